@@ -1,0 +1,28 @@
+# vrk_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#   A static library whose headers are found from the repository root.
+function(vrk_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${VRK_SOURCE_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} Threads::Threads PRIVATE ${A_DEPS})
+endfunction()
+
+# vrk_gtest(<name> SOURCES ... LIBS ... LABELS ...)
+#   One GoogleTest program; each test case becomes one CTest test carrying the labels.
+#   Tests run with the working directory set to a private temporary folder of the build tree.
+function(vrk_gtest name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${VRK_SOURCE_ROOT})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vrk_testsupport GTest::gtest_main GTest::gmock Threads::Threads)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(workdir ${CMAKE_BINARY_DIR}/testwork/${name})
+  file(MAKE_DIRECTORY ${workdir})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${workdir}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "VRK_TEST_SOURCE_ROOT=${VRK_SOURCE_ROOT};VRK_TEST_BINARY_ROOT=${CMAKE_BINARY_DIR};${A_ENV}")
+endfunction()

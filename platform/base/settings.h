@@ -1,0 +1,55 @@
+// The platform settings: one ini-style file in the user's configuration folder, with environment
+// variables that override single keys.
+//
+//   file:      $VRK_SETTINGS, else $XDG_CONFIG_HOME/vrk-platform/platform.ini,
+//              else ~/.config/vrk-platform/platform.ini
+//   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';'.
+//              A key inside a section is named "section.key".
+//   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class Settings {
+public:
+    Settings() = default;
+
+    // The user's settings file with the environment applied (missing file: no keys).
+    static std::shared_ptr<Settings> loadDefault();
+    static std::string defaultFilePath();
+    // A settings object from a text (tests); the environment is applied unless told otherwise.
+    static std::shared_ptr<Settings> fromText(const std::string& text, bool applyEnvironment = false);
+    static std::shared_ptr<Settings> fromFile(const std::string& path, bool applyEnvironment = true);
+
+    std::optional<std::string> get(const std::string& key) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    int64_t getInt(const std::string& key, int64_t def = 0) const;
+    double getDouble(const std::string& key, double def = 0.0) const;
+    bool getBool(const std::string& key, bool def = false) const;
+
+    void set(const std::string& key, const std::string& value);
+    void erase(const std::string& key);
+
+    // Keys starting with prefix + "." (file keys and set() keys; the environment cannot add keys).
+    std::vector<std::string> keysWithPrefix(const std::string& prefix) const;
+    // The distinct names N of sections "prefix.N" (for lists such as virtual drives).
+    std::vector<std::string> subsections(const std::string& prefix) const;
+
+    static std::string envName(const std::string& key);
+    const std::string& sourcePath() const { return path_; }
+
+private:
+    void parse(const std::string& text);
+    std::map<std::string, std::string> values_;
+    bool useEnv_ = false;
+    std::string path_;
+};
+
+}  // namespace pf

@@ -1,0 +1,89 @@
+#include "tests/support/fixtures.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vrktest {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string base = fs::current_path().string();
+    std::string tmpl = base + "/tmp-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* r = ::mkdtemp(buf.data());
+    if (!r) {
+        const char* t = std::getenv("TMPDIR");
+        tmpl = std::string(t && *t ? t : "/tmp") + "/vrk-XXXXXX";
+        buf.assign(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        r = ::mkdtemp(buf.data());
+    }
+    path_ = r ? r : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream f(file(name), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+PlatformFixture::PlatformFixture(pf::ClockMode mode) : mode_(mode) {}
+
+void PlatformFixture::SetUp() {
+    tmp_ = std::make_unique<TempDir>();
+    install("");
+}
+
+void PlatformFixture::install(const std::string& extra) {
+    reg_.reset();
+    scope_.reset();
+    std::string text = "drive.C = " + tmp_->path() + "\n" + extra;
+    auto settings = pf::Settings::fromText(text, false);
+    std::shared_ptr<pf::Clock> c;
+    switch (mode_) {
+        case pf::ClockMode::Virtual: c = pf::Clock::makeVirtual(); break;
+        case pf::ClockMode::Scaled: c = pf::Clock::makeScaled(100.0); break;
+        case pf::ClockMode::Real: c = pf::Clock::makeReal(); break;
+    }
+    ctx_ = pf::Context::make(settings, c);
+    scope_ = std::make_unique<pf::ScopedContext>(ctx_);
+    reg_ = std::make_unique<pf::ClockThreadScope>(c);
+}
+
+void PlatformFixture::useSettings(const std::string& text) { install(text); }
+
+void PlatformFixture::TearDown() {
+    reg_.reset();
+    scope_.reset();
+    ctx_.reset();
+    tmp_.reset();
+}
+
+std::string sourceRoot() {
+    const char* s = std::getenv("VRK_TEST_SOURCE_ROOT");
+    return s ? s : ".";
+}
+
+std::string binaryRoot() {
+    const char* s = std::getenv("VRK_TEST_BINARY_ROOT");
+    return s ? s : ".";
+}
+
+}  // namespace vrktest

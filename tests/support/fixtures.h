@@ -1,0 +1,56 @@
+// Shared test fixtures: a private platform context (virtual clock by default) and a temporary
+// folder that is removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/base/context.h"
+
+namespace vrktest {
+
+// A fresh temporary folder under the test's working directory (or $TMPDIR), removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Installs a context with a virtual clock (registered for the test's thread) and settings from a
+// text; drive letters map into the fixture's temporary folder unless the text says otherwise.
+class PlatformFixture : public ::testing::Test {
+protected:
+    explicit PlatformFixture(pf::ClockMode mode = pf::ClockMode::Virtual);
+    void SetUp() override;
+    void TearDown() override;
+    // Rebuilds the context with these extra settings lines (call before using the layers).
+    void useSettings(const std::string& text);
+
+    pf::Context& ctx() { return *ctx_; }
+    pf::Clock& clock() { return ctx_->clock(); }
+    TempDir& tmp() { return *tmp_; }
+
+private:
+    void install(const std::string& extra);
+    pf::ClockMode mode_;
+    std::unique_ptr<TempDir> tmp_;
+    std::shared_ptr<pf::Context> ctx_;
+    std::unique_ptr<pf::ScopedContext> scope_;
+    std::unique_ptr<pf::ClockThreadScope> reg_;
+};
+
+std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
+std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)
+
+}  // namespace vrktest
