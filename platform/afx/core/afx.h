@@ -11,3 +11,5 @@
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcoll.h"
 #include "platform/afx/core/afxfile.h"
+#include "platform/afx/core/afxmt.h"
+#include "platform/afx/core/afxthread.h"
