@@ -463,3 +463,70 @@ TEST_F(EndOfTape, EarlyWarningThenPhysicalEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sim;
+using simtest::IsCheck;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+TEST_F(Sim, AFailingFlushIsReportedAsADeferredError) {
+    makeDrive();
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    ASSERT_TRUE(IsGood(writeFilemarks(0)));
+    ASSERT_TRUE(IsGood(writeVariable(65536, 1)));
+    drive().setWriteFault(Sense::fixed(key::kMediumError, asc::kWriteError));
+    ScsiResult r = rewind();
+    ASSERT_TRUE(IsCheck(r, key::kMediumError, asc::kWriteError));
+    EXPECT_EQ(r.sense[0] & 0x7F, 0x71) << "deferred";
+    drive().setWriteFault(std::nullopt);
+    EXPECT_TRUE(IsGood(rewind()));
+    EXPECT_EQ(drive().position().eod, 1u) << "the block that could not be written is lost";
+    EXPECT_EQ(drive().counters().writeErrorsUncorrected, 1u);
+}
+
+TEST_F(Sim, CompressionCountersFollowTheData) {
+    makeDrive();
+    drive().setCompression(true);
+    std::vector<uint8_t> zeros(65536, 0);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(IsGood(writeVariable(zeros)));
+    LogCounters c = drive().counters();
+    EXPECT_EQ(c.hostBytesWritten, 8u * 65536);
+    EXPECT_LT(c.tapeBytesWritten * 10, c.hostBytesWritten) << "constant data packs well";
+    drive().setCompression(false);
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    c = drive().counters();
+    EXPECT_EQ(c.blocksWritten, 9u);
+    ASSERT_TRUE(IsGood(rewind()));
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(IsGood(readVariable(b, 65536)));
+    EXPECT_EQ(b, zeros);
+    EXPECT_EQ(drive().counters().hostBytesRead, 65536u);
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));
+    EXPECT_EQ(drive().counters().hostBytesWritten, 0u) << "an unload resets the counters";
+}
+
+TEST_F(Sim, PartitionsOfTheMedium) {
+    Drive& d = makeDrive();
+    d.withCore([](DriveCore& c) { c.cartridge->formatPartitions(3); });
+    ScsiResult r = send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 2, 0});  // LOCATE, CP, partition 2
+    ASSERT_TRUE(IsGood(r));
+    ASSERT_TRUE(IsGood(writeVariable(512, 22)));
+    ASSERT_TRUE(IsGood(rewind()));
+    std::vector<uint8_t> rp;
+    ASSERT_TRUE(IsGood(readPosition(rp)));
+    EXPECT_EQ(rp[1], 2) << "REWIND stays in the current partition";
+    EXPECT_EQ(rp[0], 0x80);
+    ASSERT_TRUE(IsGood(send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 0, 0})));
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(IsCheck(readVariable(b, 512), key::kBlankCheck, asc::kEndOfData));
+    ASSERT_TRUE(IsGood(send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 2, 0})));
+    ASSERT_TRUE(IsGood(readVariable(b, 512)));
+    EXPECT_EQ(b, simtest::patternBlock(512, 22));
+    r = send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 3, 0});
+    EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_EQ(r.sense[17], 8);
+}
+
+}  // namespace
