@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/afx/core/afxcontext.h"
+#include "platform/afx/core/afxexcept.h"
 
 namespace afx {
 namespace {
@@ -131,12 +132,13 @@ void CString::SetString(LPCSTR pch, int nLength) {
 }
 
 char CString::GetAt(int nIndex) const {
-    if (nIndex < 0 || nIndex > GetLength()) return 0;
+    if (nIndex < 0 || nIndex > GetLength()) AfxThrowInvalidArgException();
     return m_str.c_str()[nIndex];  // index == length reads the terminator, as the class library allows
 }
 
 void CString::SetAt(int nIndex, char ch) {
-    if (nIndex >= 0 && nIndex < GetLength()) m_str[static_cast<size_t>(nIndex)] = ch;
+    if (nIndex < 0 || nIndex >= GetLength()) AfxThrowInvalidArgException();
+    m_str[static_cast<size_t>(nIndex)] = ch;
 }
 
 void CString::Append(LPCSTR psz) {
