@@ -26,8 +26,10 @@ struct Rig {
         o.clock = clock;
         o.powerOnAttention = false;
         o.storeOptions.residentLimit = residentLimit;
-        o.cartridge.capacityBytes = uint64_t(1) << 40;
-        o.cartridge.earlyWarningMargin = uint64_t(1) << 30;
+        sim::CartridgeSpec tape;
+        tape.capacityBytes = uint64_t(1) << 40;
+        tape.earlyWarningMargin = uint64_t(1) << 30;
+        o.cartridge = tape;
         drive = std::make_unique<sim::Drive>(sim::profileByName("VRK-M2"), o);
     }
     sim::ScsiResult cdb6(uint8_t op, uint32_t n, sim::DataDirection dir, uint8_t* data) {
@@ -59,6 +61,16 @@ void report(benchmark::State& state, Rig& rig) {
     state.counters["resident_MiB"] = double(rig.drive->store()->residentBytes()) / (1 << 20);
     state.counters["spilled_MiB"] = double(rig.drive->store()->spilledBytes()) / (1 << 20);
     state.counters["peak_rss_MiB"] = peakRssMiB();
+}
+
+// Reads the tape again and again, rewinding at the end of data.
+void readLoop(benchmark::State& state, Rig& rig, std::vector<uint8_t>& b) {
+    rig.rewind();
+    for (auto _ : state) {
+        if (rig.cdb6(0x08, kBlock, sim::DataDirection::In, b.data()).status != 0) rig.rewind();
+        benchmark::DoNotOptimize(b.data());
+    }
+    report(state, rig);
 }
 
 void fillRandom(uint8_t* p, size_t n, uint64_t seed) {
@@ -93,12 +105,7 @@ void BM_ReadRepeating(benchmark::State& state) {
         std::memcpy(b.data(), &i, 4);
         rig.write(b.data());
     }
-    rig.rewind();
-    for (auto _ : state) {
-        if (rig.cdb6(0x08, kBlock, sim::DataDirection::In, b.data()).status != 0) rig.rewind();
-        benchmark::DoNotOptimize(b.data());
-    }
-    report(state, rig);
+    readLoop(state, rig, b);
 }
 BENCHMARK(BM_ReadRepeating)->Unit(benchmark::kMicrosecond);
 
@@ -123,12 +130,7 @@ void BM_ReadDistinct(benchmark::State& state) {
         fillRandom(b.data(), kBlock, i + 1);
         rig.write(b.data());
     }
-    rig.rewind();
-    for (auto _ : state) {
-        if (rig.cdb6(0x08, kBlock, sim::DataDirection::In, b.data()).status != 0) rig.rewind();
-        benchmark::DoNotOptimize(b.data());
-    }
-    report(state, rig);
+    readLoop(state, rig, b);
 }
 BENCHMARK(BM_ReadDistinct)->Unit(benchmark::kMicrosecond);
 

@@ -29,6 +29,13 @@ inline void put32(uint8_t* p, uint32_t v) {
 }
 inline void put64(uint8_t* p, uint64_t v) { put32(p, uint32_t(v >> 32)); put32(p + 4, uint32_t(v)); }
 
+// The number of the highest set bit of a non-zero byte (field pointers name it).
+inline int highestSetBit(uint8_t v) {
+    int bit = 7;
+    while (bit > 0 && !(v & (1u << bit))) --bit;
+    return bit;
+}
+
 // An appending writer (responses that are built whole, then cut to the allocation length).
 class Writer {
 public:

@@ -11,11 +11,6 @@ namespace sim {
 
 namespace {
 
-Ns bytesAt(uint64_t bytes, double perSecond) {
-    if (perSecond <= 0) return Ns(0);
-    return Ns(static_cast<int64_t>(static_cast<double>(bytes) * 1e9 / perSecond));
-}
-
 Sense dataProtect(const Command& cmd) { return Sense::fixed(key::kDataProtect, cmd.profile().writeProtected); }
 
 Sense blankCheck(DriveCore& core) {
@@ -122,7 +117,7 @@ void readObjects(Command& cmd, ReadKind kind, bool fixed, bool sili, uint32_t co
         }
     }
     if (transfer) cmd.setTransferred(moved);
-    cmd.takes(bytesAt(tapeBytes, core.profile.timing.tapeBytesPerSecond));
+    cmd.takes(transferTime(tapeBytes, core.profile.timing.tapeBytesPerSecond));
     if (answer) cmd.check(*answer);
 }
 
@@ -384,16 +379,11 @@ void locate10(Command& cmd) {
     const bool cp = cmd.byte(1) & 0x02;
     const uint32_t target = cmd.u32(3);
     const uint8_t partByte = cmd.byte(8);
-    auto highestBit = [](uint8_t v) {
-        int b = 7;
-        while (!(v & (1u << b))) --b;
-        return b;
-    };
     Ns cost = core.profile.timing.locateBase;
     if (cp) {
         // Changing partitions needs a medium with partitions.
         if (core.cartridge->partitionCount() < 2) return cmd.invalidField(1, 1);
-        if (partByte >= core.cartridge->partitionCount()) return cmd.invalidField(8, highestBit(partByte));
+        if (partByte >= core.cartridge->partitionCount()) return cmd.invalidField(8, be::highestSetBit(partByte));
         if (partByte != core.partition) {
             cost += core.rewindTime();
             core.partition = partByte;
@@ -402,7 +392,7 @@ void locate10(Command& cmd) {
             core.bufferedBytes = 0;
         }
     } else if (partByte != 0) {
-        return cmd.invalidField(8, highestBit(partByte));
+        return cmd.invalidField(8, be::highestSetBit(partByte));
     }
     Partition& p = *core.part();
     std::optional<Sense> answer;
@@ -476,7 +466,7 @@ void erase6(Command& cmd) {
         // A degaussed cartridge has nothing to erase: the drive is done at once.
         d = core.cartridge->kind() == MediumKind::Degaussed
                 ? std::chrono::milliseconds(100)
-                : t.eraseLongBase + bytesAt(p.capacity(), t.eraseBytesPerSecond);
+                : t.eraseLongBase + transferTime(p.capacity(), t.eraseBytesPerSecond);
     }
     // A short erase writes no gap and destroys nothing: data at BOP stays readable.
     if (immed) cmd.immediate(d, "erase"); else cmd.takes(d);

@@ -19,12 +19,10 @@ void Command::check(const Sense& s) {
 
 bool Command::checkReserved(const ReservedBits& bits) {
     for (size_t i = 0; i < 16; ++i) {
-        uint8_t bad = cdb_[i] & bits.mask[i];
-        if (!bad) continue;
-        int bit = 7;
-        while (!(bad & (1u << bit))) --bit;
-        invalidField(static_cast<uint16_t>(i), bit);
-        return false;
+        if (uint8_t bad = cdb_[i] & bits.mask[i]) {
+            invalidField(static_cast<uint16_t>(i), be::highestSetBit(bad));
+            return false;
+        }
     }
     return true;
 }

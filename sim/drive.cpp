@@ -30,17 +30,18 @@ Drive::Drive(Profile profile, DriveOptions options)
     core_.autoReload = options.autoReload;
     if (options.powerOnAttention) core_.attentions.resetAll(asc::kPowerOnOrReset);
     if (options.loadCartridge) {
-        CartridgeSpec spec = options.cartridge.capacityBytes ? options.cartridge : defaultCartridgeSpec();
-        core_.insert(newCartridge(spec), clock_->now(), false);
+        core_.insert(newCartridge(options.cartridge ? *options.cartridge : defaultCartridgeSpec()), clock_->now(),
+                     false);
     }
 }
 
 Drive::~Drive() = default;
 
-CartridgeSpec Drive::defaultCartridgeSpec() const {
+CartridgeSpec Drive::defaultCartridgeSpec(MediumKind kind) const {
     CartridgeSpec s;
-    s.mediumType = profile_.medium.mediumType;
-    s.density = profile_.medium.density;
+    s.kind = kind;
+    s.mediumType = kind == MediumKind::Cleaning ? 0x81 : profile_.medium.mediumType;
+    s.density = kind == MediumKind::Cleaning ? 0x00 : profile_.medium.density;
     s.capacityBytes = profile_.medium.capacityBytes;
     s.earlyWarningMargin = profile_.medium.earlyWarningMargin;
     return s;
@@ -208,9 +209,7 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
         if (!cmd.checkReserved(spec->reserved)) return finish();
         uint8_t last = static_cast<uint8_t>(cmd.cdbLength() - 1);
         if (uint8_t bad = cdb[last] & profile_.controlRejectMask) {
-            int bit = 7;
-            while (!(bad & (1u << bit))) --bit;
-            cmd.invalidField(last, bit);
+            cmd.invalidField(last, be::highestSetBit(bad));
             return finish();
         }
     }

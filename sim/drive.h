@@ -29,7 +29,7 @@ struct DriveOptions {
     std::shared_ptr<ContentStore> store;      // default: a store of its own with storeOptions
     ContentStore::Options storeOptions;
     bool loadCartridge = true;                // start with a blank data cartridge loaded and ready
-    CartridgeSpec cartridge;                  // used when loadCartridge; zero capacity: the profile's
+    std::optional<CartridgeSpec> cartridge;   // that cartridge; default: defaultCartridgeSpec()
     bool autoReload = false;                  // an unloaded cartridge comes back after reloadDelay
     size_t traceLimit = 4096;
     bool powerOnAttention = true;             // every initiator's first command sees 6/29/00
@@ -51,7 +51,9 @@ public:
     const std::shared_ptr<ContentStore>& store() const { return store_; }
 
     // Medium handling by the operator or a test hook.
-    CartridgeSpec defaultCartridgeSpec() const;
+    // A cartridge of the kind with the profile's medium type, density and geometry (cleaning
+    // cartridges report medium type 0x81 and density 0).
+    CartridgeSpec defaultCartridgeSpec(MediumKind kind = MediumKind::Data) const;
     std::shared_ptr<Cartridge> newCartridge(const CartridgeSpec& spec) const;
     std::shared_ptr<Cartridge> newCartridge() const { return newCartridge(defaultCartridgeSpec()); }
     // Inserts a cartridge: it threads and calibrates (NOT READY 04/01), then is ready and every

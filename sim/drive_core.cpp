@@ -9,11 +9,6 @@ namespace sim {
 
 namespace {
 
-Ns bytesAt(uint64_t bytes, double perSecond) {
-    if (perSecond <= 0) return Ns(0);
-    return Ns(static_cast<int64_t>(static_cast<double>(bytes) * 1e9 / perSecond));
-}
-
 constexpr size_t kMaxPendingAttentions = 8;
 
 void pushUnique(std::deque<AscQ>& q, AscQ code) {
@@ -179,7 +174,7 @@ std::optional<Sense> DriveCore::flush(Ns* cost) {
         s.deferred();
         return s;
     }
-    Ns c = profile.timing.flushBase + bytesAt(bufferedBytes, profile.timing.tapeBytesPerSecond);
+    Ns c = profile.timing.flushBase + transferTime(bufferedBytes, profile.timing.tapeBytesPerSecond);
     onMedium = p->size();
     bufferedBytes = 0;
     motion += c;
@@ -198,7 +193,7 @@ Ns DriveCore::writeBehind() {
         bytes += o.length;
         ++onMedium;
     }
-    Ns c = bytesAt(bytes, profile.timing.tapeBytesPerSecond);
+    Ns c = transferTime(bytes, profile.timing.tapeBytesPerSecond);
     motion += c;
     return c;
 }
@@ -242,10 +237,10 @@ WriteOutcome DriveCore::writeBlock(const uint8_t* data, uint32_t n) {
     if (mode.bufferedMode) {
         bufferedBytes += n;
         lastBufferedWrite = now();
-        out.cost = bytesAt(n, profile.timing.hostBytesPerSecond) + writeBehind();
+        out.cost = transferTime(n, profile.timing.hostBytesPerSecond) + writeBehind();
     } else {
         onMedium = p->size();
-        out.cost = bytesAt(tapeBytes, profile.timing.tapeBytesPerSecond);
+        out.cost = transferTime(tapeBytes, profile.timing.tapeBytesPerSecond);
         motion += out.cost;
     }
     if (pastEarlyWarning(pos)) out.kind = WriteOutcome::EarlyWarning;
@@ -280,7 +275,7 @@ Ns DriveCore::moveTo(uint64_t position) {
     position = std::min<uint64_t>(position, p->size());
     uint64_t a = p->tapeOffset(pos), b = p->tapeOffset(position);
     pos = position;
-    Ns c = bytesAt(a > b ? a - b : b - a, profile.timing.windBytesPerSecond);
+    Ns c = transferTime(a > b ? a - b : b - a, profile.timing.windBytesPerSecond);
     motion += c;
     return c;
 }
@@ -288,7 +283,7 @@ Ns DriveCore::moveTo(uint64_t position) {
 Ns DriveCore::rewindTime() const {
     if (!cartridge || partition >= cartridge->partitionCount() || pos == 0) return profile.timing.rewindAtBop;
     return profile.timing.rewindBase +
-           bytesAt(cartridge->partition(partition).tapeOffset(pos), profile.timing.windBytesPerSecond);
+           transferTime(cartridge->partition(partition).tapeOffset(pos), profile.timing.windBytesPerSecond);
 }
 
 void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
@@ -325,13 +320,18 @@ std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     return c;
 }
 
-void DriveCore::hardReset(Ns t) {
+void DriveCore::beginReset(ResetKind kind) {
+    // A reset ends any immediate operation; buffered data is written first, so nothing is lost.
     background.active = false;
     if (mediumReady())
         if (auto e = flush(nullptr)) deferredError = e;
-    if (reservations) reservations->onReset(ResetKind::HardReset);
-    for (auto& h : resetHooks) h(*this, ResetKind::HardReset);
+    if (reservations) reservations->onReset(kind);
+    for (auto& h : resetHooks) h(*this, kind);
     preventing.clear();
+}
+
+void DriveCore::hardReset(Ns t) {
+    beginReset(ResetKind::HardReset);
     attentions.resetAll(AscQ{0x29, profile.resetAscq});
     if (mediumReady() && pos != 0) {
         Ns d = rewindTime();
@@ -341,12 +341,7 @@ void DriveCore::hardReset(Ns t) {
 }
 
 void DriveCore::powerCycle(Ns t, Ns away) {
-    background.active = false;
-    if (mediumReady())
-        if (auto e = flush(nullptr)) deferredError = e;
-    if (reservations) reservations->onReset(ResetKind::PowerCycle);
-    for (auto& h : resetHooks) h(*this, ResetKind::PowerCycle);
-    preventing.clear();
+    beginReset(ResetKind::PowerCycle);
     deferredError.reset();
     mode = ModeSettings{};
     mode.writeDelay = profile.defaultWriteDelay;

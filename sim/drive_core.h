@@ -185,6 +185,7 @@ public:
 
 private:
     void becomeReady(Ns when, bool attention);
+    void beginReset(ResetKind kind);
     std::map<std::type_index, std::shared_ptr<void>> ext_;
 };
 

@@ -86,51 +86,44 @@ FaultInjector::~FaultInjector() = default;
 
 using Impl = FaultScope::Impl;
 
-FaultScope FaultInjector::failCommand(uint8_t st, std::optional<Sense> sense, FaultMatch m) {
-    Impl::Rule r{};
-    r.kind = Impl::Fail;
+namespace {
+FaultScope::Impl::Rule ruleFor(FaultScope::Impl::Kind kind, const FaultMatch& m) {
+    FaultScope::Impl::Rule r{};
+    r.kind = kind;
     r.opcode = m.opcode;
     r.skip = m.nth > 0 ? m.nth - 1 : 0;
     r.remaining = m.times;
+    return r;
+}
+}  // namespace
+
+FaultScope FaultInjector::failCommand(uint8_t st, std::optional<Sense> sense, FaultMatch m) {
+    Impl::Rule r = ruleFor(Impl::Fail, m);
     r.status = st;
     r.sense = std::move(sense);
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 
 FaultScope FaultInjector::busy(uint32_t commands, std::optional<uint8_t> opcode) {
-    Impl::Rule r{};
-    r.kind = Impl::Busy;
-    r.opcode = opcode;
-    r.skip = 0;
-    r.remaining = commands;
+    Impl::Rule r = ruleFor(Impl::Busy, FaultMatch{opcode, 1, commands});
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 
 FaultScope FaultInjector::transport(Transport outcome, FaultMatch m) {
-    Impl::Rule r{};
-    r.kind = Impl::Transport_;
-    r.opcode = m.opcode;
-    r.skip = m.nth > 0 ? m.nth - 1 : 0;
-    r.remaining = m.times;
+    Impl::Rule r = ruleFor(Impl::Transport_, m);
     r.transport = outcome;
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 
 FaultScope FaultInjector::corruptData(size_t byteOffset, uint8_t xorMask, FaultMatch m) {
-    Impl::Rule r{};
-    r.kind = Impl::Corrupt;
-    r.opcode = m.opcode;
-    r.skip = m.nth > 0 ? m.nth - 1 : 0;
-    r.remaining = m.times;
+    Impl::Rule r = ruleFor(Impl::Corrupt, m);
     r.offset = byteOffset;
     r.xorMask = xorMask ? xorMask : 0xFF;
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 
 FaultScope FaultInjector::mediumError(uint64_t position, uint32_t partition, Sense sense) {
-    Impl::Rule r{};
-    r.kind = Impl::MediumError;
-    r.remaining = 0xFFFFFFFFu;
+    Impl::Rule r = ruleFor(Impl::MediumError, FaultMatch{std::nullopt, 1, 0xFFFFFFFFu});
     r.position = position;
     r.partition = partition;
     r.sense = std::move(sense);
@@ -138,9 +131,7 @@ FaultScope FaultInjector::mediumError(uint64_t position, uint32_t partition, Sen
 }
 
 FaultScope FaultInjector::dropOffBus() {
-    Impl::Rule r{};
-    r.kind = Impl::OffBus;
-    r.remaining = 0xFFFFFFFFu;
+    Impl::Rule r = ruleFor(Impl::OffBus, FaultMatch{std::nullopt, 1, 0xFFFFFFFFu});
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 

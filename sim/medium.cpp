@@ -34,13 +34,19 @@ void Partition::truncate(size_t pos, ContentStore& store) {
     objects_.resize(pos);
 }
 
-bool Partition::appendBlock(const uint8_t* data, uint32_t n, uint64_t tapeBytes, ContentStore& store) {
+TapeObject Partition::nextObject(uint32_t length, bool filemark, uint64_t tapeBytes) const {
     TapeObject o;
-    o.length = n;
+    o.length = length;
+    o.filemark = filemark;
     o.firstRef = static_cast<uint32_t>(refs_.size());
     o.headOffset = heads_.size();
     o.filemarksBefore = filemarksBefore(objects_.size());
     o.tapeEnd = usedBytes() + tapeBytes;
+    return o;
+}
+
+bool Partition::appendBlock(const uint8_t* data, uint32_t n, uint64_t tapeBytes, ContentStore& store) {
+    TapeObject o = nextObject(n, false, tapeBytes);
     uint32_t head = std::min(n, kHeadBytes);
     uint32_t chunks = chunksOf(n);
     refs_.reserve(refs_.size() + chunks);
@@ -61,25 +67,14 @@ bool Partition::appendBlock(const uint8_t* data, uint32_t n, uint64_t tapeBytes,
 }
 
 void Partition::appendBlockRefs(const uint8_t* head, uint32_t n, const uint32_t* refs, uint64_t tapeBytes) {
-    TapeObject o;
-    o.length = n;
-    o.firstRef = static_cast<uint32_t>(refs_.size());
-    o.headOffset = heads_.size();
-    o.filemarksBefore = filemarksBefore(objects_.size());
-    o.tapeEnd = usedBytes() + tapeBytes;
+    TapeObject o = nextObject(n, false, tapeBytes);
     refs_.insert(refs_.end(), refs, refs + chunksOf(n));
     heads_.insert(heads_.end(), head, head + std::min(n, kHeadBytes));
     objects_.push_back(o);
 }
 
 void Partition::appendFilemark(uint64_t tapeBytes) {
-    TapeObject o;
-    o.filemark = true;
-    o.firstRef = static_cast<uint32_t>(refs_.size());
-    o.headOffset = heads_.size();
-    o.filemarksBefore = filemarksBefore(objects_.size());
-    o.tapeEnd = usedBytes() + tapeBytes;
-    objects_.push_back(o);
+    objects_.push_back(nextObject(0, true, tapeBytes));
 }
 
 bool Partition::readBlock(size_t pos, uint8_t* out, uint32_t n, ContentStore& store) const {

@@ -92,6 +92,7 @@ public:
     }
 
 private:
+    TapeObject nextObject(uint32_t length, bool filemark, uint64_t tapeBytes) const;
     std::vector<TapeObject> objects_;
     std::vector<uint32_t> refs_;
     std::vector<uint8_t> heads_;

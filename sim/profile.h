@@ -62,6 +62,12 @@ struct Timing {
     Ns resetRecovery = std::chrono::seconds(3);
 };
 
+// How long `bytes` take at `perSecond` bytes a second.
+inline Ns transferTime(uint64_t bytes, double perSecond) {
+    if (perSecond <= 0) return Ns(0);
+    return Ns(static_cast<int64_t>(static_cast<double>(bytes) * 1e9 / perSecond));
+}
+
 // How the drive answers TEST UNIT READY while an immediate operation runs.
 enum class BusyAnswer : uint8_t {
     Busy,                 // status BUSY

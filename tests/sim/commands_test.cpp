@@ -326,15 +326,14 @@ TEST_F(Sim, AnUnloadedCartridgeComesBackWhenAsked) {
 
 TEST_F(Sim, CleaningAndUnusableCartridges) {
     Drive& d = makeDrive();
-    CartridgeSpec cleaning = d.defaultCartridgeSpec();
-    cleaning.kind = MediumKind::Cleaning;
+    CartridgeSpec cleaning = d.defaultCartridgeSpec(MediumKind::Cleaning);
+    EXPECT_EQ(cleaning.mediumType, 0x81);
     d.insertCartridge(d.newCartridge(cleaning));
     EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kBecomingReady));
     clock().sleepFor(std::chrono::seconds(60));
     EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kCleaningCartridgeInstalled));
 
-    CartridgeSpec foreign = d.defaultCartridgeSpec();
-    foreign.kind = MediumKind::Incompatible;
+    CartridgeSpec foreign = d.defaultCartridgeSpec(MediumKind::Incompatible);
     d.insertCartridge(d.newCartridge(foreign));
     clock().sleepFor(std::chrono::seconds(26));
     EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kIncompatibleMedium));
@@ -380,8 +379,10 @@ protected:
     void SetUp() override {
         Sim::SetUp();
         DriveOptions o;
-        o.cartridge.capacityBytes = 8u << 20;
-        o.cartridge.earlyWarningMargin = 2u << 20;
+        CartridgeSpec c;
+        c.capacityBytes = 8u << 20;
+        c.earlyWarningMargin = 2u << 20;
+        o.cartridge = c;
         makeDrive("VRK-M2", o);
     }
     // Writes 64 KiB blocks until the first one that is not GOOD.

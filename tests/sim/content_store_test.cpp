@@ -22,7 +22,9 @@ std::vector<uint8_t> seededBlock(uint32_t length, uint32_t seed) {
 TEST_F(Sim, BlocksSeededDifferentlyReadBackWhileResidentBytesStayBounded) {
     DriveOptions o;
     o.storeOptions.residentLimit = 2u << 20;
-    o.cartridge.capacityBytes = 256u << 20;
+    CartridgeSpec c;
+    c.capacityBytes = 256u << 20;
+    o.cartridge = c;
     makeDrive("VRK-M2", o);
     const uint32_t kBlocks = 1024;  // 64 MiB of blocks that share nothing
     for (uint32_t i = 0; i < kBlocks; ++i) {
@@ -42,7 +44,9 @@ TEST_F(Sim, BlocksSeededDifferentlyReadBackWhileResidentBytesStayBounded) {
 
 TEST_F(Sim, RepeatedDataWithPerBlockTagsIsStoredOnce) {
     DriveOptions o;
-    o.cartridge.capacityBytes = 256u << 20;
+    CartridgeSpec c;
+    c.capacityBytes = 256u << 20;
+    o.cartridge = c;
     makeDrive("VRK-M2", o);
     for (uint32_t i = 0; i < 2000; ++i) ASSERT_TRUE(IsGood(writeVariable(65536, i)));  // 125 MiB written
     // Each block is a tag in its head and 8 shared chunks.
