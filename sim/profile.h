@@ -159,6 +159,11 @@ struct Profile {
     uint8_t senseAdditionalLength() const { return sense.additionalLength; }
 };
 
+// Adds every command family's own data to a profile built from the product table (INQUIRY data,
+// VPD and mode pages ... of the later families). Defined in sim/families.cpp, which calls one
+// function per family; makeProfile() calls it last.
+void completeProfile(Profile& p);
+
 // The built-in profiles. Names: a product ("VRK-M2", "VRK TQ160", ...), optionally followed by
 // "/<personality>" (MORVALE, KRT, KRTX, VQ, BRIX) and "/<interface>" (SCSI, SATA, FC, SAS).
 std::vector<std::string> profileNames();

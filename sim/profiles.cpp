@@ -189,6 +189,7 @@ Profile makeProfile(const std::string& product, Personality per, BusType bus) {
     p.name = p.identity.product;
     if (per != Personality::Morvale || bus != BusType::Scsi)
         p.name += std::string("/") + personalityName(per) + "/" + busName(bus);
+    completeProfile(p);
     return p;
 }
 
