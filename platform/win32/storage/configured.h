@@ -22,6 +22,7 @@
 //   [sg]
 //     enabled               scan the Linux SCSI generic devices (yes/no); default no
 //     sysfs                 sysfs root; default /sys
+//     dev                   folder of the sgN device nodes; default /dev
 //     claimed               as above; default yes
 //
 //   Adapter keys, in a [virtual.NAME] section, the first [iscsi.NAME] section, or [sg]:

@@ -123,7 +123,7 @@ void IscsiSession::dropLocked() {
 
 DWORD IscsiSession::loginLocked() {
     dropLocked();
-    ctx_ = iscsi_create_context(spec_.initiatorName.c_str());
+    ctx_ = iscsi_create_context(spec_.initiatorName.empty() ? kDefaultInitiatorName : spec_.initiatorName.c_str());
     if (!ctx_) return ERROR_NOT_ENOUGH_MEMORY;
     iscsi_set_targetname(ctx_, spec_.targetName.c_str());
     iscsi_set_session_type(ctx_, ISCSI_SESSION_NORMAL);
@@ -288,7 +288,7 @@ void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>
         IscsiTargetSpec spec;
         spec.portal = s.getString(prefix + ".portal");
         spec.targetName = s.getString(prefix + ".target");
-        spec.initiatorName = s.getString(prefix + ".initiator", spec.initiatorName);
+        spec.initiatorName = s.getString(prefix + ".initiator");
         spec.user = s.getString(prefix + ".user");
         spec.secret = s.getString(prefix + ".secret");
         const std::string what = "iscsi target " + name + " (" + spec.portal + " " + spec.targetName + "): ";

@@ -24,10 +24,12 @@ class Context;
 
 namespace pf::win32::storage {
 
+inline constexpr const char* kDefaultInitiatorName = "iqn.2004-04.org.vrk:platform";
+
 struct IscsiTargetSpec {
     std::string portal;      // "host:port"
     std::string targetName;  // IQN
-    std::string initiatorName = "iqn.2004-04.org.vrk:platform";
+    std::string initiatorName;  // initiator IQN; empty: kDefaultInitiatorName
     std::string user;        // CHAP user; empty: no CHAP
     std::string secret;      // CHAP secret; never logged
 };

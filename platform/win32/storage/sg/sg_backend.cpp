@@ -237,7 +237,7 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
     if (!s.getBool("sg.enabled", false)) return;
     const std::string root = s.getString("sg.sysfs", "/sys");
     std::map<int, int> ports;  // SCSI host -> port
-    const std::vector<sg::SgDevice> devices = sg::scanSgDevices(root);
+    const std::vector<sg::SgDevice> devices = sg::scanSgDevices(root, s.getString("sg.dev", "/dev"));
     for (const sg::SgDevice& d : devices) {
         if (d.channel > 255 || d.target > 255 || d.lun > 255) continue;
         auto p = ports.find(d.host);

@@ -55,14 +55,14 @@ std::string serialFromVpd80(const std::string& page) {
     return s;
 }
 
-std::vector<SgDevice> scanSgDevices(const std::string& root) {
+std::vector<SgDevice> scanSgDevices(const std::string& root, const std::string& devFolder) {
     std::vector<SgDevice> r;
     std::error_code ec;
     fs::path cls = fs::path(root) / "class" / "scsi_generic";
     for (const auto& e : fs::directory_iterator(cls, ec)) {
         SgDevice d;
         d.name = e.path().filename().string();
-        d.devicePath = "/dev/" + d.name;
+        d.devicePath = devFolder + "/" + d.name;
         fs::path dev = e.path() / "device";
         std::error_code lec;
         fs::path target = fs::read_symlink(dev, lec);

@@ -26,9 +26,9 @@ struct SgHost {
     BYTE busType = 1;            // STORAGE_BUS_TYPE from the host's transport
 };
 
-// Every SCSI generic device under `root` (normally "/sys"), in host, channel, target, LUN order.
-// Entries whose address cannot be read are skipped.
-std::vector<SgDevice> scanSgDevices(const std::string& root);
+// Every SCSI generic device under `root` (normally "/sys"), in host, channel, target, LUN order, with
+// its device node in `devFolder`. Entries whose address cannot be read are skipped.
+std::vector<SgDevice> scanSgDevices(const std::string& root, const std::string& devFolder = "/dev");
 std::optional<SgHost> readSgHost(const std::string& root, int host);
 
 // The unit serial number of a VPD page 0x80, or empty.
