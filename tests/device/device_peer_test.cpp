@@ -49,14 +49,14 @@ protected:
         int port = stack->addAdapter(a);
         UCHAR next = 0;
         ASSERT_EQ(0u, attachIscsiTarget(*stack, port, {tgtd->portal(), kIqn, {}, {}, {}}, true, &next, &session));
-        install(stack);
+        pf::win32::storage::install(stack);
         g_log.clear();
         g_bUserAbort = 0;
     }
 
     void TearDown() override {
         dev.reset();
-        install(nullptr);
+        pf::win32::storage::install(nullptr);
         session.reset();
         stack.reset();
         if (tgtd) tgtd->stop();
