@@ -111,7 +111,7 @@ TEST_F(Transport, ThroughputOfThreeMebibytesOverThreeSecondsIsPostedToTheMainWin
     static std::vector<std::string> posted;
     posted.clear();
     g_pfnPostToMainWindow = [](UINT msg, WPARAM w, LPARAM l) -> BOOL {
-        EXPECT_EQ(static_cast<UINT>(WM_SET_STATUS_TEXT), msg);
+        EXPECT_EQ(kWmSetStatusText, msg);
         EXPECT_EQ(0, l);
         CString* text = reinterpret_cast<CString*>(w);
         posted.emplace_back(text->GetString());
