@@ -79,6 +79,8 @@ void DeviceFixture::SetUp() {
 }
 
 void DeviceFixture::TearDown() {
+    delete g_pCurrentDevice;
+    g_pCurrentDevice = nullptr;
     dev_.reset();
     drive_.reset();
     pf::win32::storage::install(nullptr);
@@ -133,6 +135,14 @@ std::unique_ptr<CScsiDevice> DeviceFixture::open(int index) {
     EXPECT_NE(INVALID_HANDLE_VALUE, dev->GetDeviceRecord()->GetHandle());
     dev->SetLogCallback(&DeviceFixture::capture);
     return dev;
+}
+
+CScsiDevice* DeviceFixture::makeCurrent() {
+    delete g_pCurrentDevice;
+    g_pCurrentDevice = dev_.release();
+    AdapterProperties p{};
+    if (g_pCurrentDevice) g_pCurrentDevice->QueryAdapter(&p);
+    return g_pCurrentDevice;
 }
 
 void DeviceFixture::capture(CString text) {

@@ -1,5 +1,13 @@
 // A storage stack with virtual drives in the test's own platform context, the device object made
-// from a scanned record, and what the drive side received.
+// from a scanned record, and what the drive side received. Other subsystems' tests link it as the
+// library vrk_device_fixture:
+//
+//     class MyTest : public devicetest::DeviceFixture {};
+//     TEST_F(MyTest, X) {
+//         connectDrive("VRK-M2");            // one adapter, one drive at target 0, dev_ on it
+//         CScsiDevice* d = makeCurrent();   // g_pCurrentDevice (deleted by TearDown)
+//         ... drive_->received(), drive_->faults(), logged() ...
+//     }
 #pragma once
 
 #include <functional>
@@ -65,6 +73,8 @@ protected:
     void connectDrive(const std::string& profile = "VRK-M2", UCHAR lun = 0, bool ata = false);
     // The device object for the index-th record of a scan, with the capturing log callback.
     std::unique_ptr<CScsiDevice> open(int index = 0);
+    // Hands dev_ over to g_pCurrentDevice, after the adapter query of a connection.
+    CScsiDevice* makeCurrent();
 
     // Texts delivered to the log callback, in order.
     static std::vector<std::string> logged();

@@ -192,6 +192,20 @@ TEST_F(Transport, AdapterQueryCapsLargeTransfersToThePhysicalPages) {
     }
 }
 
+TEST_F(Transport, TheCurrentDeviceTakesTheAdapterLimit) {
+    drive_ = makeDrive();
+    AdapterSpec spec;
+    spec.maxTransferLength = 0x40000;
+    attach(addAdapter(spec), drive_);
+    dev_ = open(0);
+    CScsiDevice* d = makeCurrent();
+    ASSERT_EQ(d, g_pCurrentDevice);
+    EXPECT_EQ(0x40000u, g_nMaxTransferLength);
+    std::vector<BYTE> buf(0x40001);
+    EXPECT_EQ(RC_BUFFER_OVERRUN, g_pCurrentDevice->ReadBuffer(2, 0, 0, 0x40001, buf.data(), 1, 30));
+    EXPECT_EQ(0u, drive_->count());
+}
+
 TEST_F(Transport, FailedAdapterQueryKeepsTheLimit) {
     connectDrive();
     dev_->CloseDevice();
