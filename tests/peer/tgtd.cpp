@@ -5,11 +5,13 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -23,9 +25,18 @@ namespace {
 // Waiting for another process: real time, in short steps.
 void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool onPath(const std::string& program) {
-    std::string out;
-    return runProgram({"sh", "-c", "command -v " + program}, {}, &out) == 0 && !out.empty();
+// The program's path along PATH, or empty.
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/sbin:/usr/bin:/sbin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(at, end - at) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
 }
 
 int freePort() {
@@ -102,7 +113,7 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
 
 std::string Tgtd::unavailableReason() {
     for (const char* p : {"tgtd", "tgtadm", "tgtimg"})
-        if (!onPath(p)) return std::string(p) + " is not installed (Debian package tgt)";
+        if (findProgram(p).empty()) return std::string(p) + " is not installed (Debian package tgt)";
     return "";
 }
 
@@ -118,18 +129,33 @@ int Tgtd::tgtadm(const std::vector<std::string>& args, std::string* output) cons
 }
 
 bool Tgtd::spawn(std::string* error) {
-    std::vector<std::string> args{"tgtd", "-f", "--iscsi", "portal=127.0.0.1:" + std::to_string(port_)};
+    const std::string program = findProgram("tgtd");
+    std::vector<std::string> args{program, "-f", "--iscsi", "portal=127.0.0.1:" + std::to_string(port_)};
     std::vector<std::string> env = environment({"TGT_IPC_SOCKET=" + socket_});
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    int rc = posix_spawnp(&pid_, "tgtd", &fa, nullptr, cStrings(args).data(), cStrings(env).data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    std::vector<char*> argv = cStrings(args), envp = cStrings(env);
+    int logFd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (program.empty() || logFd < 0 || nullFd < 0) {
+        if (logFd >= 0) ::close(logFd);
+        if (nullFd >= 0) ::close(nullFd);
+        *error = program.empty() ? "tgtd not found" : "cannot open " + log_;
+        return false;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The daemon dies with the test process, whatever ends it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::dup2(nullFd, 0);
+        ::dup2(logFd, 1);
+        ::dup2(logFd, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(logFd);
+    ::close(nullFd);
+    if (pid_ < 0) {
+        *error = "cannot start tgtd: " + std::string(std::strerror(errno));
         pid_ = -1;
-        *error = "cannot start tgtd: " + std::string(std::strerror(rc));
         return false;
     }
     for (int i = 0; i < 200; ++i) {
