@@ -510,7 +510,7 @@ TEST_F(Sim, CompressionCountersFollowTheData) {
 
 TEST_F(Sim, PartitionsOfTheMedium) {
     Drive& d = makeDrive();
-    d.withCore([](DriveCore& c) { c.cartridge->formatPartitions(3); });
+    d.withCore([](DriveCore& c) { c.formatMedium(3); });
     ScsiResult r = send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 2, 0});  // LOCATE, CP, partition 2
     ASSERT_TRUE(IsGood(r));
     ASSERT_TRUE(IsGood(writeVariable(512, 22)));
