@@ -1,0 +1,179 @@
+// System services: the reported OS version, computer name, system information, the running
+// program's module file name, the error mode, environment variables and the console control handler.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win32/types.h"
+
+namespace pf {
+class Settings;
+}
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+#define VER_PLATFORM_WIN32_CE 3
+
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_DOMAIN_CONTROLLER 0x0000002
+#define VER_NT_SERVER 0x0000003
+
+#define VER_SUITE_SMALLBUSINESS 0x00000001
+#define VER_SUITE_ENTERPRISE 0x00000002
+#define VER_SUITE_BACKOFFICE 0x00000004
+#define VER_SUITE_TERMINAL 0x00000010
+#define VER_SUITE_SMALLBUSINESS_RESTRICTED 0x00000020
+#define VER_SUITE_EMBEDDEDNT 0x00000040
+#define VER_SUITE_DATACENTER 0x00000080
+#define VER_SUITE_SINGLEUSERTS 0x00000100
+#define VER_SUITE_PERSONAL 0x00000200
+#define VER_SUITE_BLADE 0x00000400
+
+typedef struct _OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+} OSVERSIONINFOA, *POSVERSIONINFOA, *LPOSVERSIONINFOA;
+typedef OSVERSIONINFOA OSVERSIONINFO;
+typedef LPOSVERSIONINFOA LPOSVERSIONINFO;
+
+typedef struct _OSVERSIONINFOEXA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+    WORD wServicePackMajor;
+    WORD wServicePackMinor;
+    WORD wSuiteMask;
+    BYTE wProductType;
+    BYTE wReserved;
+} OSVERSIONINFOEXA, *POSVERSIONINFOEXA, *LPOSVERSIONINFOEXA;
+typedef OSVERSIONINFOEXA OSVERSIONINFOEX;
+typedef LPOSVERSIONINFOEXA LPOSVERSIONINFOEX;
+
+// Fills the record whose dwOSVersionInfoSize is sizeof(OSVERSIONINFOA) (148) or
+// sizeof(OSVERSIONINFOEXA) (156); the extended record fails on systems before it existed (9x).
+BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+inline BOOL GetVersionEx(LPOSVERSIONINFOA v) { return GetVersionExA(v); }
+inline BOOL GetVersionExA(LPOSVERSIONINFOEXA v) { return GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(v)); }
+inline BOOL GetVersionEx(LPOSVERSIONINFOEXA v) { return GetVersionExA(v); }
+DWORD GetVersion();
+
+#define MAX_COMPUTERNAME_LENGTH 15
+// The setting "win32.computerName", else the host name up to its first '.', upper case, at most 15
+// characters (the NetBIOS name Windows reports).
+BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
+inline BOOL GetComputerName(LPSTR buf, LPDWORD size) { return GetComputerNameA(buf, size); }
+
+#define PROCESSOR_ARCHITECTURE_INTEL 0
+#define PROCESSOR_ARCHITECTURE_MIPS 1
+#define PROCESSOR_ARCHITECTURE_ALPHA 2
+#define PROCESSOR_ARCHITECTURE_PPC 3
+#define PROCESSOR_ARCHITECTURE_SHX 4
+#define PROCESSOR_ARCHITECTURE_ARM 5
+#define PROCESSOR_ARCHITECTURE_IA64 6
+#define PROCESSOR_ARCHITECTURE_ALPHA64 7
+#define PROCESSOR_ARCHITECTURE_MSIL 8
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+#define PROCESSOR_ARCHITECTURE_IA32_ON_WIN64 10
+#define PROCESSOR_ARCHITECTURE_ARM64 12
+#define PROCESSOR_ARCHITECTURE_UNKNOWN 0xFFFF
+#define PROCESSOR_INTEL_386 386
+#define PROCESSOR_INTEL_486 486
+#define PROCESSOR_INTEL_PENTIUM 586
+#define PROCESSOR_INTEL_IA64 2200
+#define PROCESSOR_AMD_X8664 8664
+#define PROCESSOR_ARM 0
+
+typedef struct _SYSTEM_INFO {
+    union {
+        DWORD dwOemId;
+        struct {
+            WORD wProcessorArchitecture;
+            WORD wReserved;
+        };
+    };
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;
+    WORD wProcessorRevision;
+} SYSTEM_INFO, *LPSYSTEM_INFO;
+
+// The processor of this build (AMD64 on x86-64, ARM64 on aarch64), the host's page size and
+// processor count, an allocation granularity of 64 KiB.
+void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
+void GetNativeSystemInfo(LPSYSTEM_INFO lpSystemInfo);
+
+// hModule NULL: the running program's file, named by its Windows name when the program set one
+// (pf::win32::setModuleName) in the folder of the host executable, else the host executable.
+DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+inline DWORD GetModuleFileName(HMODULE m, LPSTR buf, DWORD n) { return GetModuleFileNameA(m, buf, n); }
+
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOALIGNMENTFAULTEXCEPT 0x0004
+#define SEM_NOOPENFILEERRORBOX 0x8000
+// Kept and returned; this platform shows no system error boxes at all.
+UINT SetErrorMode(UINT uMode);
+UINT GetErrorMode();
+
+DWORD GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
+inline DWORD GetEnvironmentVariable(LPCSTR name, LPSTR buf, DWORD n) { return GetEnvironmentVariableA(name, buf, n); }
+
+#define CTRL_C_EVENT 0
+#define CTRL_BREAK_EVENT 1
+#define CTRL_CLOSE_EVENT 2
+#define CTRL_LOGOFF_EVENT 5
+#define CTRL_SHUTDOWN_EVENT 6
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD CtrlType);
+
+// Console control handlers. The process's signals arrive as control events on a thread of their
+// own: SIGINT as CTRL_C_EVENT, SIGQUIT as CTRL_BREAK_EVENT, SIGHUP as CTRL_CLOSE_EVENT and SIGTERM as
+// CTRL_SHUTDOWN_EVENT. Handlers run last-added first, each in the context it was added from, until
+// one returns TRUE. Unhandled Ctrl-C and Ctrl-Break, and every close and shutdown event after its
+// handlers, end the process as the signal's default action does. SetConsoleCtrlHandler(NULL, TRUE)
+// makes the process ignore Ctrl-C; (NULL, FALSE) restores it.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
+
+namespace pf::win32 {
+
+// The OS version GetVersionEx reports.
+struct OsVersion {
+    DWORD major = 5;
+    DWORD minor = 1;
+    DWORD build = 2600;
+    DWORD platform = VER_PLATFORM_WIN32_NT;
+    std::string servicePack = "Service Pack 2";
+    WORD servicePackMajor = 2;
+    WORD servicePackMinor = 0;
+    WORD suiteMask = VER_SUITE_SINGLEUSERTS;
+    BYTE productType = VER_NT_WORKSTATION;
+    // Whether GetVersionEx accepts the extended record (not on Windows 9x).
+    bool extendedRecord = true;
+
+    // A named system: "95", "98", "me", "nt351", "nt4", "2000", "xp", "2003" (case-insensitive;
+    // "win" prefixes and "windows " accepted). False for other names.
+    static bool preset(std::string_view name, OsVersion& out);
+    // The preset of the setting "win32.os" (default "xp") with the overrides "win32.os.major",
+    // "win32.os.minor", "win32.os.build", "win32.os.platform", "win32.os.service-pack",
+    // "win32.os.service-pack-major", "win32.os.service-pack-minor", "win32.os.suite-mask",
+    // "win32.os.product-type".
+    static OsVersion fromSettings(const pf::Settings& s);
+};
+
+// Sets the running program's Windows file name ("Wexmoor.exe") in the current context.
+void setModuleName(std::string windowsName);
+
+}  // namespace pf::win32
