@@ -124,7 +124,13 @@ private:
 
     uint32_t number() {
         uint64_t v = 0;
-        while (!at_end() && is_hex(peek())) {
+        for (;;) {
+            if (size_t n = continuation()) {
+                p_ += n;
+                ++ms().line;
+                continue;
+            }
+            if (at_end() || !is_hex(peek())) break;
             v = v * 16 + static_cast<uint64_t>(hex_value(peek()));
             if (v > 0xFFFFFFFFull) syntax("Message number too large");
             ++p_;

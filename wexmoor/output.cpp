@@ -73,6 +73,7 @@ void pager_prompt() {
 }  // namespace
 
 void log_set_name(const char* name) {
+    log_close();
     auto& l = lg();
     l.name = name ? name : "";
     l.named = false;
