@@ -376,10 +376,7 @@ int common_options(int argc, char** argv, int flags, const char* options) {
 
 void print_banner() {
     std::string t;
-    if (const char* p = msg_find(MSG_PAGER_PROMPT)) {
-        (void)p;
-        if (msg_format_find(t, MSG_PAGER_PROMPT)) pager_set_prompt(t);
-    }
+    if (msg_format_find(t, MSG_PAGER_PROMPT)) pager_set_prompt(t);
     if (msg_format_find(t, MSG_BANNER, WX_VERSION)) banner1() = t.substr(0, 100);
     if (msg_format_find(t, MSG_BANNER2)) banner2() = t;
     if (const char* p = msg_find(MSG_ERROR_PREFIX)) error_set_prefix_format(p);
