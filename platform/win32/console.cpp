@@ -13,7 +13,9 @@
 
 #include "platform/base/context.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/file_object.h"
 #include "platform/win32/files.h"
+#include "platform/win32/kernel.h"
 
 namespace pf::win32::console {
 namespace {
@@ -257,6 +259,22 @@ bool badHandle() {
     return false;
 }
 
+// Whether a handle reaches the console's output or its input: the console's own handles, or the
+// standard handles of GetStdHandle while their descriptors are the console's.
+bool reaches(ConsoleState& s, HANDLE h, bool output) {
+    if (h == CONSOLE_OUTPUT_HANDLE_VALUE) return output && s.outputReady();
+    if (h == CONSOLE_INPUT_HANDLE_VALUE) return !output && s.inputReady();
+    if (!h || h == INVALID_HANDLE_VALUE) return false;
+    Ref<KernelObject> o = lookupHandle(h);
+    auto* f = o ? dynamic_cast<FileObject*>(o.get()) : nullptr;
+    if (!f) return false;
+    int fd = f->fd();
+    if (s.mode == Mode::Model) return output ? (fd == 1 || fd == 2) : fd == 0;
+    if (s.mode != Mode::Terminal) return false;
+    if (output) return (fd == s.outFd || fd == 2) && ::isatty(fd) == 1;
+    return fd == s.inFd && ::isatty(fd) == 1;
+}
+
 // The console output of a handle, locked; nullptr (with the last error) when it is none.
 struct OutputLock {
     ConsoleState* c = nullptr;
@@ -265,7 +283,7 @@ struct OutputLock {
         ConsoleState& s = con();
         lock = std::unique_lock<std::mutex>(s.m);
         s.ensure();
-        if (h != CONSOLE_OUTPUT_HANDLE_VALUE || !s.outputReady()) {
+        if (!reaches(s, h, true)) {
             lock.unlock();
             badHandle();
             return;
@@ -602,12 +620,11 @@ BOOL GetConsoleMode(HANDLE h, LPDWORD mode) {
     ConsoleState& s = pf::win32::console::con();
     std::lock_guard<std::mutex> g(s.m);
     s.ensure();
-    bool ok = (h == CONSOLE_OUTPUT_HANDLE_VALUE && s.outputReady()) ||
-              (h == CONSOLE_INPUT_HANDLE_VALUE && s.inputReady());
-    if (!ok) return pf::win32::console::badHandle();
+    bool out = pf::win32::console::reaches(s, h, true);
+    if (!out && !pf::win32::console::reaches(s, h, false)) return pf::win32::console::badHandle();
     if (mode)
-        *mode = h == CONSOLE_OUTPUT_HANDLE_VALUE ? (ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT)
-                                                 : (ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+        *mode = out ? (ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT)
+                    : (ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
     return TRUE;
 }
 

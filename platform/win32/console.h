@@ -9,8 +9,8 @@
 // (0xE0 or 0 and a code). Without a terminal the screen-buffer calls fail with ERROR_INVALID_HANDLE,
 // as they do on Windows for redirected handles; tests attach a model of a given size instead.
 //
-// Console handles are the pseudo handles a console gives (CONSOLE_INPUT_HANDLE_VALUE and
-// CONSOLE_OUTPUT_HANDLE_VALUE); pf::win32::console::stdHandle() tells which a standard handle is.
+// The console calls take the standard handles of GetStdHandle while their descriptors reach the
+// console, and the console's own handles (CONSOLE_INPUT_HANDLE_VALUE, CONSOLE_OUTPUT_HANDLE_VALUE).
 #pragma once
 
 #include "platform/win32/types.h"
