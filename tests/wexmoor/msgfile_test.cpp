@@ -217,3 +217,30 @@ TEST_F(MessageFile, ErrorReportBuildsPrefixesAndClassText) {
 }
 
 }  // namespace
+
+namespace {
+
+class MessageUse : public WexmoorTest {};
+
+// A call that passes other arguments than the table declares shows the text unformatted.
+TEST_F(MessageUse, CallsMustPassTheDeclaredArguments) {
+    loadMessages("3066 \"-%c \\\"%s\\\": bad\"\n");
+    EXPECT_EQ(msg_format(0x3066, 'b', std::string("usb")), "-b \"usb\": bad");
+    EXPECT_EQ(msg_format(0x3066, std::string("usb")), "-%c \"%s\": bad");
+    EXPECT_TRUE(logged("msg_format: 3066: arguments \"s\" not declared"));
+}
+
+TEST_F(MessageUse, PendingErrorIsWrapped) {
+    error_report(EXIT_WX_ERROR, "%s", std::string(30, 'a') + " " + std::string(30, 'b') + " " + std::string(30, 'c'));
+    error_print(EP_LOG | EP_INDENT | EP_KEEP);
+    EXPECT_TRUE(error_pending());
+    std::string log = logText();
+    EXPECT_NE(log.find("\n      " + std::string(30, 'a') + " " + std::string(30, 'b') + "\n      " +
+                       std::string(30, 'c') + "\n"),
+              std::string::npos)
+        << log;
+    error_print(EP_LOG);
+    EXPECT_FALSE(error_pending());
+}
+
+}  // namespace
