@@ -111,6 +111,13 @@ bool crossProcessConflict(int fd, DWORD access, DWORD share) {
            (!(share & FILE_SHARE_DELETE) && slotTaken(fd, HasDelete));
 }
 
+// Gives up the share-mode slots of an open (its descriptor may stay open a little longer).
+void releaseSlots(int fd) {
+    struct flock fl = slotRange(F_UNLCK, HasRead);
+    fl.l_len = DeniesDelete - HasRead + 1;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
 // With the table's mutex held: would (access, share) on the file conflict with an open of this process?
 bool inProcessConflict(ShareTable& t, dev_t dev, ino_t ino, DWORD access, DWORD share) {
     auto it = t.opens.find({dev, ino});
@@ -282,14 +289,18 @@ DWORD FileObject::fileType() const {
     return FILE_TYPE_UNKNOWN;
 }
 
+// The handle is closed: its share modes stop counting now. The descriptor itself is closed with
+// the object, after any call still running on another thread has finished with it (so the number
+// is never reused under that call).
 void FileObject::handleClosed() {
     unregisterOpen(this);
-    if ((flags_ & FILE_FLAG_DELETE_ON_CLOSE) && owned_ && fd_ >= 0) {
+    if (!owned_ || fd_ < 0) return;
+    releaseSlots(fd_);
+    if (flags_ & FILE_FLAG_DELETE_ON_CLOSE) {
         struct stat a, b;
         if (::fstat(fd_, &a) == 0 && ::stat(path_.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
             ::unlink(path_.c_str());
     }
-    closeFd();
 }
 
 // ---------------------------------------------------------------------------------------------
