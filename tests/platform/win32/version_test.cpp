@@ -123,6 +123,14 @@ TEST_F(Win32Version, ModuleFileNameCarriesTheProgramsWindowsName) {
     EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), name, sizeof name), expect.size());
     // The running program's own version block, by the module file name.
     EXPECT_GT(GetFileVersionInfoSizeA(name, nullptr), 0u);
+    // Console or windowed program, by its module file name.
+    SHFILEINFOA sfi;
+    EXPECT_EQ(SHGetFileInfoA(name, 0, &sfi, sizeof sfi, SHGFI_EXETYPE), 0x04004550u);
+    auto console = pf::win32::buildVersionInfo("Wexmoor.exe", "w", "w", "c");
+    console.console = true;
+    pf::win32::registerVersionInfo(console);
+    EXPECT_EQ(SHGetFileInfoA(name, 0, &sfi, sizeof sfi, SHGFI_EXETYPE), 0x4550u);
+    EXPECT_EQ(SHGetFileInfoA("C:\\other.exe", 0, &sfi, sizeof sfi, SHGFI_EXETYPE), 0u);
     // Too small: cut, terminated, the buffer size returned.
     char small[8];
     EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 8u);
