@@ -1,0 +1,84 @@
+#include "platform/afx/core/afxcontext.h"
+
+#include <cstdio>
+
+#include "platform/afx/core/afxmsgbox.h"
+#include "platform/afx/core/afxstr.h"
+
+namespace afx {
+
+AfxContext::AfxContext(pf::Context& ctx) : ctx_(ctx) {}
+
+AfxContext::MessageBoxHandler AfxContext::setMessageBoxHandler(MessageBoxHandler h) {
+    std::lock_guard<std::mutex> g(m_);
+    std::swap(messageBox_, h);
+    return h;
+}
+
+AfxContext::StringLoader AfxContext::setStringLoader(StringLoader l) {
+    std::lock_guard<std::mutex> g(m_);
+    std::swap(strings_, l);
+    return l;
+}
+
+int AfxContext::messageBox(const char* text, UINT type, UINT helpId) {
+    MessageBoxHandler h;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        h = messageBox_;
+    }
+    if (h) return h(text ? text : "", type, helpId);
+    // Nobody to ask: show the text where a person may read it and take the default button.
+    std::fprintf(stderr, "%s\n", text ? text : "");
+    std::fflush(stderr);
+    return defaultButton(type);
+}
+
+bool AfxContext::loadString(UINT id, std::string& text) {
+    StringLoader l;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        l = strings_;
+    }
+    return l && l(id, text);
+}
+
+CWinThread* AfxContext::app() const {
+    std::lock_guard<std::mutex> g(m_);
+    return app_;
+}
+
+void AfxContext::setApp(CWinThread* app) {
+    std::lock_guard<std::mutex> g(m_);
+    app_ = app;
+}
+
+AfxContext& context() { return pf::current().layer<AfxContext>(); }
+
+int defaultButton(UINT nType) {
+    static constexpr int kButtons[7][3] = {
+        {IDOK, IDOK, IDOK},
+        {IDOK, IDCANCEL, IDCANCEL},
+        {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO, IDNO},
+        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+    };
+    UINT kind = nType & MB_TYPEMASK;
+    UINT def = (nType & MB_DEFMASK) >> 8;
+    if (kind > 6) return IDOK;
+    return kButtons[kind][def > 2 ? 0 : def];
+}
+
+}  // namespace afx
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+    return afx::context().messageBox(lpszText, nType, nIDHelp);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+    CString text;
+    text.LoadString(nIDPrompt);
+    return afx::context().messageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+}

@@ -1,0 +1,104 @@
+// Synchronisation objects of the class library over the Windows core's kernel objects: every wait
+// goes through the platform clock, so time-outs run in virtual time.
+#pragma once
+
+#include "platform/afx/core/afxobj.h"
+#include "platform/afx/core/afxstr.h"
+#include "platform/win32/sync.h"
+
+class CSyncObject : public CObject {
+    DECLARE_DYNAMIC(CSyncObject)
+public:
+    explicit CSyncObject(LPCTSTR pstrName);
+    ~CSyncObject() override;
+
+    // TRUE when the object was taken within the time-out (milliseconds; INFINITE waits for ever).
+    virtual BOOL Lock(DWORD dwTimeout = INFINITE);
+    virtual BOOL Unlock() = 0;
+    virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = nullptr);
+    operator HANDLE() const { return m_hObject; }  // NOLINT
+
+    HANDLE m_hObject = nullptr;
+};
+
+class CSemaphore : public CSyncObject {
+    DECLARE_DYNAMIC(CSemaphore)
+public:
+    explicit CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = nullptr,
+                        LPSECURITY_ATTRIBUTES lpsaAttributes = nullptr);
+    BOOL Unlock() override { return Unlock(1, nullptr); }
+    BOOL Unlock(LONG lCount, LPLONG lprevCount = nullptr) override;
+};
+
+class CMutex : public CSyncObject {
+    DECLARE_DYNAMIC(CMutex)
+public:
+    explicit CMutex(BOOL bInitiallyOwn = FALSE, LPCTSTR lpszName = nullptr, LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
+    BOOL Unlock() override;
+    using CSyncObject::Unlock;
+};
+
+class CEvent : public CSyncObject {
+    DECLARE_DYNAMIC(CEvent)
+public:
+    explicit CEvent(BOOL bInitiallyOwn = FALSE, BOOL bManualReset = FALSE, LPCTSTR lpszName = nullptr,
+                    LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
+    BOOL SetEvent();
+    BOOL ResetEvent();
+    BOOL Unlock() override { return TRUE; }
+    using CSyncObject::Unlock;
+};
+
+class CCriticalSection : public CSyncObject {
+    DECLARE_DYNAMIC(CCriticalSection)
+public:
+    CCriticalSection();
+    ~CCriticalSection() override;
+    BOOL Lock() { return Lock(INFINITE); }
+    // A finite time-out is honoured: the section is tried until the platform clock reaches it.
+    BOOL Lock(DWORD dwTimeout) override;
+    BOOL Unlock() override;
+    using CSyncObject::Unlock;
+    operator CRITICAL_SECTION*() { return &m_sect; }  // NOLINT
+
+    CRITICAL_SECTION m_sect;
+};
+
+// Holds one synchronisation object for a scope; the destructor releases it.
+class CSingleLock {
+public:
+    explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
+    ~CSingleLock() { Unlock(); }
+    CSingleLock(const CSingleLock&) = delete;
+    CSingleLock& operator=(const CSingleLock&) = delete;
+
+    BOOL Lock(DWORD dwTimeOut = INFINITE);
+    BOOL Unlock();
+    BOOL Unlock(LONG lCount, LPLONG lPrevCount = nullptr);
+    BOOL IsLocked() const { return m_bAcquired; }
+
+private:
+    CSyncObject* m_pObject;
+    HANDLE m_hObject;
+    BOOL m_bAcquired = FALSE;
+};
+
+// Waits for one or all of several synchronisation objects (not critical sections).
+class CMultiLock {
+public:
+    CMultiLock(CSyncObject* ppObjects[], DWORD dwCount, BOOL bInitialLock = FALSE);
+    ~CMultiLock() { Unlock(); }
+    CMultiLock(const CMultiLock&) = delete;
+    CMultiLock& operator=(const CMultiLock&) = delete;
+
+    // WaitForMultipleObjects' result: WAIT_OBJECT_0 + i, WAIT_ABANDONED_0 + i, WAIT_TIMEOUT or WAIT_FAILED.
+    DWORD Lock(DWORD dwTimeOut = INFINITE, BOOL bWaitForAll = TRUE, DWORD dwWakeMask = 0);
+    BOOL Unlock();
+    BOOL Unlock(LONG lCount, LPLONG lPrevCount = nullptr);
+    BOOL IsLocked(DWORD dwItem) const { return dwItem < m_bLockedArray.size() && m_bLockedArray[dwItem]; }
+
+private:
+    std::vector<CSyncObject*> m_ppObjectArray;
+    std::vector<HANDLE> m_pHandleArray;
+    std::vector<bool> m_bLockedArray;
+};
