@@ -59,7 +59,7 @@ void readObjects(Command& cmd, ReadKind kind, bool fixed, bool sili, uint32_t co
         if (transfer) {
             size_t n = std::min<size_t>(want, room > offset ? room - offset : 0);
             if (n && !p.readBlock(at, host + offset, static_cast<uint32_t>(n), *core.store)) return false;
-            moved = offset + n;
+            if (n) moved = offset + n;  // never more than the host buffer holds
             return true;
         }
         if (expect) {

@@ -286,6 +286,15 @@ Ns DriveCore::rewindTime() const {
            transferTime(cartridge->partition(partition).tapeOffset(pos), profile.timing.windBytesPerSecond);
 }
 
+void DriveCore::formatMedium(uint32_t partitions) {
+    if (!cartridge) return;
+    cartridge->formatPartitions(partitions);
+    partition = 0;
+    pos = 0;
+    onMedium = 0;
+    bufferedBytes = 0;
+}
+
 void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     cartridge = std::move(c);
     partition = 0;

@@ -141,7 +141,9 @@ public:
     void advance(Ns now);
 
     // Medium state.
-    bool mediumReady() const { return loadState == LoadState::Ready && cartridge != nullptr; }
+    bool mediumReady() const {
+        return loadState == LoadState::Ready && cartridge != nullptr && partition < cartridge->partitionCount();
+    }
     Partition* part();
     // The NOT READY sense for the medium's state, or nothing when it is ready.
     std::optional<Sense> notReadySense() const;
@@ -161,6 +163,10 @@ public:
     // Moves to a position of the current partition; returns the motion time.
     Ns moveTo(uint64_t position);
     Ns rewindTime() const;
+
+    // Formats the loaded medium with `partitions` partitions (everything on it is lost) and
+    // positions at BOP of partition 0.
+    void formatMedium(uint32_t partitions);
 
     // Loading.
     void insert(std::shared_ptr<Cartridge> c, Ns now, bool calibrate);

@@ -510,7 +510,7 @@ TEST_F(Sim, CompressionCountersFollowTheData) {
 
 TEST_F(Sim, PartitionsOfTheMedium) {
     Drive& d = makeDrive();
-    d.withCore([](DriveCore& c) { c.cartridge->formatPartitions(3); });
+    d.withCore([](DriveCore& c) { c.formatMedium(3); });
     ScsiResult r = send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 2, 0});  // LOCATE, CP, partition 2
     ASSERT_TRUE(IsGood(r));
     ASSERT_TRUE(IsGood(writeVariable(512, 22)));
@@ -528,6 +528,29 @@ TEST_F(Sim, PartitionsOfTheMedium) {
     r = send({0x2B, 0x02, 0, 0, 0, 0, 0, 0, 3, 0});
     EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kInvalidFieldInCdb));
     EXPECT_EQ(r.sense[17], 8);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sim;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+TEST_F(Sim, ReadsStopAtTheEndOfTheHostBuffer) {
+    makeDrive();
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(IsGood(writeVariable(1000, i)));
+    ASSERT_TRUE(IsGood(rewind()));
+    drive().setFixedBlockLength(1000);
+    std::vector<uint8_t> b(1500 + 16, 0xEE);
+    ScsiResult r = send({0x08, 1, 0, 0, 3, 0}, DataDirection::In, b.data(), 1500);
+    ASSERT_TRUE(IsGood(r));
+    EXPECT_EQ(r.transferred, 1500u);
+    std::vector<uint8_t> second = simtest::patternBlock(1000, 1);
+    EXPECT_TRUE(std::equal(b.begin() + 1000, b.begin() + 1500, second.begin()));
+    EXPECT_EQ(b[1500], 0xEE) << "nothing written past the host buffer";
+    EXPECT_EQ(pos(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "sim/bytes.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Case {
     uint32_t dataLength = 0;      // data-in or data-out buffer
 };
 
-std::vector<uint8_t> space(uint8_t code, int32_t n) {
+std::vector<uint8_t> spaceCdb(uint8_t code, int32_t n) {
     uint32_t c = static_cast<uint32_t>(n) & 0xFFFFFF;
     return {0x11, code, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0};
 }
@@ -46,37 +47,37 @@ const AscQ kInvField = asc::kInvalidFieldInCdb;
 
 const Case kCases[] = {
     // SPACE blocks, filemarks and sequential filemarks, both ways.
-    {"space 32 blocks", kCount, 0, space(0, 32), 0, 0, {}, 0, 32},
-    {"space -31 blocks", kCount, 32, space(0, -31), 0, 0, {}, 0, 1},
-    {"space 3 filemarks from BOT", kCount, 0, space(1, 3), 0, 0, {}, 0, 131},
-    {"space -2 filemarks", kCount, 131, space(1, -2), 0, 0, {}, 0, 129},
-    {"space 2 sequential filemarks", kCount, 0, space(2, 2), 0, 0, {}, 0, 131},
-    {"space -2 sequential filemarks", kCount, 131, space(2, -2), 0, 0, {}, 0, 129},
-    {"space 0 blocks", kCount, 32, space(0, 0), 0, 0, {}, 0, 32},
-    {"space 0 filemarks", kCount, 32, space(1, 0), 0, 0, {}, 0, 32},
-    {"space 0 sequential filemarks", kCount, 32, space(2, 0), 0, 0, {}, 0, 32},
-    {"space to EOD ignores the count", kCount, 0, space(3, 0xFFFF), 0, 0, {}, 0, 132},
-    {"space to EOD with a negative count", kCount, 0, space(3, -1), 0, 0, {}, 0, 132},
+    {"space 32 blocks", kCount, 0, spaceCdb(0, 32), 0, 0, {}, 0, 32},
+    {"space -31 blocks", kCount, 32, spaceCdb(0, -31), 0, 0, {}, 0, 1},
+    {"space 3 filemarks from BOT", kCount, 0, spaceCdb(1, 3), 0, 0, {}, 0, 131},
+    {"space -2 filemarks", kCount, 131, spaceCdb(1, -2), 0, 0, {}, 0, 129},
+    {"space 2 sequential filemarks", kCount, 0, spaceCdb(2, 2), 0, 0, {}, 0, 131},
+    {"space -2 sequential filemarks", kCount, 131, spaceCdb(2, -2), 0, 0, {}, 0, 129},
+    {"space 0 blocks", kCount, 32, spaceCdb(0, 0), 0, 0, {}, 0, 32},
+    {"space 0 filemarks", kCount, 32, spaceCdb(1, 0), 0, 0, {}, 0, 32},
+    {"space 0 sequential filemarks", kCount, 32, spaceCdb(2, 0), 0, 0, {}, 0, 32},
+    {"space to EOD ignores the count", kCount, 0, spaceCdb(3, 0xFFFF), 0, 0, {}, 0, 132},
+    {"space to EOD with a negative count", kCount, 0, spaceCdb(3, -1), 0, 0, {}, 0, 132},
     // Into a filemark: stop after it forward, on its BOP side backward.
-    {"blocks forward into a filemark", kCount, 32, space(0, 64), 2, 0x80, asc::kFilemarkDetected, 32, 65},
-    {"blocks back into a filemark", kMore, 9, space(0, -50), 2, 0x80, asc::kFilemarkDetected, -50, 8},
-    {"one block at a filemark", kMore, 3, space(0, 1), 2, 0x80, asc::kFilemarkDetected, 1, 4},
+    {"blocks forward into a filemark", kCount, 32, spaceCdb(0, 64), 2, 0x80, asc::kFilemarkDetected, 32, 65},
+    {"blocks back into a filemark", kMore, 9, spaceCdb(0, -50), 2, 0x80, asc::kFilemarkDetected, -50, 8},
+    {"one block at a filemark", kMore, 3, spaceCdb(0, 1), 2, 0x80, asc::kFilemarkDetected, 1, 4},
     // Into BOP: NO SENSE with EOM (byte 2 exactly 0x40), information = -(count not done).
-    {"blocks -100 at BOT", kCount, 0, space(0, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
-    {"filemarks -100 at BOT", kCount, 0, space(1, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
-    {"sequential filemarks -100 at BOT", kCount, 0, space(2, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
-    {"65 blocks back from 64", kCount, 64, space(0, -65), 2, 0x40, asc::kBeginningOfPartition, -1, 0},
-    {"84 blocks back from 64", kCount, 64, space(0, -84), 2, 0x40, asc::kBeginningOfPartition, -20, 0},
-    {"9 filemarks back from 65", kCount, 65, space(1, -9), 2, 0x40, asc::kBeginningOfPartition, -8, 0},
-    {"sequential filemarks past BOT: passed - count", kCount, 132, space(2, -5), 2, 0x40,
+    {"blocks -100 at BOT", kCount, 0, spaceCdb(0, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
+    {"filemarks -100 at BOT", kCount, 0, spaceCdb(1, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
+    {"sequential filemarks -100 at BOT", kCount, 0, spaceCdb(2, -100), 2, 0x40, asc::kBeginningOfPartition, -100, 0},
+    {"65 blocks back from 64", kCount, 64, spaceCdb(0, -65), 2, 0x40, asc::kBeginningOfPartition, -1, 0},
+    {"84 blocks back from 64", kCount, 64, spaceCdb(0, -84), 2, 0x40, asc::kBeginningOfPartition, -20, 0},
+    {"9 filemarks back from 65", kCount, 65, spaceCdb(1, -9), 2, 0x40, asc::kBeginningOfPartition, -8, 0},
+    {"sequential filemarks past BOT: passed - count", kCount, 132, spaceCdb(2, -5), 2, 0x40,
      asc::kBeginningOfPartition, -1, 0},
-    {"2 filemarks back into BOP", kMore, 4, space(1, -2), 2, 0x40, asc::kBeginningOfPartition, -1, 0},
+    {"2 filemarks back into BOP", kMore, 4, spaceCdb(1, -2), 2, 0x40, asc::kBeginningOfPartition, -1, 0},
     // Past EOD: BLANK CHECK, information = count not done.
-    {"blocks past EOD", kCount, 132, space(0, 64), 2, 0x08, asc::kEndOfData, 64, 132},
-    {"filemarks past EOD", kCount, 129, space(1, 4), 2, 0x08, asc::kEndOfData, 1, 132},
-    {"sequential filemarks past EOD: VALID clear", kCount, 129, space(2, 4), 2, 0x08, asc::kEndOfData, kNone, 132},
-    {"setmarks are refused", kCount, 0, space(4, 1), 2, 0x05, kInvField, kNone, 0},
-    {"reserved code 6 is refused", kCount, 0, space(6, 1), 2, 0x05, kInvField, kNone, 0},
+    {"blocks past EOD", kCount, 132, spaceCdb(0, 64), 2, 0x08, asc::kEndOfData, 64, 132},
+    {"filemarks past EOD", kCount, 129, spaceCdb(1, 4), 2, 0x08, asc::kEndOfData, 1, 132},
+    {"sequential filemarks past EOD: VALID clear", kCount, 129, spaceCdb(2, 4), 2, 0x08, asc::kEndOfData, kNone, 132},
+    {"setmarks are refused", kCount, 0, spaceCdb(4, 1), 2, 0x05, kInvField, kNone, 0},
+    {"reserved code 6 is refused", kCount, 0, spaceCdb(6, 1), 2, 0x05, kInvField, kNone, 0},
 
     // READ(6): filemark, end of data, incorrect length.
     {"read an 80-byte record", kMore, 0, read6(0, 80), 0, 0, {}, 0, 1, kNone, 0, 80},
@@ -163,5 +164,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, MediumTable, ::testing::ValuesIn(kCases),
                              for (char ch : std::string(i.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return n;
                          });
+
+}  // namespace
+
+namespace {
+
+using namespace sim;
+
+// The positioning sequence of the canned positioning test: records and filemarks (some written
+// with IMMED), then spaces, reads and position checks that must land exactly.
+struct Step {
+    std::vector<uint8_t> cdb;
+    uint32_t length;  // data bytes (reads and writes)
+    uint8_t status;
+    uint64_t position;
+};
+
+class Scenario : public simtest::SimTest {};
+
+TEST_F(Scenario, PositioningSequence) {
+    const Step steps[] = {
+        {write6(0, 0x8000), 0x8000, 0, 1},   {wfm(0, 1), 0, 0, 2},
+        {write6(0, 0x4000), 0x4000, 0, 3},   {wfm(0, 1), 0, 0, 4},
+        {write6(0, 0x2000), 0x2000, 0, 5},   {wfm(1, 2), 0, 0, 7},
+        {write6(0, 0xFFFE), 0xFFFE, 0, 8},   {wfm(0, 1), 0, 0, 9},
+        {wfm(0, 1), 0, 0, 10},               {write6(0, 0x1000), 0x1000, 0, 11},
+        {wfm(0, 1), 0, 0, 12},               {wfm(1, 1), 0, 0, 13},
+        {write6(0, 0x3A98), 0x3A98, 0, 14},  {wfm(1, 2), 0, 0, 16},
+        {spaceCdb(1, -3), 0, 0, 12},            {spaceCdb(1, 3), 0, 0, 16},
+        {spaceCdb(1, -4), 0, 0, 11},            {read6(0, 0x50), 0x50, 2, 12},
+        {spaceCdb(0, 1), 0, 2, 13},             {read6(0, 0x3A98), 0x3A98, 0, 14},
+        {spaceCdb(1, -3), 0, 0, 9},             {spaceCdb(0, -2), 0, 2, 8},
+        {spaceCdb(1, -2), 0, 0, 5},             {spaceCdb(0, -1), 0, 0, 4},
+        {read6(0, 0x2000), 0x2000, 0, 5},    {spaceCdb(0, 2), 0, 2, 6},
+        {spaceCdb(0, 2), 0, 2, 7},              {read6(0, 0xFFFE), 0xFFFE, 0, 8},
+        {spaceCdb(1, 2), 0, 0, 10},             {spaceCdb(3, 0), 0, 0, 16},
+        {{0x01, 0, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    makeDrive();
+    std::vector<uint8_t> buf(0x10000, 0xF5);
+    int n = 0;
+    for (const auto& s : steps) {
+        DataDirection dir = s.cdb[0] == 0x0A ? DataDirection::Out : s.cdb[0] == 0x08 ? DataDirection::In : DataDirection::None;
+        ScsiResult r = send(s.cdb, dir, buf.data(), s.length);
+        EXPECT_EQ(r.status, s.status) << "step " << n;
+        std::vector<uint8_t> rp;
+        ASSERT_TRUE(simtest::IsGood(readPosition(rp)));
+        EXPECT_EQ(be::get32(&rp[4]), s.position) << "step " << n;
+        ++n;
+    }
+}
 
 }  // namespace

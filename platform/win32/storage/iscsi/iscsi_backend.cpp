@@ -3,6 +3,7 @@
 #include <iscsi/iscsi.h>
 #include <iscsi/scsi-lowlevel.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -150,11 +151,16 @@ DWORD IscsiSession::loginLocked() {
 // hung up before anything was sent.
 bool IscsiSession::aliveLocked() {
     if (!ctx_ || !iscsi_is_logged_in(ctx_)) return false;
-    pollfd p{iscsi_get_fd(ctx_), static_cast<short>(POLLIN), 0};
+    const int fd = iscsi_get_fd(ctx_);
+    pollfd p{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
     int n = ::poll(&p, 1, 0);
     if (n < 0) return errno == EINTR;
     if (n == 0) return true;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) return false;
+    // Readable: the end of the stream, or something the target sent on its own (a NOP-In).
+    char b;
+    ssize_t k = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (k == 0 || (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
     return iscsi_service(ctx_, p.revents) >= 0 && iscsi_is_logged_in(ctx_);
 }
 

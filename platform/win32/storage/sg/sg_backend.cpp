@@ -85,18 +85,7 @@ public:
     }
 
     std::optional<UnitIdentity> knownIdentity() const override {
-        UnitIdentity id;
-        id.inquiry[0] = d_.type;
-        id.inquiry[3] = 0x02;
-        id.inquiry[4] = 31;
-        auto put = [&](size_t at, size_t width, const std::string& t) {
-            for (size_t i = 0; i < width; ++i) id.inquiry[at + i] = i < t.size() ? static_cast<BYTE>(t[i]) : ' ';
-        };
-        put(8, 8, d_.vendor);
-        put(16, 16, d_.model);
-        put(32, 4, d_.revision);
-        id.serialNumber = d_.serialNumber;
-        return id;
+        return makeIdentity(d_.type, false, d_.vendor, d_.model, d_.revision, d_.serialNumber);
     }
 
 private:
