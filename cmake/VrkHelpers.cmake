@@ -23,6 +23,16 @@ function(vrk_gtest name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "VRK_TEST_SOURCE_ROOT=${VRK_SOURCE_ROOT};VRK_TEST_BINARY_ROOT=${CMAKE_BINARY_DIR};${A_ENV}")
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # List-valued properties (several labels, several variables) do not survive the discovery's
+  # argument passing, so they are set afterwards on the discovered tests.
+  set(env "VRK_TEST_SOURCE_ROOT=${VRK_SOURCE_ROOT};VRK_TEST_BINARY_ROOT=${CMAKE_BINARY_DIR}")
+  list(APPEND env ${A_ENV})
+  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()

@@ -211,15 +211,17 @@ private:
             case FormatArg::Kind::Double: raw = fromDouble(a.d); break;
             case FormatArg::Kind::Ptr: raw = reinterpret_cast<uintptr_t>(a.p); break;
             case FormatArg::Kind::Str:
-            case FormatArg::Kind::WStr: {
-                Spec t = s;
-                t.prec = -1;
-                string(t, a);
-                return;
-            }
+            case FormatArg::Kind::WStr: asText(s, a); return;
             default: return;
         }
         integerValue(s, raw, bitsOf(s.size), isSigned);
+    }
+
+    // A string given to a numeric conversion prints as its text, with the width and flags.
+    void asText(const Spec& s, const FormatArg& a) {
+        Spec t = s;
+        t.prec = -1;
+        string(t, a);
     }
 
     static uint64_t fromDouble(double d) {
@@ -366,12 +368,7 @@ private:
             case FormatArg::Kind::UInt: floatValue(s, static_cast<double>(a.u)); return;
             case FormatArg::Kind::Ptr: floatValue(s, static_cast<double>(reinterpret_cast<uintptr_t>(a.p))); return;
             case FormatArg::Kind::Str:
-            case FormatArg::Kind::WStr: {
-                Spec t = s;
-                t.prec = -1;
-                string(t, a);
-                return;
-            }
+            case FormatArg::Kind::WStr: asText(s, a); return;
             default: return;
         }
     }

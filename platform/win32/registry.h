@@ -151,6 +151,7 @@ public:
     // path with the stored case; `created` whether the last key was made.
     LONG openKey(RegistryRoot root, const std::string& path, bool create, bool makeVolatile, std::string* actualPath,
                  bool* created);
+    bool keyExists(RegistryRoot root, const std::string& path);
     LONG keyInfo(RegistryRoot root, const std::string& path, RegistryKeyInfo& out);
     LONG queryValue(RegistryRoot root, const std::string& path, const std::string& name, RegistryValue& out);
     LONG setValue(RegistryRoot root, const std::string& path, const RegistryValue& v);
@@ -166,9 +167,11 @@ public:
     LONG getString(RegistryRoot root, const std::string& path, const std::string& name, std::string& out);
     LONG getDword(RegistryRoot root, const std::string& path, const std::string& name, DWORD& out);
 
-private:
+    // Implementation (opaque).
     struct Node;
     struct Impl;
+
+private:
     std::string path_;
     std::unique_ptr<Impl> impl_;
 };

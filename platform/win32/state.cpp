@@ -21,7 +21,11 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-State::State(pf::Context& ctx) : ctx_(ctx), versions_(linkedVersionResources()), modules_(linkedModules()) {}
+State::State(pf::Context& ctx)
+    : ctx_(ctx),
+      tickStart_(ctx.settings().getInt("win32.tickStart", 0)),
+      versions_(linkedVersionResources()),
+      modules_(linkedModules()) {}
 
 State::~State() = default;
 

@@ -61,6 +61,9 @@ public:
     OsVersion osVersion() const;
     void setOsVersion(const OsVersion& v);
 
+    // GetTickCount's count when the platform clock started (setting "win32.tickStart", default 0).
+    int64_t tickStart() const { return tickStart_; }
+
     UINT errorMode() const;
     UINT exchangeErrorMode(UINT mode);
 
@@ -87,6 +90,7 @@ private:
     mutable std::mutex m_;
     std::shared_ptr<DeviceNamespace> devices_;
     std::unique_ptr<OsVersion> os_;  // null: from the settings
+    int64_t tickStart_ = 0;
     UINT errorMode_ = 0;
     std::shared_ptr<Registry> registry_;
     std::vector<VersionInfo> versions_;

@@ -54,7 +54,8 @@ void PlatformFixture::SetUp() {
 void PlatformFixture::install(const std::string& extra) {
     reg_.reset();
     scope_.reset();
-    std::string text = "drive.C = " + tmp_->path() + "\n" + extra;
+    // The registry of the win32 layer lives in the test's folder, never in the user's configuration.
+    std::string text = "drive.C = " + tmp_->path() + "\nregistry.file = " + tmp_->path() + "/registry.dat\n" + extra;
     auto settings = pf::Settings::fromText(text, false);
     std::shared_ptr<pf::Clock> c;
     switch (mode_) {

@@ -28,7 +28,8 @@ private:
 };
 
 // Installs a context with a virtual clock (registered for the test's thread) and settings from a
-// text; drive letters map into the fixture's temporary folder unless the text says otherwise.
+// text; drive letters map into the fixture's temporary folder unless the text says otherwise, and
+// the win32 registry file ("registry.file") lies in that folder too.
 class PlatformFixture : public ::testing::Test {
 protected:
     explicit PlatformFixture(pf::ClockMode mode = pf::ClockMode::Virtual);

@@ -20,12 +20,6 @@ size_t nameStart(const CString& path) {
     return static_cast<size_t>(std::max(slash, colon) + 1);
 }
 
-// 100-ns intervals since 1601 -> seconds since 1970.
-int64_t unixSecondsOf(const FILETIME& ft) {
-    uint64_t v = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return static_cast<int64_t>((v - 116444736000000000ull) / 10000000ull);
-}
-
 }  // namespace
 
 // --- CFile --------------------------------------------------------------------------------------
@@ -446,7 +440,7 @@ ULONGLONG CFileFind::GetLength() const {
 
 BOOL CFileFind::GetLastWriteTime(CTime& refTime) const {
     if (!m_pFoundInfo) return FALSE;
-    refTime = CTime(unixSecondsOf(m_pFoundInfo->ftLastWriteTime));
+    refTime = CTime(m_pFoundInfo->ftLastWriteTime);
     return TRUE;
 }
 

@@ -44,7 +44,6 @@ public:
     explicit CEvent(BOOL bInitiallyOwn = FALSE, BOOL bManualReset = FALSE, LPCTSTR lpszName = nullptr,
                     LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
     BOOL SetEvent();
-    BOOL PulseEvent();
     BOOL ResetEvent();
     BOOL Unlock() override { return TRUE; }
     using CSyncObject::Unlock;

@@ -3,25 +3,11 @@
 #include <algorithm>
 
 #include "platform/afx/core/afxcontext.h"
+#include "platform/afx/core/afxexcept.h"
+#include "platform/win32/codepages.h"
 
 namespace afx {
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes without a character, which Windows maps to
-// the control characters of the same number.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char narrowOf(uint32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] == c || (kCp1252High[i] == 0 && c == 0x80u + static_cast<uint32_t>(i)))
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -34,29 +20,32 @@ unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? stat
 
 }  // namespace
 
-std::string narrowFromWide(const wchar_t* p, size_t n) {
-    std::string r;
-    if (!p) return r;
-    for (size_t i = 0; i < n; ++i) r.push_back(narrowOf(static_cast<uint32_t>(p[i])));
-    return r;
+std::string narrowFromUtf16(const uint16_t* p, size_t n) {
+    if (!p || !n) return std::string();
+    std::u16string text(reinterpret_cast<const char16_t*>(p), n);
+    return pf::win32::fromUtf16(text, CP_ACP);
 }
 
-std::string narrowFromUtf16(const uint16_t* p, size_t n) {
-    std::string r;
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = p[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-            ++i;  // a pair beyond the basic plane has no code in the code page
-            c = 0x10000;
+std::string narrowFromWide(const wchar_t* p, size_t n) {
+    // wchar_t holds whole code points here: make UTF-16 of them first.
+    std::u16string text;
+    for (size_t i = 0; p && i < n; ++i) {
+        uint32_t c = static_cast<uint32_t>(p[i]);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            c -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
         }
-        r.push_back(narrowOf(c));
     }
-    return r;
+    return pf::win32::fromUtf16(text, CP_ACP);
 }
 
 wchar_t wideFromNarrow(unsigned char c) {
-    if (c >= 0x80 && c <= 0x9F && kCp1252High[c - 0x80]) return static_cast<wchar_t>(kCp1252High[c - 0x80]);
-    return static_cast<wchar_t>(c);
+    char b = static_cast<char>(c);
+    std::u16string w = pf::win32::toUtf16(std::string_view(&b, 1), CP_ACP);
+    return w.empty() ? L'?' : static_cast<wchar_t>(w[0]);
 }
 
 std::string insertArguments(const char* fmt, const char* const* args, size_t n) {
@@ -131,12 +120,13 @@ void CString::SetString(LPCSTR pch, int nLength) {
 }
 
 char CString::GetAt(int nIndex) const {
-    if (nIndex < 0 || nIndex > GetLength()) return 0;
+    if (nIndex < 0 || nIndex > GetLength()) AfxThrowInvalidArgException();
     return m_str.c_str()[nIndex];  // index == length reads the terminator, as the class library allows
 }
 
 void CString::SetAt(int nIndex, char ch) {
-    if (nIndex >= 0 && nIndex < GetLength()) m_str[static_cast<size_t>(nIndex)] = ch;
+    if (nIndex < 0 || nIndex >= GetLength()) AfxThrowInvalidArgException();
+    m_str[static_cast<size_t>(nIndex)] = ch;
 }
 
 void CString::Append(LPCSTR psz) {

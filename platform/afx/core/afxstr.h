@@ -40,6 +40,7 @@ public:
     int GetLength() const { return static_cast<int>(m_str.size()); }
     BOOL IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
+    // An index outside the text throws CInvalidArgException (GetAt may read the terminator).
     char GetAt(int nIndex) const;
     void SetAt(int nIndex, char ch);
     char operator[](int nIndex) const { return GetAt(nIndex); }
@@ -204,7 +205,8 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = '\n');
 
 namespace afx {
-// Windows-1252 from and to wide text (characters without a code in the code page become '?').
+// The ANSI code page (Windows-1252) from and to wide text, by the Windows core's conversion
+// (characters the code page lacks become their nearest plain letter, else '?').
 std::string narrowFromWide(const wchar_t* p, size_t n);
 std::string narrowFromUtf16(const uint16_t* p, size_t n);
 wchar_t wideFromNarrow(unsigned char c);

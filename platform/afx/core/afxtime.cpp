@@ -102,6 +102,27 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
     m_time = static_cast<int64_t>(mktime(&t));
 }
 
+CTime::CTime(const SYSTEMTIME& st, int nDST)
+    : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST) {}
+
+CTime::CTime(const FILETIME& ft, int) {
+    uint64_t v = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    m_time = static_cast<int64_t>(v / 10000000ull) - 11644473600LL;
+}
+
+BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const {
+    struct tm t = localOf(m_time);
+    st.wYear = static_cast<WORD>(t.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    st.wDay = static_cast<WORD>(t.tm_mday);
+    st.wHour = static_cast<WORD>(t.tm_hour);
+    st.wMinute = static_cast<WORD>(t.tm_min);
+    st.wSecond = static_cast<WORD>(t.tm_sec);
+    st.wMilliseconds = 0;
+    return TRUE;
+}
+
 int CTime::GetYear() const { return localOf(m_time).tm_year + 1900; }
 int CTime::GetMonth() const { return localOf(m_time).tm_mon + 1; }
 int CTime::GetDay() const { return localOf(m_time).tm_mday; }

@@ -50,6 +50,10 @@ public:
     CTime(int64_t time) : m_time(time) {}  // NOLINT: seconds since 1970, implicit as in the class library
     // Local time; nDST < 0 lets the C run-time decide whether daylight saving applies.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
+    // A local time as GetLocalTime gives it.
+    explicit CTime(const SYSTEMTIME& st, int nDST = -1);
+    // A file time (UTC, 100-ns intervals since 1601).
+    explicit CTime(const FILETIME& ft, int nDST = -1);
 
     int64_t GetTime() const { return m_time; }
     // Local time fields.
@@ -62,6 +66,7 @@ public:
     int GetDayOfWeek() const;  // 1 = Sunday
     struct tm* GetLocalTm(struct tm* ptm) const;
     struct tm* GetGmtTm(struct tm* ptm) const;
+    BOOL GetAsSystemTime(SYSTEMTIME& st) const;  // local time
 
     // strftime codes in the forms of the MSVC run-time: %c is "%m/%d/%y %H:%M:%S", %x "%m/%d/%y",
     // %X "%H:%M:%S", and '#' drops leading zeros of numbers (%#d).

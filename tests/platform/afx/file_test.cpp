@@ -37,7 +37,7 @@ TEST_F(FileTest, AnExclusiveOpenIsRefusedWhileTheFileIsOpen) {
 }
 
 TEST_F(FileTest, ReadWriteSeekAndLength) {
-    CFile f("C:\\data\\..\\data.bin", CFile::modeCreate | CFile::modeWrite);
+    CFile f("C:\\data.bin", CFile::modeCreate | CFile::modeWrite);
     f.Write("0123456789", 10);
     EXPECT_EQ(f.GetPosition(), 10u);
     EXPECT_EQ(f.Seek(-4, CFile::current), 6u);

@@ -127,8 +127,21 @@ TEST_F(CStringTest, Changes) {
     EXPECT_EQ(s.MakeLower(), "two");
     EXPECT_EQ(s.MakeReverse(), "owt");
     s.SetAt(0, 'O');
-    s.SetAt(10, 'x');  // outside: ignored
     EXPECT_EQ(s, "Owt");
+    for (int bad : {-1, 3}) {
+        try {
+            s.SetAt(bad, 'x');
+            ADD_FAILURE() << bad;
+        } catch (CInvalidArgException* e) {
+            e->Delete();
+        }
+    }
+    try {
+        (void)s.GetAt(4);
+        ADD_FAILURE();
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+    }
     EXPECT_EQ(s[1], 'w');
     EXPECT_EQ(s.GetAt(3), '\0');
     CString t = CString("ab") + 'c' + "de" + CString("f");

@@ -156,6 +156,14 @@ TEST_F(ThreadTest, CTimeReadsThePlatformClock) {
     EXPECT_EQ(span.GetTotalSeconds(), 90);
     EXPECT_EQ(span.Format("%D %H:%M:%S"), "0 00:01:30");
     EXPECT_EQ(CTimeSpan(1, 2, 3, 4).GetTotalSeconds(), 93784);
+    FILETIME ft;
+    uint64_t v = (static_cast<uint64_t>(start.GetTime()) + 11644473600ull) * 10000000ull;
+    ft.dwLowDateTime = static_cast<DWORD>(v);
+    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
+    EXPECT_EQ(CTime(ft), start);
+    SYSTEMTIME st;
+    ASSERT_TRUE(start.GetAsSystemTime(st));
+    EXPECT_EQ(CTime(st), start) << "local time there and back";
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "platform/win32/system.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/context.h"
+#include "platform/base/settings.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/state.h"
+
+namespace pf::win32 {
+
+namespace {
+
+struct Preset {
+    const char* name;
+    DWORD major, minor, build, platform;
+    const char* servicePack;
+    WORD spMajor;
+    WORD suite;
+    BYTE product;
+    bool extended;
+};
+
+const Preset kPresets[] = {
+    {"95", 4, 0, 950, VER_PLATFORM_WIN32_WINDOWS, "", 0, 0, 0, false},
+    {"98", 4, 10, 1998, VER_PLATFORM_WIN32_WINDOWS, "", 0, 0, 0, false},
+    {"me", 4, 90, 3000, VER_PLATFORM_WIN32_WINDOWS, "", 0, 0, 0, false},
+    {"nt351", 3, 51, 1057, VER_PLATFORM_WIN32_NT, "Service Pack 5", 5, 0, VER_NT_WORKSTATION, false},
+    {"nt4", 4, 0, 1381, VER_PLATFORM_WIN32_NT, "Service Pack 6", 6, 0, VER_NT_WORKSTATION, true},
+    {"2000", 5, 0, 2195, VER_PLATFORM_WIN32_NT, "Service Pack 4", 4, 0, VER_NT_WORKSTATION, true},
+    {"xp", 5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 2", 2, VER_SUITE_SINGLEUSERTS, VER_NT_WORKSTATION, true},
+    {"2003", 5, 2, 3790, VER_PLATFORM_WIN32_NT, "Service Pack 1", 1, VER_SUITE_TERMINAL | VER_SUITE_SINGLEUSERTS,
+     VER_NT_SERVER, true},
+};
+
+std::string normalizeName(std::string_view n) {
+    std::string s;
+    for (char c : n)
+        if (std::isalnum(static_cast<unsigned char>(c))) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"windows", "server"}) {
+        auto p = s.find(word);
+        if (p != std::string::npos) s.erase(p, std::strlen(word));
+    }
+    if (s.rfind("win", 0) == 0) s.erase(0, 3);
+    if (s == "nt40") s = "nt4";
+    if (s == "millennium") s = "me";
+    return s;
+}
+
+}  // namespace
+
+bool OsVersion::preset(std::string_view name, OsVersion& out) {
+    std::string n = normalizeName(name);
+    for (const auto& p : kPresets) {
+        if (n != p.name) continue;
+        out = OsVersion{};
+        out.major = p.major;
+        out.minor = p.minor;
+        out.build = p.build;
+        out.platform = p.platform;
+        out.servicePack = p.servicePack;
+        out.servicePackMajor = p.spMajor;
+        out.servicePackMinor = 0;
+        out.suiteMask = p.suite;
+        out.productType = p.product;
+        out.extendedRecord = p.extended;
+        return true;
+    }
+    return false;
+}
+
+OsVersion OsVersion::fromSettings(const pf::Settings& s) {
+    OsVersion v;
+    if (!preset(s.getString("win32.os", "xp"), v)) preset("xp", v);
+    auto num = [&](const char* key, auto& field) {
+        if (s.get(key)) field = static_cast<std::remove_reference_t<decltype(field)>>(s.getInt(key));
+    };
+    num("win32.os.major", v.major);
+    num("win32.os.minor", v.minor);
+    num("win32.os.build", v.build);
+    num("win32.os.platform", v.platform);
+    num("win32.os.service-pack-major", v.servicePackMajor);
+    num("win32.os.service-pack-minor", v.servicePackMinor);
+    num("win32.os.suite-mask", v.suiteMask);
+    num("win32.os.product-type", v.productType);
+    if (auto sp = s.get("win32.os.service-pack")) v.servicePack = *sp;
+    return v;
+}
+
+void setModuleName(std::string windowsName) { state().setModuleName(std::move(windowsName)); }
+
+}  // namespace pf::win32
+
+using namespace pf::win32;
+
+BOOL GetVersionExA(LPOSVERSIONINFOA v) {
+    if (!v) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD size = v->dwOSVersionInfoSize;
+    const bool ex = size == sizeof(OSVERSIONINFOEXA);
+    if (size != sizeof(OSVERSIONINFOA) && !ex) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    OsVersion os = state().osVersion();
+    if (ex && !os.extendedRecord) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    v->dwMajorVersion = os.major;
+    v->dwMinorVersion = os.minor;
+    // Windows 9x keeps the major and minor version in the high word of the build number.
+    v->dwBuildNumber = os.platform == VER_PLATFORM_WIN32_WINDOWS
+                           ? ((os.major & 0xFF) << 24) | ((os.minor & 0xFF) << 16) | (os.build & 0xFFFF)
+                           : os.build;
+    v->dwPlatformId = os.platform;
+    std::memset(v->szCSDVersion, 0, sizeof(v->szCSDVersion));
+    std::snprintf(v->szCSDVersion, sizeof(v->szCSDVersion), "%s", os.servicePack.c_str());
+    if (ex) {
+        auto* x = reinterpret_cast<LPOSVERSIONINFOEXA>(v);
+        x->wServicePackMajor = os.servicePackMajor;
+        x->wServicePackMinor = os.servicePackMinor;
+        x->wSuiteMask = os.suiteMask;
+        x->wProductType = os.productType;
+        x->wReserved = 0;
+    }
+    return TRUE;
+}
+
+DWORD GetVersion() {
+    OsVersion os = state().osVersion();
+    DWORD v = (os.major & 0xFF) | ((os.minor & 0xFF) << 8);
+    if (os.platform == VER_PLATFORM_WIN32_NT) return v | ((os.build & 0x7FFF) << 16);
+    return v | 0x80000000u | ((os.build & 0x7FFF) << 16);
+}
+
+BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
+    if (!nSize) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string name = pf::settings().getString("win32.computerName");
+    if (name.empty()) {
+        char host[256] = {0};
+        if (::gethostname(host, sizeof host - 1) != 0) std::snprintf(host, sizeof host, "localhost");
+        name = host;
+        auto dot = name.find('.');
+        if (dot != std::string::npos) name.erase(dot);
+    }
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.size() > MAX_COMPUTERNAME_LENGTH) name.resize(MAX_COMPUTERNAME_LENGTH);
+    DWORD len = static_cast<DWORD>(name.size());
+    if (!lpBuffer || *nSize < len + 1) {
+        *nSize = len + 1;
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return FALSE;
+    }
+    std::memcpy(lpBuffer, name.c_str(), len + 1);
+    *nSize = len;
+    return TRUE;
+}
+
+void GetSystemInfo(LPSYSTEM_INFO si) {
+    std::memset(si, 0, sizeof(*si));
+#if defined(__x86_64__)
+    si->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+    si->dwProcessorType = PROCESSOR_AMD_X8664;
+    si->wProcessorLevel = 6;
+#elif defined(__aarch64__)
+    si->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM64;
+    si->dwProcessorType = PROCESSOR_ARM;
+    si->wProcessorLevel = 8;
+#elif defined(__i386__)
+    si->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+    si->dwProcessorType = PROCESSOR_INTEL_PENTIUM;
+    si->wProcessorLevel = 6;
+#else
+    si->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_UNKNOWN;
+#endif
+    long page = ::sysconf(_SC_PAGESIZE);
+    long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    si->dwPageSize = page > 0 ? static_cast<DWORD>(page) : 4096;
+    si->lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x10000));
+    si->lpMaximumApplicationAddress =
+        reinterpret_cast<LPVOID>(static_cast<uintptr_t>(sizeof(void*) == 8 ? 0x00007FFFFFFEFFFFULL : 0x7FFEFFFFULL));
+    si->dwNumberOfProcessors = cpus > 0 ? static_cast<DWORD>(cpus) : 1;
+    unsigned bits = static_cast<unsigned>(sizeof(DWORD_PTR) * 8);
+    si->dwActiveProcessorMask =
+        si->dwNumberOfProcessors >= bits ? ~DWORD_PTR(0) : ((DWORD_PTR(1) << si->dwNumberOfProcessors) - 1);
+    si->dwAllocationGranularity = 65536;
+}
+
+void GetNativeSystemInfo(LPSYSTEM_INFO si) { GetSystemInfo(si); }
+
+UINT SetErrorMode(UINT uMode) { return state().exchangeErrorMode(uMode); }
+UINT GetErrorMode() { return state().errorMode(); }
+
+DWORD GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize) {
+    const char* v = lpName ? std::getenv(lpName) : nullptr;
+    if (!v) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    DWORD len = static_cast<DWORD>(std::strlen(v));
+    if (!lpBuffer || nSize < len + 1) return len + 1;
+    std::memcpy(lpBuffer, v, len + 1);
+    return len;
+}

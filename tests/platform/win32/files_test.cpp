@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win32/windows.h"
+#include "tests/support/fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+class Win32Files : public vrktest::PlatformFixture {
+protected:
+    HANDLE open(const std::string& name, DWORD access, DWORD share, DWORD creation = OPEN_EXISTING) {
+        return CreateFileA(name.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    void write(HANDLE h, const std::string& s) {
+        DWORD n = 0;
+        ASSERT_TRUE(WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &n, nullptr));
+        ASSERT_EQ(n, s.size());
+    }
+    std::string readAll(HANDLE h) {
+        std::string out;
+        char buf[256];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+        return out;
+    }
+    bool exists(const std::string& name) { return std::filesystem::exists(tmp().file(name)); }
+};
+
+TEST_F(Win32Files, DrivePathsAndBothSeparatorsMapIntoTheDriveFolder) {
+    HANDLE h = open("C:\\input.bin", GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 0u);
+    write(h, "payload");
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(tmp().read("input.bin"), "payload");
+
+    ASSERT_TRUE(CreateDirectoryA("C:\\Logs", nullptr));
+    h = open("C:/Logs\\Run1.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    write(h, "line\r\n");
+    CloseHandle(h);
+    EXPECT_EQ(tmp().read("Logs/Run1.txt"), "line\r\n");
+    // Names are found whatever their case, with either separator.
+    h = open("c:\\LOGS/run1.TXT", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readAll(h), "line\r\n");
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, CreationDispositionsAndTheirErrors) {
+    EXPECT_EQ(open("C:\\missing.bin", GENERIC_READ, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(open("C:\\no\\such\\folder.bin", GENERIC_READ, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    tmp().write("a.bin", "0123456789");
+    EXPECT_EQ(open("C:\\a.bin", GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    HANDLE h = open("C:\\a.bin", GENERIC_READ, 0, OPEN_ALWAYS);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(GetFileSize(h, nullptr), 10u);
+    CloseHandle(h);
+    h = open("C:\\a.bin", GENERIC_WRITE, 0, CREATE_ALWAYS);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
+    h = open("C:\\fresh.bin", GENERIC_WRITE, 0, OPEN_ALWAYS);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 0u);
+    CloseHandle(h);
+    EXPECT_EQ(open("C:\\fresh.bin", GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // A folder is no file.
+    ASSERT_TRUE(CreateDirectoryA("C:\\dir", nullptr));
+    EXPECT_EQ(open("C:\\dir", GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(Win32Files, PointerSizeEndOfFileAndAccessChecks) {
+    HANDLE h = open("C:\\p.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    write(h, "0123456789");
+    EXPECT_EQ(SetFilePointer(h, 4, nullptr, FILE_BEGIN), 4u);
+    EXPECT_TRUE(SetEndOfFile(h));
+    EXPECT_EQ(GetFileSize(h, nullptr), 4u);
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), 4u);
+    EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 4u);  // unchanged by the failed move
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(h, 2, &high, FILE_BEGIN), 2u);
+    EXPECT_EQ(high, 0);
+    char buf[8] = {0};
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "23");
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));  // at the end: success, nothing read
+    EXPECT_EQ(n, 0u);
+    // Positioned I/O through OVERLAPPED.
+    OVERLAPPED ov{};
+    ov.Offset = 1;
+    EXPECT_TRUE(WriteFile(h, "X", 1, &n, &ov));
+    LARGE_INTEGER size;
+    EXPECT_TRUE(GetFileSizeEx(h, &size));
+    EXPECT_EQ(size.QuadPart, 4);
+    EXPECT_TRUE(FlushFileBuffers(h));
+    CloseHandle(h);
+    EXPECT_EQ(tmp().read("p.bin"), "0X23");
+
+    h = open("C:\\p.bin", GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_FALSE(WriteFile(h, "y", 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(SetEndOfFile(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    CloseHandle(h);
+    h = open("C:\\p.bin", GENERIC_WRITE, 0);
+    EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    // An ordinary file has no I/O controls.
+    EXPECT_FALSE(DeviceIoControl(h, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    CloseHandle(h);
+}
+
+struct ShareCase {
+    DWORD heldAccess, heldShare, access, share;
+    bool refused;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << "held " << std::hex << c.heldAccess << "/" << c.heldShare << " then " << c.access << "/" << c.share;
+}
+
+class Win32Sharing : public Win32Files, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(Win32Sharing, SecondOpenInThisProcess) {
+    const ShareCase& c = GetParam();
+    EXPECT_EQ(pf::win32::shareConflict(c.heldAccess, c.heldShare, c.access, c.share), c.refused);
+    tmp().write("s.bin", "x");
+    HANDLE first = open("C:\\s.bin", c.heldAccess, c.heldShare);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    HANDLE second = open("C:\\s.bin", c.access, c.share);
+    if (c.refused) {
+        EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    } else {
+        EXPECT_NE(second, INVALID_HANDLE_VALUE);
+        CloseHandle(second);
+    }
+    CloseHandle(first);
+    // Once the first handle is closed, nothing stands in the way.
+    second = open("C:\\s.bin", c.access, c.share);
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    CloseHandle(second);
+}
+
+constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+INSTANTIATE_TEST_SUITE_P(
+    ShareModes, Win32Sharing,
+    ::testing::Values(ShareCase{R, SR, R, SR, false},         // readers sharing reading
+                      ShareCase{R, SR, W, SR | SW, true},     // the first does not share writing
+                      ShareCase{R | W, 0, R, SR | SW, true},  // exclusive open
+                      ShareCase{R, SR | SW, W, SR, false},    // each admits what the other does
+                      ShareCase{W, SR, R, SR, true},          // the reader denies the writer
+                      ShareCase{0, 0, R, SR | SW, true},      // share mode counts without access
+                      ShareCase{R, SR | SW, 0, 0, true},      // the newcomer denies reading
+                      ShareCase{0, SR, 0, 0, false}));        // no access, no conflict
+
+// Runs the probe program: opens `path` in another process.
+int probe(const std::string& path, DWORD access, DWORD share) {
+    std::string a = std::to_string(access), s = std::to_string(share);
+    std::vector<char*> argv = {const_cast<char*>(WIN32_SHARE_PROBE), const_cast<char*>(path.c_str()), a.data(),
+                               s.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, WIN32_SHARE_PROBE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Win32Files, SharingHoldsBetweenProcesses) {
+    tmp().write("x.bin", "data");
+    std::string host = tmp().file("x.bin");
+    // This process holds it exclusively: the other is refused, and admitted after the close.
+    HANDLE h = open("C:\\x.bin", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(probe(host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE), ERROR_SHARING_VIOLATION);
+    CloseHandle(h);
+    EXPECT_EQ(probe(host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE), 0);
+    // Shared reading on both sides is fine; a writer there is refused by our share mode.
+    h = open("C:\\x.bin", GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_EQ(probe(host, GENERIC_READ, FILE_SHARE_READ), 0);
+    EXPECT_EQ(probe(host, GENERIC_WRITE, FILE_SHARE_READ), ERROR_SHARING_VIOLATION);
+    CloseHandle(h);
+
+    // The other process holds it exclusively: this one is refused until it lets go.
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::string a = std::to_string(GENERIC_READ | GENERIC_WRITE), s = "0", hold = "hold";
+    std::vector<char*> argv = {const_cast<char*>(WIN32_SHARE_PROBE), host.data(), a.data(), s.data(), hold.data(),
+                               nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, WIN32_SHARE_PROBE, &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    char line[8] = {0};
+    ASSERT_EQ(read(out[0], line, 5), 5);  // "open\n"
+    EXPECT_EQ(open("C:\\x.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(DeleteFileA("C:\\x.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    h = open("C:\\x.bin", GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, DeleteMoveAndCopyRespectOpensAndExistingNames) {
+    tmp().write("d.bin", "1");
+    HANDLE h = open("C:\\d.bin", GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_FALSE(DeleteFileA("C:\\d.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(MoveFileA("C:\\d.bin", "C:\\e.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(CopyFileA("C:\\d.bin", "C:\\copy.bin", TRUE));  // reading is shared
+    CloseHandle(h);
+    EXPECT_EQ(tmp().read("copy.bin"), "1");
+    EXPECT_FALSE(CopyFileA("C:\\d.bin", "C:\\copy.bin", TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    tmp().write("d.bin", "22");
+    EXPECT_TRUE(CopyFileA("C:\\d.bin", "C:\\copy.bin", FALSE));
+    EXPECT_EQ(tmp().read("copy.bin"), "22");
+
+    EXPECT_FALSE(MoveFileA("C:\\d.bin", "C:\\copy.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA("C:\\d.bin", "C:\\copy.bin", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(exists("d.bin"));
+    EXPECT_TRUE(MoveFileA("C:\\copy.bin", "C:\\Copy.BIN"));  // a change of case only
+    EXPECT_TRUE(DeleteFileA("C:\\copy.bin"));
+    EXPECT_FALSE(DeleteFileA("C:\\copy.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    // Read-only files and folders are not deleted; folders: exists, missing parent, not empty.
+    tmp().write("ro.bin", "r");
+    EXPECT_TRUE(SetFileAttributesA("C:\\ro.bin", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA("C:\\ro.bin") & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(DeleteFileA("C:\\ro.bin"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(SetFileAttributesA("C:\\ro.bin", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileA("C:\\ro.bin"));
+    ASSERT_TRUE(CreateDirectoryA("C:\\KXLogs", nullptr));
+    EXPECT_FALSE(CreateDirectoryA("C:\\KXLogs", nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateDirectoryA("C:\\none\\KXLogs", nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(GetFileAttributesA("C:\\KXLogs\\"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    tmp().write("KXLogs/log.txt", "");
+    EXPECT_FALSE(DeleteFileA("C:\\KXLogs"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(RemoveDirectoryA("C:\\KXLogs"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_EQ(GetFileAttributesA("C:\\nothing"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool match;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << "'" << c.pattern << "' on '" << c.name << "'"; }
+
+class WildcardMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(WildcardMatch, FollowsWindowsRules) {
+    EXPECT_EQ(pf::win32::wildcardMatch(GetParam().pattern, GetParam().name), GetParam().match)
+        << GetParam().pattern << " vs " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, WildcardMatch,
+    ::testing::Values(MatchCase{"*.*", "readme", true},  // names without a dot
+                      MatchCase{"*.*", "a.b.c", true}, MatchCase{"*.*", ".profile", true}, MatchCase{"*", "x", true},
+                      MatchCase{"*.", "readme", true}, MatchCase{"*.", "a.txt", false},
+                      MatchCase{"*.txt", "A.TXT", true}, MatchCase{"*.txt", "a.b.txt", true},
+                      MatchCase{"*.txt", "a.txt.bak", false}, MatchCase{"*.ini", "suite.INI", true},
+                      MatchCase{"a?.txt", "ab.txt", true}, MatchCase{"a?.txt", "abc.txt", false},
+                      MatchCase{"a?.txt", "a.txt", true},  // '?' before a dot may match nothing
+                      MatchCase{"file?", "file1", true}, MatchCase{"file?", "file", true},
+                      MatchCase{"file?", "file12", false}, MatchCase{"a?c", "a.c", false},
+                      MatchCase{"name.*", "name", true}, MatchCase{"name.*", "NAME.ext", true},
+                      MatchCase{"name.*", "names", false}, MatchCase{"t*st", "toast", true},
+                      MatchCase{"t*st", "tst", true}, MatchCase{"a*b*c", "aXbYc", true},
+                      MatchCase{"a*b*c", "acb", false}, MatchCase{"data.bin", "DATA.BIN", true},
+                      MatchCase{"data.bin", "data.bin2", false}));
+
+TEST_F(Win32Files, FindReturnsMatchesSortedByName) {
+    for (const char* n : {"b.txt", "A.ini", "readme", ".hidden"}) tmp().write(n, "123");
+    ASSERT_TRUE(CreateDirectoryA("C:\\sub", nullptr));
+    tmp().write("sub/inner.ini", "");
+
+    auto list = [](const char* pattern) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA(pattern, &d);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(d.cFileName);
+        while (FindNextFileA(h, &d));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+        EXPECT_TRUE(FindClose(h));
+        return names;
+    };
+    // A drive's root has no "." and ".." entries; hidden files are listed.
+    EXPECT_EQ(list("C:\\*.*"), (std::vector<std::string>{".hidden", "A.ini", "b.txt", "readme", "sub"}));
+    EXPECT_EQ(list("C:\\*."), (std::vector<std::string>{"readme", "sub"}));
+    EXPECT_EQ(list("c:/*.INI"), (std::vector<std::string>{"A.ini"}));
+    EXPECT_EQ(list("C:\\sub\\*"), (std::vector<std::string>{".", "..", "inner.ini"}));
+    EXPECT_EQ(list("C:\\README"), (std::vector<std::string>{"readme"}));
+
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA("C:\\sub", &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(d.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(CloseHandle(h));  // searches are closed with FindClose
+    EXPECT_TRUE(FindClose(h));
+    h = FindFirstFileA("C:\\b.txt", &d);
+    EXPECT_EQ(d.nFileSizeLow, 3u);
+    EXPECT_EQ(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    FindClose(h);
+    EXPECT_EQ(FindFirstFileA("C:\\*.xyz", &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindFirstFileA("C:\\nope\\*", &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Win32Files, CurrentFolderFullPathsAndTemporaryNames) {
+    char saved[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof saved, saved), 0u);
+    ASSERT_TRUE(CreateDirectoryA("C:\\Work", nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA("c:\\work"));
+    char cwd[MAX_PATH];
+    DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
+    EXPECT_EQ(std::string(cwd), tmp().file("Work"));
+    EXPECT_EQ(n, std::string(cwd).size());
+    EXPECT_EQ(GetCurrentDirectoryA(3, cwd), n + 1);  // too small: the size needed
+    EXPECT_FALSE(SetCurrentDirectoryA("C:\\absent"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    char full[MAX_PATH];
+    LPSTR part = nullptr;
+    EXPECT_GT(GetFullPathNameA("logs\\..\\run.txt", sizeof full, full, &part), 0u);
+    EXPECT_EQ(std::string(full), tmp().file("Work/run.txt"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part), "run.txt");
+    GetFullPathNameA("C:\\a\\b\\..\\c.bin", sizeof full, full, nullptr);
+    EXPECT_EQ(std::string(full), tmp().file("a/c.bin"));
+    // A relative file name is created in the current folder.
+    HANDLE h = CreateFileA("Iwd.tmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_TRUE(exists("Work/Iwd.tmp"));
+    ASSERT_TRUE(SetCurrentDirectoryA(saved));
+
+    useSettings("win32.tempPath = C:\\Temp\n");
+    ASSERT_TRUE(CreateDirectoryA("C:\\Temp", nullptr));
+    char tmpPath[MAX_PATH];
+    EXPECT_EQ(GetTempPathA(sizeof tmpPath, tmpPath), tmp().file("Temp/").size());
+    EXPECT_EQ(std::string(tmpPath), tmp().file("Temp/"));
+    char name1[MAX_PATH], name2[MAX_PATH];
+    UINT u1 = GetTempFileNameA(tmpPath, "zipper", 0, name1);
+    UINT u2 = GetTempFileNameA(tmpPath, "zipper", 0, name2);
+    ASSERT_NE(u1, 0u);
+    ASSERT_NE(u2, 0u);
+    EXPECT_NE(std::string(name1), std::string(name2));
+    char expect[MAX_PATH];
+    std::snprintf(expect, sizeof expect, "%s/zip%X.TMP", tmp().file("Temp").c_str(), u1);
+    EXPECT_EQ(std::string(name1), expect);
+    EXPECT_TRUE(std::filesystem::exists(name1));  // made, empty
+    EXPECT_EQ(std::filesystem::file_size(name1), 0u);
+    EXPECT_EQ(GetTempFileNameA(tmpPath, "x", 0x1F, name1), 0x1Fu);  // given: only named
+    EXPECT_FALSE(std::filesystem::exists(name1));
+    EXPECT_EQ(GetTempFileNameA("C:\\NoFolder", "zip", 0, name1), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+// A device the test installs: answers one I/O control by reversing its input.
+class ReversingDevice : public pf::win32::KernelObject {
+public:
+    explicit ReversingDevice(bool* destroyed) : KernelObject(pf::win32::ObjectKind::Device), destroyed_(destroyed) {}
+    ~ReversingDevice() override { *destroyed_ = true; }
+    DWORD ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
+                    OVERLAPPED*) override {
+        if (code != IOCTL_SCSI_GET_INQUIRY_DATA) return ERROR_INVALID_FUNCTION;
+        if (outSize < inSize) return ERROR_INSUFFICIENT_BUFFER;
+        for (DWORD i = 0; i < inSize; ++i)
+            static_cast<BYTE*>(out)[i] = static_cast<const BYTE*>(in)[inSize - 1 - i];
+        *returned = inSize;
+        return 0;
+    }
+
+private:
+    bool* destroyed_;
+};
+
+class TestNamespace : public pf::win32::DeviceNamespace {
+public:
+    bool destroyed = false;
+    std::string lastName;
+    DWORD lastShare = 0;
+    pf::win32::DeviceOpenResult open(std::string_view name, DWORD, DWORD share, DWORD, DWORD) override {
+        lastName = std::string(name);
+        lastShare = share;
+        if (name != "Scsi0:") return pf::win32::DeviceOpenResult::fail(ERROR_DEVICE_NOT_CONNECTED);
+        return pf::win32::DeviceOpenResult::ok(new ReversingDevice(&destroyed));
+    }
+};
+
+TEST_F(Win32Files, DevicePathsGoToTheInstalledNamespace) {
+    HANDLE h = open("\\\\.\\Scsi0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    auto ns = std::make_shared<TestNamespace>();
+    pf::win32::state().setDeviceNamespace(ns);
+    EXPECT_EQ(open("\\\\.\\Scsi7:", GENERIC_READ, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_EQ(ns->lastName, "Scsi7:");
+    h = open("\\\\.\\Scsi0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ns->lastShare, static_cast<DWORD>(FILE_SHARE_READ | FILE_SHARE_WRITE));
+    BYTE in[3] = {1, 2, 3}, out[3] = {0};
+    DWORD returned = 0;
+    EXPECT_TRUE(DeviceIoControl(h, IOCTL_SCSI_GET_INQUIRY_DATA, in, 3, out, 3, &returned, nullptr));
+    EXPECT_EQ(returned, 3u);
+    EXPECT_EQ(out[0], 3);
+    EXPECT_EQ(out[2], 1);
+    EXPECT_FALSE(DeviceIoControl(h, IOCTL_SCSI_GET_INQUIRY_DATA, in, 3, out, 2, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_FALSE(DeviceIoControl(h, IOCTL_SCSI_PASS_THROUGH_DIRECT, in, 3, out, 3, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    DWORD n;
+    EXPECT_FALSE(ReadFile(h, out, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    EXPECT_FALSE(ns->destroyed);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_TRUE(ns->destroyed);
+    EXPECT_FALSE(DeviceIoControl(h, IOCTL_SCSI_GET_INQUIRY_DATA, in, 3, out, 3, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(IOCTL_SCSI_PASS_THROUGH_DIRECT, 0x4D014u);
+    EXPECT_EQ(IOCTL_STORAGE_QUERY_PROPERTY, 0x2D1400u);
+}
+
+}  // namespace
