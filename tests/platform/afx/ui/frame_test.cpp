@@ -49,6 +49,10 @@ std::shared_ptr<afx::ui::ResourceSet> appResources() {
         .add(PUSHBUTTON("Stop Test", 1506, 216, 17, 28, 14, BS_ICON).without(WS_VISIBLE))
         .add(PUSHBUTTON("Default", 1549, 441, 2, 35, 14));
     r->icon(231, afx::ui::Image::framed(16, 16, 0xFFFF0000, 0xFF000000));
+    r->bitmap(105, afx::ui::Image::framed(520, 317, 0xFF008080, 0xFFFFFFFF));
+    r->dialog(IDD_BAR + 1, "Seek Test Parameters", 0, 0, 100, 40)
+        .add(EDITTEXT(1236, 10, 10, 40, 12))
+        .add(DEFPUSHBUTTON("OK", IDOK, 60, 10, 30, 12));
     return r;
 }
 
@@ -392,6 +396,88 @@ TEST_F(FrameTest, TheProfileLivesInTheRegistryUnderTheApplicationsKey) {
     HKEY k = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Morvale Test Application\\TestApp\\Settings", 0, KEY_READ, &k), 0);
     RegCloseKey(k);
+}
+
+// A picture shown over the screen until a key, a click or 1500 ms.
+class CSplash : public CWnd {
+public:
+    CBitmap m_bitmap;
+    BOOL Create(CWnd* pParent) {
+        if (!m_bitmap.LoadBitmap(105)) return FALSE;
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        return CreateEx(0, AfxRegisterWndClass(0, AfxGetApp()->LoadStandardCursor(IDC_ARROW)), nullptr, WS_POPUP | WS_VISIBLE,
+                        0, 0, bm.bmWidth, bm.bmHeight, pParent->GetSafeHwnd(), nullptr);
+    }
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CWnd::OnCreate(lpcs) == -1) return -1;
+        CenterWindow();
+        SetTimer(1, 1500, nullptr);
+        return 0;
+    }
+    void OnPaint() {
+        CPaintDC dc(this);
+        CDC dcImage;
+        dcImage.CreateCompatibleDC(&dc);
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        CBitmap* old = dcImage.SelectObject(&m_bitmap);
+        dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
+        dcImage.SelectObject(old);
+    }
+    void OnTimer(UINT) { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSplash, CWnd)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, APopupPaintsItsBitmapAndGoesAfterItsTimer) {
+    ASSERT_TRUE(app->InitInstance());
+    CSplash splash;
+    ASSERT_TRUE(splash.Create(frame()));
+    CRect r;
+    splash.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(520, 317));
+    EXPECT_EQ(r.left, 25 + (900 - 520) / 2);  // centred over its visible owner
+    splash.UpdateWindow();
+    const afx::ui::Window* w = afx::ui::ui().find(splash.m_hWnd);
+    ASSERT_EQ(w->painted.size(), 1u);
+    EXPECT_EQ(w->painted[0].bitmap, static_cast<HBITMAP>(splash.m_bitmap));
+    EXPECT_EQ(w->painted[0].dest.right, 520);
+    drv->runFor(1499);
+    EXPECT_NE(splash.m_hWnd, nullptr);
+    drv->runFor(1);
+    EXPECT_EQ(splash.m_hWnd, nullptr);
+}
+
+class CParams : public CDialog {
+public:
+    CParams() : CDialog(IDD_BAR + 1) {}
+    int m_passes = 5;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 1236, m_passes);
+        DDV_MinMaxInt(pDX, m_passes, 1, 50);
+    }
+};
+
+TEST_F(FrameTest, ADialogOfAWorkerRunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
+    ASSERT_TRUE(app->InitInstance());
+    drv->onDialog(IDD_BAR + 1).type(1236, "7").ok();
+    std::atomic<INT_PTR> result{0};
+    std::atomic<int> passes{0};
+    std::thread worker = pf::startThread([&] {
+        CParams dlg;
+        result = dlg.DoModal();
+        passes = dlg.m_passes;
+    });
+    EXPECT_TRUE(drv->runUntil([&] { return result.load() != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result.load(), IDOK);
+    EXPECT_EQ(passes.load(), 7);
+    EXPECT_TRUE(frame()->IsWindowEnabled());  // the owner takes input again
 }
 
 }  // namespace
