@@ -8,9 +8,8 @@
 #include "platform/win32/types.h"
 
 // ---------------------------------------------------------------------------------------------
-// Handles of the window model.
+// Handles of the window model (HICON comes with the Windows types).
 DECLARE_HANDLE(HMENU);
-DECLARE_HANDLE(HICON);
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HDC);
