@@ -1,0 +1,8 @@
+#include "apps/kestrelix/command_dialog_templates.h"
+
+using namespace afx::ui::rc;
+
+void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
+    // The command dialogs' templates join here as their dialogs are built.
+    (void)r;
+}

@@ -1,0 +1,30 @@
+// Kestrelix, the windowed diagnostics, firmware-update and compliance-test program.
+#include <cstdio>
+
+#include "apps/kestrelix/commands.h"
+#include "apps/kestrelix/resources.h"
+#include "platform/afx/ui/afxwin.h"
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/system.h"
+#include "platform/win32/version.h"
+
+namespace {
+
+// The user interface the application runs under (the application's InitInstance, then its loop).
+int RunUserInterface(int argc, char** argv) { return AfxWinMain(argc, argv); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pf::win32::setModuleName("Kestrelix.exe");
+    pf::win32::registerVersionInfo(pf::win32::buildVersionInfo(
+        "Kestrelix.exe", "Kestrelix tape drive diagnostics", "Kestrelix", "Copyright (C) Morvale Data Systems"));
+
+    // The drives the platform settings attach.
+    pf::win32::storage::ConfiguredStack stack = pf::win32::storage::installConfiguredStack();
+    for (const std::string& problem : stack.problems) std::fprintf(stderr, "Kestrelix: %s\n", problem.c_str());
+
+    afx::ui::installResources(KestrelixResources());
+    RegisterKestrelixCommands();
+    return RunUserInterface(argc, argv);
+}

@@ -1,0 +1,122 @@
+#include "shell/kestrelix_doc.h"
+
+#include "shell/log_buffer.h"
+
+IMPLEMENT_DYNCREATE(CKestrelixDoc, CRichEditDoc)
+
+BEGIN_MESSAGE_MAP(CKestrelixDoc, CRichEditDoc)
+END_MESSAGE_MAP()
+
+CKestrelixDoc::CKestrelixDoc() {
+    if (!g_pLogBuffer) g_pLogBuffer = new CLogBuffer;
+}
+
+CKestrelixDoc::~CKestrelixDoc() {
+    if (g_pLogBuffer) {
+        delete g_pLogBuffer;
+        g_pLogBuffer = nullptr;
+    }
+}
+
+BOOL CKestrelixDoc::OnNewDocument() {
+    if (!CRichEditDoc::OnNewDocument()) return FALSE;
+    m_LineWindow.RemoveAll();
+    m_nLineCursor = 0;
+    return TRUE;
+}
+
+CRichEditCntrItem* CKestrelixDoc::CreateClientItem(REOBJECT* preo) const {
+    return new CKestrelixCntrItem(preo, const_cast<CKestrelixDoc*>(this));
+}
+
+void CKestrelixDoc::PullLogLines() {
+    if (!g_pLogBuffer || !g_pLogBuffer->IsDirty()) return;
+    m_LineWindow.Append(g_pLogBuffer->FetchNewLines());
+    INT_PTR count = m_LineWindow.GetSize();
+    if (count > kWindowLines) m_LineWindow.RemoveAt(0, count - kWindowLines);
+    UpdateAllViews(nullptr, 0, nullptr);
+    g_pLogBuffer->ClearNewLines();
+}
+
+CString CKestrelixDoc::GetNextLine() {
+    if (m_nLineCursor >= m_LineWindow.GetSize()) return CString();
+    return m_LineWindow.GetAt(m_nLineCursor++);
+}
+
+void CKestrelixDoc::Serialize(CArchive& ar) {
+    if (!ar.IsStoring()) {
+        // Opening a file shows nothing of it: the window is emptied and nothing is read.
+        m_LineWindow.RemoveAll();
+        m_nLineCursor = 0;
+        return;
+    }
+    if (!g_pLogBuffer) return;
+    // The count is read again after every line, so lines logged during the save are written too.
+    for (int i = 0; i < g_pLogBuffer->GetLineCount(); ++i) {
+        CString line;
+        try {
+            line = g_pLogBuffer->GetLine(i);
+        } catch (CInvalidArgException* e) {
+            // The buffer dropped its oldest lines meanwhile: what is left is written from here on.
+            e->Delete();
+            break;
+        }
+        CString out;
+        for (int k = 0; k < line.GetLength(); ++k) {
+            if (line[k] == '\n')
+                out += "\r\n";
+            else
+                out += line[k];
+        }
+        ar.WriteString(out);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CKestrelixView, CRichEditView)
+
+BEGIN_MESSAGE_MAP(CKestrelixView, CRichEditView)
+END_MESSAGE_MAP()
+
+CKestrelixView::~CKestrelixView() { delete m_pLogFont; }
+
+CKestrelixDoc* CKestrelixView::GetDocument() const { return dynamic_cast<CKestrelixDoc*>(m_pDocument); }
+
+void CKestrelixView::OnInitialUpdate() {
+    CRichEditView::OnInitialUpdate();
+    // Page margins for printing: half an inch (720 twips) on every side.
+    SetMargins(CRect(720, 720, 720, 720));
+    GetRichEditCtrl().SetOptions(ECOOP_OR, ECO_READONLY | ECO_AUTOVSCROLL);
+
+    HFONT previous = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    delete m_pLogFont;
+    m_pLogFont = new CFont;
+    CDC* pDC = GetDC();
+    m_pLogFont->CreatePointFont(120, "Courier New", pDC);
+    ReleaseDC(pDC);
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*m_pLogFont)), TRUE);
+    if (previous && previous != static_cast<HFONT>(*m_pLogFont)) ::DeleteObject(previous);
+}
+
+void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {
+    CKestrelixDoc* doc = GetDocument();
+    if (!doc) return;
+    CString text;
+    doc->ResetLineCursor();
+    for (CString line = doc->GetNextLine(); !line.IsEmpty(); line = doc->GetNextLine()) text += line;
+
+    CHARRANGE all{0, -1};
+    SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.GetString()));
+    // The tenth line from the end becomes the first visible line.
+    int lines = static_cast<int>(SendMessage(EM_GETLINECOUNT));
+    int first = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
+    SendMessage(EM_LINESCROLL, 0, lines - first - 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+IMPLEMENT_SERIAL(CKestrelixCntrItem, CRichEditCntrItem, 0)
+
+CKestrelixCntrItem::CKestrelixCntrItem(REOBJECT* preo, CKestrelixDoc* pContainer) : CRichEditCntrItem(preo, pContainer) {}

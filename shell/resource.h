@@ -1,0 +1,121 @@
+// Identifiers of Kestrelix's resources: templates, strings, icons, bitmaps, the commands of the menu
+// and the toolbar, and the controls of the shell's own dialogs and of the dialog bar. The resources
+// themselves are declarative data in apps/kestrelix/resources.cpp.
+#pragma once
+
+#include "platform/afx/ui/afxres.h"
+
+// Menu, toolbar, accelerators, icon and document string of the main frame.
+#define IDR_MAINFRAME 128
+#define IDR_KESTRETYPE 128
+// Accelerators of an object being edited in place.
+#define IDR_CNTR_INPLACE 6
+
+#define IDP_OLE_INIT_FAILED 100
+#define IDD_DIALOGBAR 103
+#define ID_VIEW_DIALOGBAR 104
+#define IDB_SPLASH 105
+#define IDD_CONNECTION 131
+#define IDD_ABOUTBOX 208
+#define IDI_STOP_TEST 231
+#define ID_INDICATOR_CUSTOM 32925
+
+// Dialog bar controls.
+#define IDC_CONNECTED_LABEL 1080
+#define IDC_HOST_NAME 1490
+#define IDC_SOS_LABEL 1491
+#define IDC_SOS_COMMAND 1492
+#define IDC_SOS_EXECUTE 1493
+#define IDC_PROGRESS_LABEL 1504
+#define IDC_PROGRESS 1505
+#define IDC_STOP_TEST 1506
+#define IDC_LOG_ALL 1549
+#define IDC_VERBOSITY_LABEL 1736
+
+// Connection dialog.
+#define IDC_DEVICE_LIST 910
+#define IDC_CONNECT 912
+
+// About box.
+#define IDC_VERSION_TEXT 1690
+
+// "&Setup".
+#define ID_SETUP_CONNECTION 32771
+#define ID_FONT_LARGER 32903
+#define ID_FONT_SMALLER 32904
+
+// "S&CSI".
+#define ID_SCSI_CUSTOM_CDB 32876
+#define ID_SCSI_TAPE_ALERT_FLAGS 32929
+#define ID_SCSI_ERASE 32807
+#define ID_SCSI_INQUIRY 32788
+#define ID_SCSI_LOCATE 32809
+#define ID_SCSI_LOG_SENSE 32805
+#define ID_SCSI_MODE_SENSE 32806
+#define ID_SCSI_REQUEST_SENSE 32782
+#define ID_SCSI_READ 32785
+#define ID_SCSI_READ_BLOCK_LIMITS 32812
+#define ID_SCSI_READ_BUFFER 32790
+#define ID_SCSI_READ_POSITION 32810
+#define ID_SCSI_REPORT_DENSITY_SUPPORT 32813
+#define ID_SCSI_REPORT_DEVICE_IDENTIFIER 32814
+#define ID_SCSI_REPORT_LUNS 32815
+#define ID_SCSI_REWIND 32784
+#define ID_SENDDIAG_PAGE30 32775
+#define ID_SENDDIAG_PAGE98 32776
+#define ID_SENDDIAG_PAGE99 32772
+#define ID_SCSI_SPACE 32804
+#define ID_SCSI_TEST_UNIT_READY 32778
+#define ID_SCSI_WRITE 32777
+#define ID_SCSI_WRITE_FILEMARKS 32803
+
+// "&ATA/ATAPI".
+#define ID_ATA_CUSTOM_TASKFILE 32878
+#define ID_ATA_DEVICE_RESET 32875
+#define ID_ATA_IDENTIFY_DEVICE 32880
+#define ID_ATA_IDENTIFY_PACKET_DEVICE 32882
+
+// "&Tools".
+#define ID_TOOLS_FIRMWARE 32786
+#define ID_TOOLS_CREATE_CUP_TAPE 32789
+#define ID_TOOLS_DEVICE_REPORTER 32905
+#define ID_TOOLS_DOMAIN_VALIDATION 32926
+#define ID_TOOLS_READ_ANY_TAPE 32921
+#define ID_TOOLS_GLACET_MEDIA 32892
+#define ID_TOOLS_CAM_TEST 32800
+#define ID_TOOLS_CONVERT_CAM_FILES 32801
+#define ID_TOOLS_EV_DUMP 32817
+#define ID_TOOLS_EV_DUMP_DECRYPT 32818
+#define ID_TOOLS_WRITE_TAPE 32795
+#define ID_TOOLS_READ_TAPE 32796
+#define ID_TOOLS_WRITE_READ_TAPE 32793
+#define ID_TOOLS_WRITE_READ_PATTERN 32889
+#define ID_TOOLS_WRITE_A_FILE 32840
+#define ID_TOOLS_READ_A_FILE 32841
+#define ID_TOOLS_SCHEMATIC_TO_UCF 32872
+
+// "T&esting".
+#define ID_TESTING_DRIVE_TEST 32895
+#define ID_TESTING_LOAD_UNLOAD 32830
+#define ID_TESTING_CANNED 32839
+#define ID_TESTING_TQ_COMPLIANCE 32896
+#define ID_TESTING_HVRK_REGRESSION 32893
+#define ID_TESTING_HVRK_COMPLIANCE 32897
+
+// "&Help" (About is ID_APP_ABOUT, 57664).
+#define ID_HELP_WEB_TOOL 32865
+
+// Commands only the toolbar offers.
+#define ID_TB_SCAN 32780
+#define ID_TB_TEST_UNIT_READY 32779
+#define ID_TB_REQUEST_SENSE 32783
+#define ID_TB_INQUIRY 32787
+#define ID_TB_UNLOAD 32819
+#define ID_TB_REWIND 32794
+#define ID_TB_WEB_TOOL 32866
+#define ID_TB_UNUSED1 32922
+#define ID_TB_UNUSED2 32923
+#define ID_TB_UNUSED3 32924
+
+// The object-properties command of the editing keys (Alt+Enter).
+#define ID_OLE_EDIT_PROPERTIES 0xE10A

@@ -1,0 +1,495 @@
+// The main frame on the scripted driver: start-up, the dialog bar, the timers, the worker messages,
+// the commands and their enabling, the log view, saving, the splash screen, the About box, closing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/afx/ui/afxcmn.h"
+#include "platform/win32/system.h"
+#include "platform/win32/version.h"
+#include "shell/SettingsStore.h"
+#include "shell/command_registry.h"
+#include "shell/log_buffer.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "shell/splash.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+using afx::ui::snapshot;
+
+class Frame : public ShellFixture {
+protected:
+    // Lines appended straight to the log, as a worker writes them.
+    static void log(int n, const char* text = "line %d\n") {
+        for (int i = 0; i < n; ++i) {
+            CString s;
+            s.Format(text, i);
+            g_pLogBuffer->AppendLine(s, FALSE);
+        }
+    }
+    int firstVisibleLine() { return afx::ui::ui().find(view()->m_hWnd)->firstVisibleLine; }
+    int viewLineCount() { return view()->GetRichEditCtrl().GetLineCount(); }
+};
+
+TEST_F(Frame, StartsAsTheProgramDoes) {
+    startApp();
+    CRect r;
+    frame()->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(25, 25, 925, 725));
+    CString caption;
+    frame()->GetWindowText(caption);
+    EXPECT_EQ(caption, "Untitled - Kestrelix");
+    EXPECT_TRUE(frame()->IsWindowVisible());
+
+    EXPECT_EQ(barControl(IDC_HOST_NAME).text, "No device");
+    EXPECT_TRUE(barControl(IDC_CONNECTED_LABEL).visible);
+    EXPECT_FALSE(barControl(IDC_PROGRESS_LABEL).enabled);
+    EXPECT_FALSE(barControl(IDC_PROGRESS).enabled);
+    EXPECT_EQ(barControl(IDC_PROGRESS).rangeHigh, 100);
+    // Stop Test shows its icon, once shown; the console line and the log-all toggle never show.
+    EXPECT_FALSE(barControl(IDC_STOP_TEST).visible);
+    const afx::ui::Window* stop = afx::ui::ui().find(::GetDlgItem(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
+    EXPECT_EQ(stop->imageType, static_cast<UINT>(IMAGE_ICON));
+    EXPECT_NE(stop->image, nullptr);
+    for (int id : {IDC_SOS_LABEL, IDC_SOS_COMMAND, IDC_SOS_EXECUTE, IDC_VERBOSITY_LABEL, IDC_LOG_ALL})
+        EXPECT_FALSE(barControl(id).visible) << id;
+    EXPECT_EQ(barControl(IDC_LOG_ALL).text, "Override");
+
+    // The status pane is as wide as its string and shows the (empty) status text.
+    UINT id, style;
+    int width;
+    frame()->GetStatusBar().GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, static_cast<UINT>(ID_INDICATOR_CUSTOM));
+    EXPECT_EQ(width, afx::ui::textWidth(afx::ui::ui().defaultGuiFont(),
+                                        "CustomStatusBarItem1<------------------------------------------->"));
+    EXPECT_EQ(frame()->GetStatusBar().GetPaneText(1), "");
+    EXPECT_EQ(frame()->GetToolBar().GetCount(), 15);
+
+    // The view: read-only rich edit in Courier New 12.
+    const afx::ui::Window* vw = afx::ui::ui().find(view()->m_hWnd);
+    EXPECT_EQ(vw->kind, afx::ui::Kind::RichEdit);
+    EXPECT_TRUE(vw->options & ECO_READONLY);
+    EXPECT_TRUE(vw->options & ECO_AUTOVSCROLL);
+    EXPECT_EQ(snapshot(view()->m_hWnd).fontFace, "Courier New");
+    EXPECT_EQ(snapshot(view()->m_hWnd).fontPointTenths, 120);
+    EXPECT_EQ(view()->GetMargins(), CRect(720, 720, 720, 720));
+    EXPECT_EQ(g_nOsVersion, 7);  // the platform reports Windows XP
+
+    // Two timers on the frame: 1000 and 3000 ms.
+    std::vector<UINT> periods;
+    for (const auto& t : afx::ui::ui().timers())
+        if (t.window == frame()->m_hWnd) periods.push_back(t.elapse);
+    std::sort(periods.begin(), periods.end());
+    EXPECT_EQ(periods, (std::vector<UINT>{1000, 3000}));
+}
+
+TEST_F(Frame, OleFailureEndsTheStartWithItsMessage) {
+    afx::ui::ui().oleInit = [] { return FALSE; };
+    const char* argv[] = {"Kestrelix.exe"};
+    app().SetCommandLine(1, argv);
+    EXPECT_FALSE(app().InitInstance());
+    auto boxes = drv().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(app().m_pMainWnd, nullptr);
+}
+
+class OsCode : public Frame, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(OsCode, IsTakenFromTheReportedSystem) {
+    pf::win32::OsVersion v;
+    std::string name = GetParam().first;
+    if (name == "6.0") {
+        v.major = 6;
+        v.minor = 0;
+    } else {
+        ASSERT_TRUE(pf::win32::OsVersion::preset(name, v)) << name;
+    }
+    pf::win32::state().setOsVersion(v);
+    startApp();
+    EXPECT_EQ(g_nOsVersion, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, OsCode,
+                         ::testing::Values(std::make_pair("95", 1), std::make_pair("98", 2), std::make_pair("me", 3),
+                                           std::make_pair("nt351", 4), std::make_pair("nt4", 5),
+                                           std::make_pair("2000", 6), std::make_pair("xp", 7),
+                                           std::make_pair("2003", 8), std::make_pair("6.0", 0)));
+
+TEST_F(Frame, BeforeAConnectionOnlyConnectionSaveAsExitAndAboutAreEnabled) {
+    addDrive();
+    startApp();
+    // Every command the menu or the toolbar offers, after the update handlers ran.
+    for (const CommandInfo& c : CommandTable()) {
+        bool expected = c.id == ID_SETUP_CONNECTION || c.id == ID_TB_SCAN || c.id == ID_FILE_SAVE_AS ||
+                        c.id == ID_APP_EXIT || c.id == ID_APP_ABOUT || c.id == ID_HELP_WEB_TOOL || c.id == ID_TB_WEB_TOOL;
+        auto item = drv().menuItem(c.id);
+        if (item.found) {
+            EXPECT_EQ(item.enabled, expected) << c.id << " " << c.name;
+        } else {
+            CToolBar& tb = frame()->GetToolBar();
+            int index = tb.CommandToIndex(c.id);
+            ASSERT_GE(index, 0) << c.id;
+            EXPECT_EQ(!(tb.GetButtonStyle(index) & TBBS_DISABLED), expected) << c.id << " " << c.name;
+        }
+    }
+    // Sent straight to the frame, a greyed command is not carried out either.
+    frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SCSI_REQUEST_SENSE, 0), 0);
+    frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TB_TEST_UNIT_READY, 0), 0);
+    EXPECT_EQ(drive_->count(), 0u);
+}
+
+TEST_F(Frame, AfterConnectingTheReadyCommandsWithSomethingBehindThemAreEnabled) {
+    addDrive();
+    startApp();
+    connect();
+    drv().pump();
+    EXPECT_TRUE(drv().menuItem(ID_SCSI_REQUEST_SENSE).enabled);
+    EXPECT_TRUE(drv().menuItem(ID_FILE_NEW).enabled);
+    EXPECT_TRUE(drv().menuItem(ID_FILE_SAVE).enabled);
+    EXPECT_TRUE(drv().menuItem(ID_FONT_LARGER).enabled);
+    // Dialogs and tools not built into this program stay greyed until they are registered.
+    EXPECT_FALSE(drv().menuItem(ID_SCSI_ERASE).enabled);
+    EXPECT_FALSE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
+    int runs = 0;
+    ASSERT_TRUE(RegisterCommandHandler(ID_TESTING_DRIVE_TEST, [&runs](CMainFrame&) { ++runs; }));
+    EXPECT_TRUE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
+    EXPECT_TRUE(drv().command(ID_TESTING_DRIVE_TEST));
+    EXPECT_EQ(runs, 1);
+    // The engineering commands follow their own rule in the full edition.
+    ASSERT_TRUE(RegisterCommandHandler(ID_TOOLS_READ_ANY_TAPE, [&runs](CMainFrame&) { runs += 10; }));
+    EXPECT_TRUE(drv().command(ID_TOOLS_READ_ANY_TAPE));
+    EXPECT_EQ(runs, 11);
+    // The three spare toolbar buttons have nothing behind them.
+    CToolBar& tb = frame()->GetToolBar();
+    for (UINT spare : {ID_TB_UNUSED1, ID_TB_UNUSED2, ID_TB_UNUSED3})
+        EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(spare)) & TBBS_DISABLED) << spare;
+}
+
+TEST_F(Frame, RegistrationsAreCheckedAgainstTheTable) {
+    EXPECT_FALSE(RegisterCommandDialog(ID_SCSI_REQUEST_SENSE, [](CWnd*) -> CDialog* { return nullptr; }));
+    EXPECT_FALSE(RegisterCommandHandler(ID_SCSI_ERASE, [](CMainFrame&) {}));
+    EXPECT_FALSE(RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, CommandHandler()));
+    EXPECT_TRUE(RegisterCommandDialog(ID_SCSI_ERASE, [](CWnd*) -> CDialog* { return nullptr; }));
+}
+
+TEST_F(Frame, TheDocumentTimerMovesNewLinesToTheViewOnceASecond) {
+    startApp();
+    log(3);
+    tick(999);
+    EXPECT_EQ(viewText(), "");
+    tick(1);
+    EXPECT_EQ(viewText(), "line 0\nline 1\nline 2\n");
+    EXPECT_EQ(doc()->GetWindowLineCount(), 3);
+    // With fewer than ten lines the view stays at the top.
+    EXPECT_EQ(firstVisibleLine(), 0);
+
+    // The window keeps the newest 3,000 lines; the tenth line from the end is the first visible.
+    log(3200, "more %d\n");
+    tick(1000);
+    EXPECT_EQ(doc()->GetWindowLineCount(), 3000);
+    std::string text = viewText();
+    EXPECT_EQ(text.substr(0, 9), "more 200\n");
+    EXPECT_EQ(text.substr(text.size() - 10), "more 3199\n");
+    EXPECT_EQ(firstVisibleLine(), viewLineCount() - 10);
+    // The buffer still holds every line for saving.
+    EXPECT_EQ(g_pLogBuffer->GetLineCount(), 3203);
+}
+
+TEST_F(Frame, WithoutAnActiveViewBothTimersStopForGood) {
+    startApp();
+    frame()->SetActiveView(nullptr);
+    tick(3000);
+    for (const auto& t : afx::ui::ui().timers()) EXPECT_NE(t.window, frame()->m_hWnd);
+    log(1);
+    tick(3000);
+    EXPECT_EQ(viewText(), "");
+}
+
+TEST_F(Frame, TheThroughputTickShowsTheRateOfTheCurrentDevice) {
+    addDrive();
+    startApp();
+    tick(3000);
+    EXPECT_EQ(frame()->GetStatusBar().GetPaneText(1), "");  // no device: nothing
+    connect();
+    tick(3000);
+    EXPECT_EQ(frame()->GetStatusBar().GetPaneText(1), " Idle");
+    // 6 blocks of 1000 bytes read within one 3000 ms interval.
+    BYTE data[1000];
+    g_pCurrentDevice->WriteFilemarks(0, 0, 1, 30);
+    g_pCurrentDevice->Rewind(0, 1, 30);
+    for (int i = 0; i < 6; ++i) g_pCurrentDevice->Write6(0, sizeof data, data, sizeof data, 1, 30);
+    tick(3000);
+    EXPECT_EQ(frame()->GetStatusBar().GetPaneText(1), " Writing 2000 bytes/s, 1 KB/s, 0 MB/s");
+    EXPECT_EQ(frame()->GetStatusText(), " Writing 2000 bytes/s, 1 KB/s, 0 MB/s");
+}
+
+TEST_F(Frame, WorkerNoticesDriveTheDialogBarAndTheBusyState) {
+    addDrive();
+    startApp();
+    connect();
+    std::atomic<bool> release{false};
+    std::atomic<bool> done{false};
+    std::thread worker = pf::startThread([&] {
+        NotifyWorkerStart();
+        PostToMainWindow(WM_WORKER_PROGRESS, 40);
+        LogLine("worker line\n");
+        pf::Clock& c = pf::clock();
+        std::unique_lock<std::mutex> lock(c.mutex());
+        c.waitFor(lock, std::chrono::seconds(600), [&] { return release.load(); });
+        lock.unlock();
+        NotifyWorkerEnd();
+        done = true;
+    });
+    ASSERT_TRUE(drv().runUntil([&] { return g_bBusy != 0; }, 1000));
+    drv().pump();
+    EXPECT_TRUE(barControl(IDC_STOP_TEST).visible);
+    EXPECT_TRUE(barControl(IDC_PROGRESS).enabled);
+    EXPECT_TRUE(barControl(IDC_PROGRESS_LABEL).enabled);
+    EXPECT_EQ(barControl(IDC_PROGRESS).pos, 40);
+    // Commands that need the device, the connection command, New and Save are greyed; Save As is not.
+    EXPECT_FALSE(drv().menuItem(ID_SCSI_TEST_UNIT_READY).enabled);
+    EXPECT_FALSE(drv().menuItem(ID_SETUP_CONNECTION).enabled);
+    EXPECT_FALSE(drv().menuItem(ID_FILE_NEW).enabled);
+    EXPECT_FALSE(drv().menuItem(ID_FILE_SAVE).enabled);
+    EXPECT_TRUE(drv().menuItem(ID_FILE_SAVE_AS).enabled);
+    EXPECT_TRUE(drv().menuItem(ID_APP_ABOUT).enabled);
+
+    EXPECT_TRUE(drv().click(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
+    EXPECT_EQ(g_bUserAbort.load(), 1);
+    {
+        std::lock_guard<std::mutex> g(clock().mutex());
+        release = true;
+    }
+    clock().notifyAll();
+    ASSERT_TRUE(drv().runUntil([&] { return done.load() && g_bBusy == 0; }, 1000));
+    worker.join();
+    tick(1000);
+    EXPECT_FALSE(barControl(IDC_STOP_TEST).visible);
+    EXPECT_FALSE(barControl(IDC_PROGRESS).enabled);
+    EXPECT_EQ(barControl(IDC_PROGRESS).pos, 0);
+    EXPECT_EQ(g_bUserAbort.load(), 0);
+    std::string log = logText();
+    size_t line = log.find("worker line\n");
+    size_t abort = log.find("-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n");
+    ASSERT_NE(abort, std::string::npos);
+    EXPECT_GT(abort, line);
+    EXPECT_EQ(log.find("PREVIOUS PROCESS", abort + 10), std::string::npos);  // exactly one
+    EXPECT_NE(viewText().find("TERMINATED BY USER"), std::string::npos);
+
+    // A worker that ends normally leaves no abort line, and starts with the flag clear.
+    std::thread second = pf::startThread([] {
+        NotifyWorkerStart();
+        NotifyWorkerEnd();
+    });
+    second.join();
+    drv().pump();
+    EXPECT_EQ(g_bBusy, 0);
+    EXPECT_EQ(logText().find("PREVIOUS PROCESS", abort + 10), std::string::npos);
+}
+
+TEST_F(Frame, PostedCaptionsAndStatusTextsArriveInOrder) {
+    startApp();
+    for (const char* t : {"first", "second"}) PostToMainWindow(WM_SET_DEVICE_CAPTION, reinterpret_cast<WPARAM>(new CString(t)));
+    PostToMainWindow(WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(new CString(" Idle")));
+    PostToMainWindow(WM_WORKER_STARTED);
+    PostToMainWindow(WM_SET_DEVICE_CAPTION, reinterpret_cast<WPARAM>(new CString("while busy")));
+    drv().pump();
+    EXPECT_EQ(barControl(IDC_HOST_NAME).text, "while busy");
+    EXPECT_EQ(frame()->GetStatusBar().GetPaneText(1), " Idle");
+    PostToMainWindow(WM_HIDE_STOP_BUTTON);
+    drv().pump();
+    EXPECT_FALSE(barControl(IDC_STOP_TEST).visible);
+    EXPECT_EQ(g_bBusy, 1);
+}
+
+TEST_F(Frame, TheConsoleControlsFollowTheProbe) {
+    startApp();
+    PostToMainWindow(WM_SOS_ENABLE);
+    drv().pump();
+    EXPECT_FALSE(barControl(IDC_SOS_COMMAND).enabled);  // the probe failed (no connection)
+    g_bSosAvailable = 1;
+    PostToMainWindow(WM_SOS_ENABLE);
+    drv().pump();
+    EXPECT_TRUE(barControl(IDC_SOS_COMMAND).enabled);
+    EXPECT_TRUE(barControl(IDC_SOS_LABEL).enabled);
+    EXPECT_FALSE(barControl(IDC_SOS_COMMAND).visible);  // enabled, but never shown
+    PostToMainWindow(WM_SOS_DISABLE);
+    drv().pump();
+    EXPECT_FALSE(barControl(IDC_SOS_COMMAND).enabled);
+    EXPECT_FALSE(barControl(IDC_SOS_LABEL).enabled);
+}
+
+TEST_F(Frame, DirectCommandsSendTheirOneCommandWithFullLogging) {
+    addDrive();
+    startApp();
+    connect();
+    struct {
+        UINT id;
+        std::vector<uint8_t> cdb;
+        uint32_t timeout;
+        uint32_t length;
+    } cases[] = {
+        {ID_SCSI_TEST_UNIT_READY, {0x00, 0, 0, 0, 0, 0}, 30, 0},
+        {ID_TB_TEST_UNIT_READY, {0x00, 0, 0, 0, 0, 0}, 30, 0},
+        {ID_SCSI_REQUEST_SENSE, {0x03, 0, 0, 0, 252, 0}, 30, 252},
+        {ID_TB_REQUEST_SENSE, {0x03, 0, 0, 0, 252, 0}, 30, 252},
+        {ID_SCSI_READ_BLOCK_LIMITS, {0x05, 0, 0, 0, 0, 0}, 30, 6},
+        {ID_TB_INQUIRY, {0x12, 0, 0, 0, 58, 0}, 300, 58},
+        {ID_TB_REWIND, {0x01, 0, 0, 0, 0, 0}, 1200, 0},
+        {ID_TB_UNLOAD, {0x1B, 0, 0, 0, 0, 0}, 300, 0},
+    };
+    for (const auto& c : cases) {
+        drive_->clear();
+        size_t before = g_pLogBuffer->GetLineCount();
+        bool viaMenu = drv().menuItem(c.id).found;
+        EXPECT_TRUE(viaMenu ? drv().command(c.id) : drv().toolbar(c.id)) << c.id;
+        auto got = drive_->received();
+        ASSERT_EQ(got.size(), 1u) << c.id;
+        EXPECT_EQ(got[0].cdb, c.cdb) << c.id;
+        EXPECT_EQ(got[0].timeout, c.timeout) << c.id;
+        EXPECT_EQ(got[0].length, c.length) << c.id;
+        // Not quiet: the device layer logged the request and the result.
+        EXPECT_GE(static_cast<size_t>(g_pLogBuffer->GetLineCount()), before + 2) << c.id;
+    }
+    EXPECT_EQ(afx::ui::ui().waitCursor, 0);
+}
+
+TEST_F(Frame, FontCommandsStepTheLogFontBetweenSevenAndEighteen) {
+    addDrive();
+    startApp();
+    connect();  // applies the stored face and size first
+    EXPECT_EQ(snapshot(view()->m_hWnd).fontFace, "Courier New");
+    EXPECT_EQ(snapshot(view()->m_hWnd).fontPointTenths, 110);
+    while (drv().menuItem(ID_FONT_LARGER).enabled) ASSERT_TRUE(drv().command(ID_FONT_LARGER));
+    EXPECT_EQ(g_Settings.m_pFontSettings->GetFontSize(), 18);
+    EXPECT_EQ(snapshot(view()->m_hWnd).fontPointTenths, 180);
+    EXPECT_FALSE(drv().command(ID_FONT_LARGER));
+    while (drv().menuItem(ID_FONT_SMALLER).enabled) ASSERT_TRUE(drv().command(ID_FONT_SMALLER));
+    EXPECT_EQ(g_Settings.m_pFontSettings->GetFontSize(), 7);
+    EXPECT_TRUE(drv().menuItem(ID_FONT_LARGER).enabled);
+}
+
+TEST_F(Frame, SavingWritesEveryLineOfTheBufferWithCarriageReturns) {
+    addDrive();
+    startApp();
+    connect();
+    g_pLogBuffer->AppendLine("two\nlines\n", FALSE);
+    g_pLogBuffer->AppendLine("no end", FALSE);
+    g_pLogBuffer->AppendLine("-next\n", FALSE);
+    log(3100);  // more than the window holds
+    tick(1000);
+    std::string expected;
+    for (char ch : logText()) {
+        if (ch == '\n') expected += '\r';
+        expected += ch;
+    }
+    ASSERT_NE(expected.find("two\r\nlines\r\nno end-next\r\n"), std::string::npos);
+    drv().answerFileDialog(tmp().file("saved.log").c_str());
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE));
+    EXPECT_EQ(tmp().read("saved.log"), expected);
+    EXPECT_EQ(tmp().read("saved.log").find("\r\r"), std::string::npos);
+}
+
+TEST_F(Frame, FileNewEmptiesTheViewUntilTheNextLineAndTheBufferKeepsEverything) {
+    addDrive();
+    startApp();
+    connect();
+    tick(1000);
+    ASSERT_NE(viewText(), "");
+    int held = g_pLogBuffer->GetLineCount();
+    drv().answerMessageBox(IDNO, "Save changes");
+    ASSERT_TRUE(drv().command(ID_FILE_NEW));
+    auto boxes = drv().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(viewText(), "");
+    tick(3000);
+    EXPECT_EQ(viewText(), "");
+    log(1, "after new\n");
+    tick(1000);
+    EXPECT_EQ(viewText(), "after new\n");
+    EXPECT_EQ(g_pLogBuffer->GetLineCount(), held + 1);
+}
+
+TEST_F(Frame, OpeningAFileShowsNothingOfIt) {
+    startApp();
+    log(2);
+    tick(2000);  // the splash screen has gone
+    ASSERT_EQ(doc()->GetWindowLineCount(), 2);
+    tmp().write("other.txt", "not a log\r\n");
+    drv().answerFileDialog(tmp().file("other.txt").c_str());
+    drv().answerMessageBox(IDNO, "Save changes");  // the view's text counts as a change
+    EXPECT_TRUE(drv().key('O', true));
+    ASSERT_EQ(drv().fileDialogs().size(), 1u);
+    EXPECT_EQ(doc()->GetWindowLineCount(), 0);
+    EXPECT_EQ(viewText().find("not a log"), std::string::npos);
+}
+
+TEST_F(Frame, TheSplashGoesAfter1500MsOrAtTheFirstKeyWhichGoesNoFurther) {
+    startApp();
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    CRect r;
+    splash->GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(520, 317));
+    ASSERT_FALSE(afx::ui::ui().find(splash->m_hWnd)->painted.empty());
+    // A second request while one is shown does nothing.
+    CSplashWnd::ShowSplashScreen(frame());
+    EXPECT_EQ(CSplashWnd::Current(), splash);
+    tick(1499);
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    tick(1);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+
+    // Shown again: Ctrl+O closes it and opens no file dialog.
+    CSplashWnd::ShowSplashScreen(frame());
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    drv().key('O', true);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_TRUE(drv().fileDialogs().empty());
+}
+
+TEST_F(Frame, TheAboutBoxShowsTheVersionCaption) {
+    startApp();
+    drv().onDialog(IDD_ABOUTBOX).ok();
+    ASSERT_TRUE(drv().command(ID_APP_ABOUT));
+    pf::win32::registerVersionInfo(pf::win32::buildVersionInfo("Kestrelix.exe", "Kestrelix", "Kestrelix", "(C)"));
+    drv().onDialog(IDD_ABOUTBOX).ok();
+    ASSERT_TRUE(drv().toolbar(ID_APP_ABOUT));
+    auto dialogs = drv().dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].caption, "About Kestrelix");
+    EXPECT_EQ(dialogs[0].control(IDC_VERSION_TEXT)->text, "Kestrelix v/Unknown1\nDefault Release");
+    EXPECT_EQ(dialogs[1].control(IDC_VERSION_TEXT)->text,
+              CString("Kestrelix v/") + pf::win32::buildVersionText() + "\nFull Release");
+    EXPECT_EQ(dialogs[1].result, IDOK);
+}
+
+TEST_F(Frame, ClosingNeverAsksAndStoresTheSettings) {
+    addDrive();
+    startApp();
+    connect();
+    tick(1000);
+    ASSERT_TRUE(view()->GetRichEditCtrl().GetModify());
+    struct stat st;
+    ASSERT_NE(::stat(settingsPath().c_str(), &st), 0);
+    closeApp();
+    EXPECT_TRUE(drv().messageBoxes().empty());
+    std::string file = tmp().read("Kestrelix.config");
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file.substr(0, 4), std::string("\x0A\x00\x00\x00", 4));
+    EXPECT_EQ(g_pCurrentDevice, nullptr);  // the frame deleted the device
+    EXPECT_EQ(g_pLogBuffer, nullptr);      // and the document its log
+    EXPECT_EQ(GetMainWindowHandle(), nullptr);
+}
+
+}  // namespace
+}  // namespace shelltest

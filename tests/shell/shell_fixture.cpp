@@ -1,0 +1,133 @@
+#include "tests/shell/shell_fixture.h"
+
+#include <unistd.h>
+
+#include <new>
+
+#include "apps/kestrelix/commands.h"
+#include "apps/kestrelix/resources.h"
+#include "shell/SettingsStore.h"
+#include "shell/command_registry.h"
+#include "shell/connection.h"
+#include "shell/log_buffer.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "shell/splash.h"
+
+namespace shelltest {
+
+void RestartSettingsStoreIn(const std::string& folder) {
+    char previous[4096] = {};
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(folder.c_str()), 0) << folder;
+    g_Settings.~CSettingsStore();
+    new (&g_Settings) CSettingsStore();
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+namespace {
+void resetShellGlobals() {
+    g_bConnected = 0;
+    g_bBusy = 0;
+    g_bSosAvailable = 0;
+    g_bLogAll = 0;
+    g_nOsVersion = 0;
+    SetMainWindow(nullptr);
+}
+}  // namespace
+
+void ShellFixture::SetUp() {
+    DeviceFixture::SetUp();
+    resetShellGlobals();
+    RestartSettingsStoreIn(tmp().path());
+    afx::ui::installResources(KestrelixResources());
+    ClearCommandRegistrations();
+    RegisterKestrelixCommands();
+    drv_ = std::make_unique<afx::ui::ScriptedDriver>();
+    app_ = std::make_unique<CKestrelixApp>();
+}
+
+void ShellFixture::TearDown() {
+    if (CSplashWnd* splash = CSplashWnd::Current()) splash->DestroyWindow();
+    if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    app_.reset();
+    drv_.reset();
+    ClearCommandRegistrations();
+    // The store of the test's folder goes while the test's context still exists (its font belongs
+    // to the window model of that context).
+    RestartSettingsStoreIn(".");
+    resetShellGlobals();
+    DeviceFixture::TearDown();
+}
+
+std::shared_ptr<devicetest::RecordingDrive> ShellFixture::addDrive(const std::string& profile,
+                                                                   const std::function<void(sim::Profile&)>& tweak) {
+    auto d = makeDrive(profile, tweak);
+    int port = addAdapter();
+    attach(port, d);
+    if (!drive_) drive_ = d;
+    return d;
+}
+
+void ShellFixture::startApp() {
+    const char* argv[] = {"Kestrelix.exe"};
+    app_->SetCommandLine(1, argv);
+    ASSERT_TRUE(app_->InitInstance());
+    ASSERT_NE(frame(), nullptr);
+    drv_->pump();
+}
+
+void ShellFixture::connect(int row) {
+    drv_->onDialog(IDD_CONNECTION)
+        .step("choose the row",
+              [row](CWnd& dlg) {
+                  auto& c = static_cast<CConnection&>(dlg);
+                  return c.GetDeviceList() && afx::ui::userSelect(c.GetDeviceList()->m_hWnd, row);
+              })
+        .click(IDC_CONNECT);
+    ASSERT_TRUE(drv_->command(ID_SETUP_CONNECTION));
+    ASSERT_NE(g_pCurrentDevice, nullptr);
+}
+
+void ShellFixture::closeApp() {
+    ASSERT_TRUE(drv_->command(ID_APP_EXIT));
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+}
+
+CMainFrame* ShellFixture::frame() const { return app_ ? dynamic_cast<CMainFrame*>(app_->m_pMainWnd) : nullptr; }
+
+CKestrelixView* ShellFixture::view() const {
+    CMainFrame* f = frame();
+    return f ? dynamic_cast<CKestrelixView*>(f->GetActiveView()) : nullptr;
+}
+
+CKestrelixDoc* ShellFixture::doc() const {
+    CKestrelixView* v = view();
+    return v ? v->GetDocument() : nullptr;
+}
+
+std::string ShellFixture::viewText() const {
+    CKestrelixView* v = view();
+    if (!v) return {};
+    CString text;
+    v->GetWindowText(text);
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::string ShellFixture::logText() const {
+    std::string s;
+    if (!g_pLogBuffer) return s;
+    for (int i = 0; i < g_pLogBuffer->GetLineCount(); ++i) {
+        CString line = g_pLogBuffer->GetLine(i);
+        s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+    }
+    return s;
+}
+
+afx::ui::ControlState ShellFixture::barControl(int id) const {
+    return afx::ui::snapshot(::GetDlgItem(frame()->GetDialogBar().m_hWnd, id));
+}
+
+std::string ShellFixture::settingsPath() { return tmp().file("Kestrelix.config"); }
+
+}  // namespace shelltest

@@ -1,0 +1,70 @@
+// Kestrelix's windows on the scripted driver, over a storage stack with virtual drives: the
+// program's resources and command registrations, a settings store of the test's own start folder,
+// and the application started as the program starts it. Tests of the shell and of the command
+// dialogs link it as the library vrk_shell_fixture:
+//
+//     class EraseTest : public shelltest::ShellFixture {};
+//     TEST_F(EraseTest, X) {
+//         addDrive("VRK-M2");                       // a virtual drive on an adapter of its own
+//         startApp();                               // theApp's InitInstance: frame, document, view
+//         connect();                                // the connection dialog, first row, Connect
+//         drv().onDialog(165).check(1347).click(1345);
+//         ASSERT_TRUE(drv().command(ID_SCSI_ERASE));  // the menu, as a person chooses it
+//         tick(1000);                               // the log reaches the view on the timer
+//         EXPECT_NE(viewText().find("ERASE"), std::string::npos);
+//     }
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/afx/ui/scripted.h"
+#include "shell/kestrelix_app.h"
+#include "shell/kestrelix_doc.h"
+#include "shell/main_frame.h"
+#include "tests/device/device_fixture.h"
+
+namespace shelltest {
+
+class ShellFixture : public devicetest::DeviceFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A drive of a built-in profile on an adapter of its own (returned; also kept in drive_ when it
+    // is the first).
+    std::shared_ptr<devicetest::RecordingDrive> addDrive(const std::string& profile = "VRK-M2",
+                                                         const std::function<void(sim::Profile&)>& tweak = {});
+    // Starts the application as the program does (SetCommandLine, InitInstance); expects success.
+    void startApp();
+    // Chooses "SCSI Connection..." and connects to a row of the list (the first is preselected).
+    void connect(int row = 0);
+    // Closes the main window as File > Exit does.
+    void closeApp();
+
+    afx::ui::ScriptedDriver& drv() { return *drv_; }
+    CKestrelixApp& app() { return *app_; }
+    CMainFrame* frame() const;
+    CKestrelixView* view() const;
+    CKestrelixDoc* doc() const;
+    // Lets time pass on the platform clock while timers fire and posted messages arrive.
+    void tick(int milliseconds) { drv_->runFor(milliseconds); }
+
+    // What the log view shows, and every line the log buffer holds (joined).
+    std::string viewText() const;
+    std::string logText() const;
+    // The text and state of a dialog-bar control.
+    afx::ui::ControlState barControl(int id) const;
+    // The settings file of this test's start folder.
+    std::string settingsPath();
+
+private:
+    std::unique_ptr<afx::ui::ScriptedDriver> drv_;
+    std::unique_ptr<CKestrelixApp> app_;
+};
+
+// Makes the settings store anew as if the program had started in `folder` (the store takes its
+// path from the folder current when it is made).
+void RestartSettingsStoreIn(const std::string& folder);
+
+}  // namespace shelltest
