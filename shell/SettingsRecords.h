@@ -32,6 +32,10 @@ public:
     virtual int Load(CArchive& ar) = 0;
 
 protected:
+    CSettingsRecord() = default;
+    CSettingsRecord(const CSettingsRecord&) = default;
+    CSettingsRecord& operator=(const CSettingsRecord&) = default;
+
     static bool CanStore(CArchive& ar) { return ar.IsStoring() != FALSE; }
     static bool CanLoad(CArchive& ar);
 };

@@ -2,6 +2,8 @@
 // results of Store and Load.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "shell/SettingsStore.h"
 #include "tests/shell/settings_samples.h"
 
@@ -111,17 +113,27 @@ TEST(SettingsRecords, RegressionRecordsHaveAGetterAndSetterPerField) {
     EXPECT_STRNE(CTqRegressionSettings::kDefaultValidationFolder, CHvrkRegressionSettings::kDefaultValidationFolder);
 }
 
+bool refused(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 TEST(SettingsRecords, CustomCdbTextsOutsideTheListAreRefused) {
     CCustomCdbSettings r;
     EXPECT_EQ(r.GetCdbText(15), "00");
     EXPECT_EQ(r.GetDataText(63), "00");
     for (int bad : {-1, 16}) {
-        EXPECT_THROW(r.GetCdbText(bad), CInvalidArgException*);
-        EXPECT_THROW(r.SetCdbText(bad, "12"), CInvalidArgException*);
+        EXPECT_TRUE(refused([&] { r.GetCdbText(bad); })) << bad;
+        EXPECT_TRUE(refused([&] { r.SetCdbText(bad, "12"); })) << bad;
     }
     for (int bad : {-1, 64}) {
-        EXPECT_THROW(r.GetDataText(bad), CInvalidArgException*);
-        EXPECT_THROW(r.SetDataText(bad, "12"), CInvalidArgException*);
+        EXPECT_TRUE(refused([&] { r.GetDataText(bad); })) << bad;
+        EXPECT_TRUE(refused([&] { r.SetDataText(bad, "12"); })) << bad;
     }
 }
 

@@ -195,6 +195,28 @@ TEST_F(SettingsFileTest, PathIsTheFolderCurrentWhenTheStoreIsMade) {
     EXPECT_EQ(s.m_pEraseSettings->m_nImmediate, 1347);
 }
 
+TEST_F(SettingsFileTest, StartFolderLongerThanFiveHundredBytes) {
+    std::string deep = currentDir();
+    for (char c : {'a', 'b', 'c'}) {
+        deep += "/" + std::string(200, c);
+        std::filesystem::create_directory(deep);
+    }
+    ASSERT_EQ(::chdir(deep.c_str()), 0);
+    CSettingsStore s;
+    EXPECT_EQ(s.GetFilePath(), CString((deep + "\\Kestrelix.config").c_str()));
+    s.Store();
+    EXPECT_EQ(readConfig(deep), goldenDefaults().whole());
+}
+
+TEST_F(SettingsFileTest, WriteFailureEndsTheStoreQuietly) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+    std::filesystem::create_symlink("/dev/full", config());
+    CSettingsStore s;
+    EXPECT_NO_THROW(s.Store());
+    CFile again;
+    EXPECT_TRUE(again.Open(config().c_str(), CFile::modeReadWrite | CFile::shareExclusive)) << "the file was closed";
+}
+
 TEST_F(SettingsFileTest, LockedFileIsNeitherReadNorWritten) {
     writeConfig(sampleImage());
     CFile holder;
@@ -212,6 +234,15 @@ TEST_F(SettingsFileTest, LockedFileIsNeitherReadNorWritten) {
     CSettingsStore after;
     after.Load();
     EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
+}
+
+TEST_F(SettingsFileTest, FileOpenForReadingElsewhereIsStillRead) {
+    writeConfig(sampleImage());
+    CFile reader;
+    ASSERT_TRUE(reader.Open(config().c_str(), CFile::modeRead | CFile::shareDenyNone));
+    CSettingsStore s;
+    s.Load();
+    EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1737);
 }
 
 TEST_F(SettingsFileTest, StoreIntoAFolderThatIsGoneDoesNothing) {
