@@ -120,7 +120,11 @@ UiContext::~UiContext() {
     tempObjects.clear();
 }
 
-UiContext& ui() { return pf::current().layer<UiContext>(); }
+UiContext& ui() {
+    UiContext& u = pf::current().layer<UiContext>();
+    u.hookMessageBoxes();
+    return u;
+}
 
 void UiContext::bindUiThread() {
     std::lock_guard<std::mutex> g(clock().mutex());
