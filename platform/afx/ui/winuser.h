@@ -10,7 +10,7 @@
 // ---------------------------------------------------------------------------------------------
 // Handles of the window model.
 DECLARE_HANDLE(HMENU);
-DECLARE_HANDLE(HICON);
+// HICON comes with the Windows core's types (the shell's structures hold one).
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HDC);
