@@ -184,7 +184,8 @@ void QtDriver::modalStarted(QWidget* w) {
     auto fn = std::move(hooks_.front());
     hooks_.pop_front();
     QPointer<QWidget> target(w);
-    QTimer::singleShot(0, agent_.get(), [fn = std::move(fn), target] { fn(target.data()); });
+    // Posted, not a timer: it runs before the loop could wait (and virtual time move on).
+    QMetaObject::invokeMethod(agent_.get(), [fn = std::move(fn), target] { fn(target.data()); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,10 +272,10 @@ bool QtDriver::keyEvent(QObject* receiver, QEvent* e) {
     const Window* w = h ? ui_.find(h) : nullptr;
     UINT vk = virtualKey(ke->key());
     if (!w || !vk) return false;
-    // A key the focused control let go on to its parent widget is not a second key.
-    static thread_local const QEvent* last = nullptr;
-    if (last == e) return false;
-    last = e;
+    // A key the focused control let go on to its parent widgets is not a second key.
+    if (e == lastKey_ && lastReceiver_ && lastReceiver_ != rw && rw->isAncestorOf(lastReceiver_)) return false;
+    lastKey_ = e;
+    lastReceiver_ = rw;
     UINT message = (mods & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
     if (!w->parent || w->kind == Kind::Window || w->kind == Kind::Dialog) {
         // A window without a control's own keys: the message goes through the model's loop.

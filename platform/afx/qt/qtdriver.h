@@ -101,6 +101,8 @@ private:
     QEventLoop* mainLoop_ = nullptr;
     std::deque<std::function<void(QWidget*)>> hooks_;
     CString clipboardSeen_;
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 }  // namespace afx::qt
