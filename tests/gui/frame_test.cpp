@@ -199,6 +199,7 @@ END_MESSAGE_MAP()
 
 class FrameTest : public guitest::QtFixture {
 protected:
+    explicit FrameTest(pf::ClockMode mode = pf::ClockMode::Virtual) : QtFixture(mode) {}
     void SetUp() override {
         QtFixture::SetUp();
         gTrace = &trace;
@@ -333,6 +334,24 @@ TEST_F(FrameTest, TimersTickOnThePlatformClockAndAWorkersMessagesMoveTheProgress
     ASSERT_NE(progress, nullptr);
     runUntil([&] { return progress->value() == 60; });
     EXPECT_EQ(progress->value(), 60);
+}
+
+// A clock 100 times faster than the wall: Qt's timers wait a hundredth of the model's periods.
+class ScaledFrameTest : public FrameTest {
+protected:
+    ScaledFrameTest() : FrameTest(pf::ClockMode::Scaled) {}
+};
+
+TEST_F(ScaledFrameTest, TimersTickOnAScaledClock) {
+    start();
+    int64_t due = -1;
+    for (const afx::ui::Timer& t : afx::ui::ui().timers())
+        if (t.id == 3) due = std::chrono::duration_cast<std::chrono::milliseconds>(t.due).count();
+    ASSERT_GE(due, 1000);
+    runUntil([&] { return trace.ticks >= 3; });
+    ASSERT_EQ(trace.ticks, 3);
+    // No tick comes before its time on the platform clock.
+    for (size_t k = 0; k < 3; ++k) EXPECT_GE(trace.tickTimes[k], due + 1000 * static_cast<int64_t>(k)) << k;
 }
 
 TEST_F(FrameTest, TheSplashScreenShowsItsBitmapUntilItsTimer) {

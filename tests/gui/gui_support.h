@@ -17,6 +17,7 @@ namespace guitest {
 // A platform context (virtual clock) whose window model runs under the Qt driver, drawn offscreen.
 class QtFixture : public vrktest::PlatformFixture {
 protected:
+    explicit QtFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : PlatformFixture(mode) {}
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         PlatformFixture::SetUp();

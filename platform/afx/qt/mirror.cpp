@@ -206,7 +206,10 @@ QIcon toolIcon(const Window& w, const afx::ui::ToolbarButton& b) {
     f.setBold(true);
     p.setFont(f);
     QString tip = toQt(b.tooltip);
-    p.drawText(pm.rect(), Qt::AlignCenter, tip.isEmpty() ? QString::number(b.id % 100) : tip.left(1));
+    if (tip.isEmpty())
+        p.drawRect(pm.rect().adjusted(3, 3, -4, -4));
+    else
+        p.drawText(pm.rect(), Qt::AlignCenter, tip.left(1));
     return QIcon(pm);
 }
 
