@@ -8,8 +8,9 @@
 #include "platform/win32/types.h"
 
 // ---------------------------------------------------------------------------------------------
-// Handles of the window model (HICON comes with the Windows types).
+// Handles of the window model.
 DECLARE_HANDLE(HMENU);
+// HICON comes with the Windows core's types (the shell's structures hold one).
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HDC);
