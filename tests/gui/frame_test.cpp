@@ -157,8 +157,10 @@ public:
         m_pMainWnd->SetWindowPos(&CWnd::wndTop, 20, 20, 640, 480, 0);
         m_pMainWnd->ShowWindow(SW_SHOW);
         m_pMainWnd->UpdateWindow();
+        if (onInit) onInit();
         return TRUE;
     }
+    std::function<void()> onInit;
 };
 
 // A picture over the screen until its timer.
@@ -389,7 +391,10 @@ TEST_F(FrameTest, APictureCanBeTakenUnderAnotherDriver) {
 
 TEST_F(FrameTest, TheApplicationRunsUnderQtUntilItsMainWindowCloses) {
     // What a program's main() does: the renderer runs the application object.
-    QMetaObject::invokeMethod(qApp, [&] {
+    app->onInit = [&] {
+        // The renderer made the Qt application: File, Exit once the loop runs.
+        ASSERT_NE(qApp, nullptr);
+        QMetaObject::invokeMethod(qApp, [&] {
         afx::qt::QtDriver* d = afx::qt::QtDriver::current();
         ASSERT_NE(d, nullptr);
         QWidget* top = d->widget(frame()->m_hWnd);
@@ -398,6 +403,7 @@ TEST_F(FrameTest, TheApplicationRunsUnderQtUntilItsMainWindowCloses) {
         QMenu* fileMenu = top->findChild<QMenuBar*>()->actions()[0]->menu();
         fileMenu->actions().last()->trigger();  // File, Exit
     }, Qt::QueuedConnection);
+    };
     char arg0[] = "Kestrelix.exe";
     char* argv[] = {arg0, nullptr};
     int code = afx::qt::runApplication(1, argv);

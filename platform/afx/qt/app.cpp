@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QImage>
-#include <QStyleFactory>
 #include <memory>
 
 #include "platform/afx/qt/afxqt.h"
@@ -13,11 +12,9 @@ namespace afx::qt {
 int runApplication(int argc, char** argv) {
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        chooseDisplay();
         own = std::make_unique<QApplication>(argc, argv);  // takes Qt's options out of argv
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setFont(defaultDialogFont());
+        setUpApplication();
     }
     // The user-interface thread is this one; in a virtual clock it counts as running.
     pf::ClockThreadScope registered(pf::current().clockPtr());

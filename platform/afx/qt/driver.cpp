@@ -31,25 +31,31 @@ using afx::ui::Window;
 // The application.
 
 namespace {
-// The one Qt application of the process, when the renderer made it (Qt allows one per process).
-std::unique_ptr<QApplication>& ownApplication() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
 int g_argc = 1;
 char g_arg0[] = "kestrelix";
 char* g_argv[] = {g_arg0, nullptr};
 }  // namespace
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
+void chooseDisplay() {
     // Without a display the windows are drawn offscreen (tests, screenshots on a server).
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ownApplication() = std::make_unique<QApplication>(g_argc, g_argv);
+}
+
+void setUpApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(defaultDialogFont());
+    // The model's loops end the program, not the last window Qt closed.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    chooseDisplay();
+    // Qt allows one application object per process. This one lives until the process ends and is
+    // never destroyed: at exit Qt's own globals are gone before any static destructor could run.
+    new QApplication(g_argc, g_argv);
+    setUpApplication();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,7 +71,6 @@ private:
 
 QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     ensureApplication();
-    QApplication::setQuitOnLastWindowClosed(false);
     agent_ = std::make_unique<Agent>(*this);
     timer_ = new QTimer(agent_.get());
     timer_->setSingleShot(true);
