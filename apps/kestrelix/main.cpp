@@ -3,15 +3,15 @@
 
 #include "apps/kestrelix/commands.h"
 #include "apps/kestrelix/resources.h"
-#include "platform/afx/ui/afxwin.h"
+#include "platform/afx/qt/afxqt.h"
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/system.h"
 #include "platform/win32/version.h"
 
 namespace {
 
-// The user interface the application runs under (the application's InitInstance, then its loop).
-int RunUserInterface(int argc, char** argv) { return AfxWinMain(argc, argv); }
+// The application (InitInstance, then its loop) in real windows drawn by Qt.
+int RunUserInterface(int argc, char** argv) { return afx::qt::runApplication(argc, argv); }
 
 }  // namespace
 

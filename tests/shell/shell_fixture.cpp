@@ -43,7 +43,7 @@ void ShellFixture::SetUp() {
     afx::ui::installResources(KestrelixResources());
     ClearCommandRegistrations();
     RegisterKestrelixCommands();
-    drv_ = std::make_unique<afx::ui::ScriptedDriver>();
+    if (scripted_) drv_ = std::make_unique<afx::ui::ScriptedDriver>();
     app_ = std::make_unique<CKestrelixApp>();
 }
 
@@ -74,10 +74,11 @@ void ShellFixture::startApp() {
     app_->SetCommandLine(1, argv);
     ASSERT_TRUE(app_->InitInstance());
     ASSERT_NE(frame(), nullptr);
-    drv_->pump();
+    if (drv_) drv_->pump();
 }
 
 void ShellFixture::connect(int row) {
+    ASSERT_TRUE(drv_) << "connect() needs the scripted driver";
     drv_->onDialog(IDD_CONNECTION)
         .step("choose the row",
               [row](CWnd& dlg) {

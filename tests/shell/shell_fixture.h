@@ -28,6 +28,8 @@ namespace shelltest {
 
 class ShellFixture : public devicetest::DeviceFixture {
 protected:
+    // With `scripted` false no driver is made: the test installs its own (the Qt renderer).
+    explicit ShellFixture(bool scripted = true) : scripted_(scripted) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -37,7 +39,8 @@ protected:
                                                          const std::function<void(sim::Profile&)>& tweak = {});
     // Starts the application as the program does (SetCommandLine, InitInstance); expects success.
     void startApp();
-    // Chooses "SCSI Connection..." and connects to a row of the list (the first is preselected).
+    // Chooses "SCSI Connection..." and connects to a row of the list (the first is preselected);
+    // scripted driver only.
     void connect(int row = 0);
     // Closes the main window as File > Exit does.
     void closeApp();
@@ -59,6 +62,7 @@ protected:
     std::string settingsPath();
 
 private:
+    bool scripted_;
     std::unique_ptr<afx::ui::ScriptedDriver> drv_;
     std::unique_ptr<CKestrelixApp> app_;
 };
