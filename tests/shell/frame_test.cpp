@@ -491,5 +491,43 @@ TEST_F(Frame, ClosingNeverAsksAndStoresTheSettings) {
     EXPECT_EQ(GetMainWindowHandle(), nullptr);
 }
 
+TEST_F(Frame, TheHiddenConsoleAndLogAllButtonsWorkForTheirHandlersInTheFullEdition) {
+    addDrive();
+    startApp();
+    connect();
+    frame()->GetDialogBar().SetDlgItemText(IDC_SOS_COMMAND, "zstats\n");
+    drive_->clear();
+    frame()->OnSosSend();
+    auto got = drive_->received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].cdb[0], 0x3B);
+    EXPECT_EQ(std::string(got[0].dataOut.begin(), got[0].dataOut.begin() + 6), "zstats");
+    EXPECT_EQ(barControl(IDC_SOS_COMMAND).text, "");
+    // The toggle's text names what the next press does.
+    frame()->OnLogAllToggle();
+    EXPECT_EQ(barControl(IDC_LOG_ALL).text, "Default");
+    EXPECT_EQ(g_pCurrentDevice->GetLogAll(), 1);
+    EXPECT_EQ(g_bLogAll, 1);
+    frame()->OnLogAllToggle();
+    EXPECT_EQ(barControl(IDC_LOG_ALL).text, "Override");
+    EXPECT_EQ(g_pCurrentDevice->GetLogAll(), 0);
+    EXPECT_EQ(g_bLogAll, 0);
+    // The flag is the frame's and survives a new connection, whose device starts with log-all off.
+    frame()->OnLogAllToggle();
+    connect();
+    EXPECT_EQ(g_bLogAll, 1);
+    EXPECT_EQ(g_pCurrentDevice->GetLogAll(), 0);
+}
+
+TEST_F(Frame, TheWebToolOpensTheConfiguredAddressInTheFullEdition) {
+    startApp();
+    tmp().write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n");
+    ASSERT_EQ(::chmod(tmp().file("opener.sh").c_str(), 0755), 0);
+    pf::settings().set("desktop.opener", tmp().file("opener.sh"));
+    pf::settings().set("kestrelix.webtool", "https://zentoro.example.com/zentoro/");
+    ASSERT_TRUE(drv().command(ID_HELP_WEB_TOOL));  // enabled without a connection
+    EXPECT_EQ(tmp().read("opened.txt"), "https://zentoro.example.com/zentoro/");
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -95,6 +95,13 @@ void ShellFixture::closeApp() {
     EXPECT_EQ(app_->m_pMainWnd, nullptr);
 }
 
+void ShellFixture::newApp() {
+    if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    app_.reset();
+    resetShellGlobals();
+    app_ = std::make_unique<CKestrelixApp>();
+}
+
 CMainFrame* ShellFixture::frame() const { return app_ ? dynamic_cast<CMainFrame*>(app_->m_pMainWnd) : nullptr; }
 
 CKestrelixView* ShellFixture::view() const {

@@ -44,6 +44,8 @@ protected:
     void connect(int row = 0);
     // Closes the main window as File > Exit does.
     void closeApp();
+    // A new application object, as a second start of the program makes (call startApp next).
+    void newApp();
 
     afx::ui::ScriptedDriver& drv() { return *drv_; }
     CKestrelixApp& app() { return *app_; }
