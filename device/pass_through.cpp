@@ -94,10 +94,10 @@ DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWOR
         m_nTransferred = 0;
         m_nTotal = 0;
         m_nLastDirection = direction;
-    } else if (direction == DIRECTION_NONE) {
+    } else if (direction == PT_NO_DATA) {
         m_nLastStatus = 0;
         m_nTotal = 0;
-        m_nLastDirection = DIRECTION_NONE;
+        m_nLastDirection = PT_NO_DATA;
         result = preset;
     } else {
         m_nLastStatus = 0;
@@ -134,8 +134,8 @@ DWORD CScsiPassThrough::SendAtaTaskFile(const BYTE* taskFileIn, BYTE* taskFileOu
     std::memset(&req, 0, sizeof(req));
     std::memset(taskFileOut, 0, 8);
     req.Length = sizeof(ATA_PASS_THROUGH_DIRECT);
-    if (direction == DIRECTION_OUT) req.AtaFlags = ATA_FLAGS_DRDY_REQUIRED | ATA_FLAGS_DATA_OUT;
-    else if (direction == DIRECTION_IN) req.AtaFlags = ATA_FLAGS_DRDY_REQUIRED | ATA_FLAGS_DATA_IN;
+    if (direction == PT_DATA_OUT) req.AtaFlags = ATA_FLAGS_DRDY_REQUIRED | ATA_FLAGS_DATA_OUT;
+    else if (direction == PT_DATA_IN) req.AtaFlags = ATA_FLAGS_DRDY_REQUIRED | ATA_FLAGS_DATA_IN;
     else req.AtaFlags = ATA_FLAGS_DRDY_REQUIRED;
     req.PathId = m_pRecord->GetPathId();
     req.TargetId = m_pRecord->GetTargetId();
@@ -202,8 +202,8 @@ CString CScsiPassThrough::TakeThroughputText(DWORD interval) {
     int mbPerSecond = static_cast<int>((total / 1048576) / seconds);
     CString text;
     int direction = m_nLastDirection;
-    if (direction == DIRECTION_OUT || direction == DIRECTION_IN) {
-        text = direction == DIRECTION_OUT ? " Writing " : " Reading ";
+    if (direction == PT_DATA_OUT || direction == PT_DATA_IN) {
+        text = direction == PT_DATA_OUT ? " Writing " : " Reading ";
         text.AppendFormat("%d bytes/s, %d KB/s, %d MB/s", bytesPerSecond, kbPerSecond, mbPerSecond);
     } else {
         text = " Idle";
@@ -215,6 +215,6 @@ void CScsiPassThrough::ReportThroughput(DWORD interval) {
     CString* pText = new CString(TakeThroughputText(interval));
     // The main window owns and frees the text once the message is posted.
     if (!g_pfnPostToMainWindow ||
-        !g_pfnPostToMainWindow(WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(pText), 0))
+        !g_pfnPostToMainWindow(kWmSetStatusText, reinterpret_cast<WPARAM>(pText), 0))
         delete pText;
 }

@@ -19,18 +19,16 @@ extern std::atomic<int> g_bUserAbort;
 extern DWORD g_nMaxTransferLength;
 constexpr DWORD kDefaultMaxTransferLength = 0x10000;
 
-// Directions of the transport's requests (the Windows pass-through numbering).
-constexpr int DIRECTION_OUT = 0;
-constexpr int DIRECTION_IN = 1;
-constexpr int DIRECTION_NONE = 2;
+// Directions of the transport's requests (the Windows pass-through numbering: 0 out, 1 in, 2 none).
+constexpr int PT_DATA_OUT = 0;
+constexpr int PT_DATA_IN = 1;
+constexpr int PT_NO_DATA = 2;
 
 constexpr int SENSE_AREA_LENGTH = 32;
 
-// The main window's private message that carries a status-bar text (a heap CString* as wParam,
-// freed by the window).
-#ifndef WM_SET_STATUS_TEXT
-#define WM_SET_STATUS_TEXT 0x040C
-#endif
+// The main frame's private message WM_SET_STATUS_TEXT (WM_USER + 12): a status-bar text as a heap
+// CString* in wParam, freed by the frame.
+constexpr UINT kWmSetStatusText = 0x040C;
 
 // How the device layer posts to the application's main window without knowing windows: the shell
 // installs a function that posts to its main frame and returns FALSE when there is none.
@@ -91,7 +89,7 @@ protected:
     CSemaphore m_Semaphore;
     BYTE m_nLastStatus = 0;
     DWORD m_nLastResult = 0;
-    std::atomic<int> m_nLastDirection{DIRECTION_NONE};
+    std::atomic<int> m_nLastDirection{PT_NO_DATA};
     std::atomic<ULONGLONG> m_nTotal{0};
 
 private:

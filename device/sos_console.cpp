@@ -47,6 +47,8 @@ bool CScsiDevice::SosFailed(BYTE quiet) {
 
 bool CScsiDevice::SendSosCommand(CString text, BYTE quiet, CByteArray* answer, int available, int allowEv) {
     if (available == 0) return false;
+    CByteArray unused;
+    if (!answer) answer = &unused;  // a caller that wants only the outcome
     if (!quiet) Deliver("\nSerial port via SCSI\n");
     // "ev" is an event-log dump, which the EV processing tool runs with its own steps.
     if (text.CompareNoCase("ev") == 0 && allowEv == 0) {
