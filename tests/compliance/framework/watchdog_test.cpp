@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "compliance/framework/timeout_watch.h"
@@ -30,6 +31,12 @@ protected:
         dmarst("A");
     }
     void sleepMs(int ms) { clock().sleepFor(std::chrono::milliseconds(ms)); }
+    // The number of threads on the clock once a joined watch thread has also left it (it signals
+    // its end a moment before it unregisters).
+    size_t settledThreads(size_t expected) {
+        for (int i = 0; i < 1000000 && clock().registeredCount() != expected; ++i) std::this_thread::yield();
+        return clock().registeredCount();
+    }
     double nowS() { return std::chrono::duration<double>(clock().now()).count(); }
 
     // An immediate REWIND, then TEST UNIT READY until the drive is no longer busy or the flag is
@@ -69,7 +76,7 @@ TEST_F(Watchdog, ImmediateRewindWithinTheWatchLeavesTheFlagClearForGood) {
     EXPECT_EQ(0, flag);  // Start cleared it, nothing set it
     EXPECT_GT(took, 1.25);
     EXPECT_LT(took, 6.2);
-    EXPECT_EQ(threads, clock().registeredCount());
+    EXPECT_EQ(threads, settledThreads(threads));
     sleepMs(10000);
     EXPECT_EQ(0, flag);
 }
@@ -86,7 +93,7 @@ TEST_F(Watchdog, CancelEndsTheThreadAtOnce) {
     w.Cancel();
     EXPECT_EQ(before, nowS());  // no waiting out the rest of the time
     EXPECT_FALSE(w.IsRunning());
-    EXPECT_EQ(threads, clock().registeredCount());
+    EXPECT_EQ(threads, settledThreads(threads));
     sleepMs(2000);
     EXPECT_EQ(0, flag);
 }
@@ -104,7 +111,7 @@ TEST_F(Watchdog, UncancelledWatchSetsTheFlagAndWaitsForItsOwner) {
     EXPECT_EQ(threads + 1, clock().registeredCount());
     w.Cancel();
     EXPECT_EQ(1, flag);  // the phase judges by it after the cancel
-    EXPECT_EQ(threads, clock().registeredCount());
+    EXPECT_EQ(threads, settledThreads(threads));
 }
 
 TEST_F(Watchdog, RestartRetiresTheFirstWatch) {
@@ -127,7 +134,7 @@ TEST_F(Watchdog, DestroyedWatchNeverWritesIntoItsFormerFlag) {
     auto* w = new timeoutWatch;
     w->Start(1000, &area[1]);
     delete w;
-    EXPECT_EQ(threads, clock().registeredCount());
+    EXPECT_EQ(threads, settledThreads(threads));
     area[1] = 0x55;  // the memory has another use now
     sleepMs(3000);
     EXPECT_EQ(0x55, area[1]);
@@ -197,7 +204,7 @@ TEST_F(Watchdog, BusFreeCheckRaisesAndItsWatchEndsWithTheObject) {
     EXPECT_EQ(1, u->busFreeExpired);
     EXPECT_EQ(threads + 1, clock().registeredCount());
     u.reset();
-    EXPECT_EQ(threads, clock().registeredCount());
+    EXPECT_EQ(threads, settledThreads(threads));
 }
 
 // A family layer replaces the sense checker; the object deletes the replacement.
