@@ -10,7 +10,6 @@
 // ---------------------------------------------------------------------------------------------
 // Handles of the window model.
 DECLARE_HANDLE(HMENU);
-DECLARE_HANDLE(HICON);
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HDC);
