@@ -1,0 +1,35 @@
+#include "sim/command.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+void Command::respond(const uint8_t* data, size_t fullLength, size_t allocationLength) {
+    size_t n = std::min({fullLength, allocationLength, dataInCapacity()});
+    if (core_.profile.quirks.evenDataIn && n < fullLength && (n & 1)) --n;
+    if (n) std::memcpy(req_.data, data, n);
+    res_.transferred = static_cast<uint32_t>(n);
+}
+
+void Command::check(const Sense& s) {
+    res_.status = status::kCheckCondition;
+    res_.senseLength = static_cast<uint8_t>(core_.encodeSense(s, res_.sense.data(), res_.sense.size()));
+}
+
+bool Command::checkReserved(const ReservedBits& bits) {
+    for (size_t i = 0; i < 16; ++i) {
+        if (uint8_t bad = cdb_[i] & bits.mask[i]) {
+            invalidField(static_cast<uint16_t>(i), be::highestSetBit(bad));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Command::immediate(Ns d, const char* what, bool turWaits) {
+    core_.background = Background{true, core_.now() + core_.profile.timing.commandOverhead + d, turWaits, what};
+    immediate_ = true;
+}
+
+}  // namespace sim

@@ -1,0 +1,380 @@
+#include "sim/content_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+// A 64-bit hash in the manner of the public xxHash64 design: four accumulators over 32-byte
+// stripes, then a final avalanche.
+constexpr uint64_t P1 = 11400714785074694791ULL;
+constexpr uint64_t P2 = 14029467366897019727ULL;
+constexpr uint64_t P3 = 1609587929392839161ULL;
+constexpr uint64_t P4 = 9650029242287828579ULL;
+constexpr uint64_t P5 = 2870177450012600261ULL;
+
+inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint64_t round(uint64_t acc, uint64_t in) { return rotl(acc + in * P2, 31) * P1; }
+inline uint64_t merge(uint64_t acc, uint64_t v) { return (acc ^ round(0, v)) * P1 + P4; }
+
+}  // namespace
+
+uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed) {
+    const uint8_t* end = p + n;
+    uint64_t h;
+    if (n >= 32) {
+        uint64_t v1 = seed + P1 + P2, v2 = seed + P2, v3 = seed, v4 = seed - P1;
+        const uint8_t* limit = end - 32;
+        do {
+            v1 = round(v1, load64(p));
+            v2 = round(v2, load64(p + 8));
+            v3 = round(v3, load64(p + 16));
+            v4 = round(v4, load64(p + 24));
+            p += 32;
+        } while (p <= limit);
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        h = merge(h, v1);
+        h = merge(h, v2);
+        h = merge(h, v3);
+        h = merge(h, v4);
+    } else {
+        h = seed + P5;
+    }
+    h += static_cast<uint64_t>(n);
+    for (; p + 8 <= end; p += 8) h = rotl(h ^ round(0, load64(p)), 27) * P1 + P4;
+    if (p + 4 <= end) {
+        h = rotl(h ^ (uint64_t(load32(p)) * P1), 23) * P2 + P3;
+        p += 4;
+    }
+    for (; p < end; ++p) h = rotl(h ^ (*p * P5), 11) * P1;
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    h ^= h >> 32;
+    return h;
+}
+
+struct ContentStore::Chunk {
+    uint64_t hash = 0;
+    int64_t slot = -1;       // spill file slot, -1 none
+    uint32_t refs = 0;       // 0: free
+    uint32_t next = 0;       // next chunk id + 1 in the hash chain
+    uint32_t lruPrev = kNoChunk, lruNext = kNoChunk;
+    int32_t frame = -1;      // payload frame, -1 none
+    uint16_t len = 0;        // 1..kChunkBytes (kChunkBytes stored as 0)
+    uint16_t packed = 0xFFFF;  // compressed length estimate, 0xFFFF unknown
+    size_t size() const { return len == 0 ? kChunkBytes : len; }
+};
+
+ContentStore::ContentStore() : ContentStore(Options{}) {}
+
+ContentStore::ContentStore(Options o) : opt_(std::move(o)) {
+    frameLimit_ = std::max<size_t>(opt_.residentLimit / kChunkBytes, 8);
+    buckets_.assign(1024, 0);
+}
+
+ContentStore::~ContentStore() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ContentStore::lastError() const {
+    std::lock_guard<std::mutex> g(m_);
+    return error_;
+}
+
+size_t ContentStore::residentBytes() const {
+    std::lock_guard<std::mutex> g(m_);
+    return framesInUse_ * kChunkBytes;
+}
+
+size_t ContentStore::metadataBytes() const {
+    std::lock_guard<std::mutex> g(m_);
+    return chunks_.capacity() * sizeof(Chunk) + buckets_.capacity() * sizeof(uint32_t) +
+           freeChunks_.capacity() * sizeof(uint32_t) + freeSlots_.capacity() * sizeof(int64_t) +
+           frames_.capacity() * sizeof(frames_[0]) + freeFrames_.capacity() * sizeof(int32_t);
+}
+
+uint64_t ContentStore::spilledBytes() const {
+    std::lock_guard<std::mutex> g(m_);
+    return spilled_;
+}
+
+size_t ContentStore::chunkCount() const {
+    std::lock_guard<std::mutex> g(m_);
+    return liveChunks_;
+}
+
+void ContentStore::lruUnlink(uint32_t id) {
+    Chunk& c = chunks_[id];
+    if (c.lruPrev != kNoChunk) chunks_[c.lruPrev].lruNext = c.lruNext; else lruHead_ = c.lruNext;
+    if (c.lruNext != kNoChunk) chunks_[c.lruNext].lruPrev = c.lruPrev; else lruTail_ = c.lruPrev;
+    c.lruPrev = c.lruNext = kNoChunk;
+}
+
+void ContentStore::lruPushFront(uint32_t id) {
+    Chunk& c = chunks_[id];
+    c.lruPrev = kNoChunk;
+    c.lruNext = lruHead_;
+    if (lruHead_ != kNoChunk) chunks_[lruHead_].lruPrev = id;
+    lruHead_ = id;
+    if (lruTail_ == kNoChunk) lruTail_ = id;
+}
+
+bool ContentStore::ensureSpillFile() {
+    if (fd_ >= 0) return true;
+    std::string folder = opt_.spillFolder;
+    if (folder.empty()) {
+        const char* t = std::getenv("TMPDIR");
+        folder = (t && *t) ? t : "/tmp";
+    }
+    std::string tmpl = folder + "/vrk-tape-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error_ = "cannot create the tape spill file in " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    ::unlink(name.data());  // anonymous: gone with the store
+    fd_ = fd;
+    return true;
+}
+
+bool ContentStore::spillWrite(int64_t slot, const uint8_t* p, size_t n) {
+    off_t off = static_cast<off_t>(slot) * static_cast<off_t>(kChunkBytes);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd_, p, n, off);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error_ = std::string("tape spill file write failed: ") + std::strerror(errno);
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+        off += w;
+    }
+    return true;
+}
+
+bool ContentStore::spillRead(int64_t slot, uint8_t* p, size_t n) {
+    off_t off = static_cast<off_t>(slot) * static_cast<off_t>(kChunkBytes);
+    while (n > 0) {
+        ssize_t r = ::pread(fd_, p, n, off);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            error_ = std::string("tape spill file read failed: ") + (r == 0 ? "short file" : std::strerror(errno));
+            return false;
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+        off += r;
+    }
+    return true;
+}
+
+bool ContentStore::evictOne() {
+    uint32_t victim = lruTail_;
+    if (victim == kNoChunk) return false;
+    Chunk& c = chunks_[victim];
+    if (c.slot < 0) {
+        if (!ensureSpillFile()) return false;
+        int64_t slot;
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            slot = nextSlot_++;
+        }
+        if (!spillWrite(slot, frames_[c.frame].get(), c.size())) {
+            freeSlots_.push_back(slot);
+            return false;
+        }
+        c.slot = slot;
+        spilled_ += c.size();
+    }
+    lruUnlink(victim);
+    freeFrames_.push_back(c.frame);
+    c.frame = -1;
+    --framesInUse_;
+    return true;
+}
+
+int32_t ContentStore::allocFrame() {
+    while (framesInUse_ >= frameLimit_)
+        if (!evictOne()) return -1;
+    int32_t f;
+    if (!freeFrames_.empty()) {
+        f = freeFrames_.back();
+        freeFrames_.pop_back();
+    } else {
+        f = static_cast<int32_t>(frames_.size());
+        frames_.push_back(std::make_unique<uint8_t[]>(kChunkBytes));
+    }
+    ++framesInUse_;
+    return f;
+}
+
+uint32_t ContentStore::allocChunk() {
+    if (!freeChunks_.empty()) {
+        uint32_t id = freeChunks_.back();
+        freeChunks_.pop_back();
+        return id;
+    }
+    chunks_.emplace_back();
+    return static_cast<uint32_t>(chunks_.size() - 1);
+}
+
+void ContentStore::growTable() {
+    std::vector<uint32_t> nb(buckets_.size() * 2, 0);
+    size_t mask = nb.size() - 1;
+    for (uint32_t id = 0; id < chunks_.size(); ++id) {
+        Chunk& c = chunks_[id];
+        if (c.refs == 0) continue;
+        size_t b = c.hash & mask;
+        c.next = nb[b];
+        nb[b] = id + 1;
+    }
+    buckets_.swap(nb);
+}
+
+bool ContentStore::sameBytes(uint32_t id, const uint8_t* data, size_t n) {
+    Chunk& c = chunks_[id];
+    if (c.frame >= 0) return std::memcmp(frames_[c.frame].get(), data, n) == 0;
+    scratch_.resize(kChunkBytes);
+    if (!spillRead(c.slot, scratch_.data(), n)) return false;
+    return std::memcmp(scratch_.data(), data, n) == 0;
+}
+
+uint32_t ContentStore::intern(const uint8_t* data, size_t n) {
+    if (n == 0 || n > kChunkBytes) return kNoChunk;
+    uint64_t h = hashBytes(data, n);
+    std::lock_guard<std::mutex> g(m_);
+    size_t mask = buckets_.size() - 1;
+    for (uint32_t link = buckets_[h & mask]; link != 0; link = chunks_[link - 1].next) {
+        uint32_t id = link - 1;
+        Chunk& c = chunks_[id];
+        if (c.hash != h || c.size() != n) continue;
+        if (!sameBytes(id, data, n)) continue;
+        ++c.refs;
+        if (c.frame >= 0) {
+            lruUnlink(id);
+            lruPushFront(id);
+        }
+        return id;
+    }
+    int32_t frame = allocFrame();
+    if (frame < 0) return kNoChunk;
+    uint32_t id = allocChunk();
+    Chunk& c = chunks_[id];
+    c = Chunk{};
+    c.hash = h;
+    c.refs = 1;
+    c.len = static_cast<uint16_t>(n == kChunkBytes ? 0 : n);
+    c.frame = frame;
+    std::memcpy(frames_[frame].get(), data, n);
+    lruPushFront(id);
+    size_t b = h & mask;
+    c.next = buckets_[b];
+    buckets_[b] = id + 1;
+    if (++liveChunks_ > buckets_.size()) growTable();
+    return id;
+}
+
+void ContentStore::retain(uint32_t id) {
+    std::lock_guard<std::mutex> g(m_);
+    if (id < chunks_.size() && chunks_[id].refs > 0) ++chunks_[id].refs;
+}
+
+void ContentStore::release(uint32_t id) {
+    std::lock_guard<std::mutex> g(m_);
+    if (id >= chunks_.size() || chunks_[id].refs == 0) return;
+    Chunk& c = chunks_[id];
+    if (--c.refs > 0) return;
+    // Unchain.
+    size_t b = c.hash & (buckets_.size() - 1);
+    uint32_t* link = &buckets_[b];
+    while (*link != 0 && *link != id + 1) link = &chunks_[*link - 1].next;
+    if (*link == id + 1) *link = c.next;
+    if (c.frame >= 0) {
+        lruUnlink(id);
+        freeFrames_.push_back(c.frame);
+        --framesInUse_;
+    }
+    if (c.slot >= 0) {
+#ifdef FALLOC_FL_PUNCH_HOLE
+        ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                    static_cast<off_t>(c.slot) * static_cast<off_t>(kChunkBytes), kChunkBytes);
+#endif
+        freeSlots_.push_back(c.slot);
+        spilled_ -= c.size();
+    }
+    c = Chunk{};
+    freeChunks_.push_back(id);
+    --liveChunks_;
+}
+
+size_t ContentStore::length(uint32_t id) const {
+    std::lock_guard<std::mutex> g(m_);
+    return id < chunks_.size() ? chunks_[id].size() : 0;
+}
+
+bool ContentStore::read(uint32_t id, uint8_t* out) {
+    std::lock_guard<std::mutex> g(m_);
+    if (id >= chunks_.size() || chunks_[id].refs == 0) return false;
+    Chunk& c = chunks_[id];
+    if (c.frame >= 0) {
+        std::memcpy(out, frames_[c.frame].get(), c.size());
+        lruUnlink(id);
+        lruPushFront(id);
+        return true;
+    }
+    // Read straight to the caller: a spilled chunk does not push hot chunks out of memory.
+    return spillRead(c.slot, out, c.size());
+}
+
+uint32_t ContentStore::compressedLength(uint32_t id) {
+    std::lock_guard<std::mutex> g(m_);
+    if (id >= chunks_.size() || chunks_[id].refs == 0) return 0;
+    Chunk& c = chunks_[id];
+    if (c.packed != 0xFFFF) return c.packed;
+    size_t n = c.size();
+    const uint8_t* p;
+    if (c.frame >= 0) {
+        p = frames_[c.frame].get();
+    } else {
+        scratch_.resize(kChunkBytes);
+        if (!spillRead(c.slot, scratch_.data(), n)) return static_cast<uint32_t>(n);
+        p = scratch_.data();
+    }
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[p[i]];
+    double bits = 0;
+    for (uint32_t k : counts)
+        if (k) bits -= double(k) * std::log2(double(k) / double(n));
+    // Entropy coding cannot beat the order-0 estimate by much on test patterns, nor expand data
+    // by more than a few bytes.
+    uint32_t packed = static_cast<uint32_t>(std::min<double>(double(n), std::ceil(bits / 8.0) + 4.0));
+    c.packed = static_cast<uint16_t>(packed);
+    return packed;
+}
+
+}  // namespace sim

@@ -1,0 +1,94 @@
+// The content store of the virtual drive's tapes: memory stays bounded whatever is written.
+//
+// Data is kept in chunks of at most kChunkBytes. Identical chunks are stored once (a 64-bit hash
+// finds candidates, a byte compare confirms them) and counted by reference. Chunk payloads live in
+// memory frames up to the resident limit; beyond it the least recently used payloads spill to an
+// anonymous sparse temporary file (created on first need, unlinked at once, holes punched where
+// chunks die), from which they are read back on demand. Tests write gigabytes of blocks that differ
+// in their first bytes only, or that are all different; both stay within the limit.
+//
+// residentBytes() is the memory held by payload frames (the bounded part). metadataBytes() is the
+// bookkeeping per chunk (about 0.5 % of the unique data).
+//
+// Thread-safe (one internal mutex); a store may be shared by the cartridges of several drives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed = 0);
+
+class ContentStore {
+public:
+    static constexpr size_t kChunkBytes = 8192;
+    static constexpr uint32_t kNoChunk = 0xFFFFFFFFu;
+
+    struct Options {
+        size_t residentLimit = size_t(64) << 20;  // payload memory, bytes
+        std::string spillFolder;                  // empty: $TMPDIR, else /tmp
+    };
+
+    ContentStore();
+    explicit ContentStore(Options o);
+    ~ContentStore();
+    ContentStore(const ContentStore&) = delete;
+    ContentStore& operator=(const ContentStore&) = delete;
+
+    // Stores one chunk (1..kChunkBytes bytes) with one reference; kNoChunk when the spill file
+    // cannot be written.
+    uint32_t intern(const uint8_t* data, size_t n);
+    void retain(uint32_t id);
+    void release(uint32_t id);
+    size_t length(uint32_t id) const;
+    // Copies the whole chunk to out (length(id) bytes); false on a spill read error.
+    bool read(uint32_t id, uint8_t* out);
+    // Bytes the chunk takes on tape when the drive compresses: an order-0 entropy estimate, worked
+    // out once per chunk.
+    uint32_t compressedLength(uint32_t id);
+
+    size_t residentBytes() const;
+    size_t residentLimit() const { return frameLimit_ * kChunkBytes; }
+    size_t metadataBytes() const;
+    uint64_t spilledBytes() const;
+    size_t chunkCount() const;  // live chunks
+    std::string lastError() const;
+
+private:
+    struct Chunk;
+    uint32_t allocChunk();
+    int32_t allocFrame();
+    bool evictOne();
+    void lruUnlink(uint32_t id);
+    void lruPushFront(uint32_t id);
+    bool ensureSpillFile();
+    bool spillWrite(int64_t slot, const uint8_t* p, size_t n);
+    bool spillRead(int64_t slot, uint8_t* p, size_t n);
+    void growTable();
+    bool sameBytes(uint32_t id, const uint8_t* data, size_t n);
+
+    mutable std::mutex m_;
+    Options opt_;
+    size_t frameLimit_;
+    std::vector<Chunk> chunks_;
+    std::vector<uint32_t> freeChunks_;
+    std::vector<uint32_t> buckets_;  // chunk id + 1 heads of hash chains; 0 = empty
+    size_t liveChunks_ = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> frames_;
+    std::vector<int32_t> freeFrames_;
+    size_t framesInUse_ = 0;
+    uint32_t lruHead_ = kNoChunk, lruTail_ = kNoChunk;
+    int fd_ = -1;
+    int64_t nextSlot_ = 0;
+    std::vector<int64_t> freeSlots_;
+    uint64_t spilled_ = 0;
+    std::vector<uint8_t> scratch_;
+    std::string error_;
+};
+
+}  // namespace sim

@@ -1,0 +1,177 @@
+// Profiles of the virtual drive: what one kind of VRK drive (product, personality, host interface)
+// answers, as data. The model reads every drive-specific value from here; the few truly specific
+// behaviours are named switches (Quirks) or replacement handlers (opcodeHandlers). Later command
+// families add their own data (INQUIRY data, VPD, mode and log pages ...) either as fields here or,
+// without touching this file, as typed extensions: profile.setExt(MyPages{...}) and
+// profile.ext<MyPages>().
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "sim/sense.h"
+#include "sim/target.h"
+
+namespace sim {
+
+using Ns = std::chrono::nanoseconds;
+
+enum class Personality : uint8_t { Morvale, Krt, Krtx, Vq, Brix };
+const char* personalityName(Personality p);
+
+struct Identity {
+    std::string vendor = "MORVALE ";  // 8 bytes
+    std::string product;              // up to 16 bytes
+    std::string revision = "V100";    // 4 bytes
+    std::string serial = "VS00000001";
+};
+
+struct BlockLimits {
+    uint8_t granularity = 1;    // block lengths are multiples of 2^granularity
+    uint32_t maximum = 0xFFFFFE;
+    uint16_t minimum = 2;
+};
+
+// How long things take, on the drive's clock.
+struct Timing {
+    Ns commandOverhead = std::chrono::microseconds(200);  // every command, also a BUSY answer
+    double hostBytesPerSecond = 300e6;                    // into or out of the drive's buffer
+    double tapeBytesPerSecond = 160e6;                    // between buffer and medium
+    double windBytesPerSecond = 4e9;                      // rewind, space, locate over tape
+    Ns rewindAtBop = std::chrono::milliseconds(100);
+    Ns rewindBase = std::chrono::milliseconds(2000);
+    Ns spaceBase = std::chrono::milliseconds(300);
+    Ns locateBase = std::chrono::milliseconds(1500);
+    Ns filemarkBase = std::chrono::milliseconds(1500);  // writing filemarks to the medium
+    Ns perFilemark = std::chrono::microseconds(100);
+    Ns flushBase = std::chrono::milliseconds(200);       // a flush of a non-empty buffer
+    Ns load = std::chrono::seconds(5);
+    Ns calibration = std::chrono::seconds(20);           // NOT READY, becoming ready, after a load
+    Ns unload = std::chrono::seconds(10);
+    Ns reloadDelay = std::chrono::seconds(5);            // auto-reload: cartridge back after unload
+    Ns eraseShort = std::chrono::seconds(2);
+    Ns eraseLongBase = std::chrono::seconds(10);
+    double eraseBytesPerSecond = 1e9;
+    Ns rejectDelay = std::chrono::seconds(8);            // an unusable cartridge is ejected after
+    Ns resetRecovery = std::chrono::seconds(3);
+};
+
+// How long `bytes` take at `perSecond` bytes a second.
+inline Ns transferTime(uint64_t bytes, double perSecond) {
+    if (perSecond <= 0) return Ns(0);
+    return Ns(static_cast<int64_t>(static_cast<double>(bytes) * 1e9 / perSecond));
+}
+
+// How the drive answers TEST UNIT READY while an immediate operation runs.
+enum class BusyAnswer : uint8_t {
+    Busy,                 // status BUSY
+    OperationInProgress,  // CHECK CONDITION, NO SENSE 00/16
+};
+
+// Named behaviours where the Parts expect different drives to differ.
+struct Quirks {
+    // WRITE FILEMARKS with IMMED writes the buffered data to the medium. Generation-2 drives do;
+    // generation-3 drives keep it buffered (the runnable tests expect generation 3).
+    bool immediateFilemarksFlush = false;
+    // Over SATA a data-in transfer is an even number of bytes: an odd allocation length below the
+    // full response returns one byte less.
+    bool evenDataIn = false;
+    // Opcode 0x0B (sent in place of REWIND by some harness targets) is taken as REWIND.
+    bool rewindAlias0B = false;
+};
+
+// Typed, immutable extension data that later families attach to a profile.
+class ProfileExtensions {
+public:
+    template <class T>
+    const T* get() const {
+        auto it = items_.find(std::type_index(typeid(T)));
+        return it == items_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
+    template <class T>
+    void set(T value) {
+        items_[std::type_index(typeid(T))] = std::make_shared<const T>(std::move(value));
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<const void>> items_;
+};
+
+struct MediumDefaults {
+    uint8_t mediumType = 0x85;
+    uint8_t density = 0x50;
+    uint64_t capacityBytes = uint64_t(64) << 20;  // default cartridge of a virtual drive
+    uint64_t earlyWarningMargin = uint64_t(2) << 20;
+    uint64_t filemarkTapeBytes = 64;              // what one filemark takes on tape
+    uint64_t trackBytes = uint64_t(16) << 20;     // tape length per track (sense byte 37)
+};
+
+struct Profile {
+    std::string name;  // key: "VRK-M2", "VRK-M2/KRT/SATA" ...
+    Identity identity;
+    int family = 0;           // family number the tools derive from VPD and INQUIRY (4 TQ80 ... 10 VRK-P3)
+    std::string familyName;   // "VRK-M2", "TQ160" ...
+    Personality personality = Personality::Morvale;
+    BusType interface = BusType::Scsi;
+    uint8_t deviceType = 0x01;  // peripheral device type: 1 sequential access
+    bool hasConsole = true;     // serial-over-SCSI console
+
+    BlockLimits limits;
+    SenseFormat sense;                 // additional length 0x16 (0x18 VRK-P3), 30 bytes (44 KRT)
+    uint32_t tapeRemainingUnit = 4096;  // sense bytes 25-28 count this many bytes
+    uint8_t controlRejectMask = 0x3F;   // control byte bits refused with 05/24/00 (6-7 are vendor's)
+    uint8_t resetAscq = 0x02;           // unit attention 29/xx after the vendor reset
+    BusyAnswer busyAnswer = BusyAnswer::Busy;
+    // DATA PROTECT on a write-protected cartridge: 27/80 (the vendor qualifier the compliance tests
+    // expect).
+    AscQ writeProtected{0x27, 0x80};
+    // NOT READY while a cartridge is held after UNLOAD with HOLD: the generation-3 drives report it
+    // as not present (3A/00); some harness targets expect 04/02 (initializing command required).
+    AscQ heldNotReady{0x3A, 0x00};
+    // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
+    AscQ eraseAwayFromBop{0x82, 0x00};
+    // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.
+    bool loadEotWithoutFieldPointer = false;
+    uint64_t writeBufferBytes = uint64_t(32) << 20;
+    uint32_t writeBufferObjects = 2048;
+    uint16_t defaultWriteDelay = 200;  // 100 ms units
+    MediumDefaults medium;
+    Timing timing;
+    Quirks quirks;
+
+    // Opcodes this profile does not support (answered 05/20/00).
+    std::bitset<256> disabledOpcodes;
+    // Opcodes answered by a named alternative handler registered in the dispatch table.
+    std::map<uint8_t, std::string> opcodeHandlers;
+
+    ProfileExtensions extensions;
+    template <class T>
+    const T* ext() const { return extensions.get<T>(); }
+    template <class T>
+    void setExt(T v) { extensions.set(std::move(v)); }
+
+    uint8_t senseAdditionalLength() const { return sense.additionalLength; }
+};
+
+// Adds every command family's own data to a profile built from the product table (INQUIRY data,
+// VPD and mode pages ... of the later families). Defined in sim/families.cpp, which calls one
+// function per family; makeProfile() calls it last.
+void completeProfile(Profile& p);
+
+// The built-in profiles. Names: a product ("VRK-M2", "VRK TQ160", ...), optionally followed by
+// "/<personality>" (MORVALE, KRT, KRTX, VQ, BRIX) and "/<interface>" (SCSI, SATA, FC, SAS).
+std::vector<std::string> profileNames();
+// False (and *out untouched) for an unknown name.
+bool findProfile(const std::string& name, Profile* out);
+// The profile of a name, or the "VRK-M2" profile for an unknown one.
+Profile profileByName(const std::string& name);
+// A product's base profile with a personality and an interface applied.
+Profile makeProfile(const std::string& product, Personality p, BusType bus);
+
+}  // namespace sim

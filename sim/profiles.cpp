@@ -1,0 +1,236 @@
+// The built-in profiles, as data.
+//
+// Where the Parts expect different drives to answer differently, the difference is a field here:
+//   - additional sense length 0x16 for every drive but VRK-P3 (0x18, 32 bytes);
+//   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
+//     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
+//     profiles carry the track and the others do not;
+//   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3;
+//   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
+//     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data-in transfers are also
+//     cut to an even length;
+//   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
+//     0x0064 VQ;
+//   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
+//     and maximum 0xFFFFFC for UltraVRK1;
+//   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
+//     rule the runnable tests expect); Quirks::immediateFilemarksFlush gives the generation-2 rule.
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+#include "sim/profile.h"
+
+namespace sim {
+
+const char* personalityName(Personality p) {
+    switch (p) {
+        case Personality::Morvale: return "MORVALE";
+        case Personality::Krt: return "KRT";
+        case Personality::Krtx: return "KRTX";
+        case Personality::Vq: return "VQ";
+        case Personality::Brix: return "BRIX";
+    }
+    return "?";
+}
+
+namespace {
+
+const char* busName(BusType b) {
+    switch (b) {
+        case BusType::Scsi: return "SCSI";
+        case BusType::Sata: return "SATA";
+        case BusType::Fc: return "FC";
+        case BusType::Sas: return "SAS";
+    }
+    return "?";
+}
+
+struct ProductRow {
+    const char* product;
+    int family;
+    const char* familyName;
+    uint8_t mediumType;
+    uint8_t density;
+    uint8_t granularity;
+    uint32_t maxBlock;
+    uint16_t minBlock;
+    const char* revision;
+    const char* serial;
+};
+
+// Products the Parts compare by INQUIRY product identification.
+const ProductRow kProducts[] = {
+    {"VRK1", 4, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V140", "P000000101"},
+    {"VRK80", 4, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V180", "P000000102"},
+    {"VRK TQ80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V280", "P000000201"},
+    {"VRK TQ 40/80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V240", "P000000202"},
+    {"VRK TQ160", 5, "TQ160", 0x90, 0x50, 1, 0xFFFFFE, 2, "V316", "J000000301"},
+    {"VRK-M2", 6, "VRK-M2", 0x90, 0x50, 1, 0xFFFFFE, 2, "V420", "U000000401"},
+    {"HVRK220", 7, "HVRK220", 0x91, 0x98, 1, 0xFFFFFE, 2, "V522", "S000000501"},
+    {"HVRK320", 8, "HVRK320", 0x91, 0x98, 1, 0xFFFFFE, 2, "V532", "S000000502"},
+    {"HVRK600", 9, "HVRK600", 0x91, 0x99, 1, 0xFFFFFE, 2, "V560", "S000000503"},
+    {"VRK-P3", 10, "VRK-P3", 0x91, 0x4B, 1, 0xFFFFFE, 2, "V630", "S000000601"},
+    {"UltraVRK1", 3, "UltraVRK1", 0x86, 0x48, 0, 0xFFFFFC, 1, "U110", "0000000701"},
+};
+
+Profile fromRow(const ProductRow& r) {
+    Profile p;
+    p.name = r.product;
+    p.identity.product = r.product;
+    p.identity.revision = r.revision;
+    p.identity.serial = r.serial;
+    p.family = r.family;
+    p.familyName = r.familyName;
+    p.medium.mediumType = r.mediumType;
+    p.medium.density = r.density;
+    p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
+    if (p.identity.product == "VRK-P3") {
+        p.sense = SenseFormat{0x18, 32};
+        p.resetAscq = 0x03;
+    }
+    return p;
+}
+
+// The products that are not the maker's VRK drives.
+Profile otherProduct(const std::string& product) {
+    Profile p;
+    p.name = product;
+    p.identity.product = product;
+    if (product == "Pelmar 7TQ52-311") {
+        // The "other" tape drive that the canned tests skip: no console, no vendor pages.
+        p.identity.vendor = "PELMAR  ";
+        p.identity.revision = "A311";
+        p.identity.serial = "PL00000001";
+        p.familyName = "DDS4";
+        p.hasConsole = false;
+        p.limits = BlockLimits{0, 0xFFFFFF, 1};
+        p.medium.mediumType = 0;
+        p.medium.density = 0x26;
+        return p;
+    }
+    // Non-tape devices for the scan: every tape command is switched off.
+    p.identity.vendor = "VIRTUAL ";
+    p.identity.revision = "1.00";
+    p.identity.serial = product == "VDISK" ? "VD00000001" : "VC00000001";
+    p.familyName = product;
+    p.hasConsole = false;
+    p.deviceType = product == "VDISK" ? 0x00 : 0x05;
+    for (int op : {0x01, 0x05, 0x08, 0x0A, 0x10, 0x11, 0x13, 0x19, 0x2B, 0x34}) p.disabledOpcodes.set(op);
+    return p;
+}
+
+const char* const kOtherProducts[] = {"Pelmar 7TQ52-311", "VDISK", "VCDROM"};
+
+bool baseProfile(const std::string& product, Profile* out) {
+    for (const auto& r : kProducts)
+        if (product == r.product) {
+            *out = fromRow(r);
+            return true;
+        }
+    for (const char* o : kOtherProducts)
+        if (product == o) {
+            *out = otherProduct(product);
+            return true;
+        }
+    return false;
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+bool parsePersonality(const std::string& s, Personality* p) {
+    for (Personality c : {Personality::Morvale, Personality::Krt, Personality::Krtx, Personality::Vq, Personality::Brix})
+        if (upper(s) == personalityName(c)) {
+            *p = c;
+            return true;
+        }
+    return false;
+}
+
+bool parseBus(const std::string& s, BusType* b) {
+    for (BusType c : {BusType::Scsi, BusType::Sata, BusType::Fc, BusType::Sas})
+        if (upper(s) == busName(c)) {
+            *b = c;
+            return true;
+        }
+    return false;
+}
+
+void applyPersonality(Profile& p, Personality per) {
+    p.personality = per;
+    switch (per) {
+        case Personality::Krt:
+            p.sense.length = 44;
+            p.defaultWriteDelay = 0x012C;
+            break;
+        case Personality::Vq: p.defaultWriteDelay = 0x0064; break;
+        default: break;
+    }
+}
+
+void applyBus(Profile& p, BusType bus) {
+    p.interface = bus;
+    if (bus == BusType::Sata) {
+        p.busyAnswer = BusyAnswer::OperationInProgress;
+        p.quirks.evenDataIn = true;
+    }
+}
+
+}  // namespace
+
+Profile makeProfile(const std::string& product, Personality per, BusType bus) {
+    Profile p;
+    if (!baseProfile(product, &p)) baseProfile("VRK-M2", &p);
+    applyPersonality(p, per);
+    applyBus(p, bus);
+    p.name = p.identity.product;
+    if (per != Personality::Morvale || bus != BusType::Scsi)
+        p.name += std::string("/") + personalityName(per) + "/" + busName(bus);
+    completeProfile(p);
+    return p;
+}
+
+std::vector<std::string> profileNames() {
+    std::vector<std::string> v;
+    for (const auto& r : kProducts) v.push_back(r.product);
+    for (const char* o : kOtherProducts) v.push_back(o);
+    return v;
+}
+
+bool findProfile(const std::string& name, Profile* out) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    // "VRK TQ 40/80" holds a slash itself.
+    std::string product = parts[0];
+    size_t i = 1;
+    Profile base;
+    if (!baseProfile(product, &base) && parts.size() > 1) {
+        product += "/" + parts[1];
+        i = 2;
+    }
+    if (!baseProfile(product, &base)) return false;
+    Personality per = Personality::Morvale;
+    BusType bus = BusType::Scsi;
+    if (i < parts.size() && !parsePersonality(parts[i++], &per)) return false;
+    if (i < parts.size() && !parseBus(parts[i++], &bus)) return false;
+    if (i != parts.size()) return false;
+    *out = makeProfile(product, per, bus);
+    return true;
+}
+
+Profile profileByName(const std::string& name) {
+    Profile p;
+    if (!findProfile(name, &p)) p = makeProfile("VRK-M2", Personality::Morvale, BusType::Scsi);
+    return p;
+}
+
+}  // namespace sim

@@ -1,0 +1,365 @@
+#include "sim/tape_image.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/bytes.h"
+
+namespace sim {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'R', 'K', 'T', 'A', 'P', 'E', '\x1A'};
+
+class Writer {
+public:
+    explicit Writer(std::FILE* f) : f_(f) {}
+    void put(const void* p, size_t n) {
+        if (!ok_ || n == 0) return;
+        crc_ = crc32_z(crc_, static_cast<const Bytef*>(p), n);
+        if (std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    }
+    void u8(uint8_t v) { put(&v, 1); }
+    void u16(uint16_t v) { uint8_t b[2]; be::put16(b, v); put(b, 2); }
+    void u32(uint32_t v) { uint8_t b[4]; be::put32(b, v); put(b, 4); }
+    void u64(uint64_t v) { uint8_t b[8]; be::put64(b, v); put(b, 8); }
+    void trailer() {
+        uint8_t b[4];
+        be::put32(b, static_cast<uint32_t>(crc_));
+        if (ok_ && std::fwrite(b, 1, 4, f_) != 4) ok_ = false;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* f_;
+    uLong crc_ = crc32_z(0, nullptr, 0);
+    bool ok_ = true;
+};
+
+class Reader {
+public:
+    Reader(std::FILE* f, uint64_t size, const std::string& path) : f_(f), size_(size), path_(path) {}
+    // Bytes left before the checksum trailer.
+    uint64_t left() const { return size_ - 4 > off_ ? size_ - 4 - off_ : 0; }
+    bool get(void* p, size_t n, const char* what) {
+        if (!error_.empty()) return false;
+        if (n > left()) {
+            fail(std::string("truncated: ") + what + " needs " + std::to_string(n) + " bytes, " +
+                 std::to_string(left()) + " left");
+            return false;
+        }
+        if (n && std::fread(p, 1, n, f_) != n) {
+            fail(std::string("read error in ") + what);
+            return false;
+        }
+        crc_ = crc32_z(crc_, static_cast<const Bytef*>(p), n);
+        off_ += n;
+        return true;
+    }
+    uint8_t u8(const char* w) { uint8_t b = 0; get(&b, 1, w); return b; }
+    uint16_t u16(const char* w) { uint8_t b[2] = {}; get(b, 2, w); return be::get16(b); }
+    uint32_t u32(const char* w) { uint8_t b[4] = {}; get(b, 4, w); return be::get32(b); }
+    uint64_t u64(const char* w) { uint8_t b[8] = {}; get(b, 8, w); return be::get64(b); }
+    void fail(const std::string& why) {
+        if (error_.empty()) error_ = "tape image " + path_ + ": " + why + " (at byte " + std::to_string(off_) + ")";
+    }
+    bool checkTrailer() {
+        if (!error_.empty()) return false;
+        if (off_ + 4 != size_) {
+            fail("unexpected data after the last attribute");
+            return false;
+        }
+        uint8_t b[4];
+        if (std::fread(b, 1, 4, f_) != 4) {
+            fail("truncated: no checksum");
+            return false;
+        }
+        if (be::get32(b) != static_cast<uint32_t>(crc_)) {
+            fail("checksum mismatch: the image was altered or damaged");
+            return false;
+        }
+        return true;
+    }
+    const std::string& error() const { return error_; }
+    bool ok() const { return error_.empty(); }
+
+private:
+    std::FILE* f_;
+    uint64_t size_;
+    uint64_t off_ = 0;
+    std::string path_;
+    uLong crc_ = crc32_z(0, nullptr, 0);
+    std::string error_;
+};
+
+uint32_t chunkLength(uint32_t blockLength, uint32_t k) {
+    size_t off = Partition::kHeadBytes + size_t(k) * ContentStore::kChunkBytes;
+    return static_cast<uint32_t>(std::min<size_t>(ContentStore::kChunkBytes, blockLength - off));
+}
+
+}  // namespace
+
+bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
+    auto setError = [&](const std::string& e) {
+        if (error) *error = "tape image " + path + ": " + e;
+        return false;
+    };
+    // The distinct chunks, numbered in order of first use.
+    std::unordered_map<uint32_t, uint32_t> index;
+    std::vector<uint32_t> order;
+    for (size_t pi = 0; pi < c.partitionCount(); ++pi) {
+        const Partition& p = c.partition(pi);
+        for (size_t i = 0; i < p.size(); ++i) {
+            const TapeObject& o = p.at(i);
+            if (o.isFilemark()) continue;
+            const uint32_t* refs = p.refs(i);
+            for (uint32_t k = 0; k < Partition::chunksOf(o.length); ++k)
+                if (index.emplace(refs[k], static_cast<uint32_t>(order.size())).second) order.push_back(refs[k]);
+        }
+    }
+    std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return setError(std::string("cannot create: ") + std::strerror(errno));
+    Writer w(f);
+    w.put(kMagic, sizeof kMagic);
+    w.u16(kTapeImageVersion);
+    w.u16(0);
+    w.u8(static_cast<uint8_t>(c.kind()));
+    w.u8(static_cast<uint8_t>((c.writeProtected() ? 1 : 0) | (c.worm() ? 2 : 0) | (c.cleaningAccepted() ? 4 : 0)));
+    w.u8(c.mediumType());
+    w.u8(c.density());
+    w.u64(c.capacityBytes());
+    w.u64(c.earlyWarningMargin());
+    w.u32(c.loadCount());
+    std::string label = c.label().substr(0, 255);
+    w.u16(static_cast<uint16_t>(label.size()));
+    w.put(label.data(), label.size());
+    w.u32(static_cast<uint32_t>(order.size()));
+    std::vector<uint8_t> buf(ContentStore::kChunkBytes);
+    bool readOk = true;
+    for (uint32_t id : order) {
+        size_t n = c.store().length(id);
+        if (!c.store().read(id, buf.data())) {
+            readOk = false;
+            break;
+        }
+        w.u16(static_cast<uint16_t>(n));
+        w.put(buf.data(), n);
+    }
+    w.u32(static_cast<uint32_t>(c.partitionCount()));
+    for (size_t pi = 0; pi < c.partitionCount() && readOk; ++pi) {
+        const Partition& p = c.partition(pi);
+        w.u64(p.capacity());
+        w.u64(p.earlyWarning());
+        w.u64(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            const TapeObject& o = p.at(i);
+            w.u8(o.isFilemark() ? 0 : 1);
+            w.u32(static_cast<uint32_t>(p.tapeOffset(i + 1) - p.tapeOffset(i)));
+            if (o.isFilemark()) continue;
+            w.u32(o.length);
+            w.put(p.head(i), std::min(o.length, Partition::kHeadBytes));
+            const uint32_t* refs = p.refs(i);
+            for (uint32_t k = 0; k < Partition::chunksOf(o.length); ++k) w.u32(index[refs[k]]);
+        }
+    }
+    w.u32(static_cast<uint32_t>(c.attributes().size()));
+    for (const auto& [id, a] : c.attributes()) {
+        w.u16(id);
+        w.u8(a.format);
+        w.u8(a.readOnly ? 1 : 0);
+        size_t n = std::min<size_t>(a.value.size(), 0xFFFF);
+        w.u16(static_cast<uint16_t>(n));
+        w.put(a.value.data(), n);
+    }
+    w.trailer();
+    bool ok = w.ok() && readOk;
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return setError(readOk ? "write failed" : "cannot read the tape's data: " + c.store().lastError());
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return setError(std::string("cannot replace the image: ") + std::strerror(errno));
+    }
+    return true;
+}
+
+std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
+                                         std::string* error) {
+    if (!store) store = std::make_shared<ContentStore>();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (error) *error = "tape image " + path + ": cannot open: " + std::strerror(errno);
+        return nullptr;
+    }
+    std::fseek(f, 0, SEEK_END);
+    long end = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    uint64_t size = end > 0 ? static_cast<uint64_t>(end) : 0;
+    Reader r(f, size, path);
+    std::vector<uint32_t> chunks;  // the table's own references
+    std::vector<Partition> parts;
+    std::shared_ptr<Cartridge> result;
+
+    do {
+        if (size < sizeof kMagic + 4 + 4) {
+            r.fail("truncated: too short to be a tape image");
+            break;
+        }
+        char magic[8];
+        r.get(magic, 8, "signature");
+        if (r.ok() && std::memcmp(magic, kMagic, 8) != 0) {
+            r.fail("not a tape image");
+            break;
+        }
+        uint16_t version = r.u16("version");
+        r.u16("version");
+        if (r.ok() && version != kTapeImageVersion) {
+            r.fail("unsupported version " + std::to_string(version));
+            break;
+        }
+        uint8_t kind = r.u8("kind"), flags = r.u8("flags"), mediumType = r.u8("medium type"), density = r.u8("density");
+        uint64_t capacity = r.u64("capacity"), margin = r.u64("early warning");
+        uint32_t loads = r.u32("load count");
+        uint16_t labelLen = r.u16("label length");
+        std::string label(labelLen, '\0');
+        r.get(label.data(), labelLen, "label");
+        if (!r.ok()) break;
+        if (kind > static_cast<uint8_t>(MediumKind::Incompatible) || capacity == 0 || margin > capacity) {
+            r.fail("bad cartridge header");
+            break;
+        }
+        uint32_t count = r.u32("chunk count");
+        if (r.ok() && count > r.left() / 3) {
+            r.fail("truncated or altered: chunk count " + std::to_string(count) + " exceeds the file");
+            break;
+        }
+        std::vector<uint8_t> buf(ContentStore::kChunkBytes);
+        for (uint32_t i = 0; i < count && r.ok(); ++i) {
+            uint16_t n = r.u16("chunk length");
+            if (r.ok() && (n == 0 || n > ContentStore::kChunkBytes)) {
+                r.fail("bad chunk length " + std::to_string(n));
+                break;
+            }
+            if (!r.get(buf.data(), n, "chunk")) break;
+            uint32_t id = store->intern(buf.data(), n);
+            if (id == ContentStore::kNoChunk) {
+                r.fail("cannot store data: " + store->lastError());
+                break;
+            }
+            chunks.push_back(id);
+        }
+        if (!r.ok()) break;
+        uint32_t pcount = r.u32("partition count");
+        if (r.ok() && (pcount == 0 || pcount > 255)) {
+            r.fail("bad partition count " + std::to_string(pcount));
+            break;
+        }
+        std::vector<uint8_t> head(Partition::kHeadBytes);
+        std::vector<uint32_t> refs;
+        for (uint32_t pi = 0; pi < pcount && r.ok(); ++pi) {
+            uint64_t pcap = r.u64("partition capacity"), pew = r.u64("partition early warning");
+            uint64_t objects = r.u64("object count");
+            if (!r.ok()) break;
+            if (objects > r.left() / 5) {
+                r.fail("truncated or altered: object count " + std::to_string(objects) + " exceeds the file");
+                break;
+            }
+            if (pew > pcap) {
+                r.fail("bad partition " + std::to_string(pi));
+                break;
+            }
+            parts.emplace_back(pcap, pew);
+            Partition& p = parts.back();
+            for (uint64_t i = 0; i < objects && r.ok(); ++i) {
+                uint8_t type = r.u8("object type");
+                uint32_t tapeBytes = r.u32("object size");
+                if (!r.ok()) break;
+                if (type == 0) {
+                    p.appendFilemark(tapeBytes);
+                    continue;
+                }
+                uint32_t len = r.u32("block length");
+                if (r.ok() && (type != 1 || len == 0 || len > 0xFFFFFF)) {
+                    r.fail("bad object " + std::to_string(i) + " in partition " + std::to_string(pi));
+                    break;
+                }
+                if (!r.get(head.data(), std::min(len, Partition::kHeadBytes), "block head")) break;
+                uint32_t nchunks = Partition::chunksOf(len);
+                refs.resize(nchunks);
+                for (uint32_t k = 0; k < nchunks && r.ok(); ++k) {
+                    uint32_t idx = r.u32("chunk index");
+                    if (r.ok() && (idx >= chunks.size() || store->length(chunks[idx]) != chunkLength(len, k))) {
+                        r.fail("block " + std::to_string(i) + " refers to a wrong chunk");
+                        break;
+                    }
+                    refs[k] = chunks[idx];
+                }
+                if (!r.ok()) break;
+                for (uint32_t id : refs) store->retain(id);
+                p.appendBlockRefs(head.data(), len, refs.data(), tapeBytes);
+            }
+        }
+        if (!r.ok()) break;
+        std::map<uint16_t, MamAttribute> mam;
+        uint32_t acount = r.u32("attribute count");
+        if (r.ok() && acount > r.left() / 6) {
+            r.fail("truncated or altered: attribute count " + std::to_string(acount) + " exceeds the file");
+            break;
+        }
+        for (uint32_t i = 0; i < acount && r.ok(); ++i) {
+            uint16_t id = r.u16("attribute id");
+            MamAttribute a;
+            a.format = r.u8("attribute format");
+            a.readOnly = r.u8("attribute flags") != 0;
+            uint16_t n = r.u16("attribute length");
+            a.value.resize(n);
+            r.get(a.value.data(), n, "attribute value");
+            mam[id] = std::move(a);
+        }
+        if (!r.checkTrailer()) break;
+
+        CartridgeSpec spec;
+        spec.capacityBytes = capacity;
+        spec.earlyWarningMargin = margin;
+        result = Cartridge::make(spec, store);
+        result->restoreHeader(static_cast<MediumKind>(kind), label, flags & 1, flags & 2, flags & 4, mediumType,
+                              density, capacity, margin);
+        result->setLoadCount(loads);
+        result->resetPartitions(std::move(parts));
+        parts.clear();
+        result->attributes() = std::move(mam);
+    } while (false);
+
+    std::fclose(f);
+    for (auto& p : parts) p.truncate(0, *store);
+    for (uint32_t id : chunks) store->release(id);
+    if (!result && error) *error = r.error().empty() ? "tape image " + path + ": cannot load" : r.error();
+    return result;
+}
+
+std::string plainImageName(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '/' || c == '\\' || c == ':') {
+            out.clear();  // keep only the last component
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') continue;
+        out.push_back(ch);
+    }
+    while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+    if (out.empty()) out = "tape";
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,38 @@
+// Tape images: a cartridge saved to a file and loaded again.
+//
+// Layout (version 1; every number big-endian, written byte by byte):
+//   "VRKTAPE\x1A", u16 version, u16 0
+//   u8 kind, u8 flags (1 write protected, 2 WORM, 4 cleaning accepted), u8 medium type, u8 density,
+//   u64 capacity, u64 early-warning margin, u32 load count, u16 label length, label
+//   u32 chunk count, then per chunk: u16 length (1..8192), bytes          (each distinct chunk once)
+//   u32 partition count, then per partition: u64 capacity, u64 early warning, u64 object count,
+//     per object: u8 type (0 filemark, 1 block), u32 tape bytes, and for a block: u32 length
+//     (1..0xFFFFFF), its first min(length, 64) bytes, u32 chunk index per further chunk
+//   u32 attribute count, then per attribute: u16 id, u8 format, u8 read-only, u16 length, value
+//   u32 CRC-32 of everything before it
+// Loading checks every length against what the file still holds, every index and every chunk size
+// against the block that uses it, and the checksum; a truncated or altered image is refused with a
+// message that says what is wrong and where. Saving writes a temporary file beside the image and
+// renames it, so a failed save never destroys the previous image.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "sim/medium.h"
+
+namespace sim {
+
+inline constexpr uint16_t kTapeImageVersion = 1;
+
+bool saveTapeImage(Cartridge& cartridge, const std::string& path, std::string* error);
+std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
+                                         std::string* error);
+
+// A plain file name made from any text (a serial number, a label, a setting): folder separators,
+// drive prefixes, control characters and leading dots are removed, so the name always stays in
+// the folder it is put in. Empty input gives "tape".
+std::string plainImageName(std::string_view text);
+
+}  // namespace sim

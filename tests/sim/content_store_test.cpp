@@ -1,0 +1,99 @@
+// The content store keeps memory bounded whatever is written, and gives the data back exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "sim/content_store.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+using namespace sim;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+std::vector<uint8_t> seededBlock(uint32_t length, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> b(length);
+    for (auto& x : b) x = static_cast<uint8_t>(gen());
+    return b;
+}
+
+TEST_F(Sim, BlocksSeededDifferentlyReadBackWhileResidentBytesStayBounded) {
+    DriveOptions o;
+    o.storeOptions.residentLimit = 2u << 20;
+    CartridgeSpec c;
+    c.capacityBytes = 256u << 20;
+    o.cartridge = c;
+    makeDrive("VRK-M2", o);
+    const uint32_t kBlocks = 1024;  // 64 MiB of blocks that share nothing
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        ASSERT_TRUE(IsGood(writeVariable(seededBlock(65536, i))));
+        ASSERT_LE(drive().store()->residentBytes(), drive().store()->residentLimit());
+    }
+    EXPECT_GE(drive().store()->spilledBytes(), uint64_t(60) << 20);
+    EXPECT_LT(drive().store()->metadataBytes(), size_t(2) << 20);
+    ASSERT_TRUE(IsGood(rewind()));
+    std::vector<uint8_t> b;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        ASSERT_TRUE(IsGood(readVariable(b, 65536)));
+        ASSERT_EQ(b, seededBlock(65536, i)) << "block " << i;
+    }
+    EXPECT_LE(drive().store()->residentBytes(), drive().store()->residentLimit());
+}
+
+TEST_F(Sim, RepeatedDataWithPerBlockTagsIsStoredOnce) {
+    DriveOptions o;
+    CartridgeSpec c;
+    c.capacityBytes = 256u << 20;
+    o.cartridge = c;
+    makeDrive("VRK-M2", o);
+    for (uint32_t i = 0; i < 2000; ++i) ASSERT_TRUE(IsGood(writeVariable(65536, i)));  // 125 MiB written
+    // Each block is a tag in its head and 8 shared chunks.
+    EXPECT_LE(drive().store()->chunkCount(), 8u);
+    EXPECT_LE(drive().store()->residentBytes(), size_t(1) << 20);
+    EXPECT_EQ(drive().store()->spilledBytes(), 0u);
+    ASSERT_TRUE(IsGood(locate(1234)));
+    std::vector<uint8_t> b;
+    ASSERT_TRUE(IsGood(readVariable(b, 65536)));
+    EXPECT_EQ(b, simtest::patternBlock(65536, 1234));
+}
+
+TEST_F(Sim, OverwrittenDataIsReleased) {
+    makeDrive();
+    for (uint32_t i = 0; i < 50; ++i) ASSERT_TRUE(IsGood(writeVariable(seededBlock(20000, i))));
+    EXPECT_GE(drive().store()->chunkCount(), 100u);
+    ASSERT_TRUE(IsGood(rewind()));
+    ASSERT_TRUE(IsGood(writeVariable(64)));
+    ASSERT_TRUE(IsGood(writeFilemarks(0)));
+    EXPECT_EQ(drive().store()->chunkCount(), 0u) << "a 64-byte block has no chunk beyond its head";
+    EXPECT_EQ(drive().position().eod, 1u);
+}
+
+TEST(ContentStore, DedupesEqualChunksAndKeepsDifferentOnesApart) {
+    ContentStore s;
+    std::vector<uint8_t> a(8192, 1), b(8192, 1);
+    b[8191] = 2;
+    uint32_t ia = s.intern(a.data(), a.size());
+    uint32_t ia2 = s.intern(a.data(), a.size());
+    uint32_t ib = s.intern(b.data(), b.size());
+    uint32_t ishort = s.intern(a.data(), 100);
+    EXPECT_EQ(ia, ia2);
+    EXPECT_NE(ia, ib);
+    EXPECT_NE(ia, ishort);
+    EXPECT_EQ(s.chunkCount(), 3u);
+    std::vector<uint8_t> out(8192);
+    ASSERT_TRUE(s.read(ib, out.data()));
+    EXPECT_EQ(out, b);
+    s.release(ia);
+    EXPECT_EQ(s.chunkCount(), 3u);
+    s.release(ia2);
+    EXPECT_EQ(s.chunkCount(), 2u);
+    // The compressed size estimate: a constant chunk packs, random data does not.
+    std::vector<uint8_t> r = seededBlock(8192, 5);
+    uint32_t ir = s.intern(r.data(), r.size());
+    EXPECT_LT(s.compressedLength(ib), 100u);
+    EXPECT_GT(s.compressedLength(ir), 8000u);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Time on the platform clock: immediate forms return at once and finish later, non-immediate
+// forms take their time, time-outs, calibration, one command at a time per drive.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/base/context.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+using namespace sim;
+using namespace std::chrono_literals;
+using simtest::IsCheck;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+TEST_F(Sim, ImmediateRewindReturnsAtOnceAndTestUnitReadySeesItFinish) {
+    makeDrive();
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));
+    pf::Ns t0 = now();
+    ASSERT_TRUE(IsGood(rewind(true)));
+    EXPECT_LT(now() - t0, 1250ms);
+    EXPECT_EQ(send({0x00, 0, 0, 0, 0, 0}).status, status::kBusy);
+    int busy = 0;
+    ScsiResult r;
+    while ((r = tur()).status == status::kBusy) ++busy;  // every answer takes a little time
+    EXPECT_TRUE(IsGood(r));
+    EXPECT_GT(busy, 0);
+    EXPECT_GE(now() - t0, 1250ms);
+    EXPECT_EQ(pos(), 0u);
+
+    // Without IMMED, away from BOP, the rewind itself takes longer than 1.25 s.
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    pf::Ns t1 = now();
+    ASSERT_TRUE(IsGood(rewind()));
+    EXPECT_GT(now() - t1, 1250ms);
+}
+
+TEST_F(Sim, SataAnswersOperationInProgress) {
+    makeDrive("VRK-M2/MORVALE/SATA");
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    ASSERT_TRUE(IsGood(rewind(true)));
+    EXPECT_TRUE(IsCheck(tur(), key::kNoSense, asc::kOperationInProgress));
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(IsGood(requestSense(s, 30)));
+    EXPECT_EQ(s[12], 0x00);
+    EXPECT_EQ(s[13], 0x16);
+    while (!IsGood(tur())) {
+    }
+    ASSERT_TRUE(IsGood(requestSense(s, 30)));
+    EXPECT_EQ(s[13], 0x00);
+}
+
+TEST_F(Sim, ImmediateFilemarksAndLocate) {
+    makeDrive();
+    for (uint32_t marks : {255u, 4096u, 204800u}) {
+        ASSERT_TRUE(IsGood(rewind()));
+        pf::Ns t0 = now();
+        ASSERT_TRUE(IsGood(writeFilemarks(marks, true)));
+        EXPECT_LT(now() - t0, 1250ms) << marks;
+        // The next command waits for the marks: TEST UNIT READY is GOOD, within its 60 s.
+        ScsiResult r = send({0x00, 0, 0, 0, 0, 0}, DataDirection::None, nullptr, 0, 60);
+        EXPECT_TRUE(IsGood(r)) << marks;
+    }
+    ASSERT_TRUE(IsGood(rewind()));
+    pf::Ns t1 = now();
+    ASSERT_TRUE(IsGood(writeFilemarks(255)));
+    EXPECT_GT(now() - t1, 1250ms);
+
+    ASSERT_TRUE(IsGood(rewind()));
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    ASSERT_TRUE(IsGood(writeFilemarks(0)));
+    pf::Ns t2 = now();
+    ASSERT_TRUE(IsGood(send({0x2B, 1, 0, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_LT(now() - t2, 1250ms);
+    EXPECT_EQ(tur().status, status::kBusy);
+    while (tur().status == status::kBusy) {
+    }
+    ASSERT_TRUE(IsGood(space(3, 0)));
+    pf::Ns t3 = now();
+    ASSERT_TRUE(IsGood(locate(0)));
+    EXPECT_GE(now() - t3, 1250ms);
+}
+
+TEST_F(Sim, RewindWaitsForAnImmediateErase) {
+    makeDrive();
+    ASSERT_TRUE(IsGood(writeVariable(512)));
+    ASSERT_TRUE(IsGood(rewind()));
+    pf::Ns t0 = now();
+    ASSERT_TRUE(IsGood(send({0x19, 3, 0, 0, 0, 0})));  // long erase, IMMED
+    EXPECT_LT(now() - t0, 1250ms);
+    EXPECT_EQ(tur().status, status::kBusy);
+    ASSERT_TRUE(IsGood(rewind()));
+    EXPECT_GE(now() - t0, std::chrono::seconds(10)) << "the rewind came after the erase";
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(IsCheck(readVariable(b, 512), key::kBlankCheck, asc::kEndOfData));
+}
+
+TEST_F(Sim, ACommandThatOutlivesItsTimeOutReportsTheTimeOut) {
+    makeDrive();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));
+    pf::Ns t0 = now();
+    ScsiResult r = send({0x01, 0, 0, 0, 0, 0}, DataDirection::None, nullptr, 0, 1);
+    EXPECT_EQ(r.transport, Transport::TimedOut);
+    EXPECT_EQ(now() - t0, 1s);
+    // The drive finishes the rewind; the next command waits for it.
+    ASSERT_TRUE(IsGood(tur()));
+    EXPECT_GE(now() - t0, 2s);
+    EXPECT_EQ(pos(), 0u);
+}
+
+TEST_F(Sim, CalibrationIsNotReadyForItsTime) {
+    Drive& d = makeDrive();
+    d.insertCartridge(d.newCartridge());
+    pf::Ns t0 = now();
+    ScsiResult r;
+    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady)) clock().sleepFor(500ms);
+    pf::Ns took = now() - t0;
+    EXPECT_GE(took, profileByName("VRK-M2").timing.calibration);
+    EXPECT_TRUE(IsCheck(r, key::kUnitAttention, asc::kNotReadyToReady));
+    EXPECT_TRUE(IsGood(tur()));
+}
+
+TEST_F(Sim, PowerCycleGoesAwayThenRecalibrates) {
+    makeDrive();
+    ASSERT_TRUE(IsGood(writeVariable(512)));
+    drive().powerCycle();
+    EXPECT_EQ(tur().transport, Transport::Away);
+    clock().sleepFor(5s);
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kPowerOnOccurred));
+    ScsiResult r;
+    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady)) clock().sleepFor(1s);
+    EXPECT_TRUE(IsGood(r));
+    EXPECT_EQ(pos(), 0u);
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(IsGood(readVariable(b, 512)));
+}
+
+TEST_F(Sim, CommandsFromSeveralInitiatorsRunOneAtATime) {
+    makeDrive();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));
+    std::atomic<int64_t> turStart{0}, turEnd{0};
+    std::atomic<bool> go{false};
+    pf::Ns t0 = now();
+    std::thread other = pf::startThread([&] {
+        while (!go) std::this_thread::yield();
+        clock().sleepFor(1ms);  // lets the rewind start first
+        turStart = now().count();
+        ScsiResult r = tur(3);
+        turEnd = now().count();
+        EXPECT_TRUE(IsGood(r));
+    });
+    go = true;
+    ASSERT_TRUE(IsGood(rewind()));  // about 2 s
+    pf::Ns rewound = now();
+    clock().unregisterCurrentThread();
+    other.join();
+    clock().registerCurrentThread();
+    EXPECT_LT(pf::Ns(turStart.load()) - t0, 1s);
+    EXPECT_GE(pf::Ns(turEnd.load()), rewound) << "the TEST UNIT READY waited for the rewind";
+}
+
+TEST_F(Sim, DrivesRunOnTheClockTheyAreGiven) {
+    auto other = pf::Clock::makeVirtual();
+    DriveOptions o;
+    o.clock = other;
+    o.powerOnAttention = false;
+    o.storeOptions.spillFolder = tmp().path();
+    Drive second(profileByName("VRK-M2"), o);
+    Drive& first = makeDrive();  // on the fixture context's clock
+    EXPECT_EQ(&first.clock(), &clock());
+    EXPECT_EQ(&second.clock(), other.get());
+    pf::ClockThreadScope reg(other);
+    std::vector<uint8_t> b = simtest::patternBlock(512, 1);
+    ASSERT_TRUE(IsGood(sendTo(second, {0x0A, 0, 0, 2, 0, 0}, DataDirection::Out, b.data(), 512)));
+    pf::Ns before = clock().now();
+    ASSERT_TRUE(IsGood(sendTo(second, {0x01, 0, 0, 0, 0, 0}, DataDirection::None, nullptr, 0)));
+    EXPECT_EQ(clock().now(), before) << "the other drive's rewind did not move this clock";
+    EXPECT_GT(other->now(), 1s);
+    EXPECT_EQ(first.position().eod, 0u);
+}
+
+}  // namespace
