@@ -4,6 +4,8 @@
 // Profile differences: over SATA the persistent-reservation opcodes do not exist (5/20/00); the
 // HVRK drives and VRK-P3 answer PERSISTENT RESERVE IN with REPORT CAPABILITIES, which the
 // VRK-M2 and older drives refuse with the other service actions 2 to 31 (5/24/00 at byte 1 bit 4).
+// (VRK-P3 also runs the inherited compliance tests that expect the refusal; the tester's set-up,
+// which needs the answer, decides for the HVRK drives and VRK-P3.)
 #include <algorithm>
 
 #include "sim/cdb_fields.h"
