@@ -218,7 +218,14 @@ std::vector<uint8_t> standardData(const Profile& p, const FamilyCodes& fc) {
     b[41] = personalityCode(p.personality);
     b[42] = 0x00;                        // sub-personality
     b[43] = 0x02;                        // tape directory format
-    putText(b, 52, "M001", 4);           // module revision
+    if (p.family >= 7 && p.family <= 9) {
+        // The HVRK drives report their hardware levels here (the compliance tests of VRK-P3
+        // expect these bytes to be 0).
+        b[44] = 0x02;                    // controller hardware
+        b[45] = 0x01;                    // drive EEPROM
+        b[46] = 0x03;                    // drive hardware
+    }
+    putText(b, 52, "M001", 4);           // module revision (0xFF in byte 52 would make a VRK1 a "VRK1+")
     // Transfer bits (clocking, QAS, information units) exist on parallel SCSI only.
     if (spi) b[56] = p3 ? 0x0F : 0x0C;
     return b;
@@ -382,7 +389,7 @@ void pageHeader(be::Writer& w, const Command& cmd, uint8_t page) {
     w.u16(0);
 }
 
-std::vector<uint8_t> vpdPage(const Command& cmd, uint8_t page) {
+std::vector<uint8_t> vpdPage(Command& cmd, uint8_t page) {
     const IdentityData& d = data(cmd);
     const Identity& id = cmd.core().identity;
     const bool second = d.layout == VpdLayout::Second;
@@ -473,7 +480,7 @@ std::vector<uint8_t> vpdPage(const Command& cmd, uint8_t page) {
             w.text(id.revision, 4);
             break;
         case 0xFF: {  // the value-line page: maker's serial, page 0x98 parameters 4 and 8, family, interface
-            const IdentityState& st = const_cast<Command&>(cmd).core().ext<IdentityState>();
+            const IdentityState& st = cmd.core().ext<IdentityState>();
             w.text(st.makerSerial ? *st.makerSerial : unitSerial(cmd), 10);
             auto param = [&](uint32_t i) {
                 auto it = st.diagnosticParameters.find(i);
