@@ -121,7 +121,7 @@ struct Profile {
     Identity identity;
     int family = 0;           // family number the tools derive from VPD and INQUIRY (4 TQ80 ... 10 VRK-P3)
     // Firmware generation of the compliance tests (1 VRK1, 2 the TQ drives, 3 VRK-M2 and later):
-    // the families answer the generation-2 or generation-3 forms where the Parts tell them apart.
+    // the families answer the generation-2 or the generation-3 form where the two differ.
     int generation = 3;
     std::string familyName;   // "VRK-M2", "TQ160" ...
     Personality personality = Personality::Morvale;
