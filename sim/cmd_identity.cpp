@@ -398,7 +398,8 @@ std::vector<uint8_t> vpdPage(Command& cmd, uint8_t page) {
     pageHeader(w, cmd, page);
     switch (page) {
         case 0x00:
-            for (uint8_t c : d.vpdListed) w.u8(c);
+            for (uint8_t c : d.vpdListed)
+                if (c != 0x80 || !id.serial.empty()) w.u8(c);
             break;
         case 0x80:
             w.text(unitSerial(cmd), 10);
@@ -527,13 +528,17 @@ void inquiry(Command& cmd) {
         return cmd.respond(b, alloc);
     }
     if (evpd) {
-        if (!hasPage(d, page)) return cmd.invalidField(2, 7);
+        // A drive without a serial number has no unit serial number page.
+        if (!hasPage(d, page) || (page == 0x80 && cmd.core().identity.serial.empty()))
+            return cmd.invalidField(2, 7);
         return cmd.respond(vpdPage(cmd, page), alloc);
     }
     if (page != 0) return cmd.invalidField(2, 7);
     std::vector<uint8_t> b = d.standard;
     if (b.size() < 36) b.resize(36, 0);
     const Identity& id = cmd.core().identity;
+    // The peripheral device type is the profile's (a test may make a changer or a disk of it).
+    b[0] = static_cast<uint8_t>((b[0] & 0xE0) | (cmd.profile().deviceType & 0x1F));
     putText(b, 8, id.vendor, 8);
     putText(b, 16, id.product, 16);
     putText(b, 32, id.revision, 4);
