@@ -191,7 +191,10 @@ int CScsiPassThrough::QueryAdapter(AdapterProperties* pProperties) {
 
 void CScsiPassThrough::CloseDevice() { m_pRecord->CloseHandle(); }
 
-void CScsiPassThrough::OpenDevice() { m_pRecord->SetHandle(OpenDevicePath(m_pRecord->GetDevicePath())); }
+void CScsiPassThrough::OpenDevice() {
+    m_pRecord->CloseHandle();  // an open handle is replaced, not leaked
+    m_pRecord->SetHandle(OpenDevicePath(m_pRecord->GetDevicePath()));
+}
 
 CString CScsiPassThrough::TakeThroughputText(DWORD interval) {
     DWORD seconds = interval / 1000;

@@ -224,10 +224,12 @@ TEST_F(StackTest, DeviceDescriptorOffsetsAndTexts) {
     EXPECT_TRUE(h.RemovableMedia);
     EXPECT_EQ(BusTypeScsi, h.BusType);
     EXPECT_EQ(36u, h.RawPropertiesLength);
+    EXPECT_GE(h.VendorIdOffset, offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + h.RawPropertiesLength);
+    EXPECT_EQ(0, std::memcmp(d.data() + offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + 8, "MORVALE ", 8));
     EXPECT_EQ("MORVALE ", descriptorText(d, h.VendorIdOffset));  // the trailing blank stays
     EXPECT_EQ("VRK M2 SCSI TAPE", descriptorText(d, h.ProductIdOffset));
     EXPECT_EQ(4u, descriptorText(d, h.ProductRevisionOffset).size());
-    EXPECT_EQ("SN123", descriptorText(d, h.SerialNumberOffset));
+    EXPECT_EQ("SN123     ", descriptorText(d, h.SerialNumberOffset)) << "as the serial number page gives it";
 
     d = queryProperty(b, StorageDeviceProperty, 1024);
     std::memcpy(&h, d.data(), sizeof h);
