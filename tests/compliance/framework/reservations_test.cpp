@@ -59,16 +59,6 @@ protected:
         r.initiator = initiator;
         ASSERT_EQ(sim::status::kGood, drive_->execute(r).status) << initiator;
     }
-    // Whether the drive answers the opcode (not ILLEGAL REQUEST, invalid operation code).
-    bool answers(ui8 opcode) {
-        set_exp_status(0);
-        set_status_mask(0);
-        dmarst("A");
-        cdb10(opcode, 0, 0, 0, 0, 0, 0, 0, 0x10, 0);
-        set_status_mask(0xFF);
-        return !(get_byte("S", 2) == 0x05 && get_byte("S", 12) == 0x20 && get_f_status("TE") == 2);
-    }
-
     CScsiDevice* first_ = nullptr;
     CScsiDevice* second_ = nullptr;
     utilities u_;
@@ -179,7 +169,8 @@ TEST_F(Reservations, ReservingWithAKeyThatIsNotRegisteredFails) {
 // The sweeps over all 256 opcodes: the holder's commands are accepted, the other initiator's
 // refused except the allowed ones (they need the drive's mode and log pages).
 TEST_F(Reservations, SweepsUnderReserveForHolderAndOtherInitiator) {
-    if (!answers(0x5A) || !answers(0x4D)) GTEST_SKIP() << "the virtual drive has no mode and log pages yet";
+    if (!driveHas({0x5A, 0, 0x3F, 0, 0, 0, 0, 0, 0xFF, 0}, 255) || !driveHas({0x4D, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0}, 255))
+        GTEST_SKIP() << "the virtual drive has no mode and log pages yet";
     drive_->clear();
     u_.LogSettings();
     ASSERT_EQ(0, cdb6(0x16, 0, 0, 0, 0, 0));
