@@ -59,6 +59,8 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kModeParametersChanged, 0x2A, 0x01, "mode parameters changed")                         \
     X(kLogParametersChanged, 0x2A, 0x02, "log parameters changed")                           \
     X(kReservationsPreempted, 0x2A, 0x03, "reservations preempted")                          \
+    X(kRoundedParameter, 0x37, 0x00, "rounded parameter")                                    \
+    X(kSavingParametersNotSupported, 0x39, 0x00, "saving parameters not supported")          \
     X(kIncompatibleMedium, 0x30, 0x00, "incompatible medium installed")                      \
     X(kUnknownFormat, 0x30, 0x01, "cannot read medium, unknown format")                       \
     X(kCleaningCartridgeInstalled, 0x30, 0x03, "cleaning cartridge installed")               \
@@ -69,7 +71,10 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kMicrocodeChanged, 0x3F, 0x01, "microcode has been changed")                           \
     X(kDataPhaseError, 0x4B, 0x00, "data phase error")                                       \
     X(kMediumRemovalPrevented, 0x53, 0x02, "medium removal prevented")                       \
-    X(kFailurePredictionThreshold, 0x5D, 0x00, "failure prediction threshold exceeded")
+    X(kThresholdConditionMet, 0x5B, 0x01, "threshold condition met")                         \
+    X(kLogCounterAtMaximum, 0x5B, 0x02, "log counter at maximum")                            \
+    X(kFailurePredictionThreshold, 0x5D, 0x00, "failure prediction threshold exceeded")      \
+    X(kFailurePredictionFalse, 0x5D, 0xFF, "failure prediction threshold exceeded (false)")
 
 namespace asc {
 #define SIM_ASC_CONSTANT(name, a, q, text) inline constexpr AscQ name{a, q};

@@ -80,6 +80,8 @@ private:
 // Registration functions of the command families.
 void registerCoreCommands(Dispatch& d);        // TEST UNIT READY, REQUEST SENSE (sim/cmd_core.cpp)
 void registerSequentialCommands(Dispatch& d);  // the sequential-access commands (sim/cmd_sequential.cpp)
+void registerModeCommands(Dispatch& d);        // MODE SENSE/SELECT (sim/cmd_mode.cpp); after the core family
+void registerLogCommands(Dispatch& d);         // LOG SENSE/SELECT (sim/cmd_log.cpp)
 // Every family (sim/families.cpp).
 void registerAllCommands(Dispatch& d);
 

@@ -132,6 +132,9 @@ public:
     std::optional<Sense> writeFault;      // armed: the next flush of buffered data fails with it (deferred)
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
+    // Families whose log data go with the counters (log pages, TapeAlert flags) add a function here:
+    // it runs whenever the counters are reset (unload, unload with hold, LOG SELECT with PCR).
+    std::vector<std::function<void(DriveCore&)>> counterResetHooks;
     Background background;
     Ns awayUntil{0};
     Ns poweredOnAt{0};
@@ -171,7 +174,10 @@ public:
     // Loading.
     void insert(std::shared_ptr<Cartridge> c, Ns now, bool calibrate);
     std::shared_ptr<Cartridge> eject(Ns now);
-    void resetCounters() { counters = LogCounters{}; }
+    void resetCounters() {
+        counters = LogCounters{};
+        for (auto& h : counterResetHooks) h(*this);
+    }
 
     // Resets.
     void hardReset(Ns now);

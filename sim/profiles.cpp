@@ -10,7 +10,9 @@
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data-in transfers are also
 //     cut to an even length;
 //   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
-//     0x0064 VQ;
+//     0x0064 VQ and VRK-P3;
+//   - the VRK-M2 cartridge is written in density 0x51, the generation-3 drive's own format (the
+//     compliance tests select only that code on it);
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
 //     and maximum 0xFFFFFC for UltraVRK1;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
@@ -66,7 +68,7 @@ const ProductRow kProducts[] = {
     {"VRK TQ80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V280", "P000000201"},
     {"VRK TQ 40/80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V240", "P000000202"},
     {"VRK TQ160", 5, "TQ160", 0x90, 0x50, 1, 0xFFFFFE, 2, "V316", "J000000301"},
-    {"VRK-M2", 6, "VRK-M2", 0x90, 0x50, 1, 0xFFFFFE, 2, "V420", "U000000401"},
+    {"VRK-M2", 6, "VRK-M2", 0x90, 0x51, 1, 0xFFFFFE, 2, "V420", "U000000401"},
     {"HVRK220", 7, "HVRK220", 0x91, 0x98, 1, 0xFFFFFE, 2, "V522", "S000000501"},
     {"HVRK320", 8, "HVRK320", 0x91, 0x98, 1, 0xFFFFFE, 2, "V532", "S000000502"},
     {"HVRK600", 9, "HVRK600", 0x91, 0x99, 1, 0xFFFFFE, 2, "V560", "S000000503"},
@@ -88,6 +90,7 @@ Profile fromRow(const ProductRow& r) {
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;
+        p.defaultWriteDelay = 0x0064;
     }
     return p;
 }
