@@ -116,10 +116,10 @@ void modeSense(Command& cmd, bool ten) {
 void modeSelect(Command& cmd, bool ten) {
     DriveCore& core = cmd.core();
     const ModePageSet& set = pageSetOf(cmd);
-    const bool pf = cmd.byte(1) & 0x10;
+    const bool pf = cmd.byte(1) & 0x10, save = cmd.byte(1) & 0x01;
     const size_t length = ten ? cmd.u16(7) : cmd.byte(4);
     const uint16_t lengthField = ten ? 7 : 4;
-    if ((cmd.byte(1) & 0x01) && !set.savesParameters) return cmd.invalidField(1, 0);
+    if (save && !set.savesParameters) return cmd.invalidField(1, 0);
     if (length == 0) return cmd.good();
     if (cmd.dataOutLength() < length) return cmd.check(Sense::fixed(key::kAbortedCommand, asc::kDataPhaseError));
 
@@ -179,7 +179,10 @@ void modeSelect(Command& cmd, bool ten) {
         selectDensity(core, bd[0]);
         core.mode.blockLength = be::get24(bd + 5);
     }
-    for (const auto& p : pages) applySelectedPage(core, p);
+    for (const auto& p : pages) {
+        applySelectedPage(core, p);
+        if (save) saveModePage(core, p.def->code);
+    }
     core.attentions.post(asc::kModeParametersChanged, cmd.initiator());
     if (rounded) cmd.check(Sense::fixed(key::kRecoveredError, asc::kRoundedParameter));
 }

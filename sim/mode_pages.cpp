@@ -383,13 +383,15 @@ std::vector<uint8_t> finishText(std::string text, size_t reserve) {
 }
 
 std::vector<uint8_t> vendorText(DriveCore& core, PageControl pc) {
-    std::string t = "ProductID ";
+    const bool current = pc == PageControl::Current || pc == PageControl::Saved;
     std::string product = core.identity.product;
+    if (auto id = vendorSetting(core, "ProductID"); id && current) product = *id;
     product.resize(16, ' ');
-    t += product;
+    std::string t = "ProductID " + product;
     t.push_back('\0');
-    if (pc == PageControl::Current || pc == PageControl::Saved)
+    if (current)
         for (const auto& [name, value] : modeState(core).settings) {
+            if (sameName(name, "ProductID")) continue;
             t += name + " " + value;
             t.push_back('\0');
         }
@@ -584,6 +586,13 @@ void applySelectedPage(DriveCore& core, const SelectedPage& page) {
             (st.selectedDensity == 0x98 || st.selectedDensity == 0x99))
             st.selectedDensity = core.mode.compression ? 0x99 : 0x98;
     }
+}
+
+void saveModePage(DriveCore& core, uint8_t code) {
+    ModeState& st = modeState(core);
+    syncFromCore(core, st);
+    auto it = st.current.find(code);
+    if (it != st.current.end()) st.saved[code] = it->second;
 }
 
 bool densityAccepted(DriveCore& core, uint8_t code) {

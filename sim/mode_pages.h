@@ -139,6 +139,8 @@ struct SelectedPage {
 std::optional<Sense> checkSelectedPage(DriveCore& core, const ModePageDef& def, const uint8_t* p, size_t n,
                                              size_t at, SelectedPage* out);
 void applySelectedPage(DriveCore& core, const SelectedPage& page);
+// SP: the page's current values become its saved values.
+void saveModePage(DriveCore& core, uint8_t code);
 
 // The block descriptor's density code: whether MODE SELECT takes it, taking it, and what MODE SENSE
 // reports under a page control.
