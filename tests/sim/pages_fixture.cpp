@@ -107,7 +107,7 @@ ScsiResult PagesTest::changeTapeAlertFlag(bool per, bool dexcpt, bool test, uint
     return modeSelect(false, l);
 }
 
-int64_t PagesTest::paramValue(const std::vector<uint8_t>& page, uint16_t code) {
+int64_t paramValue(const std::vector<uint8_t>& page, uint16_t code) {
     size_t end = std::min<size_t>(page.size(), 4 + size_t(be::get16(page.data() + 2)));
     for (size_t o = 4; o + 4 <= end;) {
         uint8_t n = page[o + 3];
@@ -121,7 +121,7 @@ int64_t PagesTest::paramValue(const std::vector<uint8_t>& page, uint16_t code) {
     return -1;
 }
 
-std::vector<uint16_t> PagesTest::paramCodes(const std::vector<uint8_t>& page) {
+std::vector<uint16_t> paramCodes(const std::vector<uint8_t>& page) {
     std::vector<uint16_t> codes;
     size_t end = std::min<size_t>(page.size(), 4 + size_t(be::get16(page.data() + 2)));
     for (size_t o = 4; o + 4 <= end; o += 4 + page[o + 3]) codes.push_back(be::get16(page.data() + o));

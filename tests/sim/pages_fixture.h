@@ -41,11 +41,11 @@ protected:
     // The informational exceptions page with DEXCPT, TEST, MRIE and a test flag number, sent with
     // MODE SELECT(6) after setting or clearing PER (the framework's ChangeTapeAlertFlag).
     sim::ScsiResult changeTapeAlertFlag(bool per, bool dexcpt, bool test, uint8_t mrie, int32_t flag);
-
-    // The value of parameter `code` of a log page reply, or -1 when the page does not hold it.
-    static int64_t paramValue(const std::vector<uint8_t>& page, uint16_t code);
-    static std::vector<uint16_t> paramCodes(const std::vector<uint8_t>& page);
 };
+
+// The value of parameter `code` of a log page reply, or -1 when the page does not hold it.
+int64_t paramValue(const std::vector<uint8_t>& page, uint16_t code);
+std::vector<uint16_t> paramCodes(const std::vector<uint8_t>& page);
 
 // Sense-key specific bytes: SKSV, C/D, BPV and bit pointer, field pointer.
 ::testing::AssertionResult HasPointer(const sim::ScsiResult& r, bool cdb, int bit, uint16_t field);
