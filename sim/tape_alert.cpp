@@ -119,7 +119,7 @@ std::optional<Sense> tapeAlertRequestSense(DriveCore& core) {
     TapeAlertState& st = tapeAlertState(core);
     if (st.pending.empty()) return std::nullopt;
     Controls c = controlsOf(core);
-    if (!c.reporting || !c.reporting->inRequestSense) return std::nullopt;
+    if (!c.reporting || !c.reporting->inRequestSense || (c.reporting->dexcptSuppresses && c.dexcpt)) return std::nullopt;
     st.pending.clear();
     return informationalException(key::kNoSense);
 }
