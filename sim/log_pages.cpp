@@ -320,6 +320,10 @@ LogState& logState(DriveCore& core) {
     if (!st.ready) {
         st.ready = true;
         factoryDefaults(core, st);
+        // The drive's own history: what it logged while starting up.
+        const LogPageSet* set = logPageSet(core.profile);
+        if (set && set->find(0x07))
+            for (const char* e : {"Power on", "Self test passed", "Drive ready"}) st.events.push_back(e);
         core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
         core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
     }

@@ -51,7 +51,7 @@ struct LengthRow {
 
 const LengthRow kLengths[] = {
     {"VRK-M2", 0x02, 0, 64},       {"VRK-M2", 0x02, 1, 56},       {"VRK-M2", 0x02, 5, 24},
-    {"VRK-M2", 0x02, 6, 12},       {"VRK-M2", 0x03, 4, 32},       {"VRK-M2", 0x07, 0, 4},
+    {"VRK-M2", 0x02, 6, 12},       {"VRK-M2", 0x03, 4, 32},       {"VRK-M2", 0x07, 2, 260},
     {"VRK-M2", 0x2E, 0, 324},      {"VRK-M2", 0x2E, 1, 324},      {"VRK-M2", 0x2E, 9, 284},
     {"VRK-M2", 0x2E, 64, 9},       {"VRK-M2", 0x32, 0, 80},       {"VRK-M2", 0x32, 1, 74},
     {"VRK-M2", 0x32, 2, 68},       {"VRK-M2", 0x32, 9, 12},       {"VRK-M2", 0x33, 0, 260},
@@ -128,6 +128,9 @@ TEST_F(Logs, ControlBytesAndParameterLengths) {
 TEST_F(Logs, ErrorEvents) {
     for (const char* profile : {"VRK-M2", "HVRK320"}) {
         makeDrive(profile);
+        simtest::Reply start = logSense(1, 0x07, 0, 0xFFFF);
+        ASSERT_EQ(start.data.size(), 4u + 3 * 256) << "the start-up history";
+        EXPECT_EQ(std::string(start.data.begin() + 8, start.data.begin() + 16), "Power on");
         for (int i = 0; i < 33; ++i) drive().withCore([&](DriveCore& c) { addErrorEvent(c, "EVENT " + std::to_string(i)); });
         simtest::Reply r = logSense(1, 0x07, 0, 0xFFFF);
         ASSERT_EQ(r.data.size(), 4u + 30 * 256) << "the last 30 events";

@@ -173,6 +173,41 @@ TEST_F(Pages, AllocationLengthsCutTheWholeAnswer) {
     EXPECT_EQ(r.transferred, 10u);
 }
 
+TEST_F(Pages, ReservedFieldsLunAndControlByte) {
+    makeDrive("VRK-M2");
+    struct Row {
+        std::vector<uint8_t> cdb;
+        std::vector<std::pair<uint8_t, uint8_t>> reserved;
+    };
+    const Row rows[] = {
+        {{0x1A, 0, 0, 0, 12, 0}, {{1, 0x17}, {3, 0xFF}, {5, 0x3C}}},
+        {{0x5A, 0, 0, 0, 0, 0, 0, 0, 16, 0}, {{1, 0x17}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {9, 0x3C}}},
+        {{0x15, 0x10, 0, 0, 0, 0}, {{1, 0x0E}, {2, 0xFF}, {3, 0xFF}, {5, 0x3C}}},
+        {{0x55, 0x10, 0, 0, 0, 0, 0, 0, 0, 0}, {{1, 0x0E}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {9, 0x3C}}},
+        {{0x4D, 0, 0, 0, 0, 0, 0, 0, 12, 0}, {{1, 0x1C}, {3, 0xFF}, {4, 0xFF}, {9, 0x3C}}},
+    };
+    std::vector<uint8_t> buf(64);
+    for (const auto& row : rows) {
+        const DataDirection dir = row.cdb[0] == 0x15 || row.cdb[0] == 0x55 ? DataDirection::None : DataDirection::In;
+        for (uint8_t lun = 0; lun < 8; ++lun) {
+            std::vector<uint8_t> cdb = row.cdb;
+            cdb[1] |= uint8_t(lun << 5);
+            cdb.back() = 0xC0;  // the vendor bits of the control byte
+            ASSERT_TRUE(IsGood(send(cdb, dir, dir == DataDirection::In ? buf.data() : nullptr, dir == DataDirection::In ? 64 : 0)))
+                << int(row.cdb[0]) << " LUN " << int(lun);
+        }
+        for (auto [byte, mask] : row.reserved)
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!(mask & (1 << bit))) continue;
+                std::vector<uint8_t> cdb = row.cdb;
+                cdb[byte] |= uint8_t(1 << bit);
+                ScsiResult r = send(cdb, dir, dir == DataDirection::In ? buf.data() : nullptr, dir == DataDirection::In ? 64 : 0);
+                ASSERT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kInvalidFieldInCdb)) << int(row.cdb[0]) << " " << int(byte) << " " << bit;
+                EXPECT_TRUE(HasPointer(r, true, bit, byte));
+            }
+    }
+}
+
 // ---- MODE SELECT: parameter list lengths --------------------------------------------------------
 
 TEST_F(Pages, ParameterListLengthsThatEndInsideAStructureAreRefused) {
@@ -331,6 +366,45 @@ TEST_F(Pages, ChangesInsideTheMaskAndIgnoredBitsAreTaken) {
     std::vector<uint8_t> without = all;  // no disconnect-reconnect page
     without.erase(without.begin() + 28, without.begin() + 44);
     EXPECT_TRUE(IsGood(modeSelect(true, without)));
+}
+
+// The page control walk of the compliance tests: each changeable field changed and sent back.
+TEST_F(Pages, ChangeableFieldsChangedAsThePageControlWalkDoes) {
+    makeDrive("VRK-M2");
+    // The changeable header and block descriptor as the list: buffered mode inverted, density
+    // 0x7F (kept), the block length's low byte plus 2.
+    std::vector<uint8_t> h = modeSense(false, 1, 0x00, 12).data;
+    h[0] = 0;
+    h[2] ^= 0x10;
+    h[4] = 0x7F;
+    h[11] = uint8_t(h[11] + 2);
+    ASSERT_TRUE(IsGood(modeSelect(false, h)));
+    std::vector<uint8_t> back = modeSense(false, 0, 0x00, 12).data;
+    EXPECT_EQ(back[2], 0x00);
+    EXPECT_EQ(back[4], 0x51);
+    EXPECT_EQ(be::get24(back.data() + 9), 0xFFFF00u);
+    // Disconnect-reconnect: 0x01 in the burst size's high byte is rounded; DTDC 3 is taken.
+    std::vector<uint8_t> dc = selectList(false, 0x02);
+    dc[22] = 0x01;
+    EXPECT_TRUE(IsCheck(modeSelect(false, dc), key::kRecoveredError, asc::kRoundedParameter));
+    dc = selectList(false, 0x02);
+    dc[23] = 0x00;
+    dc[24] = 0x03;
+    ASSERT_TRUE(IsGood(modeSelect(false, dc)));
+    // Device configuration: write delay minus 2, compression algorithm toggled.
+    std::vector<uint8_t> cfg = selectList(false, 0x10);
+    cfg[18] = 0;
+    cfg[19] = uint8_t(cfg[19] - 2);
+    cfg[26] ^= 0x01;
+    ASSERT_TRUE(IsGood(modeSelect(false, cfg)));
+    EXPECT_EQ(drive().modeSettings().writeDelay, 0xC6);
+    EXPECT_FALSE(drive().modeSettings().compression);
+    // Every changeable field of every page at once, then a reset back to the defaults.
+    drive().hardReset();
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, AscQ{0x29, 0x02}));
+    EXPECT_EQ(modeSense(false, 0, 0x3F, 0xFF).data, modeSense(false, 2, 0x3F, 0xFF).data);
+    EXPECT_TRUE(drive().modeSettings().compression);
+    EXPECT_EQ(drive().modeSettings().blockLength, 0u);
 }
 
 // ---- MODE SELECT: the header and the block descriptor ------------------------------------------
