@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 
+#include "sim/cdb_fields.h"
 #include "sim/command.h"
 #include "sim/log_pages.h"
 #include "sim/tape_alert.h"
@@ -135,7 +136,8 @@ void logSelect(Command& cmd) {
         if (pc == 2) resetLogThresholds(core); else resetLogCumulative(core);
         return changed();
     }
-    if (cmd.dataOutLength() < length) return cmd.check(Sense::fixed(key::kAbortedCommand, asc::kDataPhaseError));
+    // A host buffer that delivers less than the list length is a list length error.
+    if (parameterBytes(cmd, length) < length) return cmd.check(listLength(7));
     const uint8_t* p = cmd.dataOut();
     if (set.wholePageSelects) {
         std::set<size_t> lengths = wholePageLengths(set);
@@ -154,6 +156,7 @@ void logSelect(Command& cmd) {
 void registerLogCommands(Dispatch& d) {
     d.add(0x4C, CommandSpec{"LOG SELECT", 10, ReservedBits{}.byte(1, 0x1C).byte(2, 0x3F).bytes(3, 6), 0, logSelect});
     d.add(0x4D, CommandSpec{"LOG SENSE", 10, ReservedBits{}.byte(1, 0x1C).bytes(3, 4), kAllowedUnderReservation, logSense});
+    d.onAttach(attachLogState);
 }
 
 }  // namespace sim

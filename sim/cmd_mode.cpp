@@ -19,6 +19,7 @@
 // command ends RECOVERED ERROR 1/37/00. Other initiators get UNIT ATTENTION 6/2A/01.
 #include <algorithm>
 
+#include "sim/cdb_fields.h"
 #include "sim/command.h"
 #include "sim/mode_pages.h"
 #include "sim/tape_alert.h"
@@ -120,12 +121,12 @@ void modeSelect(Command& cmd, bool ten) {
     const size_t length = ten ? cmd.u16(7) : cmd.byte(4);
     const uint16_t lengthField = ten ? 7 : 4;
     if (save && !set.savesParameters) return cmd.invalidField(1, 0);
+    const Sense lengthError = listLength(lengthField);
     if (length == 0) return cmd.good();
-    if (cmd.dataOutLength() < length) return cmd.check(Sense::fixed(key::kAbortedCommand, asc::kDataPhaseError));
+    // A host buffer that delivers less than the list length is a list length error.
+    if (parameterBytes(cmd, length) < length) return cmd.check(lengthError);
 
     const uint8_t* d = cmd.dataOut();
-    const Sense lengthError =
-        Sense::fixed(key::kIllegalRequest, asc::kParameterListLengthError).fieldPointer(lengthField, 7);
     auto refuse = [&](size_t at, int bit) { cmd.check(invalidParameterField(static_cast<uint16_t>(at), bit)); };
 
     const size_t headerLength = ten ? 8 : 4;
@@ -199,6 +200,7 @@ void registerModeCommands(Dispatch& d) {
     d.add(0x5A, CommandSpec{"MODE SENSE(10)", 10, ReservedBits{}.byte(1, 0x17).bytes(3, 6), 0,
                             [](Command& c) { modeSense(c, true); }});
     registerTapeAlertSense(d);
+    d.onAttach(attachModeState);
 }
 
 }  // namespace sim

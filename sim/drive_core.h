@@ -39,8 +39,8 @@ struct ModeSettings {
     bool decompression = true;  // DDE
 };
 
-// Counters the log pages report; driven by the medium operations. LOG SELECT with PCR and an
-// unload reset them.
+// Counters the log pages report; driven by the medium operations. An unload resets them; LOG
+// SELECT with PCR resets the log pages' own bases over them (the attribute pages read them too).
 struct LogCounters {
     uint64_t hostBytesWritten = 0, tapeBytesWritten = 0;
     uint64_t hostBytesRead = 0, tapeBytesRead = 0;
@@ -59,6 +59,11 @@ enum class LoadState : uint8_t {
 };
 
 enum class ResetKind : uint8_t { HardReset, PowerCycle };
+
+// What happens to the cartridge: medium hooks run after a cartridge has been inserted (before it
+// calibrates) and before one leaves the drive (after its buffered data is written, while the
+// counters of its load still hold).
+enum class MediumEvent : uint8_t { Inserted, Ejecting };
 
 // Unit attentions, kept per initiator. An initiator the drive has not heard from yet gets the
 // conditions posted for everyone (power on, reset).
@@ -132,8 +137,9 @@ public:
     std::optional<Sense> writeFault;      // armed: the next flush of buffered data fails with it (deferred)
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
+    std::vector<std::function<void(DriveCore&, MediumEvent)>> mediumHooks;
     // Families whose log data go with the counters (log pages, TapeAlert flags) add a function here:
-    // it runs whenever the counters are reset (unload, unload with hold, LOG SELECT with PCR).
+    // it runs whenever the counters are reset (unload, unload with hold).
     std::vector<std::function<void(DriveCore&)>> counterResetHooks;
     Background background;
     Ns awayUntil{0};

@@ -1,13 +1,21 @@
+#include "sim/attributes.h"
+#include "sim/buffers.h"
 #include "sim/dispatch.h"
+#include "sim/identity.h"
 #include "sim/log_pages.h"
 #include "sim/mode_pages.h"
 #include "sim/profile.h"
+#include "sim/reservations.h"
 
 namespace sim {
 
 // Every command family's data in a profile. A family with profile data of its own (identity,
-// pages) adds its call here, e.g. addIdentityProfileData(p).
+// pages) adds its call here.
 void completeProfile(Profile& p) {
+    addIdentityProfileData(p);
+    addReservationProfileData(p);
+    addAttributeProfileData(p);
+    addBufferProfileData(p);
     addModePageData(p);
     addLogPageData(p);
 }
@@ -16,6 +24,11 @@ void completeProfile(Profile& p) {
 void registerAllCommands(Dispatch& d) {
     registerCoreCommands(d);
     registerSequentialCommands(d);
+    registerIdentityCommands(d);
+    registerReservationCommands(d);
+    registerAttributeCommands(d);  // after the sequential commands: it adds the WORM rules to them
+    registerBufferCommands(d);
+    registerDiagnosticCommands(d);
     registerModeCommands(d);
     registerLogCommands(d);
 }

@@ -16,7 +16,7 @@
 //     parameters, accepts PPC, names a parameter pointer that is too high without a bit pointer,
 //     and takes partial LOG SELECT lists; its TapeAlert, error event and wellness control bytes are
 //     those of the compliance tests (the harness's differ; its compliance suite decides);
-//   - generation 2 reports three device status parameters (0x3E length 0x18).
+//   - the older drives (generations 1 and 2) report three device status parameters (0x3E length 0x18).
 #include "sim/log_pages.h"
 
 #include <algorithm>
@@ -219,7 +219,7 @@ void addLogPageData(Profile& p) {
         pages.push_back(compressionPage());
         pages.push_back(wellnessPage(kDsTsd));
         if (usage) pages.push_back(driveUsagePage());
-        pages.push_back(deviceStatusPage(p.family >= 6 ? StatusLayout::Gen3 : StatusLayout::Gen2));
+        pages.push_back(deviceStatusPage(p.generation >= 3 ? StatusLayout::Gen3 : StatusLayout::Gen2));
     }
     pages.insert(pages.begin(), page(0x00, LogPageKind::SupportedPages, {}));
     p.setExt(std::move(set));
@@ -324,10 +324,13 @@ LogState& logState(DriveCore& core) {
         const LogPageSet* set = logPageSet(core.profile);
         if (set && set->find(0x07))
             for (const char* e : {"Power on", "Self test passed", "Drive ready"}) st.events.push_back(e);
-        core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
-        core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
     }
     return st;
+}
+
+void attachLogState(DriveCore& core) {
+    core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
+    core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
 }
 
 void resetLogThresholds(DriveCore& core) {
@@ -348,8 +351,10 @@ void resetLogCumulative(DriveCore& core) {
 }
 
 void resetAllLogParameters(DriveCore& core) {
-    core.resetCounters();  // the counters of the medium model, and what goes with them (TapeAlert flags)
+    // The medium model's counters go on (the cartridge's attributes count the load with them): the
+    // pages start again from their bases.
     factoryDefaults(core, logState(core));
+    clearTapeAlerts(core);
 }
 
 uint64_t errorCounterValue(DriveCore& core, uint8_t pageCode, uint16_t code) {
@@ -530,8 +535,8 @@ std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& d, int pc, 
             for (const auto& p : d.params) param(p.code, p.control, p.length, p.code == 0 ? 35 : 65);  // degrees Celsius
             break;
         case LogPageKind::TapeAlert: {
-            TapeAlertState& ta = tapeAlertState(core);
-            for (const auto& p : d.params) param(p.code, p.control, p.length, ta.flags[p.code] ? 1 : 0);
+            const TapeAlertState& ta = core.ext<TapeAlertState>();
+            for (const auto& p : d.params) param(p.code, p.control, p.length, ta.isActive(p.code) ? 1 : 0);
             break;
         }
         case LogPageKind::Compression:

@@ -90,6 +90,8 @@ struct LogState {
 };
 
 LogState& logState(DriveCore& core);
+// Hooks the log state to resets and counter resets (a drive being built).
+void attachLogState(DriveCore& core);
 
 // The page as LOG SENSE answers it for a page control and a parameter pointer.
 std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& def, int pageControl, uint16_t pointer);

@@ -1,12 +1,12 @@
 // The mode pages of the built-in profiles, as data, and the per-drive page state.
 //
 // Where the Parts expect different drives to answer differently, the difference is data here:
-//   - generation 3 (VRK-M2 family 6, the HVRK families 7-9, VRK-P3 family 10) adds the data
+//   - generation 3 (VRK-M2 family 6, the HVRK families 7-9, VRK-P3 family 10, UltraVRK1) adds the data
 //     security page 0x26 to the all-pages answer (140/144 bytes), accepts only the medium's own
 //     density code (0x00 and 0x7F keep it), refuses buffered-mode bits 5-6 and supports the 26
-//     TapeAlert test flags with negative (clearing) flag numbers; generation 2 (TQ80/TQ160, VRK1,
-//     VRK80, UltraVRK1) has no page 0x26 (104/108 bytes), selects density 0x50, 0x98 or 0x99
-//     (0x98 without compression, 0x40 accepted but cosmetic) and supports 19 test flags;
+//     TapeAlert test flags with negative (clearing) flag numbers; the older drives (generation 2
+//     TQ80/TQ160, generation 1 VRK1/VRK80) have no page 0x26 (104/108 bytes), select density 0x50,
+//     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic) and support 19 test flags;
 //   - the VQ personality adds the peripheral device page 0x09 (saved over a reset), moves the
 //     vendor text page to 0x30 and uses 0x3E for the Zunt page (160/164 bytes in all);
 //   - the KRT personality may change bits 0-1 of device configuration byte 10 (CLNCHK);
@@ -18,7 +18,7 @@
 //     family and VRK-P3 (the compliance tests of those drives pad their records); the HVRK and
 //     older drives take odd lists (the harness sends "EnvExtension nnn" in 23 bytes). VRK-P3 also
 //     runs the harness: its odd-length settings are refused, as its compliance tests require;
-//   - page 0x3D separates its records with a blank on generation 3 and a line feed on generation 2.
+//   - page 0x3D separates its records with a blank on generation 3 and a line feed on the older drives.
 #include "sim/mode_pages.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ void addModePageData(Profile& p) {
         return;
     }
     const bool tapeOfOthers = p.identity.vendor != "MORVALE ";
-    const bool gen3 = !tapeOfOthers && p.family >= 6;
+    const bool gen3 = !tapeOfOthers && p.generation >= 3;
     const bool vq = p.personality == Personality::Vq;
     auto& pages = set.pages;
     pages.push_back(errorRecoveryPage());
@@ -287,9 +287,14 @@ ModeState& modeState(DriveCore& core) {
         putRecord(st.manufacturing, "ForceMfgRebuild", "0x0000");
         putRecord(st.manufacturing, "ManufMode", "0x00000000");
         syncFromCore(core, st);
-        core.resetHooks.push_back([](DriveCore& c, ResetKind) { restoreSavedModePages(c); });
     }
     return st;
+}
+
+void attachModeState(DriveCore& core) {
+    core.resetHooks.push_back([](DriveCore& c, ResetKind) {
+        if (c.ext<ModeState>().ready) restoreSavedModePages(c);
+    });
 }
 
 void restoreSavedModePages(DriveCore& core) {

@@ -104,8 +104,10 @@ struct ModeState {
     std::vector<std::function<void(DriveCore&, const std::string&, const std::string&)>> settingHooks;
 };
 
-// The drive's mode state, made and hooked to resets on first use.
+// The drive's mode state, made on first use.
 ModeState& modeState(DriveCore& core);
+// Hooks the mode state to resets (a drive being built): a reset brings back the saved values.
+void attachModeState(DriveCore& core);
 
 // A byte of a page's current values; nothing when the profile has no such page or byte.
 std::optional<uint8_t> currentModeByte(DriveCore& core, uint8_t page, size_t byte);

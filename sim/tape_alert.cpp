@@ -51,57 +51,44 @@ Sense informationalException(uint8_t senseKey) { return Sense::fixed(senseKey, a
 
 }  // namespace
 
-TapeAlertState& tapeAlertState(DriveCore& core) {
-    TapeAlertState& st = core.ext<TapeAlertState>();
-    if (!st.hooked) {
-        st.hooked = true;
-        core.resetHooks.push_back([](DriveCore& c, ResetKind) { clearTapeAlerts(c); });
-        core.counterResetHooks.push_back([](DriveCore& c) { clearTapeAlerts(c); });
-    }
-    return st;
-}
-
-void raiseTapeAlert(DriveCore& core, int flag) {
+void raiseTapeAlert(DriveCore& core, int flag, bool oncePerLoad) {
     if (flag < 1 || flag > 64) return;
-    TapeAlertState& st = tapeAlertState(core);
-    st.flags[flag] = true;
-    st.pending.insert(flag);
-}
-
-bool tapeAlertSet(DriveCore& core, int flag) {
-    return flag >= 1 && flag <= 64 && tapeAlertState(core).flags[flag];
+    TapeAlertState& st = core.ext<TapeAlertState>();
+    const uint64_t before = st.raisedThisLoad;
+    st.raise(flag, oncePerLoad);
+    if (!oncePerLoad || !(before & TapeAlertState::bit(flag))) st.pending.insert(flag);
 }
 
 void clearTapeAlerts(DriveCore& core) {
     TapeAlertState& st = core.ext<TapeAlertState>();
-    st.flags.fill(false);
+    st.clearActive();
     st.pending.clear();
 }
 
 void tapeAlertTest(DriveCore& core, int32_t flagNumber, uint8_t mrie) {
-    TapeAlertState& st = tapeAlertState(core);
+    TapeAlertState& st = core.ext<TapeAlertState>();
     if (flagNumber == 0x7FFF) {
         if (const ModePageSet* set = modePageSet(core.profile))
-            for (uint8_t f : set->tapeAlertFlags) st.flags[f] = true;
+            for (uint8_t f : set->tapeAlertFlags) st.active |= TapeAlertState::bit(f);
         st.pending.insert(0);
     } else if (flagNumber > 0 && flagNumber <= 64) {
-        st.flags[flagNumber] = true;
+        st.active |= TapeAlertState::bit(flagNumber);
         st.pending.insert(flagNumber);
     } else if (flagNumber == 0) {
         st.pending.insert(0);
     } else if (flagNumber < 0 && flagNumber >= -64) {
-        int n = -flagNumber;
-        st.flags[n] = false;
+        const int n = -flagNumber;
+        st.active &= ~TapeAlertState::bit(n);
         st.pending.erase(n);
         const Reporting* r = reportingOf(mrie);
         if (r && r->negativeRaises) st.pending.insert(0);
     }
 }
 
-void cancelTapeAlertEvents(DriveCore& core) { tapeAlertState(core).pending.clear(); }
+void cancelTapeAlertEvents(DriveCore& core) { core.ext<TapeAlertState>().pending.clear(); }
 
 std::optional<Sense> tapeAlertPageRead(DriveCore& core, int firstFlag, size_t transferred) {
-    TapeAlertState& st = tapeAlertState(core);
+    TapeAlertState& st = core.ext<TapeAlertState>();
     std::optional<Sense> report;
     Controls c = controlsOf(core);
     if (!st.pending.empty() && c.reporting && c.reporting->onLogSense && !(c.reporting->dexcptSuppresses && c.dexcpt) &&
@@ -110,13 +97,13 @@ std::optional<Sense> tapeAlertPageRead(DriveCore& core, int firstFlag, size_t tr
     // After the 4-byte header each flag takes 5 bytes, its value last.
     firstFlag = std::max(firstFlag, 1);
     for (int f = firstFlag; f <= 64; ++f)
-        if (size_t(4 + 5 * (f - firstFlag) + 4) < transferred) st.flags[f] = false;
+        if (size_t(4 + 5 * (f - firstFlag) + 4) < transferred) st.active &= ~TapeAlertState::bit(f);
     st.pending.clear();
     return report;
 }
 
 std::optional<Sense> tapeAlertRequestSense(DriveCore& core) {
-    TapeAlertState& st = tapeAlertState(core);
+    TapeAlertState& st = core.ext<TapeAlertState>();
     if (st.pending.empty()) return std::nullopt;
     Controls c = controlsOf(core);
     if (!c.reporting || !c.reporting->inRequestSense || (c.reporting->dexcptSuppresses && c.dexcpt)) return std::nullopt;
@@ -126,21 +113,26 @@ std::optional<Sense> tapeAlertRequestSense(DriveCore& core) {
 
 void registerTapeAlertSense(Dispatch& d) {
     const CommandSpec* rs = d.standard(0x03);
-    if (!rs) return;
-    CommandSpec wrapped = *rs;
-    wrapped.handler = [inner = rs->handler](Command& cmd) {
-        DriveCore& core = cmd.core();
-        // A unit attention or a deferred error comes first; the exception waits behind them.
-        if (!core.attentions.peek(cmd.initiator()) && !core.deferredError) {
-            if (auto s = tapeAlertRequestSense(core)) {
-                uint8_t buf[kMaxSenseBytes] = {};
-                size_t n = core.encodeSense(*s, buf, sizeof buf);
-                return cmd.respond(buf, n, cmd.byte(4));
+    if (rs) {
+        CommandSpec wrapped = *rs;
+        wrapped.handler = [inner = rs->handler](Command& cmd) {
+            DriveCore& core = cmd.core();
+            // A unit attention or a deferred error comes first; the exception waits behind them.
+            if (!core.attentions.peek(cmd.initiator()) && !core.deferredError) {
+                if (auto s = tapeAlertRequestSense(core)) {
+                    uint8_t buf[kMaxSenseBytes] = {};
+                    size_t n = core.encodeSense(*s, buf, sizeof buf);
+                    return cmd.respond(buf, n, cmd.byte(4));
+                }
             }
-        }
-        inner(cmd);
-    };
-    d.add(0x03, std::move(wrapped));
+            inner(cmd);
+        };
+        d.add(0x03, std::move(wrapped));
+    }
+    d.onAttach([](DriveCore& core) {
+        core.resetHooks.push_back([](DriveCore& c, ResetKind) { clearTapeAlerts(c); });
+        core.counterResetHooks.push_back([](DriveCore& c) { clearTapeAlerts(c); });
+    });
 }
 
 }  // namespace sim

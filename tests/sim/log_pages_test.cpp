@@ -1,6 +1,7 @@
 // LOG SENSE and LOG SELECT: the pages by profile, parameter pointers, page controls, the LOG SELECT
 // rejection rules and the counters that follow the medium model.
 #include <gtest/gtest.h>
+#include <string>
 
 #include "sim/log_pages.h"
 #include "tests/sim/pages_fixture.h"
@@ -33,6 +34,8 @@ TEST_F(Logs, SupportedPagesByProfile) {
         makeDrive(row.profile);
         std::vector<uint8_t> expect{0x00, 0x00, 0x00, uint8_t(row.pages.size())};
         expect.insert(expect.end(), row.pages.begin(), row.pages.end());
+        // The SATA bridge moves even lengths: an odd whole response gains a zero byte.
+        if (std::string(row.profile).find("SATA") != std::string::npos && (expect.size() & 1)) expect.push_back(0);
         for (uint8_t pc = 0; pc < 4; ++pc)
             for (uint16_t pointer : {0, 1, 0x8000}) {  // page 0x00 ignores the pointer
                 simtest::Reply r = logSense(pc, 0x00, pointer);

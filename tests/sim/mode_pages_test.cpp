@@ -231,6 +231,22 @@ TEST_F(Pages, ParameterListLengthsThatEndInsideAStructureAreRefused) {
         }
 }
 
+TEST_F(Pages, AHostBufferShorterThanTheListIsAListLengthError) {
+    makeDrive("VRK-M2");
+    std::vector<uint8_t> list = selectList(false, 0x0F);
+    ScsiResult r = send({0x15, 0x10, 0, 0, uint8_t(list.size()), 0}, DataDirection::Out, list.data(), list.size() - 2);
+    ASSERT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kParameterListLengthError));
+    EXPECT_TRUE(HasPointer(r, true, 7, 4));
+    list = selectList(true, 0x0F);
+    r = send({0x55, 0x10, 0, 0, 0, 0, 0, 0, uint8_t(list.size()), 0}, DataDirection::Out, list.data(), list.size() - 1);
+    ASSERT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kParameterListLengthError));
+    EXPECT_TRUE(HasPointer(r, true, 7, 7));
+    std::vector<uint8_t> block = errorBlock(0x02, 1);
+    r = send({0x4C, 0, 0x40, 0, 0, 0, 0, 0, uint8_t(block.size()), 0}, DataDirection::Out, block.data(), block.size() - 4);
+    ASSERT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kParameterListLengthError));
+    EXPECT_TRUE(HasPointer(r, true, 7, 7));
+}
+
 TEST_F(Pages, PfAndSpBits) {
     makeDrive("VRK-M2");
     std::vector<uint8_t> header = selectList(false, 0x00);

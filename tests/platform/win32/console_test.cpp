@@ -1,0 +1,261 @@
+// The console screen buffer: the model read back after writes, fills and scrolls, and the terminal
+// backend on a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/console.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/files.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace con = pf::win32::console;
+const HANDLE kOut = CONSOLE_OUTPUT_HANDLE_VALUE;
+
+class ConsoleModel : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        con::attachModel(20, 6);
+    }
+    // The screen as text, one string per row.
+    std::vector<std::string> rows() {
+        std::vector<CHAR_INFO> cells(20 * 6);
+        SMALL_RECT r{0, 0, 19, 5};
+        EXPECT_TRUE(ReadConsoleOutputA(kOut, cells.data(), COORD{20, 6}, COORD{0, 0}, &r));
+        std::vector<std::string> out;
+        for (int y = 0; y < 6; ++y) {
+            std::string line;
+            for (int x = 0; x < 20; ++x) line += cells[static_cast<size_t>(y * 20 + x)].Char.AsciiChar;
+            out.push_back(line);
+        }
+        return out;
+    }
+    WORD attrAt(int x, int y) {
+        CHAR_INFO c{};
+        SMALL_RECT r{static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x), static_cast<SHORT>(y)};
+        ReadConsoleOutputA(kOut, &c, COORD{1, 1}, COORD{0, 0}, &r);
+        return c.Attributes;
+    }
+    void writeText(int x, int y, const std::string& text, WORD attr) {
+        std::vector<CHAR_INFO> cells;
+        for (char ch : text) {
+            CHAR_INFO c{};
+            c.Char.AsciiChar = ch;
+            c.Attributes = attr;
+            cells.push_back(c);
+        }
+        SMALL_RECT r{static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x + text.size() - 1),
+                     static_cast<SHORT>(y)};
+        ASSERT_TRUE(WriteConsoleOutputA(kOut, cells.data(), COORD{static_cast<SHORT>(text.size()), 1}, COORD{0, 0}, &r));
+    }
+};
+
+TEST_F(ConsoleModel, WritesReadBackAndClipAtTheEdge) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(kOut, &info));
+    EXPECT_EQ(info.dwSize.X, 20);
+    EXPECT_EQ(info.dwSize.Y, 6);
+    EXPECT_EQ(info.srWindow.Bottom, 5);
+
+    writeText(2, 1, "hello", 0x1E);
+    EXPECT_EQ(rows()[1], "  hello             ");
+    EXPECT_EQ(attrAt(2, 1), 0x1E);
+    EXPECT_EQ(attrAt(7, 1), 0x07);
+
+    // A block of 2 rows of 4 cells taken from column 1 of a 5-wide buffer, written past the right edge.
+    std::vector<CHAR_INFO> block(10);
+    for (int i = 0; i < 10; ++i) {
+        block[static_cast<size_t>(i)].Char.AsciiChar = static_cast<char>('a' + i);
+        block[static_cast<size_t>(i)].Attributes = 0x70;
+    }
+    SMALL_RECT r{17, 3, 20, 4};
+    ASSERT_TRUE(WriteConsoleOutputA(kOut, block.data(), COORD{5, 2}, COORD{1, 0}, &r));
+    EXPECT_EQ(r.Left, 17);
+    EXPECT_EQ(r.Right, 19);  // clipped to the buffer
+    EXPECT_EQ(rows()[3].substr(17), "bcd");
+    EXPECT_EQ(rows()[4].substr(17), "ghi");
+}
+
+TEST_F(ConsoleModel, FillsRunOnToTheNextRowsAndStopAtTheEnd) {
+    DWORD done = 0;
+    ASSERT_TRUE(FillConsoleOutputCharacterA(kOut, 'x', 25, COORD{10, 0}, &done));
+    EXPECT_EQ(done, 25u);
+    EXPECT_EQ(rows()[0], "          xxxxxxxxxx");
+    EXPECT_EQ(rows()[1], "xxxxxxxxxxxxxxx     ");
+    ASSERT_TRUE(FillConsoleOutputAttribute(kOut, 0x4F, 1000, COORD{0, 5}, &done));
+    EXPECT_EQ(done, 20u);
+    EXPECT_EQ(attrAt(19, 5), 0x4F);
+    EXPECT_EQ(attrAt(19, 4), 0x07);
+    ASSERT_TRUE(WriteConsoleOutputCharacterA(kOut, "abc", 3, COORD{18, 2}, &done));
+    EXPECT_EQ(rows()[2].substr(18), "ab");
+    EXPECT_EQ(rows()[3][0], 'c');
+    EXPECT_FALSE(FillConsoleOutputCharacterA(kOut, 'x', 1, COORD{20, 0}, &done));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ConsoleModel, ScrollsMoveARectangleAndFillWhatItLeaves) {
+    for (int y = 0; y < 6; ++y) writeText(0, y, std::string(20, static_cast<char>('0' + y)), 0x07);
+    // Rows 1 to 4, columns 2 to 9, up by one; the fill is '.' in 0x1F.
+    SMALL_RECT rect{2, 1, 9, 4};
+    CHAR_INFO fill{};
+    fill.Char.AsciiChar = '.';
+    fill.Attributes = 0x1F;
+    ASSERT_TRUE(ScrollConsoleScreenBufferA(kOut, &rect, &rect, COORD{2, 0}, &fill));
+    auto r = rows();
+    EXPECT_EQ(r[0], "00000000000000000000");  // the clip keeps row 0
+    EXPECT_EQ(r[1], "11222222221111111111");
+    EXPECT_EQ(r[3], "33444444443333333333");
+    EXPECT_EQ(r[4], "44........4444444444");
+    EXPECT_EQ(attrAt(2, 4), 0x1F);
+    EXPECT_EQ(r[5], "55555555555555555555");
+
+    // Down by two without a clip rectangle: rows 4 and 5 take rows 2 and 3.
+    SMALL_RECT all{0, 2, 19, 3};
+    ASSERT_TRUE(ScrollConsoleScreenBufferA(kOut, &all, nullptr, COORD{0, 4}, &fill));
+    r = rows();
+    EXPECT_EQ(r[2], "....................");
+    EXPECT_EQ(r[4], "22333333332222222222");
+    EXPECT_EQ(r[5], "33444444443333333333");
+}
+
+TEST_F(ConsoleModel, TextOutputFollowsTheCursorAndScrolls) {
+    DWORD done;
+    const char text[] = "ab\tc\r\nline2\nX\b";
+    ASSERT_TRUE(WriteConsoleA(kOut, text, sizeof text - 1, &done, nullptr));
+    auto r = rows();
+    EXPECT_EQ(r[0], "ab      c           ");
+    EXPECT_EQ(r[1], "line2               ");
+    EXPECT_EQ(r[2].substr(0, 1), "X");
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(kOut, &info);
+    EXPECT_EQ(info.dwCursorPosition.X, 0);
+    EXPECT_EQ(info.dwCursorPosition.Y, 2);
+    const char more[] = "\n\n\n\nlast";
+    WriteConsoleA(kOut, more, sizeof more - 1, &done, nullptr);
+    r = rows();
+    EXPECT_EQ(r[0], "line2               ");  // the first row scrolled away
+    EXPECT_EQ(r[5].substr(0, 4), "last");
+}
+
+TEST_F(ConsoleModel, CursorKeysAndCodePage) {
+    ASSERT_TRUE(SetConsoleCursorPosition(kOut, COORD{3, 4}));
+    EXPECT_FALSE(SetConsoleCursorPosition(kOut, COORD{20, 0}));
+    CONSOLE_CURSOR_INFO ci{10, FALSE};
+    ASSERT_TRUE(SetConsoleCursorInfo(kOut, &ci));
+    CONSOLE_CURSOR_INFO back{};
+    GetConsoleCursorInfo(kOut, &back);
+    EXPECT_EQ(back.dwSize, 10u);
+    EXPECT_EQ(back.bVisible, FALSE);
+    EXPECT_EQ(GetConsoleOutputCP(), 437u);
+    DWORD mode;
+    EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_OUTPUT_HANDLE), &mode));
+    EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_INPUT_HANDLE), &mode));
+
+    con::pushKeys("a\xE0H", 3);
+    EXPECT_EQ(con::kbhit(), 1);
+    EXPECT_EQ(con::getch(), 'a');
+    EXPECT_EQ(con::getch(), 0xE0);
+    EXPECT_EQ(con::getch(), 'H');
+    EXPECT_EQ(con::kbhit(), 0);
+    EXPECT_EQ(con::getch(), -1);  // the end of the input
+
+    useSettings("console.codepage = 850\n");
+    EXPECT_EQ(GetConsoleOutputCP(), 850u);
+}
+
+TEST_F(ConsoleModel, WithoutAConsoleTheCallsFail) {
+    con::detach();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    EXPECT_FALSE(GetConsoleScreenBufferInfo(kOut, &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(con::stdHandle(STD_OUTPUT_HANDLE), nullptr);
+    DWORD mode;
+    EXPECT_FALSE(GetConsoleMode(nullptr, &mode));
+    con::attachModel(20, 6);
+    EXPECT_FALSE(GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(0x1234), &info));
+}
+
+// The terminal backend on a pseudo-terminal.
+class ConsoleTerminal : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+        con::attachTerminal(slave_, slave_);
+    }
+    void TearDown() override {
+        con::detach();
+        ::close(master_);
+        ::close(slave_);
+        PlatformFixture::TearDown();
+    }
+    // What the terminal received so far.
+    std::string drain() {
+        std::string out;
+        char buf[4096];
+        pollfd p{master_, POLLIN, 0};
+        while (::poll(&p, 1, 100) > 0) {
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    int master_ = -1, slave_ = -1;
+};
+
+TEST_F(ConsoleTerminal, CellsAreDrawnWithPositionColourAndGlyphs) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(kOut, &info));
+    EXPECT_EQ(info.dwSize.X, 80);
+    EXPECT_EQ(info.dwSize.Y, 25);
+    drain();
+    DWORD done;
+    ASSERT_TRUE(FillConsoleOutputAttribute(kOut, 0x1E, 2, COORD{2, 3}, &done));
+    ASSERT_TRUE(FillConsoleOutputCharacterA(kOut, static_cast<CHAR>(0xC4), 2, COORD{2, 3}, &done));
+    std::string out = drain();
+    // Row 4, column 3 (1-based), yellow on blue, the box-drawing line of code page 437.
+    EXPECT_NE(out.find("\x1b[4;3H"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[0;93;44m\xE2\x94\x80\xE2\x94\x80"), std::string::npos) << out;
+    CONSOLE_CURSOR_INFO hidden{25, FALSE};
+    SetConsoleCursorInfo(kOut, &hidden);
+    EXPECT_NE(drain().find("\x1b[?25l"), std::string::npos);
+    // Console text goes straight through, converted.
+    const char text[] = "caf\x82\n";
+    WriteConsoleA(kOut, text, sizeof text - 1, &done, nullptr);
+    EXPECT_NE(drain().find("caf\xC3\xA9"), std::string::npos);
+}
+
+TEST_F(ConsoleTerminal, KeysArriveAsGetchGivesThem) {
+    // Keys typed while the terminal is in the raw mode that key reads use.
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave_, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &raw), 0);
+    type("x\r\x7f\x1b[A\x1b[6~\x1bOP");
+    std::vector<int> keys;
+    while (con::kbhit()) keys.push_back(con::getch());
+    EXPECT_EQ(keys, (std::vector<int>{'x', '\r', 8, 0xE0, 0x48, 0xE0, 0x51, 0, 0x3B}));
+    EXPECT_EQ(con::kbhit(), 0);
+    // A lone escape is the escape key.
+    type("\x1b");
+    EXPECT_EQ(con::getch(), 0x1B);
+    DWORD mode;
+    EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_INPUT_HANDLE), &mode));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The built program: its help and version output, exit codes, message-file checks at start-up,
+// the log and output options, and the pager on a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Runs a program with its output on a pipe and no input, in a folder.
+Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    Result r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = WEXMOOR_EXE;
+        dir_ = fs::path(exe_).parent_path().string();
+        ASSERT_TRUE(fs::exists(dir_ + "/Wexmoor.msg"));
+    }
+    Result wexmoor(const std::vector<std::string>& args) { return run(exe_, args, work_.path()); }
+
+    // A copy of the program in a folder of its own, with these message and ini files beside it.
+    std::string copyProgram(const std::string& msg, const std::string& ini) {
+        std::string exe = own_.file("wexmoor");
+        fs::copy_file(exe_, exe, fs::copy_options::overwrite_existing);
+        if (!msg.empty()) own_.write("Wexmoor.msg", msg);
+        if (!ini.empty()) own_.write("Wexmoor.ini", ini);
+        return exe;
+    }
+    std::string shippedMessages() { return readFile(dir_ + "/Wexmoor.msg"); }
+
+    std::string exe_, dir_;
+    vrktest::TempDir work_, own_;
+};
+
+// The text without blanks and line ends: error texts are wrapped at 76 columns.
+std::string squash(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+#define EXPECT_HAS(text, part) EXPECT_NE(squash(text).find(squash(part)), std::string::npos) << (text)
+
+int helpLines(const std::string& msg) {
+    int n = 0;
+    std::istringstream in(msg);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.size() > 4 && line.compare(0, 2, "15") == 0 && line[4] == ' ' && line.compare(0, 4, "1500") != 0 &&
+            line.compare(0, 4, "1501") != 0)
+            ++n;
+    return n;
+}
+
+TEST_F(Program, VersionVerbs) {
+    for (auto args : std::vector<std::vector<std::string>>{{"ver"}, {"--version"}, {"VER", "-x", "stray"}}) {
+        Result r = wexmoor(args);
+        EXPECT_EQ(r.code, 0) << args[0];
+        EXPECT_EQ(r.out, "1.08.24\n") << args[0];
+    }
+}
+
+TEST_F(Program, HelpVerbsPrintTheHelpAndEndWithFour) {
+    std::string expectedStart =
+        "Wexmoor Tape Firmware Utility   Version 1.08.24\n"
+        "Firmware update and report utility for VRK tape drives and libraries\n"
+        "Usage: Wexmoor <verb> [options]\n";
+    int lines = 2 + helpLines(shippedMessages());
+    for (auto args : std::vector<std::vector<std::string>>{{}, {"help"}, {"/?"}, {"--help"}, {"HELP", "/g"}}) {
+        Result r = wexmoor(args);
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.out.compare(0, expectedStart.size(), expectedStart), 0) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), lines);
+    }
+}
+
+TEST_F(Program, CommandLineErrors) {
+    Result r = wexmoor({"lst"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.out, "Wexmoor error: WEXMOOR3010: \"lst\": Unknown verb (try \"help\")\n");
+    r = wexmoor({"list", "stray"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.out, "list error: WEXMOOR3020: \"stray\": Unexpected operand\n");
+    r = wexmoor({"status", "-q", "04"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.out, "status error: WEXMOOR3062: -q: Digit above 3\n");
+}
+
+TEST_F(Program, OutputAndLogFiles) {
+    Result r = wexmoor({"help", "-o", "help.txt", "-l", "run.log"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.out, "");
+    std::string help = readFile(work_.file("help.txt"));
+    EXPECT_NE(help.find("Usage: Wexmoor"), std::string::npos);
+    std::string log = readFile(work_.file("run.log"));
+    EXPECT_NE(log.find(exe_ + " help -o help.txt -l run.log\nWinXP 5.1 Build=2600"), std::string::npos) << log;
+    EXPECT_NE(log.find("Usage: Wexmoor"), std::string::npos);
+    EXPECT_NE(log.find("exit(4)\n"), std::string::npos);
+
+    // "+" appends to the log of the earlier run; without it each run starts a fresh log.
+    wexmoor({"ver", "x"});
+    wexmoor({"help", "-o", "+help.txt", "-l", "+run.log"});
+    EXPECT_EQ(readFile(work_.file("run.log")).find(log), 0u);
+    EXPECT_GT(readFile(work_.file("help.txt")).size(), help.size());
+    wexmoor({"help", "-o", "help.txt", "-l", "run.log"});
+    EXPECT_EQ(readFile(work_.file("run.log")).size(), log.size());
+}
+
+TEST_F(Program, MessageFileIsCheckedAtStart) {
+    std::string msg = shippedMessages();
+    std::string bad = msg;
+    bad.replace(bad.find("\"1.08.24\""), 9, "\"1.08.25\"");
+    std::string exe = copyProgram(bad, "");
+    Result r = run(exe, {"help"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "Wexmoor error: \"" + own_.file("Wexmoor.msg") + "\": Incorrect message file version");
+
+    bad = msg;
+    size_t at = bad.find("1500 \"");
+    bad.replace(at, bad.find('\n', at) - at, "1500 \"Banner %d %s\"");
+    own_.write("Wexmoor.msg", bad);
+    r = run(exe, {"ver"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, ": 1500: Message refused: conversion \"%d\" takes an integer, argument 1 is a text");
+
+    fs::remove(own_.file("Wexmoor.msg"));
+    r = run(exe, {"ver"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") + "\": Message file open error");
+}
+
+TEST_F(Program, IniFileIsFoundBesideTheProgram) {
+    std::string exe = copyProgram(shippedMessages(), "");
+    Result r = run(exe, {"list"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.out.find("list error: \"Wexmoor.ini\": No matching file\n"), std::string::npos) << r.out;
+
+    own_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+    r = run(exe, {"list", "-l", "list.log"}, work_.path());
+    EXPECT_NE(readFile(work_.file("list.log")).find("Inifname: \"" + own_.file("Wexmoor.ini") + "\"\n"),
+              std::string::npos);
+}
+
+// The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
+TEST_F(Program, PagerStopsEvery24Lines) {
+    std::string msg = "20 \"1.08.24\"\n1500 \"Banner %s\"\n1501 \"Second\"\n";
+    for (int i = 1; i <= 60; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%04X \"line %02d\"\n", 0x1501 + i, i);
+        msg += line;
+    }
+    std::string exe = copyProgram(msg, "");
+
+    termios raw{};
+    cfmakeraw(&raw);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, &raw, &ws);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
+        ::execl(exe.c_str(), exe.c_str(), "help", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string seen;
+    // Reads until the prompt shows for the n-th time (or the program ends).
+    auto until_prompt = [&](int n) {
+        char buf[4096];
+        for (;;) {
+            size_t count = 0;
+            for (size_t at = seen.find("--More--"); at != std::string::npos; at = seen.find("--More--", at + 1))
+                ++count;
+            if (static_cast<int>(count) >= n) return true;
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return false;
+            ssize_t got = ::read(master, buf, sizeof buf);
+            if (got <= 0) return false;
+            seen.append(buf, static_cast<size_t>(got));
+        }
+    };
+    auto lines_before_last_prompt = [&]() {
+        std::string upto = seen.substr(0, seen.rfind("--More--"));
+        return static_cast<int>(std::count(upto.begin(), upto.end(), '\n'));
+    };
+    ASSERT_TRUE(until_prompt(1)) << seen;
+    EXPECT_EQ(lines_before_last_prompt(), 24);
+    EXPECT_NE(seen.find("line 22\n"), std::string::npos);
+    EXPECT_EQ(seen.find("line 23"), std::string::npos);
+
+    ASSERT_EQ(::write(master, "\r", 1), 1);
+    ASSERT_TRUE(until_prompt(2)) << seen;
+    EXPECT_EQ(lines_before_last_prompt(), 25);
+    EXPECT_EQ(seen.find("line 24"), std::string::npos);
+
+    ASSERT_EQ(::write(master, " ", 1), 1);
+    ASSERT_TRUE(until_prompt(3)) << seen;
+    EXPECT_EQ(lines_before_last_prompt(), 45);
+    EXPECT_NE(seen.find("line 43\n"), std::string::npos);
+    EXPECT_EQ(seen.find("line 44"), std::string::npos);
+
+    ASSERT_EQ(::write(master, "q", 1), 1);
+    char buf[256];
+    while (::read(master, buf, sizeof buf) > 0) {
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+}  // namespace

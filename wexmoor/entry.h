@@ -1,0 +1,41 @@
+// The program entry: start-up, the verb table, the command line and the end of the process.
+#pragma once
+
+typedef int (*verb_handler)(int argc, char** argv);
+
+struct verb_row {
+    const char* name;
+    verb_handler handler;
+    int flags;
+    const char* options;
+};
+extern const verb_row verb_table[];
+// The row of a verb (case-insensitive, first match), or nullptr.
+const verb_row* verb_lookup(const char* name);
+
+// Runs the program; returns only through do_exit (or the exit hook of tests).
+int wexmoor_main(int argc, char** argv);
+
+// Applies the options of a verb; returns the count of remaining arguments.
+int common_options(int argc, char** argv, int flags, const char* options);
+
+// getopt over "-" or "/" prefixed options, with the vector reordered so that options come first.
+extern int wx_optind;
+extern int wx_optopt;
+extern const char* wx_optarg;
+int wx_getopt(int argc, char** argv, const char* options);
+void wx_getopt_reset();
+
+// Leaves full-screen mode, prints the pending error when the code is not 0, logs "exit(%d)" and
+// ends the process.
+[[noreturn]] void do_exit(int code);
+void print_banner();
+void print_banner_lines(bool second);
+
+// The text of the operating system ("XP", "2000", ...) for the log.
+const char* os_text();
+// The bus-filter text ("SCSI/FC ", "ATAPI/IDE " or "").
+const char* busfilter_text(int filter);
+
+int help(int argc, char** argv);
+int ver(int argc, char** argv);

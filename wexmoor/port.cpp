@@ -1,0 +1,126 @@
+#include "wexmoor/port.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win32/console.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/files.h"
+#include "platform/win32/system.h"
+
+bool port_module_filename(char* buf, size_t size) {
+    DWORD n = GetModuleFileNameA(nullptr, buf, static_cast<DWORD>(size));
+    return n > 0 && n < size;
+}
+
+void port_os_version(wx_osinfo* os) {
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!GetVersionExA(&v)) return;
+    os->platform = v.dwPlatformId;
+    os->major = v.dwMajorVersion;
+    os->minor = v.dwMinorVersion;
+    os->build = v.dwBuildNumber;
+    std::snprintf(os->csd, sizeof os->csd, "%s", v.szCSDVersion);
+}
+
+void port_set_error_mode() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+uint32_t port_last_error() { return GetLastError(); }
+void port_set_last_error(uint32_t code) { SetLastError(code); }
+
+bool port_system_message(uint32_t code, std::string& text) {
+    char buf[1024];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
+                             sizeof buf, nullptr);
+    text.assign(buf, n);
+    return n > 0;
+}
+
+bool port_list_directory(const std::string& dir, const std::function<bool(const char*, bool)>& fn) {
+    std::string pattern = dir;
+    if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
+    pattern += "*.*";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    do {
+        if (!fn(fd.cFileName, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) break;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return true;
+}
+
+bool port_is_directory(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+FILE* port_fopen(const char* path, const char* mode) {
+    return std::fopen(pf::win32::hostPathOf(path).c_str(), mode);
+}
+
+bool port_redirect_stdout(const char* path, bool append) {
+    int fd = ::open(pf::win32::hostPathOf(path).c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) return false;
+    std::fflush(stdout);
+    bool ok = ::dup2(fd, 1) >= 0;
+    ::close(fd);
+    return ok;
+}
+
+bool port_getcwd(std::string& dir) {
+    char buf[WX_PATH_MAX * 4];
+    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+    if (n == 0 || n >= sizeof buf) return false;
+    dir.assign(buf, n);
+    return true;
+}
+
+bool port_chdir(const std::string& dir) { return SetCurrentDirectoryA(dir.c_str()) != FALSE; }
+
+int port_crt_errno() {
+    // The Windows run-time numbers its errors as the host does up to ERANGE; the few above it differ.
+    switch (errno) {
+        case EDEADLK: return 36;
+        case ENAMETOOLONG: return 38;
+        case ENOLCK: return 39;
+        case ENOSYS: return 40;
+        case ENOTEMPTY: return 41;
+        case EILSEQ: return 42;
+        default: return errno;
+    }
+}
+
+bool port_stdin_is_console() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+bool port_stdout_is_console() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE;
+}
+
+void* port_console_output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+void port_stdout_write(const char* text, size_t n) {
+    if (n == 0) return;
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode, done;
+    if (GetConsoleMode(h, &mode)) {
+        std::fflush(stdout);
+        if (WriteConsoleA(h, text, static_cast<DWORD>(n), &done, nullptr)) return;
+    }
+    std::fwrite(text, 1, n, stdout);
+}
+
+void port_stdout_flush() { std::fflush(stdout); }
+
+int port_kbhit() { return pf::win32::console::kbhit(); }
+int port_getch() { return pf::win32::console::getch(); }
+
+uint32_t port_console_output_cp() { return GetConsoleOutputCP(); }

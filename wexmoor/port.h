@@ -1,0 +1,46 @@
+// The few operating-system services Wexmoor needs beyond the C library, in one place.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "wexmoor/wxstate.h"
+
+// The running program's file name; false when it cannot be had.
+bool port_module_filename(char* buf, size_t size);
+void port_os_version(wx_osinfo* os);
+void port_set_error_mode();
+
+// The last system error code, and its system text ("" when there is none).
+uint32_t port_last_error();
+void port_set_last_error(uint32_t code);
+bool port_system_message(uint32_t code, std::string& text);
+
+// Lists a directory (Windows path; "" is the current one) as "*.*" does: every entry, "." and ".."
+// included. The callback gets each name and whether it is a directory; false stops the listing.
+bool port_list_directory(const std::string& dir, const std::function<bool(const char*, bool)>& fn);
+bool port_is_directory(const std::string& path);
+
+// C-library file calls on a Windows path.
+FILE* port_fopen(const char* path, const char* mode);
+// Opens a file and makes it the standard output (append or create/truncate); false on failure.
+bool port_redirect_stdout(const char* path, bool append);
+bool port_getcwd(std::string& dir);
+bool port_chdir(const std::string& dir);
+
+// The C-library error number as the Windows run-time numbers it.
+int port_crt_errno();
+
+// The console: whether standard input or output is one, text to standard output (through the
+// console when it is one), key input and the console's output code page.
+bool port_stdin_is_console();
+bool port_stdout_is_console();
+void port_stdout_write(const char* text, size_t n);
+void port_stdout_flush();
+int port_kbhit();
+int port_getch();  // -1 at the end of input
+uint32_t port_console_output_cp();
+// The console output handle (nullptr when standard output is not the console).
+void* port_console_output_handle();
