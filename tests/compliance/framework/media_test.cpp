@@ -1,4 +1,4 @@
-// What needs the drive's mode and log pages: the medium check after the media waits (the operator
+// With the drive's mode and log pages: the medium check after the media waits (the operator
 // loads what the prompt asks for, or a wrong medium), the cleaning cartridge's mode data, the PER
 // bit and the informational-exceptions page, the log pages set to non-default values.
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@ protected:
     void start(bool loaded, const std::string& profile = "VRK-M2") {
         connect(profile, [](sim::Profile& p) { p.timing.commandOverhead = 20ms; }, loaded);
         operator_ = std::make_unique<ScriptedOperator>(drive_);
-        modelled_ = driveHas({0x1A, 0, 0, 0, 0xFF, 0}, 255) && driveHas({0x4D, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0}, 255);
     }
     void TearDown() override {
         operator_.reset();
@@ -33,16 +32,11 @@ protected:
     bool logged(const std::string& line) { return log().contains(line + "\n"); }
 
     std::unique_ptr<ScriptedOperator> operator_;
-    bool modelled_ = false;
     utilities u_;
 };
 
-#define NEEDS_PAGES()   \
-    if (!modelled_) GTEST_SKIP() << "the virtual drive has no mode and log pages yet"
-
 TEST_F(Media, MediumReadyAtOnceIsStillChecked) {
     start(true);
-    NEEDS_PAGES();
     EXPECT_EQ(0, u_.WaitMediaReady(kFiveMinutes, 1, 1)) << log().text();
     EXPECT_TRUE(operator_->prompts().empty());
     EXPECT_EQ(1u, countOf(0x1A));
@@ -52,7 +46,6 @@ TEST_F(Media, MediumReadyAtOnceIsStillChecked) {
 
 TEST_F(Media, OperatorLoadsTheWriteProtectedMediumAskedFor) {
     start(false);
-    NEEDS_PAGES();
     EXPECT_EQ(0, u_.WaitMediaReady(kFiveMinutes, 1, 20003)) << log().text();
     ASSERT_EQ(1u, operator_->prompts().size());
     EXPECT_EQ("WRITE PROTECTED", operator_->prompts()[0].state);
@@ -64,7 +57,6 @@ TEST_F(Media, OperatorLoadsTheWriteProtectedMediumAskedFor) {
 
 TEST_F(Media, WrongMediumFailsTheWait) {
     start(false);
-    NEEDS_PAGES();
     operator_->setPick([](sim::CartridgeSpec& s) { s.mediumType = 0x85, s.density = 0x40; });
     EXPECT_EQ(1, u_.WaitMediaReady(kFiveMinutes, 1, 20002));
     EXPECT_TRUE(logged(" - Incorrect type of media, cannot proceed"));
@@ -72,6 +64,7 @@ TEST_F(Media, WrongMediumFailsTheWait) {
     EXPECT_EQ(" - Failed waiting for media access ready state\n", log().lines().back());
 
     operator_->setPick([](sim::CartridgeSpec& s) { s.density = 0x42; });
+    drive_->removeCartridge();
     log().clear();
     EXPECT_EQ(1, u_.WaitMediaReady(kFiveMinutes, 1, 20002));
     EXPECT_TRUE(logged(" - Incorrect type of density, cannot proceed"));
@@ -79,12 +72,12 @@ TEST_F(Media, WrongMediumFailsTheWait) {
 
 TEST_F(Media, WormMediumIsCheckedByItsMediumTypeAttribute) {
     start(false);
-    NEEDS_PAGES();
     EXPECT_EQ(0, u_.WaitMediaReady(kFiveMinutes, 1, 20009)) << log().text();
     EXPECT_TRUE(logged(" - Verifying VRK-2 media/VRK3 density with WORM format"));
     EXPECT_EQ(1u, countOf(0xCC));
     // A cartridge of the right format that is not WORM.
     operator_->setPick([](sim::CartridgeSpec& s) { s.worm = false; });
+    drive_->removeCartridge();
     log().clear();
     EXPECT_EQ(1, u_.WaitMediaReady(kFiveMinutes, 1, 20010));
     EXPECT_TRUE(logged(" - MEDIUM TYPE attribute reporting wrong media type"));
@@ -94,7 +87,6 @@ TEST_F(Media, WormMediumIsCheckedByItsMediumTypeAttribute) {
 // Selector 20000 shows no prompt: the ready poll waits for a cartridge loaded meanwhile.
 TEST_F(Media, NoPromptSelectorWaitsForAMediumLoadedMeanwhile) {
     start(false);
-    NEEDS_PAGES();
     auto drive = drive_;
     std::thread loader = pf::startThread([&clock = clock(), drive] {
         clock.sleepFor(40s);
@@ -108,7 +100,6 @@ TEST_F(Media, NoPromptSelectorWaitsForAMediumLoadedMeanwhile) {
 
 TEST_F(Media, AcceptedCleaningCartridgeIsDetectedAndItsModeDataChecked) {
     start(false);
-    NEEDS_PAGES();
     EXPECT_EQ(0, u_.WaitCleaningTapeReady(kFiveMinutes, 1, 20000)) << log().text();
     EXPECT_EQ("TQ1 Cleaning", operator_->prompts().at(0).medium);
     EXPECT_TRUE(logged(" - Verifying cleaning media/unknown density"));
@@ -117,7 +108,6 @@ TEST_F(Media, AcceptedCleaningCartridgeIsDetectedAndItsModeDataChecked) {
 
 TEST_F(Media, DegaussedVrkP3MediumMustReadAsBlank) {
     start(false, "VRK-P3");
-    NEEDS_PAGES();
     utilitiesHvrk p3;
     EXPECT_EQ(0, p3.WaitMediaReady(kFiveMinutes, 1, 30001)) << log().text();
     EXPECT_EQ("Degaussed", operator_->prompts().at(0).state);
@@ -133,7 +123,6 @@ TEST_F(Media, DegaussedVrkP3MediumMustReadAsBlank) {
 
 TEST_F(Media, PerBitIsSetAndClearedUnderLunZero) {
     start(true);
-    NEEDS_PAGES();
     for (i16 per : {1, 0}) {
         SCOPED_TRACE(per);
         EXPECT_EQ(0, u_.ChangeLun(per)) << log().text();
@@ -143,21 +132,31 @@ TEST_F(Media, PerBitIsSetAndClearedUnderLunZero) {
     }
 }
 
+// DExcpt and MRIE stay in the page; TEST is the drive's trigger (it reads back 0) and raises a test
+// event that MRIE 4 reports at the next LOG SENSE of the TapeAlert page.
 TEST_F(Media, TapeAlertSettingsAreWrittenToTheInformationalExceptionsPage) {
     start(true);
-    NEEDS_PAGES();
+    EXPECT_EQ(0, u_.ChangeTapeAlertFlag(0, 1, 0, 3, 0, 0)) << log().text();
+    EXPECT_TRUE(logged(" - PER=0, DExcpt=1, Test=0, MRIE=0x03"));
+    ASSERT_EQ(0, u_.GetModePage6(0, 0x1C, 24));
+    EXPECT_EQ(0x08, get_byte("R", 14) & 0x0C);
+    EXPECT_EQ(3, get_byte("R", 15) & 0x0F);
+
     EXPECT_EQ(0, u_.ChangeTapeAlertFlag(0, 0, 1, 4, 0x7FFF, 0)) << log().text();
     EXPECT_TRUE(logged(" - Changing tape alert flag #32767(0x7FFF)"));
-    EXPECT_TRUE(logged(" - PER=0, DExcpt=0, Test=1, MRIE=0x04"));
     ASSERT_EQ(0, u_.GetModePage6(0, 0x1C, 24));
-    EXPECT_EQ(0x04, get_byte("R", 14) & 0x0C);
+    EXPECT_EQ(0x00, get_byte("R", 14) & 0x0C);
     EXPECT_EQ(4, get_byte("R", 15) & 0x0F);
-    EXPECT_EQ(" - Passed (CDB-6) retrieving mode page\n", log().lines().back());
+    set_exp_status(2);
+    dmarst("A");
+    EXPECT_EQ(0, log_sense(0, 0, 1, 0x2E, 0, 255));
+    EXPECT_EQ(0x01, get_byte("S", 2) & 0x0F);
+    EXPECT_EQ(0x5D, get_byte("S", 12));
+    set_exp_status(0);
 }
 
 TEST_F(Media, EveryPageControlOfTheCounterPagesIsWritten) {
     start(true);
-    NEEDS_PAGES();
     EXPECT_EQ(0, u_.SetAllPcsNonDefault()) << log().text();
     EXPECT_EQ(9u, countOf(0x4C));
     EXPECT_TRUE(logged(" - PC(0x32)'s def. cum param = thres. param."));

@@ -40,21 +40,6 @@ size_t UtilitiesFixture::countOf(uint8_t opcode) const {
     return n;
 }
 
-bool UtilitiesFixture::driveHas(std::vector<uint8_t> cdb, uint32_t dataIn) {
-    std::vector<uint8_t> data(dataIn ? dataIn : 1);
-    sim::ScsiRequest r;
-    r.cdb = cdb.data();
-    r.cdbLength = static_cast<uint8_t>(cdb.size());
-    r.direction = dataIn ? sim::DataDirection::In : sim::DataDirection::None;
-    r.data = dataIn ? data.data() : nullptr;
-    r.transferLength = dataIn;
-    r.initiator = 77;
-    // The drive itself, past the recording layer: the probe is not one of the test's commands.
-    const sim::ScsiResult res = drive_->sim::Drive::execute(r);
-    return !(res.status == sim::status::kCheckCondition && res.senseLength > 13 && (res.sense[2] & 0x0F) == 0x05 &&
-             res.sense[12] == 0x20 && res.sense[13] == 0x00);
-}
-
 double UtilitiesFixture::elapsedSeconds() { return std::chrono::duration<double>(clock().now() - start_).count(); }
 
 }  // namespace vrktest

@@ -26,9 +26,6 @@ protected:
     // The opcodes the drive received since the last clear, in order.
     std::vector<uint8_t> opcodes() const;
     size_t countOf(uint8_t opcode) const;
-    // Whether the drive model has the command (not ILLEGAL REQUEST, invalid operation code), asked
-    // by an initiator of its own so that nothing of the test's initiator changes.
-    bool driveHas(std::vector<uint8_t> cdb, uint32_t dataIn = 0);
     // Seconds of the platform clock since the fixture started.
     double elapsedSeconds();
 
