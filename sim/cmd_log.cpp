@@ -23,16 +23,9 @@ namespace sim {
 
 namespace {
 
-const LogPageSet kNoLogPages;
-
-const LogPageSet& logSetOf(const Command& cmd) {
-    const LogPageSet* set = logPageSet(cmd.profile());
-    return set ? *set : kNoLogPages;
-}
-
 void logSense(Command& cmd) {
     DriveCore& core = cmd.core();
-    const LogPageSet& set = logSetOf(cmd);
+    const LogPageSet& set = logPagesOf(cmd.profile());
     if (cmd.byte(1) & 0x01) return cmd.invalidField(1, 0);
     if ((cmd.byte(1) & 0x02) && !set.ppcAccepted) return cmd.invalidField(1, 1);
     const int pc = cmd.byte(2) >> 6;
@@ -120,7 +113,7 @@ std::optional<Sense> checkList(const LogPageSet& set, const uint8_t* p, size_t n
 
 void logSelect(Command& cmd) {
     DriveCore& core = cmd.core();
-    const LogPageSet& set = logSetOf(cmd);
+    const LogPageSet& set = logPagesOf(cmd.profile());
     const bool pcr = cmd.byte(1) & 0x02;
     const int pc = cmd.byte(2) >> 6;
     const size_t length = cmd.u16(7);

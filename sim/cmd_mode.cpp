@@ -28,13 +28,6 @@ namespace sim {
 
 namespace {
 
-const ModePageSet kNoPages;
-
-const ModePageSet& pageSetOf(const Command& cmd) {
-    const ModePageSet* set = modePageSet(cmd.profile());
-    return set ? *set : kNoPages;
-}
-
 PageControl pageControlOf(uint8_t cdbByte2) { return static_cast<PageControl>(cdbByte2 >> 6); }
 
 // The largest block length MODE SELECT may set: the block limits' maximum at the granularity.
@@ -53,7 +46,7 @@ bool blockLengthValid(const Profile& p, uint32_t n) {
 
 void modeSense(Command& cmd, bool ten) {
     DriveCore& core = cmd.core();
-    const ModePageSet& set = pageSetOf(cmd);
+    const ModePageSet& set = modePagesOf(cmd.profile());
     const bool dbd = cmd.byte(1) & 0x08;
     const PageControl pc = pageControlOf(cmd.byte(2));
     const uint8_t code = cmd.byte(2) & 0x3F;
@@ -116,7 +109,7 @@ void modeSense(Command& cmd, bool ten) {
 
 void modeSelect(Command& cmd, bool ten) {
     DriveCore& core = cmd.core();
-    const ModePageSet& set = pageSetOf(cmd);
+    const ModePageSet& set = modePagesOf(cmd.profile());
     const bool pf = cmd.byte(1) & 0x10, save = cmd.byte(1) & 0x01;
     const size_t length = ten ? cmd.u16(7) : cmd.byte(4);
     const uint16_t lengthField = ten ? 7 : 4;

@@ -49,6 +49,12 @@ const LogPageDef* LogPageSet::find(uint8_t c) const {
 
 const LogPageSet* logPageSet(const Profile& p) { return p.ext<LogPageSet>(); }
 
+const LogPageSet& logPagesOf(const Profile& p) {
+    static const LogPageSet kNone;
+    const LogPageSet* set = logPageSet(p);
+    return set ? *set : kNone;
+}
+
 namespace {
 
 constexpr uint8_t kDsTsd = 0x60;  // DS and TSD set, the rest clear
@@ -67,6 +73,14 @@ LogPageDef page(uint8_t code, LogPageKind kind, std::vector<LogParamDef> params,
     d.params = std::move(params);
     d.writable = writable;
     return d;
+}
+
+// A page whose parameters first..last all have one length and one control byte.
+LogPageDef uniformPage(uint8_t code, LogPageKind kind, uint16_t first, uint16_t last, uint8_t length,
+                       uint8_t control) {
+    std::vector<LogParamDef> v;
+    addRange(v, first, last, length, control);
+    return page(code, kind, std::move(v));
 }
 
 enum class ErrorLayout { Native, Vq, P3Write, P3Read };
@@ -98,23 +112,9 @@ LogPageDef eventsPage(uint8_t control) {
     return d;
 }
 
-LogPageDef sequentialAccessPage() {
-    std::vector<LogParamDef> v;
-    addRange(v, 0, 3, 8, kDsTsd);
-    return page(0x0C, LogPageKind::SequentialAccess, std::move(v));
-}
-
-LogPageDef temperaturePage() {
-    std::vector<LogParamDef> v;
-    addRange(v, 0, 1, 2, 0x43);
-    return page(0x0D, LogPageKind::Temperature, std::move(v));
-}
-
-LogPageDef tapeAlertPage(uint8_t control) {
-    std::vector<LogParamDef> v;
-    addRange(v, 1, 64, 1, control);
-    return page(0x2E, LogPageKind::TapeAlert, std::move(v));
-}
+LogPageDef sequentialAccessPage() { return uniformPage(0x0C, LogPageKind::SequentialAccess, 0, 3, 8, kDsTsd); }
+LogPageDef temperaturePage() { return uniformPage(0x0D, LogPageKind::Temperature, 0, 1, 2, 0x43); }
+LogPageDef tapeAlertPage(uint8_t control) { return uniformPage(0x2E, LogPageKind::TapeAlert, 1, 64, 1, control); }
 
 LogPageDef compressionPage() {
     std::vector<LogParamDef> v;
@@ -123,11 +123,7 @@ LogPageDef compressionPage() {
     return page(0x32, LogPageKind::Compression, std::move(v), true);
 }
 
-LogPageDef wellnessPage(uint8_t control) {
-    std::vector<LogParamDef> v;
-    addRange(v, 0, 15, 12, control);
-    return page(0x33, LogPageKind::Wellness, std::move(v));
-}
+LogPageDef wellnessPage(uint8_t control) { return uniformPage(0x33, LogPageKind::Wellness, 0, 15, 12, control); }
 
 LogPageDef driveUsagePage() {
     std::vector<LogParamDef> v;

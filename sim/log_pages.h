@@ -64,6 +64,8 @@ struct LogPageSet {
 };
 
 const LogPageSet* logPageSet(const Profile& p);
+// The same as a reference: an empty set (no pages) for a profile without one.
+const LogPageSet& logPagesOf(const Profile& p);
 void addLogPageData(Profile& p);
 
 // Per-drive state.

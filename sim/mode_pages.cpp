@@ -160,6 +160,12 @@ const ModePageDef* ModePageSet::find(uint8_t code) const {
 
 const ModePageSet* modePageSet(const Profile& p) { return p.ext<ModePageSet>(); }
 
+const ModePageSet& modePagesOf(const Profile& p) {
+    static const ModePageSet kNone;
+    const ModePageSet* set = modePageSet(p);
+    return set ? *set : kNone;
+}
+
 void addModePageData(Profile& p) {
     ModePageSet set;
     if (p.deviceType != 0x01) {  // disks and CD-ROMs of the scan: header and block descriptor only

@@ -90,6 +90,8 @@ struct ModePageSet {
 
 // The profile's mode pages (every built-in profile has a set; nullptr only for hand-made profiles).
 const ModePageSet* modePageSet(const Profile& p);
+// The same as a reference: an empty set (no pages) for a profile without one.
+const ModePageSet& modePagesOf(const Profile& p);
 // Attaches the mode pages of a built-in profile (called from completeProfile).
 void addModePageData(Profile& p);
 
