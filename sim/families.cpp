@@ -4,6 +4,7 @@
 #include "sim/identity.h"
 #include "sim/profile.h"
 #include "sim/reservations.h"
+#include "sim/vendor.h"
 
 namespace sim {
 
@@ -14,6 +15,7 @@ void completeProfile(Profile& p) {
     addReservationProfileData(p);
     addAttributeProfileData(p);
     addBufferProfileData(p);
+    addVendorProfileData(p);
 }
 
 // Every command family of the virtual drive. A new family adds its registration call here.
@@ -25,6 +27,12 @@ void registerAllCommands(Dispatch& d) {
     registerAttributeCommands(d);  // after the sequential commands: it adds the WORM rules to them
     registerBufferCommands(d);
     registerDiagnosticCommands(d);
+    // The vendor interfaces add buffer ids and diagnostic pages to the registries above; the
+    // boot monitor wraps the medium commands of every family, so it comes last.
+    registerConsoleCommands(d);
+    registerFirmwareCommands(d);
+    registerEventBufferCommands(d);
+    registerVendorDiagnosticCommands(d);
 }
 
 }  // namespace sim
