@@ -20,6 +20,7 @@
 // cartridge (TEST UNIT READY 2/3A/00) and the unit attentions power on (29/01) and microcode
 // changed (3F/01) for every initiator.
 #include <algorithm>
+#include <cctype>
 
 #include "sim/buffers.h"
 #include "sim/cdb_fields.h"
@@ -142,6 +143,12 @@ void setPersonalityOverride(DriveCore& core, bool on) {
     fwState(core).personalityOverride = on;
     auto& params = core.ext<ConsoleState>().params;
     if (auto it = params.find("eepersovr"); it != params.end()) it->second.value = on ? 1 : 0;
+}
+
+void personalityOverrideFromVendorPage(DriveCore& core, const std::string& name, const std::string& value) {
+    std::string n;
+    for (unsigned char c : name) n.push_back(static_cast<char>(std::tolower(c)));
+    if (n == "eepersovr") setPersonalityOverride(core, !value.empty() && value != "0");
 }
 
 void registerFirmwareCommands(Dispatch& d) {

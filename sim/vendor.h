@@ -128,6 +128,10 @@ struct FirmwareState {
 
 FirmwareSwitches& firmwareSwitches(DriveCore& core);
 void setPersonalityOverride(DriveCore& core, bool on);
+// The personality override also arrives as the console command "eepersovr 1" carried in a record
+// of the vendor text mode page (0x3E, or 0x30 on VQ): the mode-page family hands every record it
+// takes to this hook (onVendorSetting), which keeps "eepersovr" and ignores the others.
+void personalityOverrideFromVendorPage(DriveCore& core, const std::string& name, const std::string& value);
 
 // ---- diagnostics, boot monitor --------------------------------------------------------------------
 
