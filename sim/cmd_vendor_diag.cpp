@@ -19,7 +19,8 @@
 //   byte 4: 0x08 clear the repair code; 0x04 clear the event log in flash; 0x02 clear the system
 //           area (system parameters, maker's serial number, console parameters to their defaults);
 //           0x01 make the cartridge a Glacet (WORM) tape.
-// The restarts answer GOOD first; the drive is then away for the profile's reset recovery time.
+// The restarts answer GOOD first; the drive is then away for the profile's reset recovery time,
+// except the restart into the boot monitor, which the command waits for.
 //
 // In the boot monitor the medium commands answer NOT READY, cause not reportable (2/04/00); the
 // monitor serves the event-log buffers until the drive is power cycled.
@@ -95,9 +96,14 @@ void systemParameter(Command& cmd, const uint8_t* page, size_t) {
 
 // ---- page 0x99 ------------------------------------------------------------------------------------
 
-void restart(Command& cmd) {
+// A restart of the drive: away for the reset recovery time after the command, or, for the boot
+// monitor (whose callers read its buffers right after the command), within the command.
+void restart(Command& cmd, bool withinCommand = false) {
     DriveCore& core = cmd.core();
-    core.powerCycle(core.now() + cmd.profile().timing.commandOverhead, cmd.profile().timing.resetRecovery);
+    const Ns recovery = cmd.profile().timing.resetRecovery;
+    if (withinCommand) cmd.takes(recovery);
+    core.powerCycle(core.now() + cmd.profile().timing.commandOverhead + (withinCommand ? recovery : Ns(0)),
+                    withinCommand ? Ns(0) : recovery);
 }
 
 void specialActions(Command& cmd, const uint8_t* page, size_t) {
@@ -132,7 +138,7 @@ void specialActions(Command& cmd, const uint8_t* page, size_t) {
             return;
         case 0x04:
             logEvent(core, 0x0503, "Restarting into the boot monitor");
-            restart(cmd);
+            restart(cmd, true);
             st.bootMonitor = true;
             return;
         case 0x02:

@@ -142,6 +142,10 @@ TEST_F(Firmware, APersonalityChangeNeedsTheOverride) {
     ASSERT_TRUE(IsGood(download(krt)));
     expectRestart();
     EXPECT_EQ("M2K1", revision());
+    // The override outlives the restart; the vendor text page's record switches it off.
+    drive().withCore([](DriveCore& c) { personalityOverrideFromVendorPage(c, "EEPERSOVR", "0"); });
+    r = writeBuffer(0x04, 0, 0, {krt.begin(), krt.begin() + 8192});
+    EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kPersonalityChangeRefused));
 }
 
 TEST_F(Firmware, FaultSwitches) {

@@ -143,9 +143,8 @@ protected:
     }
     void dump(const EvLayout& l) {
         for (int i = 0; i < 3; ++i) tur();
-        ASSERT_TRUE(IsGood(specialAction(0, 0x04)));  // into the boot monitor
-        clock().sleepFor(std::chrono::seconds(5));
-        for (int i = 0; i < 3; ++i) tur();
+        ASSERT_TRUE(IsGood(specialAction(0, 0x04)));  // into the boot monitor, at once
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Transport::Delivered, tur().transport);
         std::vector<uint8_t> first;
         ASSERT_TRUE(IsGood(readBuffer(0x02, l.flashId, l.flashStart, 8192, first)));
         EXPECT_TRUE(alnumIn(first, 4096, 4112)) << "the flash copy exists";
