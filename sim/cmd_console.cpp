@@ -136,8 +136,10 @@ std::string number(int64_t v, ConsoleChannel ch) {
 
 ConsoleState& state(DriveCore& core) {
     ConsoleState& st = core.ext<ConsoleState>();
-    if (st.params.empty())
+    if (st.params.empty()) {
         for (const ParamDef& p : kParams) st.params[lower(p.name)] = ConsoleParam{p.name, p.defaultValue, p.defaultValue};
+        st.params["eepersovr"].value = core.ext<FirmwareState>().personalityOverride ? 1 : 0;
+    }
     return st;
 }
 
@@ -448,10 +450,12 @@ void writeTeletype(Command& cmd, const BufferAccess& a) {
     std::string text = runLines(cmd.core(), p, n, ConsoleChannel::Teletype);
     if (text.size() > kTeletypeMaxAnswer - kTeletypeHead) text.resize(kTeletypeMaxAnswer - kTeletypeHead);
     std::vector<uint8_t> b(kTeletypeHead, 0);
-    // The head echoes the command line.
+    // The head echoes the command line, but never the access code.
     const size_t echo = std::min<size_t>(std::find(p, p + n, uint8_t(0)) - p, kTeletypeHead - 4);
+    const std::string line(reinterpret_cast<const char*>(p), echo);
+    const bool secret = unquote(line.substr(0, line.find_first_of("\r\n"))) == teletypeAccessCode(cmd.core());
     b[0] = '>';
-    for (size_t i = 0; i < echo; ++i) b[1 + i] = (p[i] >= 0x20 && p[i] < 0x7F) ? p[i] : ' ';
+    for (size_t i = 0; i < echo; ++i) b[1 + i] = secret ? '*' : (p[i] >= 0x20 && p[i] < 0x7F) ? p[i] : ' ';
     b[1 + echo] = '\r';
     b[2 + echo] = '\n';
     b.insert(b.end(), text.begin(), text.end());

@@ -206,6 +206,13 @@ TEST_F(Teletype, DescriptorIsToldOnlyWithTheVendorControlBit) {
     std::vector<uint8_t> b;
     ASSERT_TRUE(IsGood(readBuffer(0x02, 0xA8, 0, static_cast<uint32_t>(n), b)));
     EXPECT_EQ(">help\r\n", std::string(b.begin(), b.begin() + 7)) << "the head echoes the command";
+    // ... but not the access code.
+    std::fill(cmd.begin(), cmd.end(), 0);
+    const std::string code = "ko ko gandrel\n";
+    std::copy(code.begin(), code.end(), cmd.begin());
+    ASSERT_TRUE(IsGood(writeBuffer(0x02, 0xA8, 0, cmd)));
+    ASSERT_TRUE(IsGood(readBuffer(0x02, 0xA8, 0, 60, b)));
+    EXPECT_EQ(std::string::npos, std::string(b.begin(), b.end()).find("gandrel"));
 }
 
 }  // namespace
