@@ -1,7 +1,7 @@
-// The serial-over-SCSI console command and the repair-code removal. The virtual drive has neither
-// the console buffers nor the vendor diagnostic page yet, so a small drive side answers those
-// requests in front of the model: buffer 0x11 takes the command, 0x36 describes the answer, 0x37
-// streams it until a read ends in CHECK CONDITION; page 0x99 is accepted or refused.
+// The serial-over-SCSI console command and the repair-code removal. A small drive side answers those
+// requests in front of the model, so that each test shapes the answer it needs: buffer 0x11 takes
+// the command, 0x36 describes the answer, 0x37 streams it until a read ends in CHECK CONDITION;
+// page 0x99 is accepted or refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -119,7 +119,17 @@ TEST_F(Console, EndlessAnswerFailsTheCommand) {
 }
 
 TEST_F(Console, DriveWithoutTheConsoleFailsTheCommandWithoutADump) {
-    drive_->setAnswer({});
+    // A drive without the console refuses the command buffer.
+    drive_->setAnswer([](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] != 0x3B || r.cdb[2] != 0x11) return false;
+        res.status = sim::status::kCheckCondition;
+        res.senseLength = 18;
+        res.sense[0] = 0x70;
+        res.sense[2] = 0x05;
+        res.sense[7] = 10;
+        res.sense[12] = 0x24;
+        return true;
+    });
     EXPECT_EQ(1, u_.SendSosCommand("help", 1));
     EXPECT_FALSE(log().contains("Processing Failed Test"));
     EXPECT_EQ(" - Failed sending Serial-Over-SCSI (SOS)\n", log().lines().back());
