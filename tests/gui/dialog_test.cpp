@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "platform/afx/qt/afxqt.h"
+#include "platform/afx/ui/afxdlgs.h"
 #include "platform/afx/ui/scripted.h"
 #include "tests/gui/gui_support.h"
 
@@ -402,6 +405,48 @@ TEST_F(DialogTest, AWorkersMessageBoxShowsOnTheUserInterfaceThreadWhileTheWorker
     EXPECT_EQ(boxThread, std::this_thread::get_id());
     EXPECT_EQ(text, QStringLiteral("Erase the tape <b>now</b>?"));  // shown as it is, never as markup
     EXPECT_EQ(title, QStringLiteral("Kestrelix"));
+}
+
+TEST_F(DialogTest, TheFileAndFontDialogsAnswerWithWhatWasChosen) {
+    startDriver();
+    std::string chosen = tmp().file("session.log");
+    QStringList filters;
+    drv->whenModal([&](QWidget* w) {
+        auto* fd = dynamic_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        filters = fd->nameFilters();
+        EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
+        fd->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(fd)->accept();  // the OK button
+    });
+    CFileDialog save(FALSE, "log", "C:\\session", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Log Files (*.log)|*.log|Text (*.txt;*.asc)|*.txt;*.asc|All Files (*.*)|*.*||");
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), chosen.c_str());
+    EXPECT_EQ(save.GetFileName(), "session.log");
+    EXPECT_EQ(filters, QStringList({QStringLiteral("Log Files (*.log)"), QStringLiteral("Text (*.txt *.asc)"),
+                                    QStringLiteral("All Files (*)")}));
+
+    drv->whenModal([&](QWidget* w) {
+        auto* fd = dynamic_cast<QFontDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        fd->setCurrentFont(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+        static_cast<QDialog*>(fd)->accept();  // the OK button
+    });
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Courier New");
+    CFontDialog font(&lf);
+    ASSERT_EQ(font.DoModal(), IDOK);
+    EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(font.GetSize(), 140);
+    LOGFONT got{};
+    font.GetCurrentFont(&got);
+    EXPECT_EQ(got.lfHeight, -19);  // 14 points at 96 dpi
+
+    drv->whenModal([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    CFileDialog open(TRUE);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
 }
 
 }  // namespace
