@@ -83,7 +83,11 @@ CSettingsStore::~CSettingsStore() {
 }
 
 void CSettingsStore::Load() {
-    if (!m_file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyNone)) return;
+    m_bKeepUnreadFile = FALSE;
+    if (!m_file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyNone)) {
+        m_bKeepUnreadFile = GetFileAttributesA(m_strFilePath) != INVALID_FILE_ATTRIBUTES;
+        return;
+    }
     try {
         if (m_file.GetLength() == 0) {
             m_file.Close();
@@ -103,6 +107,8 @@ void CSettingsStore::Load() {
             } catch (CException* e) {
                 e->Delete();
             }
+        } else {
+            m_bKeepUnreadFile = TRUE;
         }
         ar.Abort();
     } catch (CException* e) {
@@ -112,6 +118,8 @@ void CSettingsStore::Load() {
 }
 
 void CSettingsStore::Store() {
+    // Overwriting a file this run never read would lose whatever it held: keep a copy first.
+    if (m_bKeepUnreadFile && CopyFileA(m_strFilePath, m_strFilePath + ".bak", FALSE)) m_bKeepUnreadFile = FALSE;
     BOOL bOpen = FALSE;
     for (int i = 0; i < kStoreOpenAttempts && !bOpen; ++i)
         bOpen = m_file.Open(m_strFilePath,

@@ -45,6 +45,9 @@ private:
     CString m_strFilePath;
     int m_nVersion;
     CFile m_file;
+    // The file exists but this run could not read it (locked, or another program's format): the
+    // next Store keeps a copy of it beside the new one, so the user's settings are not lost.
+    BOOL m_bKeepUnreadFile = FALSE;
 
 public:
     // One record per dialog, in file order.

@@ -59,6 +59,7 @@ void UnitAttentions::clear(uint32_t initiator) { queueOf(initiator).clear(); }
 DriveCore::DriveCore(Profile p, std::shared_ptr<pf::Clock> c, std::shared_ptr<ContentStore> s)
     : profile(std::move(p)), identity(profile.identity), clock(std::move(c)), store(std::move(s)) {
     mode.writeDelay = profile.defaultWriteDelay;
+    mode.compression = profile.defaultCompression;
     poweredOnAt = clock->now();
 }
 
@@ -302,9 +303,10 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     onMedium = cartridge->partition(0).size();
     bufferedBytes = 0;
     cartridge->countLoad();
+    for (auto& h : mediumHooks) h(*this, MediumEvent::Inserted);
     if (calibrate) {
         loadState = LoadState::Loading;
-        readyAt = t + profile.timing.load + profile.timing.calibration;
+        readyAt = t + profile.timing.load + (skipCalibration ? Ns(0) : profile.timing.calibration);
     } else {
         becomeReady(t, false);
     }
@@ -314,6 +316,8 @@ std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     if (mediumReady()) {
         if (auto e = flush(nullptr)) deferredError = e;
     }
+    if (cartridge)
+        for (auto& h : mediumHooks) h(*this, MediumEvent::Ejecting);
     auto c = std::move(cartridge);
     cartridge.reset();
     loadState = LoadState::Empty;
@@ -354,6 +358,7 @@ void DriveCore::powerCycle(Ns t, Ns away) {
     deferredError.reset();
     mode = ModeSettings{};
     mode.writeDelay = profile.defaultWriteDelay;
+    mode.compression = profile.defaultCompression;
     awayUntil = t + away;
     poweredOnAt = t + away;
     attentions.resetAll(asc::kPowerOnOccurred);
@@ -365,7 +370,7 @@ void DriveCore::powerCycle(Ns t, Ns away) {
         onMedium = cartridge->partition(0).size();
         bufferedBytes = 0;
         loadState = LoadState::Loading;
-        readyAt = awayUntil + profile.timing.calibration;
+        readyAt = awayUntil + (skipCalibration ? Ns(0) : profile.timing.calibration);
     }
 }
 

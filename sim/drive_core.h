@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/settings.h"
 #include "sim/faults.h"
 #include "sim/medium.h"
 #include "sim/profile.h"
@@ -39,8 +40,8 @@ struct ModeSettings {
     bool decompression = true;  // DDE
 };
 
-// Counters the log pages report; driven by the medium operations. LOG SELECT with PCR and an
-// unload reset them.
+// Counters the log pages report; driven by the medium operations. An unload resets them; LOG
+// SELECT with PCR resets the log pages' own bases over them (the attribute pages read them too).
 struct LogCounters {
     uint64_t hostBytesWritten = 0, tapeBytesWritten = 0;
     uint64_t hostBytesRead = 0, tapeBytesRead = 0;
@@ -59,6 +60,11 @@ enum class LoadState : uint8_t {
 };
 
 enum class ResetKind : uint8_t { HardReset, PowerCycle };
+
+// What happens to the cartridge: medium hooks run after a cartridge has been inserted (before it
+// calibrates) and before one leaves the drive (after its buffered data is written, while the
+// counters of its load still hold).
+enum class MediumEvent : uint8_t { Inserted, Ejecting };
 
 // Unit attentions, kept per initiator. An initiator the drive has not heard from yet gets the
 // conditions posted for everyone (power on, reset).
@@ -106,6 +112,9 @@ public:
     Identity identity;  // what the drive reports now (changes after a firmware download)
     std::shared_ptr<pf::Clock> clock;
     std::shared_ptr<ContentStore> store;
+    // The drive's settings ("sim." keys the families read, such as the teletype's access code);
+    // may be null.
+    std::shared_ptr<const pf::Settings> settings;
     FaultInjector faults;
     Trace trace;
 
@@ -122,6 +131,7 @@ public:
     uint64_t bufferedBytes = 0;
     Ns lastBufferedWrite{0};
     std::set<uint32_t> preventing;  // initiators that prevent medium removal
+    bool skipCalibration = false;  // a loaded cartridge is ready without calibrating (console "param ignorecals 1")
     std::optional<uint32_t> readyQuietFor;  // the initiator whose LOAD makes the medium ready gets no 6/28/00
     bool readyQuiet = false;                // nobody gets 6/28/00 when the medium is ready (power cycle)
 
@@ -132,6 +142,10 @@ public:
     std::optional<Sense> writeFault;      // armed: the next flush of buffered data fails with it (deferred)
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
+    std::vector<std::function<void(DriveCore&, MediumEvent)>> mediumHooks;
+    // Families whose log data go with the counters (log pages, TapeAlert flags) add a function here:
+    // it runs whenever the counters are reset (unload, unload with hold).
+    std::vector<std::function<void(DriveCore&)>> counterResetHooks;
     Background background;
     Ns awayUntil{0};
     Ns poweredOnAt{0};
@@ -171,7 +185,10 @@ public:
     // Loading.
     void insert(std::shared_ptr<Cartridge> c, Ns now, bool calibrate);
     std::shared_ptr<Cartridge> eject(Ns now);
-    void resetCounters() { counters = LogCounters{}; }
+    void resetCounters() {
+        counters = LogCounters{};
+        for (auto& h : counterResetHooks) h(*this);
+    }
 
     // Resets.
     void hardReset(Ns now);

@@ -5,17 +5,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QProgressBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <atomic>
 #include <thread>
 
 #include "platform/afx/qt/afxqt.h"
+#include "platform/afx/ui/afxcmn.h"
+#include "platform/afx/ui/afxdlgs.h"
 #include "platform/afx/ui/scripted.h"
 #include "tests/gui/gui_support.h"
 
@@ -23,7 +30,7 @@ using namespace afx::ui::rc;
 
 namespace {
 
-enum : UINT { IDD_SPACE = 162 };
+enum : UINT { IDD_SPACE = 162, IDD_DRIVES = 170 };
 enum : int {
     IDC_GROUP = 1299,
     IDC_BLOCKS = 1300,
@@ -59,8 +66,55 @@ std::shared_ptr<afx::ui::ResourceSet> resources() {
         .add(DEFPUSHBUTTON("Execute", IDC_EXECUTE, 163, 7, 50, 14))
         .add(PUSHBUTTON("Clear", IDC_CLEAR, 163, 25, 50, 14))
         .add(PUSHBUTTON("Cancel", IDCANCEL, 163, 43, 50, 14));
+    r->dialog(IDD_DRIVES, "Select Drive", 0, 0, 260, 120)
+        .add(LISTVIEW(1700, 7, 7, 246, 80, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS))
+        .add(PROGRESS(1701, 7, 92, 180, 10))
+        .add(DEFPUSHBUTTON("OK", IDOK, 203, 99, 50, 14));
     return r;
 }
+
+class CDrivesDlg : public CDialog {
+public:
+    CDrivesDlg() : CDialog(IDD_DRIVES) {}
+    CListCtrl m_list;
+    CProgressCtrl m_progress;
+    int m_chosen = -1;
+    int m_changes = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, 1700, m_list);
+        DDX_Control(pDX, 1701, m_progress);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        m_list.InsertColumn(0, "Adapter", LVCFMT_LEFT, 60);
+        m_list.InsertColumn(1, "Product", LVCFMT_LEFT, 150);
+        m_list.InsertColumn(2, "Revision", LVCFMT_RIGHT, 60);
+        const char* rows[][3] = {{"Scsi0:", "VRK-M2", "A1B2"}, {"Scsi1:", "VRK-P3", "0042"}, {"Scsi2:", "HVRK", "1.07"}};
+        for (int i = 0; i < 3; ++i) {
+            m_list.InsertItem(i, rows[i][0]);
+            m_list.SetItemText(i, 1, rows[i][1]);
+            m_list.SetItemText(i, 2, rows[i][2]);
+        }
+        m_progress.SetRange32(0, 200);
+        m_progress.SetPos(50);
+        return TRUE;
+    }
+    void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+        auto* nm = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
+        if ((nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED)) {
+            m_chosen = nm->iItem;
+            ++m_changes;
+            m_progress.SetPos(100 + 50 * nm->iItem);
+        }
+        *pResult = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDrivesDlg, CDialog)
+ON_NOTIFY(LVN_ITEMCHANGED, 1700, &CDrivesDlg::OnItemChanged)
+END_MESSAGE_MAP()
 
 class CSpaceDlg : public CDialog {
 public:
@@ -402,6 +456,79 @@ TEST_F(DialogTest, AWorkersMessageBoxShowsOnTheUserInterfaceThreadWhileTheWorker
     EXPECT_EQ(boxThread, std::this_thread::get_id());
     EXPECT_EQ(text, QStringLiteral("Erase the tape <b>now</b>?"));  // shown as it is, never as markup
     EXPECT_EQ(title, QStringLiteral("Kestrelix"));
+}
+
+TEST_F(DialogTest, TheFileAndFontDialogsAnswerWithWhatWasChosen) {
+    startDriver();
+    std::string chosen = tmp().file("session.log");
+    QStringList filters;
+    drv->whenModal([&](QWidget* w) {
+        auto* fd = dynamic_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        filters = fd->nameFilters();
+        EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
+        fd->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(fd)->accept();  // the OK button
+    });
+    CFileDialog save(FALSE, "log", "C:\\session", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Log Files (*.log)|*.log|Text (*.txt;*.asc)|*.txt;*.asc|All Files (*.*)|*.*||");
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), chosen.c_str());
+    EXPECT_EQ(save.GetFileName(), "session.log");
+    EXPECT_EQ(filters, QStringList({QStringLiteral("Log Files (*.log)"), QStringLiteral("Text (*.txt *.asc)"),
+                                    QStringLiteral("All Files (*)")}));
+
+    drv->whenModal([&](QWidget* w) {
+        auto* fd = dynamic_cast<QFontDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        fd->setCurrentFont(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+        static_cast<QDialog*>(fd)->accept();  // the OK button
+    });
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Courier New");
+    CFontDialog font(&lf);
+    ASSERT_EQ(font.DoModal(), IDOK);
+    EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(font.GetSize(), 140);
+    LOGFONT got{};
+    font.GetCurrentFont(&got);
+    EXPECT_EQ(got.lfHeight, -19);  // 14 points at 96 dpi
+
+    drv->whenModal([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    CFileDialog open(TRUE);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, AReportListShowsItsColumnsAndRowsAndAClickedRowIsTheModelsSelection) {
+    startDriver();
+    CDrivesDlg dlg;
+    drv->whenModal([&](QWidget*) {
+        auto* list = dynamic_cast<QTreeWidget*>(drv->widget(dlg.m_list.m_hWnd));
+        auto* bar = dynamic_cast<QProgressBar*>(drv->widget(dlg.m_progress.m_hWnd));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(list->columnCount(), 3);
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Product"));
+        EXPECT_EQ(list->columnWidth(1), 150);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("0042"));
+        EXPECT_TRUE(list->topLevelItem(1)->textAlignment(2) & Qt::AlignRight);
+        EXPECT_EQ(bar->maximum(), 200);
+        EXPECT_EQ(bar->value(), 50);
+        QRect row = list->visualItemRect(list->topLevelItem(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(dlg.m_chosen, 2);
+        EXPECT_EQ(dlg.m_list.GetNextItem(-1, LVNI_SELECTED), 2);
+        EXPECT_EQ(bar->value(), 200);  // the handler moved the model's bar; the widget follows
+        dlg.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);  // single selection: row 2 goes
+        EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+        EXPECT_FALSE(list->topLevelItem(2)->isSelected());
+        QTest::mouseClick(drv->widget(::GetDlgItem(dlg.m_hWnd, IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_chosen, 0);
+    EXPECT_EQ(dlg.m_changes, 2);
 }
 
 }  // namespace

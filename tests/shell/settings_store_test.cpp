@@ -40,8 +40,9 @@ protected:
         std::ofstream f(config(), std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
-    std::optional<Bytes> readConfig(const std::string& folder = "") const {
-        std::ifstream f(config(folder), std::ios::binary);
+    std::optional<Bytes> readConfig(const std::string& folder = "") const { return readConfigFile(config(folder)); }
+    static std::optional<Bytes> readConfigFile(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
         if (!f) return std::nullopt;
         return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
@@ -234,6 +235,27 @@ TEST_F(SettingsFileTest, LockedFileIsNeitherReadNorWritten) {
     CSettingsStore after;
     after.Load();
     EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
+    // The file this run could not read is kept beside the new one.
+    EXPECT_EQ(readConfigFile(config() + ".bak"), sampleImage());
+}
+
+TEST_F(SettingsFileTest, FileOfAnotherFormatIsKeptBeforeItIsOverwritten) {
+    Bytes foreign = sampleImage();
+    foreign[0] = 11;
+    writeConfig(foreign);
+    CSettingsStore s;
+    s.Load();
+    EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1563);
+    s.Store();
+    EXPECT_EQ(readConfigFile(config() + ".bak"), foreign);
+    EXPECT_EQ(readConfig(), overwrite(foreign, goldenDefaults().whole()));
+
+    // A file that was read is not copied again.
+    std::filesystem::remove(config() + ".bak");
+    CSettingsStore next;
+    next.Load();
+    next.Store();
+    EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
 }
 
 TEST_F(SettingsFileTest, FileOpenForReadingElsewhereIsStillRead) {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "platform/afx/core/afxmsgbox.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/types.h"
 
 // ---------------------------------------------------------------------------------------------
 // Handles of the window model.
 DECLARE_HANDLE(HMENU);
-// HICON comes with the Windows core's types (the shell's structures hold one).
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HDC);
@@ -528,20 +528,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-// ShowWindow commands.
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
+// ShowWindow commands: SW_* of the Windows core (shell.h).
 
 // GetWindow.
 #define GW_HWNDFIRST 0

@@ -68,7 +68,7 @@ TEST_F(ConfiguredTest, VirtualDrivesComeWithTheirAdaptersImagesAndClaims) {
     auto a = s.lun({0, 0, 0, 0});
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->claimed);
-    EXPECT_EQ("AAA111", a->serialNumber);
+    EXPECT_EQ("AAA111    ", a->serialNumber);
     auto b = s.lun({0, 0, 5, 0});
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->claimed);

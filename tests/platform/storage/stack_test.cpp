@@ -229,7 +229,7 @@ TEST_F(StackTest, DeviceDescriptorOffsetsAndTexts) {
     EXPECT_EQ("MORVALE ", descriptorText(d, h.VendorIdOffset));  // the trailing blank stays
     EXPECT_EQ("VRK M2 SCSI TAPE", descriptorText(d, h.ProductIdOffset));
     EXPECT_EQ(4u, descriptorText(d, h.ProductRevisionOffset).size());
-    EXPECT_EQ("SN123", descriptorText(d, h.SerialNumberOffset));
+    EXPECT_EQ("SN123     ", descriptorText(d, h.SerialNumberOffset)) << "as the serial number page gives it";
 
     d = queryProperty(b, StorageDeviceProperty, 1024);
     std::memcpy(&h, d.data(), sizeof h);

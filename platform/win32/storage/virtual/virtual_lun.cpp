@@ -70,15 +70,6 @@ public:
         return "virtual target";
     }
 
-    // A drive whose profile has no INQUIRY answer yet still has the identity of its profile.
-    std::optional<UnitIdentity> knownIdentity() const override {
-        auto* d = dynamic_cast<const sim::Drive*>(target_.get());
-        if (!d) return std::nullopt;
-        const sim::Profile& p = d->profile();
-        return makeIdentity(p.deviceType, true, p.identity.vendor, p.identity.product, p.identity.revision,
-                            p.identity.serial);
-    }
-
 private:
     std::shared_ptr<sim::Target> target_;
     VirtualLunOptions options_;
