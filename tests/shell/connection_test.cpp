@@ -162,7 +162,7 @@ TEST_F(Connection, ConnectWritesTheNewConnectionBlockAndShowsTheCaption) {
     }
     EXPECT_EQ(got[7].cdb[0], 0x3B);  // the probe writes "kestrelix\n" to the console buffer
     EXPECT_EQ(std::string(got[7].dataOut.begin(), got[7].dataOut.begin() + 10), "kestrelix\n");
-    EXPECT_EQ(g_bSosAvailable, 0);  // this drive has no console
+    EXPECT_EQ(g_bSosAvailable, 1);  // the drive's console answered the probe
     // The device's log callback reaches the log from now on.
     ASSERT_TRUE(drv().command(ID_SCSI_TEST_UNIT_READY));
     EXPECT_NE(logText().find("CDB: 00 00 00 00 00 00\n"), std::string::npos);
@@ -182,10 +182,16 @@ TEST_F(Connection, TheChosenRowBecomesTheCurrentDeviceAndAReconnectReplacesIt) {
     EXPECT_NE(log.find("New Connection", one + 1), std::string::npos);
 }
 
-TEST_F(Connection, AConsoleThatAnswersMakesItAvailable) {
-    addDrive();
-    drive_->setAnswer(consoleAnswer);
+TEST_F(Connection, TheConsoleProbeDecidesWhetherTheConsoleIsAvailable) {
+    addDrive("VRK-M2", [](sim::Profile& p) { p.hasConsole = false; });
     startApp();
+    connect();
+    EXPECT_EQ(g_bSosAvailable, 0);
+    PostToMainWindow(WM_SOS_ENABLE);
+    drv().pump();
+    EXPECT_FALSE(barControl(IDC_SOS_COMMAND).enabled);
+    // A console that answers completely (here the test's own).
+    drive_->setAnswer(consoleAnswer);
     connect();
     EXPECT_EQ(g_bSosAvailable, 1);
     PostToMainWindow(WM_SOS_ENABLE);
@@ -279,7 +285,9 @@ TEST_F(Connection, ABusyDriveIsWaitedForEvery500Ms) {
     EXPECT_EQ(boxes[0].text, "Device is Busy...Please wait...");
     // Four busy polls of the wait, then a good one and its second look.
     EXPECT_EQ(busy->seen, 3 + 1 + 4 + 2);
-    EXPECT_EQ(clock().nowMs() - start, 4 * 500);
+    // The console probe that follows takes moments of its own.
+    EXPECT_GE(clock().nowMs() - start, 4 * 500);
+    EXPECT_LT(clock().nowMs() - start, 5 * 500);
     EXPECT_EQ(logText().find("no longer waiting"), std::string::npos);
 }
 
@@ -312,10 +320,14 @@ TEST_F(Connection, ADriveThatStaysBusyIsGivenUpOnAfterAMinute) {
     int64_t start = clock().nowMs();
     connect();
     EXPECT_EQ(busy->seen, 3 + 1 + CConnection::kBusyWaitPolls);
-    EXPECT_EQ(clock().nowMs() - start, CConnection::kBusyWaitPolls * 500);
+    EXPECT_GE(clock().nowMs() - start, CConnection::kBusyWaitPolls * 500);
+    EXPECT_LT(clock().nowMs() - start, (CConnection::kBusyWaitPolls + 1) * 500);
     EXPECT_NE(logText().find("Device still busy after 60 s; no longer waiting\n"), std::string::npos);
     EXPECT_EQ(g_bConnected, 1);
-    EXPECT_EQ(drive_->received().back().cdb[0], 0x3B);  // the probe still follows
+    // The console probe still follows the wait.
+    auto got = drive_->received();
+    ASSERT_GT(got.size(), static_cast<size_t>(busy->seen));
+    EXPECT_EQ(got[static_cast<size_t>(busy->seen)].cdb[0], 0x3B);
 }
 
 }  // namespace

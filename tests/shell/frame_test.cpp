@@ -248,8 +248,9 @@ TEST_F(Frame, WorkerNoticesDriveTheDialogBarAndTheBusyState) {
         NotifyWorkerEnd();
         done = true;
     });
-    ASSERT_TRUE(drv().runUntil([&] { return g_bBusy != 0; }, 1000));
-    drv().pump();
+    // The progress the worker posts after its start notice (which clears the abort flag) arrives.
+    ASSERT_TRUE(drv().runUntil([&] { return barControl(IDC_PROGRESS).pos == 40; }, 1000));
+    EXPECT_EQ(g_bBusy, 1);
     EXPECT_TRUE(barControl(IDC_STOP_TEST).visible);
     EXPECT_TRUE(barControl(IDC_PROGRESS).enabled);
     EXPECT_TRUE(barControl(IDC_PROGRESS_LABEL).enabled);
