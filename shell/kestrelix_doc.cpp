@@ -96,7 +96,9 @@ void CKestrelixView::OnInitialUpdate() {
     m_pLogFont->CreatePointFont(120, "Courier New", pDC);
     ReleaseDC(pDC);
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*m_pLogFont)), TRUE);
-    if (previous && previous != static_cast<HFONT>(*m_pLogFont)) ::DeleteObject(previous);
+    // The font the control used before goes; a stock font stays, as stock objects always do.
+    if (previous && previous != static_cast<HFONT>(*m_pLogFont) && previous != ::GetStockObject(DEFAULT_GUI_FONT))
+        ::DeleteObject(previous);
 }
 
 void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {

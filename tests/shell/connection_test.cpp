@@ -215,6 +215,20 @@ TEST_F(Connection, CancelReopensTheCurrentDeviceAndKeepsIt) {
     ASSERT_TRUE(drv().command(ID_SCSI_TEST_UNIT_READY));
     EXPECT_EQ(turCount(), 1u);
     EXPECT_EQ(g_pCurrentDevice->GetLastResult(), 0u);
+    // The close box and Esc cancel the same way (Esc once the splash screen, which takes the first
+    // key, has gone).
+    tick(2000);
+    for (int how = 0; how < 2; ++how) {
+        auto& script = drv().onDialog(IDD_CONNECTION);
+        if (how == 0)
+            script.close();
+        else
+            script.key(VK_ESCAPE);
+        ASSERT_TRUE(drv().command(ID_SETUP_CONNECTION));
+        EXPECT_FALSE(drv().dialogs().back().cancelledByDriver) << how;
+        EXPECT_NE(g_pCurrentDevice->GetDeviceRecord()->GetHandle(), INVALID_HANDLE_VALUE) << how;
+        EXPECT_EQ(g_pCurrentDevice, current);
+    }
 }
 
 TEST_F(Connection, WithNothingToChooseConnectAsksForADeviceAndStaysOpen) {
