@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/win32/types.h"
@@ -83,6 +84,12 @@ struct AtaOutcome {
     }
 };
 
+// A unit's identity: its standard INQUIRY data and serial number (empty: none).
+struct UnitIdentity {
+    std::array<BYTE, 36> inquiry{};
+    std::string serialNumber;
+};
+
 class LunBackend {
 public:
     virtual ~LunBackend() = default;
@@ -91,6 +98,9 @@ public:
     virtual AtaOutcome executeAta(const AtaCommand& cmd);
     // What serves the unit, for messages (never a secret).
     virtual std::string describe() const = 0;
+    // The identity the backend knows without asking the unit; the bus scan takes it only when the
+    // unit refuses INQUIRY.
+    virtual std::optional<UnitIdentity> knownIdentity() const { return std::nullopt; }
 };
 
 }  // namespace pf::win32::storage

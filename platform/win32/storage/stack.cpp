@@ -1,0 +1,452 @@
+#include "platform/win32/storage/stack.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/context.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/files.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/storage/devguid.h"
+#include "platform/win32/storage/stack_impl.h"
+
+namespace pf::win32::storage {
+
+namespace {
+
+constexpr DWORD kMaximumAllowed = 0x02000000;
+constexpr DWORD kScanTimeoutSeconds = 10;
+
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string guidText(const GUID& g) {
+    char b[40];
+    std::snprintf(b, sizeof b, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", g.Data1, g.Data2, g.Data3,
+                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return b;
+}
+
+// A part of an instance id made from INQUIRY text: trailing blanks dropped, then anything but
+// letters, digits and "-._" becomes '_', so that text from a drive never adds a path separator.
+std::string idPart(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    for (char& c : t) {
+        unsigned char u = static_cast<unsigned char>(c);
+        c = (std::isalnum(u) || c == '-' || c == '.') ? static_cast<char>(std::toupper(u)) : '_';
+    }
+    return t;
+}
+
+const char* pnpTypeName(DeviceClass c) {
+    switch (c) {
+        case DeviceClass::Disk: return "DISK";
+        case DeviceClass::Tape: return "SEQUENTIAL";
+        case DeviceClass::CdRom: return "CDROM";
+        case DeviceClass::Changer: return "CHANGER";
+        case DeviceClass::Other: break;
+    }
+    return "OTHER";
+}
+
+const char* classDeviceStem(DeviceClass c) {
+    switch (c) {
+        case DeviceClass::Disk: return "PhysicalDrive";
+        case DeviceClass::Tape: return "Tape";
+        case DeviceClass::CdRom: return "CdRom";
+        case DeviceClass::Changer: return "Changer";
+        case DeviceClass::Other: break;
+    }
+    return "";
+}
+
+const GUID& setupClassGuid(DeviceClass c) {
+    switch (c) {
+        case DeviceClass::Disk: return GUID_DEVCLASS_DISKDRIVE;
+        case DeviceClass::Tape: return GUID_DEVCLASS_TAPEDRIVE;
+        case DeviceClass::CdRom: return GUID_DEVCLASS_CDROM;
+        case DeviceClass::Changer: return GUID_DEVCLASS_MEDIUM_CHANGER;
+        case DeviceClass::Other: break;
+    }
+    return GUID_DEVCLASS_SCSIADAPTER;
+}
+
+const GUID& interfaceClassGuid(DeviceClass c) {
+    switch (c) {
+        case DeviceClass::Disk: return GUID_DEVINTERFACE_DISK;
+        case DeviceClass::Tape: return GUID_DEVINTERFACE_TAPE;
+        case DeviceClass::CdRom: return GUID_DEVINTERFACE_CDROM;
+        case DeviceClass::Changer: return GUID_DEVINTERFACE_MEDIUMCHANGER;
+        case DeviceClass::Other: break;
+    }
+    return GUID_DEVINTERFACE_DISK;
+}
+
+// FNV-1a: a stable per-adapter part of the instance ids.
+uint32_t hash32(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+bool isUnitAttention(const ScsiOutcome& o) {
+    return o.status == 0x02 && o.senseLength > 2 && (o.sense[2] & 0x0F) == 0x06;
+}
+
+// One INQUIRY of the bus scan; a pending unit attention is reported once, as by any command, and
+// the request is repeated.
+ScsiOutcome scanInquiry(LunBackend& b, DWORD initiator, BYTE evpd, BYTE page, BYTE* buf, BYTE len) {
+    const BYTE cdb[6] = {0x12, evpd, page, 0, len, 0};
+    ScsiCommand c;
+    c.cdb = cdb;
+    c.cdbLength = 6;
+    c.direction = Direction::In;
+    c.data = buf;
+    c.length = len;
+    c.timeoutSeconds = kScanTimeoutSeconds;
+    c.initiator = initiator;
+    ScsiOutcome o = b.execute(c);
+    if (!o.error && isUnitAttention(o)) o = b.execute(c);
+    return o;
+}
+
+struct StackLayer {
+    explicit StackLayer(pf::Context&) {}
+    std::mutex m;
+    std::shared_ptr<Stack> stack;
+};
+
+struct AccessBits {
+    bool read, write, shareRead, shareWrite;
+};
+
+AccessBits accessBits(DWORD access, DWORD share) {
+    AccessBits a;
+    a.read = (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA | kMaximumAllowed)) != 0;
+    a.write = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA | kMaximumAllowed)) != 0;
+    a.shareRead = (share & FILE_SHARE_READ) != 0;
+    a.shareWrite = (share & FILE_SHARE_WRITE) != 0;
+    return a;
+}
+
+// "Scsi12:" -> 12; -1 for anything else.
+int portOfName(std::string_view n) {
+    if (n.size() < 6 || !sameText(n.substr(0, 4), "scsi") || n.back() != ':') return -1;
+    std::string_view digits = n.substr(4, n.size() - 5);
+    if (digits.empty() || digits.size() > 3) return -1;
+    int v = 0;
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+DeviceClass deviceClassOf(BYTE peripheralType) {
+    switch (peripheralType & 0x1F) {
+        case 0x00:
+        case 0x07:
+        case 0x0E: return DeviceClass::Disk;
+        case 0x01: return DeviceClass::Tape;
+        case 0x04:
+        case 0x05: return DeviceClass::CdRom;
+        case 0x08: return DeviceClass::Changer;
+        default: return DeviceClass::Other;
+    }
+}
+
+const char* setupClassName(DeviceClass c) {
+    switch (c) {
+        case DeviceClass::Disk: return "DiskDrive";
+        case DeviceClass::Tape: return "TapeDrive";
+        case DeviceClass::CdRom: return "CDROM";
+        case DeviceClass::Changer: return "MediumChanger";
+        case DeviceClass::Other: break;
+    }
+    return "";
+}
+
+std::string inquiryText(const std::array<BYTE, 36>& inq, size_t from, size_t count) {
+    std::string s;
+    for (size_t i = from; i < from + count && i < inq.size(); ++i) s += inq[i] ? static_cast<char>(inq[i]) : ' ';
+    return s;
+}
+
+AtaOutcome LunBackend::executeAta(const AtaCommand&) { return AtaOutcome::failed(ERROR_INVALID_FUNCTION); }
+
+std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
+    for (auto& l : luns)
+        if (l->info.address == a) return l;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Stack::Stack() : impl_(std::make_unique<Impl>()) {}
+Stack::~Stack() = default;
+
+std::shared_ptr<Stack> Stack::create() { return std::shared_ptr<Stack>(new Stack()); }
+
+int Stack::addAdapter(const AdapterSpec& spec) {
+    int port;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        auto a = std::make_shared<AdapterNode>();
+        a->port = port = static_cast<int>(impl_->adapters.size());
+        a->spec = spec;
+        if (a->spec.buses == 0) a->spec.buses = 1;
+        a->initiator = spec.hostPort ? *spec.hostPort : static_cast<DWORD>(port);
+        impl_->adapters.push_back(std::move(a));
+    }
+    writeDeviceMap();
+    return port;
+}
+
+int Stack::adapterCount() const {
+    std::lock_guard<std::mutex> g(impl_->m);
+    return static_cast<int>(impl_->adapters.size());
+}
+
+std::optional<AdapterSpec> Stack::adapter(int port) const {
+    std::lock_guard<std::mutex> g(impl_->m);
+    if (port < 0 || port >= static_cast<int>(impl_->adapters.size())) return std::nullopt;
+    return impl_->adapters[port]->spec;
+}
+
+DWORD Stack::attachLun(int port, LunSpec spec) {
+    std::shared_ptr<AdapterNode> adapter;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        if (port < 0 || port >= static_cast<int>(impl_->adapters.size()) || !spec.backend) return ERROR_INVALID_PARAMETER;
+        adapter = impl_->adapters[port];
+        if (spec.bus >= adapter->spec.buses) return ERROR_INVALID_PARAMETER;
+        if (impl_->findLocked({static_cast<UCHAR>(port), spec.bus, spec.target, spec.lun})) return ERROR_INVALID_PARAMETER;
+    }
+
+    // The bus scan: standard INQUIRY data, then the unit serial number page.
+    std::array<BYTE, 36> inq{};
+    std::string serial;
+    ScsiOutcome o = scanInquiry(*spec.backend, adapter->initiator, 0, 0, inq.data(), 36);
+    if (o.error) return o.error;
+    if (o.status == 0) {
+        BYTE page[255] = {};
+        ScsiOutcome s = scanInquiry(*spec.backend, adapter->initiator, 1, 0x80, page, sizeof page);
+        if (!s.error && s.status == 0 && s.transferred >= 4 && page[1] == 0x80) {
+            size_t n = std::min<size_t>(page[3], s.transferred - 4);
+            for (size_t i = 0; i < n && page[4 + i]; ++i) serial += static_cast<char>(page[4 + i]);
+        }
+    } else if (auto known = spec.backend->knownIdentity(); known && o.status == 0x02) {
+        inq = known->inquiry;
+        serial = known->serialNumber;
+    } else {
+        return o.status == 0x08 ? ERROR_NOT_READY : ERROR_IO_DEVICE;
+    }
+    if ((inq[0] >> 5) == 3) return ERROR_DEVICE_NOT_CONNECTED;  // no unit at this LUN
+
+    auto node = std::make_shared<LunNode>();
+    node->adapter = adapter;
+    LunInfo& info = node->info;
+    info.address = {static_cast<UCHAR>(port), spec.bus, spec.target, spec.lun};
+    info.inquiry = inq;
+    info.serialNumber = serial;
+    info.deviceClass = deviceClassOf(inq[0]);
+    info.claimed = spec.claimed && info.deviceClass != DeviceClass::Other;
+    info.backend = spec.backend->describe();
+    node->spec = std::move(spec);
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        if (impl_->findLocked(info.address)) return ERROR_INVALID_PARAMETER;
+        if (info.claimed) {
+            // The class driver names its devices with the lowest free number.
+            const std::string stem = classDeviceStem(info.deviceClass);
+            for (int n = 0;; ++n) {
+                std::string name = stem + std::to_string(n);
+                bool taken = std::any_of(impl_->luns.begin(), impl_->luns.end(),
+                                         [&](const auto& l) { return sameText(l->info.deviceName, name); });
+                if (!taken) {
+                    info.deviceName = name;
+                    break;
+                }
+            }
+            char addr[16];
+            std::snprintf(addr, sizeof addr, "%02X%02X%02X", info.address.bus, info.address.target, info.address.lun);
+            char adapterPart[16];
+            std::snprintf(adapterPart, sizeof adapterPart, "%08X",
+                          hash32("Scsi Port " + std::to_string(port) + " " + adapter->spec.driver));
+            info.instanceId = std::string("SCSI\\") + pnpTypeName(info.deviceClass) + "&VEN_" +
+                              idPart(inquiryText(inq, 8, 8)) + "&PROD_" + idPart(inquiryText(inq, 16, 16)) +
+                              "&REV_" + idPart(inquiryText(inq, 32, 4)) + "\\5&" + adapterPart + "&0&" + addr;
+            std::string p = info.instanceId;
+            std::replace(p.begin(), p.end(), '\\', '#');
+            const GUID& ifc = interfaceClassGuid(info.deviceClass);
+            info.interfacePath = "\\\\?\\" + lower(p) + "#" + guidText(ifc);
+
+            auto it = std::find_if(impl_->devnodes.begin(), impl_->devnodes.end(),
+                                   [&](const DevNode& d) { return d.instanceId == info.instanceId; });
+            if (it == impl_->devnodes.end()) {
+                DevNode d;
+                d.devInst = impl_->nextDevInst++;
+                d.instanceId = info.instanceId;
+                d.setupClass = setupClassGuid(info.deviceClass);
+                d.interfaceClass = ifc;
+                d.interfacePath = info.interfacePath;
+                impl_->devnodes.push_back(d);
+                it = impl_->devnodes.end() - 1;
+            }
+            it->lun = node;
+        }
+        impl_->luns.push_back(node);
+    }
+    writeDeviceMap();
+    return 0;
+}
+
+std::optional<LunSpec> Stack::removeLun(const LunAddress& a) {
+    std::shared_ptr<LunNode> node;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        node = impl_->findLocked(a);
+        if (!node) return std::nullopt;
+        node->gone = true;
+        impl_->luns.erase(std::find(impl_->luns.begin(), impl_->luns.end(), node));
+    }
+    writeDeviceMap();
+    return node->spec;
+}
+
+std::vector<LunInfo> Stack::luns() const {
+    std::lock_guard<std::mutex> g(impl_->m);
+    std::vector<LunInfo> r;
+    for (auto& l : impl_->luns) r.push_back(l->info);
+    return r;
+}
+
+std::optional<LunInfo> Stack::lun(const LunAddress& a) const {
+    std::lock_guard<std::mutex> g(impl_->m);
+    auto l = impl_->findLocked(a);
+    if (!l) return std::nullopt;
+    return l->info;
+}
+
+void Stack::bindRegistry(std::shared_ptr<Registry> registry) {
+    {
+        std::lock_guard<std::mutex> g(impl_->mapMutex);
+        impl_->registry = std::move(registry);
+    }
+    writeDeviceMap();
+}
+
+void Stack::writeDeviceMap() {
+    std::lock_guard<std::mutex> mg(impl_->mapMutex);
+    if (!impl_->registry) return;
+    std::vector<std::shared_ptr<AdapterNode>> adapters;
+    std::vector<LunInfo> luns;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        adapters = impl_->adapters;
+        for (auto& l : impl_->luns) luns.push_back(l->info);
+    }
+    writeDeviceMapTo(*impl_->registry, adapters, luns);
+}
+
+DeviceOpenResult Stack::open(std::string_view name, DWORD access, DWORD share, DWORD creation, DWORD) {
+    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) return DeviceOpenResult::fail(ERROR_INVALID_PARAMETER);
+    AccessBits a = accessBits(access, share);
+    std::shared_ptr<AdapterNode> adapter;
+    std::shared_ptr<LunNode> lun;
+    std::lock_guard<std::mutex> g(impl_->m);
+    int port = portOfName(name);
+    if (port >= 0) {
+        if (port >= static_cast<int>(impl_->adapters.size())) return DeviceOpenResult::fail(ERROR_FILE_NOT_FOUND);
+        adapter = impl_->adapters[port];
+    } else {
+        for (auto& l : impl_->luns) {
+            if (!l->info.claimed) continue;
+            std::string_view path = l->info.interfacePath;
+            path.remove_prefix(4);  // "\\?\"
+            if (sameText(name, l->info.deviceName) || sameText(name, path)) {
+                lun = l;
+                adapter = l->adapter;
+                break;
+            }
+        }
+        if (!lun) return DeviceOpenResult::fail(ERROR_FILE_NOT_FOUND);
+    }
+    ShareState& s = lun ? lun->share : adapter->share;
+    if (!s.admits(a.read, a.write, a.shareRead, a.shareWrite)) return DeviceOpenResult::fail(ERROR_SHARING_VIOLATION);
+    s.add(a.read, a.write, a.shareRead, a.shareWrite, +1);
+    return DeviceOpenResult::ok(new DeviceFile(shared_from_this(), adapter, lun, access, share));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DeviceFile::DeviceFile(std::shared_ptr<Stack> stack, std::shared_ptr<AdapterNode> adapter, std::shared_ptr<LunNode> lun,
+                       DWORD access, DWORD share)
+    : KernelObject(ObjectKind::Device), stack_(std::move(stack)), adapter_(std::move(adapter)), lun_(std::move(lun)) {
+    AccessBits a = accessBits(access, share);
+    read_ = a.read;
+    write_ = a.write;
+    shareRead_ = a.shareRead;
+    shareWrite_ = a.shareWrite;
+}
+
+DeviceFile::~DeviceFile() { release(); }
+
+void DeviceFile::release() {
+    std::lock_guard<std::mutex> g(stack_->impl().m);
+    if (released_) return;
+    released_ = true;
+    ShareState& s = lun_ ? lun_->share : adapter_->share;
+    s.add(read_, write_, shareRead_, shareWrite_, -1);
+}
+
+DWORD DeviceFile::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
+                            OVERLAPPED*) {
+    DWORD got = 0;
+    DWORD e = deviceIoControl(*this, code, in, inSize, out, outSize, &got);
+    if (returned) *returned = e ? 0 : got;
+    return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void install(std::shared_ptr<Stack> stack) { install(std::move(stack), pf::current()); }
+
+void install(std::shared_ptr<Stack> stack, pf::Context& ctx) {
+    auto& layer = ctx.layer<StackLayer>();
+    State& st = ctx.layer<State>();
+    std::shared_ptr<Stack> old;
+    {
+        std::lock_guard<std::mutex> g(layer.m);
+        old = std::exchange(layer.stack, stack);
+    }
+    if (old && old != stack) old->bindRegistry(nullptr);
+    st.setDeviceNamespace(stack);
+    if (stack)
+        stack->bindRegistry(st.registryPtr());
+    else if (old)
+        writeDeviceMapTo(st.registry(), {}, {});  // no stack, no ports
+}
+
+std::shared_ptr<Stack> installedStack() { return installedStack(pf::current()); }
+
+std::shared_ptr<Stack> installedStack(pf::Context& ctx) {
+    auto& layer = ctx.layer<StackLayer>();
+    std::lock_guard<std::mutex> g(layer.m);
+    return layer.stack;
+}
+
+}  // namespace pf::win32::storage

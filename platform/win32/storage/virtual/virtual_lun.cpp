@@ -1,0 +1,127 @@
+#include "platform/win32/storage/virtual/virtual_lun.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win32/errors.h"
+#include "platform/win32/storage/ntddstor.h"
+#include "sim/drive.h"
+
+namespace pf::win32::storage {
+
+namespace {
+
+sim::DataDirection simDirection(Direction d) {
+    switch (d) {
+        case Direction::In: return sim::DataDirection::In;
+        case Direction::Out: return sim::DataDirection::Out;
+        case Direction::None: break;
+    }
+    return sim::DataDirection::None;
+}
+
+void putText(std::array<BYTE, 36>& inq, size_t at, size_t width, const std::string& text) {
+    for (size_t i = 0; i < width; ++i) inq[at + i] = i < text.size() ? static_cast<BYTE>(text[i]) : ' ';
+}
+
+class VirtualLun : public LunBackend {
+public:
+    VirtualLun(std::shared_ptr<sim::Target> target, VirtualLunOptions options)
+        : target_(std::move(target)), options_(options) {}
+
+    ScsiOutcome execute(const ScsiCommand& c) override {
+        sim::ScsiRequest r;
+        r.cdb = c.cdb;
+        r.cdbLength = c.cdbLength;
+        r.direction = simDirection(c.direction);
+        r.data = c.data;
+        r.transferLength = c.length;
+        r.timeoutSeconds = c.timeoutSeconds;
+        r.initiator = c.initiator;
+        sim::ScsiResult s = target_->execute(r);
+        if (DWORD e = virtualTransportError(s.transport)) return ScsiOutcome::failed(e);
+        ScsiOutcome o;
+        o.status = s.status;
+        o.senseLength = static_cast<BYTE>(std::min<size_t>(s.senseLength, std::min(s.sense.size(), o.sense.size())));
+        std::memcpy(o.sense.data(), s.sense.data(), o.senseLength);
+        o.transferred = std::min(s.transferred, c.length);
+        return o;
+    }
+
+    AtaOutcome executeAta(const AtaCommand& c) override {
+        if (!options_.ata) return AtaOutcome::failed(ERROR_INVALID_FUNCTION);
+        sim::AtaRequest r;
+        r.taskFile.current = c.current;
+        r.taskFile.previous = c.previous;
+        r.extended = c.extended;
+        r.direction = simDirection(c.direction);
+        r.data = c.data;
+        r.transferLength = c.length;
+        r.timeoutSeconds = c.timeoutSeconds;
+        r.initiator = c.initiator;
+        sim::AtaResult s = target_->executeAta(r);
+        if (DWORD e = virtualTransportError(s.transport)) return AtaOutcome::failed(e);
+        AtaOutcome o;
+        o.current = s.taskFile.current;
+        o.previous = s.taskFile.previous;
+        o.transferred = std::min(s.transferred, c.length);
+        return o;
+    }
+
+    std::string describe() const override {
+        if (auto* d = dynamic_cast<const sim::Drive*>(target_.get()))
+            return "virtual drive " + d->profile().name + " S/N " + d->profile().identity.serial;
+        return "virtual target";
+    }
+
+    // A drive whose profile has no INQUIRY answer yet still has the identity of its profile.
+    std::optional<UnitIdentity> knownIdentity() const override {
+        auto* d = dynamic_cast<const sim::Drive*>(target_.get());
+        if (!d) return std::nullopt;
+        const sim::Profile& p = d->profile();
+        UnitIdentity id;
+        id.inquiry[0] = p.deviceType;
+        id.inquiry[1] = 0x80;  // removable medium
+        id.inquiry[2] = 0x05;  // SPC-3
+        id.inquiry[3] = 0x02;  // response data format
+        id.inquiry[4] = 36 - 5;
+        putText(id.inquiry, 8, 8, p.identity.vendor);
+        putText(id.inquiry, 16, 16, p.identity.product);
+        putText(id.inquiry, 32, 4, p.identity.revision);
+        id.serialNumber = p.identity.serial;
+        return id;
+    }
+
+private:
+    std::shared_ptr<sim::Target> target_;
+    VirtualLunOptions options_;
+};
+
+}  // namespace
+
+DWORD virtualTransportError(sim::Transport t) {
+    switch (t) {
+        case sim::Transport::Delivered: return 0;
+        case sim::Transport::TimedOut: return ERROR_IO_DEVICE;
+        case sim::Transport::Away: return ERROR_NOT_READY;
+        case sim::Transport::Gone: return ERROR_DEVICE_NOT_CONNECTED;
+        case sim::Transport::Refused: return ERROR_INVALID_PARAMETER;
+    }
+    return ERROR_IO_DEVICE;
+}
+
+BYTE virtualBusType(sim::BusType b) {
+    switch (b) {
+        case sim::BusType::Scsi: return BusTypeScsi;
+        case sim::BusType::Sata: return BusTypeAta;
+        case sim::BusType::Fc: return BusTypeFibre;
+        case sim::BusType::Sas: return BusTypeSas;
+    }
+    return BusTypeUnknown;
+}
+
+std::shared_ptr<LunBackend> makeVirtualLun(std::shared_ptr<sim::Target> target, VirtualLunOptions options) {
+    return std::make_shared<VirtualLun>(std::move(target), options);
+}
+
+}  // namespace pf::win32::storage
