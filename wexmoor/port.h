@@ -29,6 +29,10 @@ FILE* port_fopen(const char* path, const char* mode);
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
 bool port_chdir(const std::string& dir);
+// Whether a drive letter has a volume (drive C:, and every letter the platform settings map).
+bool port_drive_has_volume(char letter);
+// Whether the current directory is the root of a drive.
+bool port_cwd_is_root();
 
 // The C-library error number as the Windows run-time numbers it.
 int port_crt_errno();

@@ -1,0 +1,66 @@
+// Wexmoor tests on a storage stack with virtual drives: the stack installed into the test's
+// context, drives of chosen profiles attached to adapters, the shipped message file, an ini file
+// written for the test, and the program's verbs run in-process.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/storage/stack.h"
+#include "platform/win32/storage/storage.h"
+#include "platform/win32/storage/virtual/virtual_lun.h"
+#include "sim/drive.h"
+#include "tests/wexmoor/wxtest.h"
+
+namespace wxtest {
+
+// What a unit answers to INQUIRY beyond its profile's identity.
+struct UnitPages {
+    std::map<int, std::vector<uint8_t>> vpd;  // extra VPD pages, whole (header included)
+    int standardLength = 96;                  // bytes of standard INQUIRY data
+};
+
+// A virtual drive's LUN whose INQUIRY is answered from the drive's profile (identity and serial
+// number, VPD pages 0x00, 0x80, 0x83 and the extra pages given) for as long as the drive itself
+// refuses the opcode; every other command, and INQUIRY once the drive answers it, reaches the drive.
+std::shared_ptr<pf::win32::storage::LunBackend> profileInquiryLun(std::shared_ptr<sim::Drive> drive,
+                                                                    UnitPages pages = {});
+
+class StackTest : public WexmoorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A virtual drive of a built-in profile, changed by `tweak` before it is built.
+    std::shared_ptr<sim::Drive> makeDrive(const std::string& profile = "VRK-M2",
+                                          const std::function<void(sim::Profile&)>& tweak = {});
+    int addAdapter(pf::win32::storage::AdapterSpec spec = {});
+    void attach(int port, int target, std::shared_ptr<sim::Drive> d, bool claimed = true, int lun = 0,
+                UnitPages pages = {});
+
+    // Writes Wexmoor.ini into the test folder (the header section first, then `body`).
+    void writeIni(const std::vector<std::string>& sections, const std::string& body);
+    std::string iniPath() { return tmp().file("Wexmoor.ini"); }
+
+    // Runs the program with these words after the program name; the exit code. Without `console`
+    // there is no console and standard output is captured into out(); with it the console model of
+    // the test is the program's console.
+    int run(std::vector<std::string> words, bool console = false);
+    const std::string& out() const { return out_; }
+
+    std::shared_ptr<pf::win32::storage::Stack> stack_;
+
+private:
+    std::string out_;
+};
+
+// An ini section for a drive product: InquiryStd of MORVALE and the product, and the keys given.
+std::string section(const std::string& name, const std::string& inquiryStd, const std::string& keys);
+
+// Counts the CDBs of an opcode in a drive's trace.
+int countOpcode(sim::Drive& d, uint8_t opcode);
+
+}  // namespace wxtest
