@@ -328,10 +328,10 @@ struct autorun {
 keysource countdown(uint32_t msg, int seconds, bool any_key_accepts) {
     struct state {
         bool counting;
-        int shown = -2;
+        int shown;  // the seconds last shown
         DWORD start;
     };
-    auto s = std::make_shared<state>(state{seconds > 0, -2, GetTickCount()});
+    auto s = std::make_shared<state>(state{seconds > 0, seconds > 0 ? seconds : 0, GetTickCount()});
     auto show = [msg](int left) {
         std::string t = msg_format(msg, left);
         if (wx.fullscreen)
