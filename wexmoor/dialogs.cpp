@@ -203,7 +203,7 @@ listitem* dialog(int flags, itemlist& items, int start, listpos* pos, uint32_t l
 
     listpos local;
     if (!pos) pos = &local;
-    list_select(flags & (LS_WRAP | LS_COLUMNS | LS_NOHIGHLIGHT), &sw, items, start, pos, keys);
+    list_select(flags & (LS_ONEKEY | LS_DRAWONLY | LS_NOHIGHLIGHT | LS_COLUMNS | LS_WRAP), &sw, items, start, pos, keys);
     listitem* chosen = nullptr;
     for (auto& it : items)
         if (it.flags & (LI_CHOSEN | LI_ACCEPTED)) chosen = &it;
