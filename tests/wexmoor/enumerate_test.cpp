@@ -457,3 +457,28 @@ TEST_F(ReportVerbs, NoStorageStackMeansNoHostAdapter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped ini file knows the virtual drives: each updatable profile is one revision behind.
+TEST_F(Enumeration, TheShippedIniFileMatchesTheVirtualDrives) {
+    int port = addAdapter();
+    const char* const updatable[] = {"VRK-M2", "VRK-P3", "VRK TQ160", "HVRK220", "HVRK320", "HVRK600"};
+    int target = 0;
+    for (const char* p : updatable) attach(port, target++, makeDrive(p));
+    attach(port, target++, makeDrive("VRK1"));  // recognised, never updated automatically
+    loadShippedMessages();
+    wx.opt.has_i = true;
+    std::snprintf(wx.opt.ininame, sizeof wx.opt.ininame, "%s", (vrktest::sourceRoot() + "/data/Wexmoor.ini").c_str());
+    prof_preload();
+    ASSERT_EQ(scsienumerate(SE_LIST), 6);
+    int i = 0;
+    for (scsidev* d = devlist; d; d = d->next, ++i) {
+        EXPECT_EQ(d->state, FW_OUTOFDATE) << updatable[i];
+        EXPECT_EQ(d->alg != nullptr, true) << updatable[i];
+        EXPECT_EQ(d->newver[0], 'V');
+        EXPECT_GT(std::string(d->newver), std::string(d->enumver)) << updatable[i];
+    }
+}
+
+}  // namespace

@@ -272,3 +272,38 @@ TEST_F(RealUpdate, QuittingThePrompts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drive at LUN 1 whose section says "Z" takes its firmware through the LUN 0 device of its target.
+TEST_F(Updates, DownloadThroughLunZero) {
+    tmp().write("fw/RAPI.FMR", std::string(63488, 'r'));
+    auto lun0 = makeDrive("VRK-P3");
+    auto lun1 = makeDrive("VRK-M2");
+    int port = addAdapter();
+    attach(port, 3, lun0, false, 0);
+    attach(port, 3, lun1, false, 1);
+    writeIni({"VRK-P3", "VRK-M2"},
+             kAuto +
+                 section("VRK-P3", "Tape:MORVALE VRK-P3??????????????",
+                         "UpdateAlgorithm=morvale_vrk\nAutoFileVersion=V630\nAutoFileName=P3.IMG") +
+                 section("VRK-M2", "Tape:MORVALE VRK-M2??????????????",
+                         "UpdateAlgorithm=tesk_rapibay\nUpdateFlags=Z q\nAutoFileVersion=V430\nAutoFileName=RAPI.FMR\n"
+                         "UpdateWaitStable=0\nUpdateSeconds=20"));
+    auto f = lun0->faults().failCommand(sim::status::kCheckCondition,
+                                        sim::Sense::fixed(sim::key::kUnitAttention, sim::asc::kMicrocodeChanged),
+                                        {.opcode = 0x3B});
+    lun0->clearTrace();
+    lun1->clearTrace();
+    EXPECT_EQ(run(args({"autoupdate"}), true), 1);  // the revision stays V420
+    EXPECT_EQ(countOpcode(*lun0, 0x3B), 1);
+    EXPECT_EQ(countOpcode(*lun1, 0x3B), 0);
+    // The new revision is read from the drive itself, after the download.
+    auto t = lun1->trace();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back().opcode(), 0x12);
+    EXPECT_TRUE(logged(" UpdateFlags: Z q\n  'q': Ignored"));
+    EXPECT_TRUE(logged("WEXMOOR8590: Firmware was V420 and is now V420: V430 expected"));
+}
+
+}  // namespace
