@@ -43,12 +43,14 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kNotReadyOperationInProgress, 0x04, 0x07, "logical unit not ready, operation in progress") \
     X(kWriteError, 0x0C, 0x00, "write error")                                                \
     X(kUnrecoveredReadError, 0x11, 0x00, "unrecovered read error")                           \
+    X(kReadRetriesExhausted, 0x11, 0x01, "read retries exhausted")                           \
     X(kParameterListLengthError, 0x1A, 0x00, "parameter list length error")                  \
     X(kMiscompareDuringVerify, 0x1D, 0x00, "miscompare during verify operation")              \
     X(kInvalidOpcode, 0x20, 0x00, "invalid command operation code")                          \
     X(kInvalidFieldInCdb, 0x24, 0x00, "invalid field in cdb")                                \
     X(kLogicalUnitNotSupported, 0x25, 0x00, "logical unit not supported")                    \
     X(kInvalidFieldInParameterList, 0x26, 0x00, "invalid field in parameter list")           \
+    X(kInvalidRelease, 0x26, 0x04, "invalid release of persistent reservation")              \
     X(kWriteProtected, 0x27, 0x00, "write protected")                                        \
     X(kNotReadyToReady, 0x28, 0x00, "not ready to ready change, medium may have changed")    \
     X(kPowerOnOrReset, 0x29, 0x00, "power on, reset, or bus device reset occurred")          \
@@ -59,6 +61,7 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kModeParametersChanged, 0x2A, 0x01, "mode parameters changed")                         \
     X(kLogParametersChanged, 0x2A, 0x02, "log parameters changed")                           \
     X(kReservationsPreempted, 0x2A, 0x03, "reservations preempted")                          \
+    X(kCommandSequenceError, 0x2C, 0x00, "command sequence error")                           \
     X(kIncompatibleMedium, 0x30, 0x00, "incompatible medium installed")                      \
     X(kUnknownFormat, 0x30, 0x01, "cannot read medium, unknown format")                       \
     X(kCleaningCartridgeInstalled, 0x30, 0x03, "cleaning cartridge installed")               \
@@ -68,8 +71,12 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kMediumNotPresent, 0x3A, 0x00, "medium not present")                                   \
     X(kMicrocodeChanged, 0x3F, 0x01, "microcode has been changed")                           \
     X(kDataPhaseError, 0x4B, 0x00, "data phase error")                                       \
+    X(kWormAppendRefused, 0x50, 0x95, "write append error, worm medium")                     \
     X(kMediumRemovalPrevented, 0x53, 0x02, "medium removal prevented")                       \
-    X(kFailurePredictionThreshold, 0x5D, 0x00, "failure prediction threshold exceeded")
+    X(kInsufficientRegistrationResources, 0x55, 0x04, "insufficient registration resources") \
+    X(kFailurePredictionThreshold, 0x5D, 0x00, "failure prediction threshold exceeded")      \
+    X(kWormEraseRefused, 0x83, 0x90, "worm medium, erase refused")                           \
+    X(kWormCreationRefused, 0x83, 0x93, "medium cannot be made worm")
 
 namespace asc {
 #define SIM_ASC_CONSTANT(name, a, q, text) inline constexpr AscQ name{a, q};

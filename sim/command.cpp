@@ -7,8 +7,15 @@ namespace sim {
 
 void Command::respond(const uint8_t* data, size_t fullLength, size_t allocationLength) {
     size_t n = std::min({fullLength, allocationLength, dataInCapacity()});
-    if (core_.profile.quirks.evenDataIn && n < fullLength && (n & 1)) --n;
+    bool pad = false;
+    if (core_.profile.quirks.evenDataIn && (n & 1)) {
+        // An even transfer: a whole response of odd length gains a zero byte when the allocation
+        // length and the buffer leave room for it; any other odd cut loses its last byte.
+        if (n == fullLength && allocationLength > n && dataInCapacity() > n) pad = true;
+        else --n;
+    }
     if (n) std::memcpy(req_.data, data, n);
+    if (pad) req_.data[n++] = 0;
     res_.transferred = static_cast<uint32_t>(n);
 }
 

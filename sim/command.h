@@ -50,7 +50,8 @@ public:
     uint32_t transferred() const { return res_.transferred; }
 
     // Answers with a response that is built whole (fullLength bytes) and cut to the allocation
-    // length and the host buffer (over SATA an odd cut loses one more byte).
+    // length and the host buffer (over SATA the count is even: an odd cut loses one more byte, an
+    // odd whole response gains a zero pad byte where the allocation length allows).
     void respond(const uint8_t* data, size_t fullLength, size_t allocationLength);
     void respond(const std::vector<uint8_t>& data, size_t allocationLength) {
         respond(data.data(), data.size(), allocationLength);

@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <vector>
 
 namespace sim {
 
 class Command;
+class DriveCore;
 struct Profile;
 
 using Handler = std::function<void(Command&)>;
@@ -72,14 +76,41 @@ public:
     const CommandSpec* standard(uint8_t opcode) const;
     const CommandSpec* named(const std::string& name) const;
 
+    // Data that several families share through the table, made on first use as T() and kept as
+    // long as the table: the registries of buffer ids (sim/buffers.h) and diagnostic pages
+    // (sim/diagnostics.h), to which later families add their entries. Handlers keep the pointer.
+    template <class T>
+    std::shared_ptr<T> shared() {
+        auto& slot = shared_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return std::static_pointer_cast<T>(slot);
+    }
+
+    // Functions run once for every drive built on this table, before its first cartridge is
+    // loaded: a family installs its hooks in the drive's state there (reset and medium hooks, the
+    // reservation hook).
+    void onAttach(std::function<void(DriveCore&)> f) { attach_.push_back(std::move(f)); }
+    void attach(DriveCore& core) const {
+        for (const auto& f : attach_) f(core);
+    }
+
 private:
     std::array<std::optional<CommandSpec>, 256> table_;
     std::map<std::string, CommandSpec> named_;
+    std::map<std::type_index, std::shared_ptr<void>> shared_;
+    std::vector<std::function<void(DriveCore&)>> attach_;
 };
 
 // Registration functions of the command families.
 void registerCoreCommands(Dispatch& d);        // TEST UNIT READY, REQUEST SENSE (sim/cmd_core.cpp)
 void registerSequentialCommands(Dispatch& d);  // the sequential-access commands (sim/cmd_sequential.cpp)
+void registerIdentityCommands(Dispatch& d);     // INQUIRY, REPORT LUNS, REPORT DENSITY, MAINTENANCE IN/OUT
+void registerReservationCommands(Dispatch& d);  // RESERVE/RELEASE (6, 10), PERSISTENT RESERVE IN/OUT
+// READ/WRITE ATTRIBUTE (16- and 12-byte) and the WORM rules of the writing commands, which it
+// wraps: registered after the sequential commands.
+void registerAttributeCommands(Dispatch& d);
+void registerBufferCommands(Dispatch& d);       // READ/WRITE BUFFER and the buffer registry
+void registerDiagnosticCommands(Dispatch& d);   // SEND/RECEIVE DIAGNOSTIC and the page registry
 // Every family (sim/families.cpp).
 void registerAllCommands(Dispatch& d);
 

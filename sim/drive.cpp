@@ -26,6 +26,7 @@ Drive::Drive(Profile profile, DriveOptions options)
       store_(chooseStore(options)),
       core_(std::move(profile), clock_, store_) {
     registerAllCommands(dispatch_);
+    dispatch_.attach(core_);
     core_.trace.setLimit(options.traceLimit);
     core_.autoReload = options.autoReload;
     if (options.powerOnAttention) core_.attentions.resetAll(asc::kPowerOnOrReset);

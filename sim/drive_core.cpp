@@ -302,6 +302,7 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     onMedium = cartridge->partition(0).size();
     bufferedBytes = 0;
     cartridge->countLoad();
+    for (auto& h : mediumHooks) h(*this, MediumEvent::Inserted);
     if (calibrate) {
         loadState = LoadState::Loading;
         readyAt = t + profile.timing.load + profile.timing.calibration;
@@ -314,6 +315,8 @@ std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     if (mediumReady()) {
         if (auto e = flush(nullptr)) deferredError = e;
     }
+    if (cartridge)
+        for (auto& h : mediumHooks) h(*this, MediumEvent::Ejecting);
     auto c = std::move(cartridge);
     cartridge.reset();
     loadState = LoadState::Empty;

@@ -60,6 +60,11 @@ enum class LoadState : uint8_t {
 
 enum class ResetKind : uint8_t { HardReset, PowerCycle };
 
+// What happens to the cartridge: medium hooks run after a cartridge has been inserted (before it
+// calibrates) and before one leaves the drive (after its buffered data is written, while the
+// counters of its load still hold).
+enum class MediumEvent : uint8_t { Inserted, Ejecting };
+
 // Unit attentions, kept per initiator. An initiator the drive has not heard from yet gets the
 // conditions posted for everyone (power on, reset).
 class UnitAttentions {
@@ -132,6 +137,7 @@ public:
     std::optional<Sense> writeFault;      // armed: the next flush of buffered data fails with it (deferred)
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
+    std::vector<std::function<void(DriveCore&, MediumEvent)>> mediumHooks;
     Background background;
     Ns awayUntil{0};
     Ns poweredOnAt{0};

@@ -80,8 +80,12 @@ struct Quirks {
     // generation-3 drives keep it buffered (the runnable tests expect generation 3).
     bool immediateFilemarksFlush = false;
     // Over SATA a data-in transfer is an even number of bytes: an odd allocation length below the
-    // full response returns one byte less.
+    // full response returns one byte less, and a response of odd length that the allocation
+    // length leaves room for gains a zero pad byte.
     bool evenDataIn = false;
+    // Over SATA a data-out transfer is an even number of bytes too: an odd parameter list loses its
+    // last byte on the way (the families that read parameter lists honour it).
+    bool evenDataOut = false;
     // Opcode 0x0B (sent in place of REWIND by some harness targets) is taken as REWIND.
     bool rewindAlias0B = false;
 };
@@ -116,6 +120,9 @@ struct Profile {
     std::string name;  // key: "VRK-M2", "VRK-M2/KRT/SATA" ...
     Identity identity;
     int family = 0;           // family number the tools derive from VPD and INQUIRY (4 TQ80 ... 10 VRK-P3)
+    // Firmware generation of the compliance tests (1 VRK1, 2 the TQ drives, 3 VRK-M2 and later):
+    // the families answer the generation-2 or the generation-3 form where the two differ.
+    int generation = 3;
     std::string familyName;   // "VRK-M2", "TQ160" ...
     Personality personality = Personality::Morvale;
     BusType interface = BusType::Scsi;

@@ -7,8 +7,8 @@
 //     profiles carry the track and the others do not;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3;
 //   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
-//     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data-in transfers are also
-//     cut to an even length;
+//     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
+//     of even length and the control byte is ignored;
 //   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
 //     0x0064 VQ;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
@@ -49,6 +49,7 @@ const char* busName(BusType b) {
 struct ProductRow {
     const char* product;
     int family;
+    int generation;
     const char* familyName;
     uint8_t mediumType;
     uint8_t density;
@@ -61,17 +62,19 @@ struct ProductRow {
 
 // Products the Parts compare by INQUIRY product identification.
 const ProductRow kProducts[] = {
-    {"VRK1", 4, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V140", "P000000101"},
-    {"VRK80", 4, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V180", "P000000102"},
-    {"VRK TQ80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V280", "P000000201"},
-    {"VRK TQ 40/80", 4, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V240", "P000000202"},
-    {"VRK TQ160", 5, "TQ160", 0x90, 0x50, 1, 0xFFFFFE, 2, "V316", "J000000301"},
-    {"VRK-M2", 6, "VRK-M2", 0x90, 0x50, 1, 0xFFFFFE, 2, "V420", "U000000401"},
-    {"HVRK220", 7, "HVRK220", 0x91, 0x98, 1, 0xFFFFFE, 2, "V522", "S000000501"},
-    {"HVRK320", 8, "HVRK320", 0x91, 0x98, 1, 0xFFFFFE, 2, "V532", "S000000502"},
-    {"HVRK600", 9, "HVRK600", 0x91, 0x99, 1, 0xFFFFFE, 2, "V560", "S000000503"},
-    {"VRK-P3", 10, "VRK-P3", 0x91, 0x4B, 1, 0xFFFFFE, 2, "V630", "S000000601"},
-    {"UltraVRK1", 3, "UltraVRK1", 0x86, 0x48, 0, 0xFFFFFC, 1, "U110", "0000000701"},
+    {"VRK1", 4, 1, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V140", "P000000101"},
+    {"VRK80", 4, 1, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V180", "P000000102"},
+    {"VRK TQ80", 4, 2, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V280", "P000000201"},
+    {"VRK TQ 40/80", 4, 2, "TQ80", 0x85, 0x40, 1, 0xFFFFFE, 2, "V240", "P000000202"},
+    {"VRK TQ160", 5, 2, "TQ160", 0x90, 0x50, 1, 0xFFFFFE, 2, "V316", "J000000301"},
+    // The VRK-M2 format is density 0x51 (0x50 is the TQ-160 format these drives also read).
+    {"VRK-M2", 6, 3, "VRK-M2", 0x90, 0x51, 1, 0xFFFFFE, 2, "V420", "U000000401"},
+    {"HVRK220", 7, 3, "HVRK220", 0x91, 0x98, 1, 0xFFFFFE, 2, "V522", "S000000501"},
+    {"HVRK320", 8, 3, "HVRK320", 0x91, 0x98, 1, 0xFFFFFE, 2, "V532", "S000000502"},
+    {"HVRK600", 9, 3, "HVRK600", 0x91, 0x99, 1, 0xFFFFFE, 2, "V560", "S000000503"},
+    // VRK-P3 reports granularity 0, maximum 16,777,212 and minimum 4.
+    {"VRK-P3", 10, 3, "VRK-P3", 0x91, 0x4B, 0, 0xFFFFFC, 4, "V630", "S000000601"},
+    {"UltraVRK1", 3, 3, "UltraVRK1", 0x86, 0x48, 0, 0xFFFFFC, 1, "U110", "0000000701"},
 };
 
 Profile fromRow(const ProductRow& r) {
@@ -81,6 +84,7 @@ Profile fromRow(const ProductRow& r) {
     p.identity.revision = r.revision;
     p.identity.serial = r.serial;
     p.family = r.family;
+    p.generation = r.generation;
     p.familyName = r.familyName;
     p.medium.mediumType = r.mediumType;
     p.medium.density = r.density;
@@ -176,6 +180,9 @@ void applyBus(Profile& p, BusType bus) {
     if (bus == BusType::Sata) {
         p.busyAnswer = BusyAnswer::OperationInProgress;
         p.quirks.evenDataIn = true;
+        p.quirks.evenDataOut = true;
+        // The SATA bridge passes no control byte: its flag, link and reserved bits are ignored.
+        p.controlRejectMask = 0;
     }
 }
 

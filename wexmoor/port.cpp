@@ -151,7 +151,7 @@ void port_stdout_write(const char* text, size_t n) {
 
 void port_stdout_flush() { std::fflush(stdout); }
 
-int port_kbhit() { return _kbhit(); }
-int port_getch() { return _getch(); }
+int port_kbhit() { return pf::win32::console::kbhit(); }
+int port_getch() { return pf::win32::console::getch(); }
 
 uint32_t port_console_output_cp() { return GetConsoleOutputCP(); }

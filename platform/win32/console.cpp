@@ -620,7 +620,7 @@ BOOL SetConsoleMode(HANDLE h, DWORD) { return GetConsoleMode(h, nullptr); }
 UINT GetConsoleOutputCP() { return pf::win32::console::con().cp(); }
 UINT GetConsoleCP() { return pf::win32::console::con().cp(); }
 
-int _kbhit() {
+int pf::win32::console::kbhit() {
     ConsoleState& s = pf::win32::console::con();
     std::lock_guard<std::mutex> g(s.m);
     s.ensure();
@@ -630,7 +630,7 @@ int _kbhit() {
     return pf::win32::console::readable(s.inFd, 0) ? 1 : 0;
 }
 
-int _getch() {
+int pf::win32::console::getch() {
     ConsoleState& s = pf::win32::console::con();
     std::lock_guard<std::mutex> g(s.m);
     s.ensure();

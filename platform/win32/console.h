@@ -112,13 +112,13 @@ BOOL SetConsoleMode(HANDLE hConsoleHandle, DWORD dwMode);
 UINT GetConsoleOutputCP();
 UINT GetConsoleCP();
 
-// The key functions of the C run-time's console I/O: _kbhit tells whether a key is waiting, _getch
-// reads one without echo. Extended keys give 0xE0 (or 0 for function keys) and then their code.
-// At the end of the input _getch returns -1.
-int _kbhit();
-int _getch();
-
 namespace pf::win32::console {
+
+// Key input of the console, as the C run-time's console I/O gives it to a console program: kbhit
+// tells whether a key is waiting, getch reads one without echo. Extended keys give 0xE0 (or 0 for
+// function keys) and then their code. At the end of the input getch returns -1.
+int kbhit();
+int getch();
 
 // The console handle a standard handle number (STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
 // STD_ERROR_HANDLE) stands for when its descriptor reaches the console, else nullptr.

@@ -70,24 +70,24 @@ ShareTable& shareTable() {
 constexpr off_t kLockBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
 enum Slot { HasRead, HasWrite, HasDelete, DeniesRead, DeniesWrite, DeniesDelete };
 
-bool lockSlot(int fd, Slot s) {
+struct flock slotRange(short type, Slot s) {
     struct flock fl {};
-    fl.l_type = F_RDLCK;
+    fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = kLockBase + s;
     fl.l_len = 1;
+    return fl;
+}
+
+bool lockSlot(int fd, Slot s) {
+    struct flock fl = slotRange(F_RDLCK, s);
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 // Does another open file description hold a lock on the slot?
 bool slotTaken(int fd, Slot s) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + s;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
+    struct flock fl = slotRange(F_WRLCK, s);
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 // Takes the slots of (access, share) on fd and tells whether another process's open conflicts.
@@ -109,6 +109,13 @@ bool crossProcessConflict(int fd, DWORD access, DWORD share) {
            (a.del && slotTaken(fd, DeniesDelete)) || (!(share & FILE_SHARE_READ) && slotTaken(fd, HasRead)) ||
            (!(share & FILE_SHARE_WRITE) && slotTaken(fd, HasWrite)) ||
            (!(share & FILE_SHARE_DELETE) && slotTaken(fd, HasDelete));
+}
+
+// Gives up the share-mode slots of an open (its descriptor may stay open a little longer).
+void releaseSlots(int fd) {
+    struct flock fl = slotRange(F_UNLCK, HasRead);
+    fl.l_len = DeniesDelete - HasRead + 1;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 // With the table's mutex held: would (access, share) on the file conflict with an open of this process?
@@ -216,29 +223,43 @@ void FileObject::closeFd() {
 bool FileObject::canRead() const { return accessBits(access_).read; }
 bool FileObject::canWrite() const { return accessBits(access_).write; }
 
+namespace {
+
+// Moves up to `size` bytes with `io` (at the OVERLAPPED's offset when one is given; the file
+// pointer then follows, as on a synchronous handle). `whole`: keep going until all moved.
+template <class Io>
+DWORD transfer(int fd, size_t size, DWORD* done, OVERLAPPED* ov, bool whole, Io io) {
+    const off_t offset = ov ? static_cast<off_t>((static_cast<uint64_t>(ov->OffsetHigh) << 32) | ov->Offset) : 0;
+    size_t total = 0;
+    DWORD err = 0;
+    while (total < size) {
+        ssize_t n = io(total, ov ? offset + static_cast<off_t>(total) : off_t(-1));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errorFromErrno(errno);
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+        if (!whole) break;
+    }
+    if (ov && !err) ::lseek(fd, offset + static_cast<off_t>(total), SEEK_SET);
+    if (done) *done = static_cast<DWORD>(total);
+    if (!err) completeOverlapped(ov, static_cast<DWORD>(total));
+    return err;
+}
+
+}  // namespace
+
 DWORD FileObject::read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
     if (done) *done = 0;
     if (fd_ < 0) return ERROR_INVALID_HANDLE;
     if (!canRead()) return ERROR_ACCESS_DENIED;
     auto* p = static_cast<char*>(buffer);
-    size_t total = 0;
-    off_t offset = 0;
-    if (ov) offset = static_cast<off_t>((static_cast<uint64_t>(ov->OffsetHigh) << 32) | ov->Offset);
-    while (total < size) {
-        ssize_t n = ov ? ::pread(fd_, p + total, size - total, offset + static_cast<off_t>(total))
-                       : ::read(fd_, p + total, size - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errorFromErrno(errno);
-        }
-        if (n == 0) break;
-        total += static_cast<size_t>(n);
-        if (fileType() != FILE_TYPE_DISK) break;  // pipes and terminals: what is there
-    }
-    if (ov) ::lseek(fd_, offset + static_cast<off_t>(total), SEEK_SET);
-    if (done) *done = static_cast<DWORD>(total);
-    completeOverlapped(ov, static_cast<DWORD>(total));
-    return 0;
+    // Files are read to the end of the request; pipes and terminals give what is there.
+    return transfer(fd_, size, done, ov, fileType() == FILE_TYPE_DISK, [&](size_t t, off_t at) {
+        return at >= 0 ? ::pread(fd_, p + t, size - t, at) : ::read(fd_, p + t, size - t);
+    });
 }
 
 DWORD FileObject::write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
@@ -246,23 +267,9 @@ DWORD FileObject::write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED*
     if (fd_ < 0) return ERROR_INVALID_HANDLE;
     if (!canWrite()) return ERROR_ACCESS_DENIED;
     auto* p = static_cast<const char*>(buffer);
-    size_t total = 0;
-    off_t offset = 0;
-    if (ov) offset = static_cast<off_t>((static_cast<uint64_t>(ov->OffsetHigh) << 32) | ov->Offset);
-    while (total < size) {
-        ssize_t n = ov ? ::pwrite(fd_, p + total, size - total, offset + static_cast<off_t>(total))
-                       : ::write(fd_, p + total, size - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (done) *done = static_cast<DWORD>(total);
-            return errorFromErrno(errno);
-        }
-        total += static_cast<size_t>(n);
-    }
-    if (ov) ::lseek(fd_, offset + static_cast<off_t>(total), SEEK_SET);
-    if (done) *done = static_cast<DWORD>(total);
-    completeOverlapped(ov, static_cast<DWORD>(total));
-    return 0;
+    return transfer(fd_, size, done, ov, true, [&](size_t t, off_t at) {
+        return at >= 0 ? ::pwrite(fd_, p + t, size - t, at) : ::write(fd_, p + t, size - t);
+    });
 }
 
 DWORD FileObject::flush() {
@@ -282,14 +289,18 @@ DWORD FileObject::fileType() const {
     return FILE_TYPE_UNKNOWN;
 }
 
+// The handle is closed: its share modes stop counting now. The descriptor itself is closed with
+// the object, after any call still running on another thread has finished with it (so the number
+// is never reused under that call).
 void FileObject::handleClosed() {
     unregisterOpen(this);
-    if ((flags_ & FILE_FLAG_DELETE_ON_CLOSE) && owned_ && fd_ >= 0) {
+    if (!owned_ || fd_ < 0) return;
+    releaseSlots(fd_);
+    if (flags_ & FILE_FLAG_DELETE_ON_CLOSE) {
         struct stat a, b;
         if (::fstat(fd_, &a) == 0 && ::stat(path_.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
             ::unlink(path_.c_str());
     }
-    closeFd();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -748,38 +759,35 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
     return openFile(hostPathOf(name), dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
 }
 
-BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-              LPOVERLAPPED lpOverlapped) {
-    Ref<KernelObject> o = lookupHandle(hFile);
-    if (!o) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    DWORD done = 0;
-    DWORD e = o->read(lpBuffer, nNumberOfBytesToRead, &done, lpOverlapped);
-    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+namespace {
+// Runs an operation of the handle's object (a Windows error number, 0 for success) as a Win32
+// call: FALSE with the last error set when the handle is bad or the operation fails.
+template <class F>
+BOOL objectCall(HANDLE h, F&& op) {
+    Ref<KernelObject> o = lookupHandle(h);
+    DWORD e = o ? op(*o) : ERROR_INVALID_HANDLE;
     if (e) {
         SetLastError(e);
         return FALSE;
     }
     return TRUE;
 }
+}  // namespace
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+    DWORD done = 0;
+    BOOL ok = objectCall(hFile, [&](KernelObject& o) { return o.read(lpBuffer, nNumberOfBytesToRead, &done, lpOverlapped); });
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+    return ok;
+}
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
-    Ref<KernelObject> o = lookupHandle(hFile);
-    if (!o) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     DWORD done = 0;
-    DWORD e = o->write(lpBuffer, nNumberOfBytesToWrite, &done, lpOverlapped);
+    BOOL ok = objectCall(hFile, [&](KernelObject& o) { return o.write(lpBuffer, nNumberOfBytesToWrite, &done, lpOverlapped); });
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-    if (e) {
-        SetLastError(e);
-        return FALSE;
-    }
-    return TRUE;
+    return ok;
 }
 
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
@@ -835,14 +843,20 @@ BOOL SetEndOfFile(HANDLE hFile) {
     return TRUE;
 }
 
+namespace {
+// The status of a file handle's file; false with the last error set.
+bool statOf(HANDLE h, struct stat& st) {
+    auto f = fileOf(h);
+    if (!f) return false;
+    if (::fstat(f->fd(), &st) == 0) return true;
+    setLastErrorFromErrno();
+    return false;
+}
+}  // namespace
+
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-    auto f = fileOf(hFile);
-    if (!f) return INVALID_FILE_SIZE;
     struct stat st;
-    if (::fstat(f->fd(), &st) != 0) {
-        setLastErrorFromErrno();
-        return INVALID_FILE_SIZE;
-    }
+    if (!statOf(hFile, st)) return INVALID_FILE_SIZE;
     uint64_t size = static_cast<uint64_t>(st.st_size);
     if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
     SetLastError(NO_ERROR);
@@ -850,29 +864,14 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 }
 
 BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
-    auto f = fileOf(hFile);
-    if (!f) return FALSE;
     struct stat st;
-    if (::fstat(f->fd(), &st) != 0) {
-        setLastErrorFromErrno();
-        return FALSE;
-    }
+    if (!statOf(hFile, st)) return FALSE;
     lpFileSize->QuadPart = st.st_size;
     return TRUE;
 }
 
 BOOL FlushFileBuffers(HANDLE hFile) {
-    Ref<KernelObject> o = lookupHandle(hFile);
-    if (!o) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    DWORD e = o->flush();
-    if (e) {
-        SetLastError(e);
-        return FALSE;
-    }
-    return TRUE;
+    return objectCall(hFile, [](KernelObject& o) { return o.flush(); });
 }
 
 DWORD GetFileType(HANDLE hFile) {
@@ -886,13 +885,8 @@ DWORD GetFileType(HANDLE hFile) {
 }
 
 BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime, LPFILETIME lpLastWriteTime) {
-    auto f = fileOf(hFile);
-    if (!f) return FALSE;
     struct stat st;
-    if (::fstat(f->fd(), &st) != 0) {
-        setLastErrorFromErrno();
-        return FALSE;
-    }
+    if (!statOf(hFile, st)) return FALSE;
     if (lpCreationTime) *lpCreationTime = fileTimeOf(st.st_mtim);
     if (lpLastAccessTime) *lpLastAccessTime = fileTimeOf(st.st_atim);
     if (lpLastWriteTime) *lpLastWriteTime = fileTimeOf(st.st_mtim);
@@ -946,21 +940,14 @@ HANDLE GetStdHandle(DWORD nStdHandle) {
 
 BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize, LPVOID lpOutBuffer,
                      DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED lpOverlapped) {
-    Ref<KernelObject> o = lookupHandle(hDevice);
-    if (!o) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     DWORD returned = 0;
-    DWORD e = o->ioControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, &returned,
+    BOOL ok = objectCall(hDevice, [&](KernelObject& o) {
+        return o.ioControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, &returned,
                            lpOverlapped);
+    });
     if (lpBytesReturned) *lpBytesReturned = returned;
-    if (e) {
-        SetLastError(e);
-        return FALSE;
-    }
-    completeOverlapped(lpOverlapped, returned);
-    return TRUE;
+    if (ok) completeOverlapped(lpOverlapped, returned);
+    return ok;
 }
 
 DWORD GetFileAttributesA(LPCSTR lpFileName) {

@@ -10,6 +10,7 @@
 
 #include "platform/base/context.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/internal.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/state.h"
 #include "platform/win32/system.h"
@@ -36,15 +37,6 @@ struct LoadedModules {
 
 LoadedModules& loadedModules() { return pf::current().layer<LoadedModules>(); }
 
-std::mutex& linkedMutex() {
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
-std::vector<BuiltinModule>& linkedList() {
-    static auto* l = new std::vector<BuiltinModule>;
-    return *l;
-}
-
 HMODULE programModule() {
     auto& lm = loadedModules();
     std::lock_guard<std::mutex> g(lm.m);
@@ -65,15 +57,9 @@ std::string hostExecutable() {
 
 void registerModule(const BuiltinModule& m) { state().registerModule(m); }
 
-LinkedModule::LinkedModule(BuiltinModule m) {
-    std::lock_guard<std::mutex> g(linkedMutex());
-    linkedList().push_back(std::move(m));
-}
+LinkedModule::LinkedModule(BuiltinModule m) { detail::LinkedTable<BuiltinModule>::instance().add(std::move(m)); }
 
-std::vector<BuiltinModule> linkedModules() {
-    std::lock_guard<std::mutex> g(linkedMutex());
-    return linkedList();
-}
+std::vector<BuiltinModule> linkedModules() { return detail::LinkedTable<BuiltinModule>::instance().all(); }
 
 }  // namespace pf::win32
 

@@ -18,6 +18,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/internal.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/state.h"
 #include "platform/win32/timing.h"
@@ -32,17 +33,7 @@ std::string lower(std::string_view s) {
     return r;
 }
 
-std::vector<std::string> splitKeyPath(std::string_view p) {
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i < p.size()) {
-        size_t j = p.find('\\', i);
-        if (j == std::string_view::npos) j = p.size();
-        if (j > i) parts.emplace_back(p.substr(i, j - i));
-        i = j + 1;
-    }
-    return parts;
-}
+std::vector<std::string> splitKeyPath(std::string_view p) { return detail::splitAt(p, '\\'); }
 
 std::string joinKeyPath(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
@@ -345,11 +336,21 @@ static LONG save(const std::string& path, Registry::Impl& im) {
     return ERROR_SUCCESS;
 }
 
-bool Registry::keyExists(RegistryRoot root, const std::string& path) {
-    std::lock_guard<std::mutex> g(impl_->m);
-    refresh(path_, *impl_);
+namespace {
+// Runs `fn` on the key of a path, with the registry read afresh when its file changed.
+template <class F>
+LONG readKey(const std::string& filePath, Registry::Impl& im, RegistryRoot root, const std::string& path, F&& fn) {
     auto parts = splitKeyPath(path);
-    return impl_->find(root, parts, parts.size()) != nullptr;
+    std::lock_guard<std::mutex> g(im.m);
+    refresh(filePath, im);
+    Registry::Node* n = im.find(root, parts, parts.size());
+    if (!n) return ERROR_FILE_NOT_FOUND;
+    return fn(*n, parts.empty());
+}
+}  // namespace
+
+bool Registry::keyExists(RegistryRoot root, const std::string& path) {
+    return readKey(path_, *impl_, root, path, [](Node&, bool) -> LONG { return ERROR_SUCCESS; }) == ERROR_SUCCESS;
 }
 
 LONG Registry::openKey(RegistryRoot root, const std::string& path, bool create, bool makeVolatile,
@@ -412,35 +413,29 @@ LONG Registry::openKey(RegistryRoot root, const std::string& path, bool create, 
     return ERROR_SUCCESS;
 }
 
+
 LONG Registry::keyInfo(RegistryRoot root, const std::string& path, RegistryKeyInfo& out) {
-    auto parts = splitKeyPath(path);
-    Impl& im = *impl_;
-    std::lock_guard<std::mutex> g(im.m);
-    refresh(path_, im);
-    Node* n = im.find(root, parts, parts.size());
-    if (!n) return ERROR_FILE_NOT_FOUND;
-    out = RegistryKeyInfo{};
-    std::map<std::string, std::string> names;
-    for (const auto& [k, c] : n->children) names[k] = c->name;
-    if (root == RegistryRoot::LocalMachine && parts.empty()) names[lower(im.hardware.name)] = im.hardware.name;
-    for (const auto& [k, v] : names) out.subkeys.push_back(v);
-    out.values = n->values;
-    out.lastWrite = n->lastWrite;
-    out.isVolatile = n->isVolatile;
-    return ERROR_SUCCESS;
+    return readKey(path_, *impl_, root, path, [&](Node& n, bool isRoot) -> LONG {
+        out = RegistryKeyInfo{};
+        std::map<std::string, std::string> names;
+        for (const auto& [k, c] : n.children) names[k] = c->name;
+        // HARDWARE sits under HKEY_LOCAL_MACHINE beside the persisted keys.
+        if (root == RegistryRoot::LocalMachine && isRoot) names[lower(impl_->hardware.name)] = impl_->hardware.name;
+        for (const auto& [k, v] : names) out.subkeys.push_back(v);
+        out.values = n.values;
+        out.lastWrite = n.lastWrite;
+        out.isVolatile = n.isVolatile;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG Registry::queryValue(RegistryRoot root, const std::string& path, const std::string& name, RegistryValue& out) {
-    auto parts = splitKeyPath(path);
-    Impl& im = *impl_;
-    std::lock_guard<std::mutex> g(im.m);
-    refresh(path_, im);
-    Node* n = im.find(root, parts, parts.size());
-    if (!n) return ERROR_FILE_NOT_FOUND;
-    RegistryValue* v = n->value(name);
-    if (!v) return ERROR_FILE_NOT_FOUND;
-    out = *v;
-    return ERROR_SUCCESS;
+    return readKey(path_, *impl_, root, path, [&](Node& n, bool) -> LONG {
+        RegistryValue* v = n.value(name);
+        if (!v) return ERROR_FILE_NOT_FOUND;
+        out = *v;
+        return ERROR_SUCCESS;
+    });
 }
 
 namespace {
@@ -653,7 +648,6 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
 }
 
 LONG RegCloseKey(HKEY hKey) {
-    Target t;
     if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER || hKey == HKEY_USERS || hKey == HKEY_CLASSES_ROOT ||
         hKey == HKEY_CURRENT_CONFIG)
         return ERROR_SUCCESS;

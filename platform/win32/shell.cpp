@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "platform/base/settings.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
+#include "platform/win32/state.h"
+#include "platform/win32/version.h"
 
 extern char** environ;
 
@@ -131,3 +134,11 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, LPCSTR 
 }
 
 HWND FindWindowA(LPCSTR, LPCSTR) { return nullptr; }
+
+DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD, SHFILEINFOA* psfi, UINT cbFileInfo, UINT uFlags) {
+    if (psfi && cbFileInfo >= sizeof(SHFILEINFOA)) std::memset(psfi, 0, sizeof(SHFILEINFOA));
+    pf::win32::VersionInfo info;
+    if (!(uFlags & SHGFI_EXETYPE) || !pszPath || !pf::win32::state().findVersionInfo(pszPath, info)) return 0;
+    const DWORD_PTR pe = 0x4550;  // "PE"
+    return info.console ? pe : (pe | (DWORD_PTR(0x0400) << 16));
+}

@@ -40,4 +40,21 @@ inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR op, LPCSTR file, LPCSTR params, 
     return ShellExecuteA(hwnd, op, file, params, dir, show);
 }
 HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+
+#define SHGFI_EXETYPE 0x000002000
+typedef struct _SHFILEINFOA {
+    HICON hIcon;
+    int iIcon;
+    DWORD dwAttributes;
+    CHAR szDisplayName[MAX_PATH];
+    CHAR szTypeName[80];
+} SHFILEINFOA;
+typedef SHFILEINFOA SHFILEINFO;
+// SHGFI_EXETYPE only: for a program file with version data (pf::win32::VersionInfo), "PE" in the
+// low word and 0 in the high word for a console program, the subsystem version 4.0 for a windowed
+// one; 0 for any other file.
+DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi, UINT cbFileInfo, UINT uFlags);
+inline DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT size, UINT flags) {
+    return SHGetFileInfoA(path, attributes, info, size, flags);
+}
 inline HWND FindWindow(LPCSTR cls, LPCSTR name) { return FindWindowA(cls, name); }

@@ -1,8 +1,7 @@
 #include "platform/win32/state.h"
 
-#include <strings.h>
-
 #include "platform/base/context.h"
+#include "platform/win32/internal.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system.h"
@@ -11,13 +10,12 @@
 namespace pf::win32 {
 
 namespace {
+using detail::sameName;
+
 // The last component of a Windows or host path.
 std::string_view baseName(std::string_view p) {
     auto slash = p.find_last_of("\\/");
     return slash == std::string_view::npos ? p : p.substr(slash + 1);
-}
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 }  // namespace
 
@@ -79,13 +77,7 @@ void State::setRegistry(std::shared_ptr<Registry> r) {
 
 void State::registerVersionInfo(const VersionInfo& info) {
     std::lock_guard<std::mutex> g(m_);
-    for (auto& v : versions_) {
-        if (sameName(v.fileName, info.fileName)) {
-            v = info;
-            return;
-        }
-    }
-    versions_.push_back(info);
+    detail::putByName(versions_, info, [](const VersionInfo& v) -> const std::string& { return v.fileName; });
 }
 
 bool State::findVersionInfo(std::string_view fileName, VersionInfo& out) const {
@@ -112,13 +104,7 @@ void State::setModuleName(std::string windowsName) {
 
 void State::registerModule(const BuiltinModule& m) {
     std::lock_guard<std::mutex> g(m_);
-    for (auto& x : modules_) {
-        if (sameName(x.name, m.name)) {
-            x = m;
-            return;
-        }
-    }
-    modules_.push_back(m);
+    detail::putByName(modules_, m, [](const BuiltinModule& x) -> const std::string& { return x.name; });
 }
 
 bool State::findModule(std::string_view name, BuiltinModule& out) const {

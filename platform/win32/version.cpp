@@ -11,6 +11,7 @@
 #include "platform/win32/build_version.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
+#include "platform/win32/internal.h"
 #include "platform/win32/state.h"
 
 namespace pf::win32 {
@@ -42,15 +43,6 @@ T get(const BYTE* b, size_t off) {
     return v;
 }
 
-std::mutex& linkedMutex() {
-    static auto* m = new std::mutex;
-    return *m;
-}
-std::vector<VersionInfo>& linkedList() {
-    static auto* l = new std::vector<VersionInfo>;
-    return *l;
-}
-
 bool lookup(LPCSTR name, VersionInfo& info) {
     if (!name || !*name) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -62,30 +54,12 @@ bool lookup(LPCSTR name, VersionInfo& info) {
     return false;
 }
 
-std::vector<std::string> splitPath(std::string_view s) {
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t j = s.find('\\', i);
-        if (j == std::string_view::npos) j = s.size();
-        if (j > i) parts.emplace_back(s.substr(i, j - i));
-        i = j + 1;
-    }
-    return parts;
-}
-
 bool same(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
 
 }  // namespace
 
 void VersionInfo::setString(const std::string& name, const std::string& value) {
-    for (auto& s : strings) {
-        if (::strcasecmp(s.first.c_str(), name.c_str()) == 0) {
-            s.second = value;
-            return;
-        }
-    }
-    strings.emplace_back(name, value);
+    detail::putByName(strings, {name, value}, [](const auto& s) -> const std::string& { return s.first; });
 }
 
 VersionInfo buildVersionInfo(std::string fileName, std::string description, std::string productName,
@@ -110,15 +84,9 @@ const char* buildVersionText() { return VRK_BUILD_VERSION_TEXT; }
 
 void registerVersionInfo(const VersionInfo& info) { state().registerVersionInfo(info); }
 
-VersionResource::VersionResource(VersionInfo info) {
-    std::lock_guard<std::mutex> g(linkedMutex());
-    linkedList().push_back(std::move(info));
-}
+VersionResource::VersionResource(VersionInfo info) { detail::LinkedTable<VersionInfo>::instance().add(std::move(info)); }
 
-std::vector<VersionInfo> linkedVersionResources() {
-    std::lock_guard<std::mutex> g(linkedMutex());
-    return linkedList();
-}
+std::vector<VersionInfo> linkedVersionResources() { return detail::LinkedTable<VersionInfo>::instance().all(); }
 
 std::vector<BYTE> versionBlock(const VersionInfo& info) {
     size_t size = kStringsOffset;
@@ -187,7 +155,7 @@ BOOL VerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID* lplpBuffer, PUINT
     if (get<DWORD>(b, 0) != kMagic) return FALSE;
     const size_t size = get<DWORD>(b, 4);
     auto inBlock = [&](size_t off, size_t len) { return off + len <= size; };
-    std::vector<std::string> parts = splitPath(lpSubBlock);
+    std::vector<std::string> parts = detail::splitAt(lpSubBlock, '\\');
     if (parts.empty()) {
         if (!inBlock(kFixedOffset, sizeof(VS_FIXEDFILEINFO))) return FALSE;
         *lplpBuffer = const_cast<BYTE*>(b + kFixedOffset);

@@ -66,6 +66,8 @@ struct VersionInfo {
     WORD productVersion[4] = {0, 0, 0, 0};
     DWORD fileFlags = 0;
     DWORD fileType = VFT_APP;
+    // A console program (Wexmoor) rather than a windowed one (Kestrelix), as SHGetFileInfoA tells.
+    bool console = false;
     // The language block of the strings: US English, Unicode ("040904B0").
     std::string languageBlock = "040904B0";
     // FileDescription, FileVersion, ProductName, ProductVersion, LegalCopyright, ... (Windows-1252 text).

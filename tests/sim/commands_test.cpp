@@ -30,7 +30,6 @@ const ReservedRow kReserved[] = {
     {{0x0A, 0, 0, 0, 0, 0}, {{1, 0x1E}, {5, 0x3C}}},                                        // WRITE(6)
     {{0x10, 0, 0, 0, 0, 0}, {{1, 0x1C}, {5, 0x3C}}},                                        // WRITE FILEMARKS
     {{0x11, 0, 0, 0, 0, 0}, {{1, 0x18}, {5, 0x3C}}},                                        // SPACE
-    {{0x13, 0, 0, 0, 0, 0}, {{1, 0x18}, {5, 0x3C}}},                                        // VERIFY(6)
     {{0x19, 0, 0, 0, 0, 0}, {{1, 0x1C}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0x3C}}},      // ERASE
     {{0x1B, 0, 0, 0, 1, 0}, {{1, 0x1E}, {2, 0xFF}, {3, 0xFF}, {4, 0xF0}, {5, 0x3C}}},      // LOAD UNLOAD
     {{0x1E, 0, 0, 0, 0, 0}, {{1, 0x1F}, {2, 0xFF}, {3, 0xFF}, {4, 0xFE}, {5, 0x3C}}},      // PREVENT ALLOW
@@ -39,10 +38,12 @@ const ReservedRow kReserved[] = {
      {{1, 0x18}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {7, 0xFF}, {8, 0xFF}, {9, 0x3C}}},  // READ POSITION
 };
 
+// VERIFY(6) exists on the harness's targets (VRK-M2 refuses the opcode).
+const ReservedRow kVerifyReserved = {{0x13, 0, 0, 0, 0, 0}, {{1, 0x18}, {5, 0x3C}}};
+
 TEST_F(Sim, EveryReservedBitIsRefusedWithAPointerToIt) {
-    makeDrive();
     int checked = 0;
-    for (const auto& row : kReserved)
+    auto walk = [&](const ReservedRow& row) {
         for (auto [byte, mask] : row.reserved)
             for (int bit = 0; bit < 8; ++bit) {
                 if (!(mask & (1 << bit))) continue;
@@ -55,6 +56,11 @@ TEST_F(Sim, EveryReservedBitIsRefusedWithAPointerToIt) {
                 EXPECT_EQ(be::get16(&r.sense[16]), byte);
                 ++checked;
             }
+    };
+    makeDrive();
+    for (const auto& row : kReserved) walk(row);
+    makeDrive("VRK-P3");
+    walk(kVerifyReserved);
     EXPECT_GT(checked, 200);
 }
 
@@ -78,7 +84,9 @@ TEST_F(Sim, UnknownAndDisabledOpcodesAreInvalid) {
     ASSERT_TRUE(findProfile("VDISK", &disk));
     makeDrive(disk);
     EXPECT_TRUE(IsCheck(send({0x08, 0, 0, 0, 0, 0}), key::kIllegalRequest, asc::kInvalidOpcode));
-    Profile p = profileByName("VRK-M2");
+    // (The harness sends 0x0B to its targets; the VRK-M2 drives refuse every opcode outside
+    // their command set.)
+    Profile p = profileByName("VRK-P3");
     p.opcodeHandlers[0x0B] = "REWIND";
     makeDrive(p);
     ASSERT_TRUE(IsGood(writeVariable(512)));

@@ -32,6 +32,26 @@ std::vector<uint8_t> patternBlock(uint32_t length, uint32_t tag) {
     return b;
 }
 
+std::vector<uint8_t> hex(const std::string& text) {
+    std::vector<uint8_t> v;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        v.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return v;
+}
+
+std::vector<uint8_t> padded(const std::string& text, size_t n) {
+    std::vector<uint8_t> v(n, ' ');
+    for (size_t i = 0; i < n && i < text.size(); ++i) v[i] = static_cast<uint8_t>(text[i]);
+    return v;
+}
+
 void SimTest::TearDown() {
     drive_.reset();
     vrktest::PlatformFixture::TearDown();
@@ -106,6 +126,19 @@ ScsiResult SimTest::requestSense(std::vector<uint8_t>& out, uint8_t allocation, 
     return r;
 }
 
+ScsiResult SimTest::readData(std::vector<uint8_t> cdb, std::vector<uint8_t>& out, uint32_t room, uint32_t initiator) {
+    out.assign(room, 0xEE);
+    ScsiResult r = send(std::move(cdb), DataDirection::In, out.data(), room, 600, initiator);
+    out.resize(r.transferred);
+    return r;
+}
+
+ScsiResult SimTest::writeData(std::vector<uint8_t> cdb, const std::vector<uint8_t>& data, uint32_t initiator) {
+    std::vector<uint8_t> copy = data;
+    return send(std::move(cdb), DataDirection::Out, copy.empty() ? nullptr : copy.data(),
+                static_cast<uint32_t>(copy.size()), 600, initiator);
+}
+
 void SimTest::writeLayout(const Layout& l) {
     ASSERT_TRUE(IsGood(rewind()));
     uint32_t tag = 0;
@@ -137,6 +170,29 @@ void SimTest::writeLayout(const Layout& l) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "status 0x%02X sense %X/%02X/%02X", r.status, v.senseKey, v.code.asc, v.code.ascq);
     return ::testing::AssertionFailure() << buf;
+}
+
+}  // namespace simtest
+
+namespace simtest {
+
+::testing::AssertionResult IsCheckAt(const ScsiResult& r, uint8_t senseKey, AscQ code, uint8_t byte15, uint16_t field) {
+    ::testing::AssertionResult base = IsCheck(r, senseKey, code);
+    if (!base) return base;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "sense key specific %02X %04X", r.sense[15], be::get16(&r.sense[16]));
+    if (r.sense[15] != byte15 || (byte15 && be::get16(&r.sense[16]) != field))
+        return ::testing::AssertionFailure() << buf;
+    return ::testing::AssertionSuccess() << buf;
+}
+
+::testing::AssertionResult IsConflict(const ScsiResult& r) {
+    if (r.transport != Transport::Delivered)
+        return ::testing::AssertionFailure() << "transport " << transportName(r.transport);
+    if (r.status != status::kReservationConflict || r.senseLength != 0)
+        return ::testing::AssertionFailure() << "status 0x" << std::hex << int(r.status) << " sense length "
+                                             << std::dec << int(r.senseLength);
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace simtest

@@ -25,6 +25,10 @@ struct Layout {
 };
 
 std::vector<uint8_t> patternBlock(uint32_t length, uint32_t tag);
+// Bytes written as hexadecimal pairs separated by blanks: "01 80 02".
+std::vector<uint8_t> hex(const std::string& text);
+// Text as bytes, blank padded (or cut) to n.
+std::vector<uint8_t> padded(const std::string& text, size_t n);
 
 class SimTest : public vrktest::PlatformFixture {
 protected:
@@ -52,6 +56,11 @@ protected:
     sim::ScsiResult locate(uint32_t block);
     sim::ScsiResult readPosition(std::vector<uint8_t>& out, bool longForm = false);
     sim::ScsiResult requestSense(std::vector<uint8_t>& out, uint8_t allocation = 255, uint32_t initiator = 0);
+    // A data-in command into a buffer of `room` bytes; `out` keeps the bytes moved.
+    sim::ScsiResult readData(std::vector<uint8_t> cdb, std::vector<uint8_t>& out, uint32_t room = 0x10000,
+                             uint32_t initiator = 0);
+    // A data-out command with `data` as the whole host buffer.
+    sim::ScsiResult writeData(std::vector<uint8_t> cdb, const std::vector<uint8_t>& data, uint32_t initiator = 0);
     // Writes a layout from BOP and flushes it; the tape ends at EOD.
     void writeLayout(const Layout& l);
 
@@ -66,5 +75,9 @@ private:
 // "CHECK CONDITION with sense key k and code c" as one readable assertion.
 ::testing::AssertionResult IsCheck(const sim::ScsiResult& r, uint8_t senseKey, sim::AscQ code);
 ::testing::AssertionResult IsGood(const sim::ScsiResult& r);
+// CHECK CONDITION with this sense and sense-key-specific byte 15 (0 = SKSV clear) and field pointer.
+::testing::AssertionResult IsCheckAt(const sim::ScsiResult& r, uint8_t senseKey, sim::AscQ code, uint8_t byte15,
+                                     uint16_t field = 0);
+::testing::AssertionResult IsConflict(const sim::ScsiResult& r);
 
 }  // namespace simtest

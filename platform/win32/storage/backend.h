@@ -90,6 +90,10 @@ struct UnitIdentity {
     std::string serialNumber;
 };
 
+// Standard INQUIRY data of the given texts (blank-padded to 8, 16 and 4 bytes) and device type.
+UnitIdentity makeIdentity(BYTE deviceType, bool removable, const std::string& vendor, const std::string& product,
+                          const std::string& revision, const std::string& serialNumber);
+
 class LunBackend {
 public:
     virtual ~LunBackend() = default;

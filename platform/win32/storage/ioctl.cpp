@@ -179,7 +179,7 @@ DWORD ataPassThrough(DeviceFile& f, const void* in, DWORD inSize, void* out, DWO
 // NUL-terminated vendor, product, revision and serial number texts.
 std::vector<BYTE> deviceDescriptor(const LunNode& l) {
     const LunInfo& i = l.info;
-    std::vector<BYTE> d(sizeof(STORAGE_DEVICE_DESCRIPTOR) - 1 + i.inquiry.size());
+    std::vector<BYTE> d(offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + i.inquiry.size());
     STORAGE_DEVICE_DESCRIPTOR h{};
     h.Version = sizeof(STORAGE_DEVICE_DESCRIPTOR);
     h.DeviceType = i.inquiry[0] & 0x1F;

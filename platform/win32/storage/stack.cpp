@@ -187,6 +187,24 @@ std::string inquiryText(const std::array<BYTE, 36>& inq, size_t from, size_t cou
 
 AtaOutcome LunBackend::executeAta(const AtaCommand&) { return AtaOutcome::failed(ERROR_INVALID_FUNCTION); }
 
+UnitIdentity makeIdentity(BYTE deviceType, bool removable, const std::string& vendor, const std::string& product,
+                          const std::string& revision, const std::string& serialNumber) {
+    UnitIdentity id;
+    auto put = [&](size_t at, size_t width, const std::string& t) {
+        for (size_t i = 0; i < width; ++i) id.inquiry[at + i] = i < t.size() ? static_cast<BYTE>(t[i]) : ' ';
+    };
+    id.inquiry[0] = deviceType;
+    id.inquiry[1] = removable ? 0x80 : 0;
+    id.inquiry[2] = 0x05;  // SPC-3
+    id.inquiry[3] = 0x02;  // response data format
+    id.inquiry[4] = 36 - 5;
+    put(8, 8, vendor);
+    put(16, 16, product);
+    put(32, 4, revision);
+    id.serialNumber = serialNumber;
+    return id;
+}
+
 std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
     for (auto& l : luns)
         if (l->info.address == a) return l;

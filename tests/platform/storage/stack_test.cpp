@@ -224,10 +224,12 @@ TEST_F(StackTest, DeviceDescriptorOffsetsAndTexts) {
     EXPECT_TRUE(h.RemovableMedia);
     EXPECT_EQ(BusTypeScsi, h.BusType);
     EXPECT_EQ(36u, h.RawPropertiesLength);
+    EXPECT_GE(h.VendorIdOffset, offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + h.RawPropertiesLength);
+    EXPECT_EQ(0, std::memcmp(d.data() + offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + 8, "MORVALE ", 8));
     EXPECT_EQ("MORVALE ", descriptorText(d, h.VendorIdOffset));  // the trailing blank stays
     EXPECT_EQ("VRK M2 SCSI TAPE", descriptorText(d, h.ProductIdOffset));
     EXPECT_EQ(4u, descriptorText(d, h.ProductRevisionOffset).size());
-    EXPECT_EQ("SN123", descriptorText(d, h.SerialNumberOffset));
+    EXPECT_EQ("SN123     ", descriptorText(d, h.SerialNumberOffset)) << "as the serial number page gives it";
 
     d = queryProperty(b, StorageDeviceProperty, 1024);
     std::memcpy(&h, d.data(), sizeof h);
@@ -319,6 +321,47 @@ TEST_F(StackTest, PortInquiryDataChainsEveryUnitWithItsClaimedFlag) {
     // Too small a buffer is refused, not cut.
     EXPECT_FALSE(DeviceIoControl(port, IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buf.data(), 40, &got, nullptr));
     EXPECT_EQ(DWORD(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+}
+
+TEST_F(StackTest, EachBusOfAnAdapterHasItsOwnChainAndMapKey) {
+    AdapterSpec a;
+    a.buses = 2;
+    a.initiatorId = 6;
+    ASSERT_EQ(0, stack().addAdapter(a));
+    attach(0, 1, makeDrive(), /*claimed=*/false);
+    LunSpec second;
+    second.bus = 1;
+    second.backend = makeVirtualLun(makeDrive());
+    second.claimed = false;
+    ASSERT_EQ(0u, stack().attachLun(0, second));
+    // A bus the adapter lacks, a taken address, an adapter that does not exist.
+    second.bus = 2;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), stack().attachLun(0, second));
+    second.bus = 1;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), stack().attachLun(0, second));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), stack().attachLun(3, second));
+
+    HANDLE port = keep(openDevice("\\\\.\\Scsi0:"));
+    std::vector<BYTE> buf(2048);
+    DWORD got = 0;
+    ASSERT_TRUE(DeviceIoControl(port, IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buf.data(), 2048, &got, nullptr));
+    auto* info = reinterpret_cast<SCSI_ADAPTER_BUS_INFO*>(buf.data());
+    ASSERT_EQ(2, info->NumberOfBuses);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_EQ(1, info->BusData[b].NumberOfLogicalUnits);
+        EXPECT_EQ(6, info->BusData[b].InitiatorBusId);
+        auto* e = reinterpret_cast<SCSI_INQUIRY_DATA*>(buf.data() + info->BusData[b].InquiryDataOffset);
+        EXPECT_EQ(b, e->PathId);
+        EXPECT_EQ(b == 0 ? 1 : 0, e->TargetId);
+        EXPECT_EQ(0u, e->NextInquiryDataOffset);
+    }
+    alignas(8) BYTE limits[6];
+    EXPECT_EQ(0u, sendCdb(port, {0x05, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_IN, limits, 6, 1, 0).error);
+
+    pf::win32::RegistryKeyInfo k;
+    ASSERT_EQ(0, pf::win32::state().registry().keyInfo(pf::win32::RegistryRoot::LocalMachine,
+                                                       "HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port 0\\Scsi Bus 1", k));
+    EXPECT_EQ((std::vector<std::string>{"Initiator Id 6", "Target Id 0"}), k.subkeys);
 }
 
 TEST_F(StackTest, PassThroughReachesUnclaimedUnitsByAddressAndClaimedOnesByClassDevice) {

@@ -161,12 +161,12 @@ TEST_F(ConsoleModel, CursorKeysAndCodePage) {
     EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_INPUT_HANDLE), &mode));
 
     con::pushKeys("a\xE0H", 3);
-    EXPECT_EQ(_kbhit(), 1);
-    EXPECT_EQ(_getch(), 'a');
-    EXPECT_EQ(_getch(), 0xE0);
-    EXPECT_EQ(_getch(), 'H');
-    EXPECT_EQ(_kbhit(), 0);
-    EXPECT_EQ(_getch(), -1);  // the end of the input
+    EXPECT_EQ(con::kbhit(), 1);
+    EXPECT_EQ(con::getch(), 'a');
+    EXPECT_EQ(con::getch(), 0xE0);
+    EXPECT_EQ(con::getch(), 'H');
+    EXPECT_EQ(con::kbhit(), 0);
+    EXPECT_EQ(con::getch(), -1);  // the end of the input
 
     useSettings("console.codepage = 850\n");
     EXPECT_EQ(GetConsoleOutputCP(), 850u);
@@ -248,12 +248,12 @@ TEST_F(ConsoleTerminal, KeysArriveAsGetchGivesThem) {
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &raw), 0);
     type("x\r\x7f\x1b[A\x1b[6~\x1bOP");
     std::vector<int> keys;
-    while (_kbhit()) keys.push_back(_getch());
+    while (con::kbhit()) keys.push_back(con::getch());
     EXPECT_EQ(keys, (std::vector<int>{'x', '\r', 8, 0xE0, 0x48, 0xE0, 0x51, 0, 0x3B}));
-    EXPECT_EQ(_kbhit(), 0);
+    EXPECT_EQ(con::kbhit(), 0);
     // A lone escape is the escape key.
     type("\x1b");
-    EXPECT_EQ(_getch(), 0x1B);
+    EXPECT_EQ(con::getch(), 0x1B);
     DWORD mode;
     EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_INPUT_HANDLE), &mode));
 }

@@ -80,6 +80,12 @@ TEST_F(Win32Files, CreationDispositionsAndTheirErrors) {
     CloseHandle(h);
     EXPECT_EQ(open("C:\\fresh.bin", GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // A temporary file goes with its handle.
+    h = CreateFileA("C:\\scratch.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(exists("scratch.tmp"));
+    CloseHandle(h);
+    EXPECT_FALSE(exists("scratch.tmp"));
     // A folder is no file.
     ASSERT_TRUE(CreateDirectoryA("C:\\dir", nullptr));
     EXPECT_EQ(open("C:\\dir", GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);

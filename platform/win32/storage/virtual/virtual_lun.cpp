@@ -20,10 +20,6 @@ sim::DataDirection simDirection(Direction d) {
     return sim::DataDirection::None;
 }
 
-void putText(std::array<BYTE, 36>& inq, size_t at, size_t width, const std::string& text) {
-    for (size_t i = 0; i < width; ++i) inq[at + i] = i < text.size() ? static_cast<BYTE>(text[i]) : ' ';
-}
-
 class VirtualLun : public LunBackend {
 public:
     VirtualLun(std::shared_ptr<sim::Target> target, VirtualLunOptions options)
@@ -72,24 +68,6 @@ public:
         if (auto* d = dynamic_cast<const sim::Drive*>(target_.get()))
             return "virtual drive " + d->profile().name + " S/N " + d->profile().identity.serial;
         return "virtual target";
-    }
-
-    // A drive whose profile has no INQUIRY answer yet still has the identity of its profile.
-    std::optional<UnitIdentity> knownIdentity() const override {
-        auto* d = dynamic_cast<const sim::Drive*>(target_.get());
-        if (!d) return std::nullopt;
-        const sim::Profile& p = d->profile();
-        UnitIdentity id;
-        id.inquiry[0] = p.deviceType;
-        id.inquiry[1] = 0x80;  // removable medium
-        id.inquiry[2] = 0x05;  // SPC-3
-        id.inquiry[3] = 0x02;  // response data format
-        id.inquiry[4] = 36 - 5;
-        putText(id.inquiry, 8, 8, p.identity.vendor);
-        putText(id.inquiry, 16, 16, p.identity.product);
-        putText(id.inquiry, 32, 4, p.identity.revision);
-        id.serialNumber = p.identity.serial;
-        return id;
     }
 
 private:

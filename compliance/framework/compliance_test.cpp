@@ -1,0 +1,169 @@
+#include "compliance/framework/compliance_test.h"
+
+#include <cstring>
+
+#include "compliance/framework/zedaz_device.h"
+#include "compliance/framework/zedaz_interface.h"
+#include "platform/win32/timing.h"
+
+namespace {
+
+// The value of an exclusion line read as an unsigned decimal number of 32 bits: leading blanks
+// allowed, reading stops at the first non-digit, a number too large for 32 bits reads as all ones.
+ui32 exclusionIndex(const CString& value) {
+    const char* p = value;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
+    uint64_t n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (n > 0xFFFFFFFFull) return 0xFFFFFFFF;
+    }
+    return static_cast<ui32>(n);
+}
+
+bool openText(CStdioFile& file, const CString& path) {
+    return file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone);
+}
+
+// Hands fn the lines of an open text file, leading white space removed, empty and "#" lines left
+// out, with their line numbers. Returns false when a read failed part-way (the lines before it were
+// handed over).
+template <class Fn>
+bool forEachLine(CStdioFile& file, Fn fn) {
+    int lineNumber = 0;
+    bool ok = true;
+    try {
+        CString line;
+        while (file.ReadString(line)) {
+            ++lineNumber;
+            if (line.IsEmpty()) continue;
+            line.TrimLeft();
+            if (line.IsEmpty() || line[0] == '#') continue;
+            fn(line, lineNumber);
+        }
+    } catch (CFileException* e) {
+        e->Delete();
+        ok = false;
+    }
+    file.Abort();
+    return ok;
+}
+
+}  // namespace
+
+ComplianceTest::ComplianceTest(ui8 bits)
+    : valMap(10),
+      mode("DMARW"),
+      maxTransfer(zedaz::device::maxTransferLength()),
+      testParam(0),
+      skipTable{},
+      lunBits(bits) {}
+
+ComplianceTest::~ComplianceTest() = default;
+
+i16 ComplianceTest::ResetTester(const char*, const char*, const char*, ui16, i16 armMode, ui32 param) {
+    dmarst("A");
+    set_exp_status(0);
+    set_sense_arming(armMode);
+    set_sili(0);
+    testParam = param;
+    return 0;
+}
+
+ExclusionInfo ComplianceTest::GetExclusionFile() { return exclusion; }
+
+void ComplianceTest::ReadValidationFile(CString path) {
+    valMap.RemoveAll();
+    CStdioFile file;
+    if (!openText(file, path)) {
+        log_msg("Val. file \"%s\"...", path);
+        log_msg("\t...not found. Thus, it will not be used");
+        return;
+    }
+    log_msg("Using validation file...");
+    log_msg("\n...\"%s\"", path);
+    bool complete = forEachLine(file, [&](const CString& line, int) {
+        int colon = line.Find(':');
+        if (colon < 0) return;
+        CString key = line.Left(colon);
+        // The text after the colon without its first character (the opening quote), up to the next
+        // quote; without a closing quote the value is empty.
+        CString rest = line.Mid(colon + 2);
+        int quote = rest.Find('"');
+        CString value = quote < 0 ? CString() : rest.Left(quote);
+        if (!key.IsEmpty() && !value.IsEmpty() && value.CompareNoCase("NULL") != 0) valMap.SetAt(key, value);
+    });
+    if (!complete) log_msg("...the validation file could not be read to its end; the lines read are used");
+}
+
+void ComplianceTest::ReadExclusionFile(CString path) {
+    CStdioFile file;
+    if (!openText(file, path)) {
+        log_msg("Exclusion file \"%s\"...", path);
+        log_msg("\t...not found. Thus, no tests will be skipped");
+        return;
+    }
+    log_msg("\nUsing exclusion file...");
+    log_msg("...\"%s\"", path);
+    ClearSkipTable();
+    const CString testKey = GetExclusionFile().testKey;
+    bool complete = forEachLine(file, [&](const CString& line, int lineNumber) {
+        int colon = line.Find(':');
+        CString key = colon < 0 ? CString() : line.Left(colon);
+        CString value = colon < 0 ? CString() : line.Mid(colon + 1);
+        // A line that cannot be read is passed over: the lines before and after it still apply, so
+        // one bad line never brings back every excluded sub-test.
+        if (key.IsEmpty() || value.IsEmpty()) {
+            log_msg("...found a <KEY> or <VALUE> to be missing//empty//NULL");
+            log_msg("...line %d of the exclusion file is ignored; the other lines still apply", lineNumber);
+            return;
+        }
+        ui32 index = exclusionIndex(value);
+        if (index == 0 || index == 0xFFFFFFFF) {
+            log_msg("...found a <VALUE> to be assigned a non decimal integer");
+            log_msg("...line %d of the exclusion file is ignored; the other lines still apply", lineNumber);
+            return;
+        }
+        if (key.CompareNoCase(testKey) == 0) {
+            log_msg("...skipping test %s index = %d", key, index);
+            // An index past the table raises the invalid-argument exception out of the call.
+            SkipEntry(index > static_cast<ui32>(kSkipEntries) ? kSkipEntries : static_cast<int>(index)) = 0xFFFF;
+        }
+    });
+    if (!complete) log_msg("...the exclusion file could not be read to its end; the lines read still apply");
+}
+
+void ComplianceTest::LogNotMapped() {
+    log_msg(" - This ZEDAZ test does not map into the simulated ZEDAZ interface");
+    log_msg(" - This sub-test will therefore be overridden and not used.");
+}
+
+ui16& ComplianceTest::SkipEntry(int i) {
+    if (i < 0 || i >= kSkipEntries) AfxThrowInvalidArgException();
+    return skipTable[i];
+}
+
+void ComplianceTest::ClearSkipTable() { std::memset(skipTable, 0, sizeof skipTable); }
+
+i16 ComplianceTest::changeTheLun(ui8) { zedaz::scriptError("\"CZedazInterface::changeTheLun( ui8 theLunToSet )\""); }
+
+void ComplianceTest::power_cycle() {
+    for (int i = 0; i < 3; ++i) test_unit_ready();
+    static const ui8 kPage[22] = {0x99, 0x00, 0x00, 0x12, 0x00, 0x02};  // power-cycle action, then zeros
+    for (ui32 i = 0; i < sizeof kPage; ++i) put_byte("W", i, kPage[i]);
+    dmarst("A");
+    log_msg(" - START: Simulated power cycle via send diagnostics");
+    if (cdb6(0x1D, static_cast<ui8>(lunBits | 0x10), 0, 0, 0x16, 0) != 0) AfxThrowUserException();
+    log_msg(" - END: Simulated power cycle via send diagnostics");
+    log_msg(" - Wait 15s. for target to power-up");
+    Sleep(15000);
+}
+
+i16 ComplianceTest::MissedErrorCheck() {
+    if (get_error_count() == 0) return 0;
+    log_msg("************************************************");
+    log_msg("*       Z-EDAZ MISSED REPORTING AN ERROR       *");
+    log_msg("*         SEARCH LOG FILE FOR \"ERROR\"          *");
+    log_msg("************************************************");
+    return 1;
+}

@@ -1,0 +1,177 @@
+// The device object: the one object through which the program talks to a drive. One method per SCSI
+// command the program uses (each builds its CDB from plain arguments), three generic CDB methods,
+// three ATA task-file methods, the serial-over-SCSI console and the simulated bus reset. Every method
+// sends through the transport (device/pass_through.h), keeps the result code, builds the command's
+// request and result texts and returns the result code (device/result_codes.h); none throws.
+//
+// Argument rules shared by every command method:
+//   - the arguments end with (quiet, timeout); the timeout is in seconds and reaches the transport as a
+//     16-bit value;
+//   - quiet, force-log and dump-limit count as set when nonzero; a flag that sets one CDB bit sets it
+//     only when it equals 1 (2 sets nothing);
+//   - byte 1 bits 7-5 carry the record's LUN, except in SEND DIAGNOSTIC, REPORT DENSITY SUPPORT,
+//     RESERVE(10), RELEASE(10), PERSISTENT RESERVE IN/OUT, REPORT LUNS, REPORT/SET DEVICE IDENTIFIER
+//     and the generic and ATA methods.
+// A call logs its two blocks when it is not quiet (the log-all toggle makes every regular call
+// loud), when it failed, or when a generic call sets force-log; a quiet failure builds the texts
+// without delivering them, for the caller to fetch with GetRequestText/GetResultText. A quiet
+// success leaves the texts of the previous logged command in place.
+#pragma once
+
+#include "device/pass_through.h"
+#include "platform/afx/core/afx.h"
+
+// The device's log hook: receives one finished text.
+typedef void (*LogCallback)(CString text);
+
+// Bytes a SCSI dump shows at most when its dump limit is set, and an ATA dump always.
+constexpr DWORD SCSI_DUMP_LIMIT = 256;
+constexpr DWORD ATA_DUMP_LIMIT = 512;
+
+// The text of a 24-bit sense code (key << 16 | ASC << 8 | ASCQ), or "UNKNOWN CODE".
+const char* GetSenseText(DWORD senseCode);
+
+class CScsiDevice : public CScsiPassThrough {
+public:
+    // Takes ownership of the (opened) record.
+    explicit CScsiDevice(CDeviceRecord* pRecord);
+    virtual ~CScsiDevice();
+
+    void SetLogCallback(LogCallback callback) { m_pfnLogCallback = callback; }
+    LogCallback GetLogCallback() const { return m_pfnLogCallback; }
+    // Log-all on when it was off, else off (the dialog bar's Override/Default button).
+    void ToggleLogAll() { m_bLogAll = m_bLogAll == 1 ? 0 : 1; }
+    BYTE GetLogAll() const { return m_bLogAll; }
+    // The 32-byte sense area of the regular path; stores 32 in *pLength.
+    BYTE* GetSenseData(int* pLength);
+    // The request text of the last logged SCSI command without its leading newline.
+    CString GetRequestText() const;
+    CString GetResultText() const { return m_strResultText; }
+    CString GetAtaRequestText() const { return m_strAtaRequestText; }
+
+    // --- generic methods: the caller's CDB is sent unchanged ---------------------------------------
+    DWORD SendCdbOut(const BYTE* cdb, int cdbLength, DWORD dataLength, BYTE* data, int quiet, WORD timeout,
+                     int forceLog, int dumpLimit);
+    DWORD SendCdbIn(const BYTE* cdb, int cdbLength, DWORD dataLength, BYTE* data, int quiet, WORD timeout,
+                    int forceLog, int dumpLimit);
+    DWORD SendCdbNoData(const BYTE* cdb, int cdbLength, int quiet, WORD timeout, int forceLog);
+    DWORD AtaTaskFileOut(const BYTE* taskFile, DWORD dataLength, BYTE* data, int quiet, WORD timeout);
+    DWORD AtaTaskFileIn(const BYTE* taskFile, DWORD dataLength, BYTE* data, int quiet, WORD timeout);
+    DWORD AtaTaskFileNoData(const BYTE* taskFile, int quiet, WORD timeout);
+
+    // --- command methods -----------------------------------------------------------------------------
+    DWORD Erase(int immed, int longErase, int quiet, WORD timeout);
+    // Only the low byte of allocationLength is sent and transferred.
+    DWORD Inquiry(int evpd, int cmddt, int pageCode, DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD LoadUnload(int immed, int load, int ignored1, int ignored2, int quiet, WORD timeout);
+    DWORD Locate(int bt, int cp, int immed, DWORD blockAddress, int partition, int quiet, WORD timeout);
+    DWORD LogSelect(int pcr, int pageControl, DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD LogSense(int pageControl, int pageCode, int parameterPointer, DWORD allocationLength, BYTE* buffer,
+                   int quiet, WORD timeout);
+    DWORD ModeSelect6(int pf, DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ModeSelect6Pf(DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ModeSelect10(int pf, DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ModeSense6(int dbd, int pageCode, int pageControl, DWORD allocationLength, BYTE* buffer, int quiet,
+                     WORD timeout);
+    DWORD ModeSense10(int dbd, int pageCode, int pageControl, DWORD allocationLength, BYTE* buffer, int quiet,
+                      WORD timeout);
+    DWORD PersistentReserveIn(int serviceAction, DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD PersistentReserveOut(int serviceAction, int type, int scope, DWORD parameterLength, BYTE* buffer,
+                               int quiet, WORD timeout);
+    DWORD PreventAllowMediumRemoval(int prevent, int quiet, WORD timeout);
+    // transferLength goes into the CDB (blocks in fixed mode, bytes otherwise); byteCount is what the
+    // buffer holds and what the transport moves.
+    DWORD Read6(int fixed, int sili, DWORD transferLength, BYTE* buffer, DWORD byteCount, int quiet, WORD timeout);
+    DWORD ReadBlockLimits(BYTE* buffer, int quiet, WORD timeout);
+    // channel nonzero: the serial-channel path (uncounted; the log-all toggle is not consulted).
+    DWORD ReadBuffer(int mode, int bufferId, DWORD offset, DWORD allocationLength, BYTE* buffer, int quiet,
+                     WORD timeout, int channel = 0);
+    DWORD ReadPosition(int longForm, int tclp, int bt, DWORD dataLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ReceiveDiagnosticResults(DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD Release6(int thirdPartyDeviceId, int thirdParty, int quiet, WORD timeout);
+    DWORD Release10(int extent, int longId, int thirdParty, int reservationId, int thirdPartyDeviceId,
+                    DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD RequestSense(DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD Reserve6(int thirdPartyDeviceId, int thirdParty, int quiet, WORD timeout);
+    DWORD Reserve10(int extent, int longId, int thirdParty, int reservationId, int thirdPartyDeviceId,
+                    DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ReportDensitySupport(int media, DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ReportDeviceIdentifier(int serviceAction, DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD ReportLuns(DWORD allocationLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD Rewind(int immed, int quiet, WORD timeout);
+    // Bit 3 of the flags is never sent.
+    DWORD SendDiagnostic(int flags, DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    DWORD SetDeviceIdentifier(int serviceAction, DWORD parameterLength, BYTE* buffer, int quiet, WORD timeout);
+    // code: 0 blocks, 1 filemarks, 2 sequential filemarks, 3 end of data; count is signed (24 bits sent).
+    DWORD Space(int code, int count, int quiet, WORD timeout);
+    DWORD TestUnitReady(int quiet, WORD timeout);
+    DWORD Write6(int fixed, DWORD transferLength, BYTE* buffer, DWORD byteCount, int quiet, WORD timeout);
+    DWORD WriteBuffer(int mode, int bufferId, DWORD offset, DWORD parameterLength, BYTE* buffer, int quiet,
+                      WORD timeout, int channel = 0);
+    DWORD WriteFilemarks(int immed, DWORD count, int quiet, WORD timeout);
+
+    // --- serial-over-SCSI console, bus reset ------------------------------------------------------
+    // Writes one console command line into the drive and reads its whole answer into *answer (the
+    // answer text followed by a 0 byte). TRUE when the answer was read completely.
+    bool SendSosCommand(CString text, BYTE quiet, CByteArray* answer, int available, int allowEv);
+    // The reset a pass-through program cannot cause on the bus: the drive resets through its vendor
+    // diagnostic page 0x99. Returns the SEND DIAGNOSTIC's result.
+    DWORD SimulateBusReset();
+
+    // --- texts ------------------------------------------------------------------------------------
+    // "%02d/%02d/%02d %02d:%02d:%02d - ": month, day, two-digit year, hour, minute, second (local time).
+    static CString FormatTimestamp();
+    static bool IsPrintable(BYTE b) { return b >= 32 && b <= 126; }
+
+    void LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength, int quiet, int dumpLimit);
+    // sense: the sense area the automatic-sense block shows (null: the regular area).
+    void LogResult(DWORD result, const BYTE* data, DWORD dataLength, int quiet, int dumpLimit,
+                   const BYTE* sense = nullptr);
+    void LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD dataLength, int quiet);
+    void LogAtaResult(const BYTE* returnedTaskFile, DWORD result, const BYTE* data, DWORD dataLength, int quiet);
+    // Append to the result text: the error line of a system or own failure; the automatic-sense block
+    // (or the error line for a top byte of 0xFF); a time stamp and the error line.
+    void AppendErrorText(DWORD result);
+    void AppendSenseText(DWORD result, const BYTE* sense = nullptr);
+    void AppendTimestampedError(DWORD result);
+
+private:
+    enum class LogData { None, Request, Result };
+    struct Command {
+        const BYTE* cdb;
+        int cdbLength;
+        BYTE* data;
+        DWORD length;       // to the transport
+        int direction;
+        LogData logIn;      // which block dumps the data
+        DWORD logCount;     // the count the log shows
+        int quiet;
+        WORD timeout;
+        int forceLog;
+        int dumpLimit;
+        int channel;
+    };
+    // Sends a command, keeps its result and logs it by the rules above.
+    DWORD Execute(const Command& c);
+    // A fixed command: LUN in byte 1 when withLun, dump limit set, no force-log.
+    DWORD Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length, int direction, LogData logIn,
+              int quiet, WORD timeout, DWORD logCount);
+    DWORD RunAta(const BYTE* taskFile, BYTE* data, DWORD length, int direction, LogData logIn, int quiet, WORD timeout);
+    void BuildRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength, DWORD dumpAvailable,
+                      int quiet, int dumpLimit);
+    void BuildResult(DWORD result, const BYTE* data, DWORD dataLength, DWORD dumpAvailable, int quiet, int dumpLimit,
+                     const BYTE* sense);
+    void Deliver(const CString& text) const;
+    BYTE LunBits() const;
+    bool SosFailed(BYTE quiet);
+    bool StreamSosAnswer(BYTE quiet, CByteArray* answer, BYTE* work);
+
+    LogCallback m_pfnLogCallback = nullptr;
+    BYTE m_bLogAll = 0;
+    CString m_strResultText;
+    CString m_strRequestText;
+    CString m_strAtaRequestText;
+};
+
+// The one current device, owned by the main frame (or none).
+extern CScsiDevice* g_pCurrentDevice;

@@ -1,0 +1,15 @@
+// The MSVC run-time's pseudo-random generator, one state per thread: each draw replaces the state
+// by state * 214013 + 2531011 (mod 2^32) and yields bits 16..30 of it (0..32767). A thread that
+// never seeds starts from state 1 (first draw 41; after srand(0): 38, 7719, ...).
+// The C library's rand() differs and is never used by the programs.
+#pragma once
+
+namespace crt {
+
+// RAND_MAX of this generator (the C library's macro of that name has another value).
+inline constexpr int kRandMax = 0x7FFF;
+
+int rand();
+void srand(unsigned int seed);
+
+}  // namespace crt

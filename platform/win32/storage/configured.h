@@ -1,0 +1,63 @@
+// The stack the platform settings declare: virtual drives, iSCSI targets and, when turned on, the
+// Linux SCSI generic devices, each backend attaching its own units through one registration point.
+//
+// Keys (platform settings file; VRK_* environment variables override single keys):
+//
+//   [virtual.NAME]          one virtual drive per section, attached in name order
+//     profile               built-in drive profile ("VRK-M2", "VRK-M2/KRT/SATA" ...); default VRK-M2
+//     serial                serial number; default the profile's
+//     image                 tape image loaded at start (Windows path, drive letters as mapped); none:
+//                           a blank cartridge
+//     claimed               a class driver claims the drive (yes/no); default yes
+//     port                  adapter number; drives naming the same number share one adapter, whose
+//                           keys come from the first of them; default an adapter of its own
+//     target, lun           address on the adapter; default the next free target, LUN 0
+//     ata                   task files reach the drive's ATA side (yes/no); default no
+//   [iscsi.NAME]            one iSCSI target per section; all their LUNs are targets of one adapter
+//     portal                "host:port" (port 3260 when left out)
+//     target                target IQN
+//     initiator             initiator IQN; default iqn.2004-04.org.vrk:platform
+//     user, secret          CHAP user and secret (optional); the secret is never logged
+//     claimed               as above; default yes
+//   [sg]
+//     enabled               scan the Linux SCSI generic devices (yes/no); default no
+//     sysfs                 sysfs root; default /sys
+//     dev                   folder of the sgN device nodes; default /dev
+//     claimed               as above; default yes
+//
+//   Adapter keys, in a [virtual.NAME] section, the first [iscsi.NAME] section, or [sg]:
+//     bustype               scsi, atapi, ata, 1394, ssa, fibre, usb, raid, iscsi, sas, sata or a number;
+//                           default from the drive's host interface (SCSI 1, SATA 3, FC 6, SAS 10),
+//                           iSCSI 9, sg from sysfs
+//     maxtransfer           maximum transfer length in bytes (0x... for hexadecimal)
+//     physicalpages         maximum physical pages
+//     alignmentmask         buffer alignment mask
+//     driver                the port's "Driver" in the device map; "atapi" makes it an IDE port
+//     initiatorid           the adapter's own id on its bus; default 7
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/storage/stack.h"
+
+namespace pf {
+class Context;
+class Settings;
+}  // namespace pf
+
+namespace pf::win32::storage {
+
+struct ConfiguredStack {
+    std::shared_ptr<Stack> stack;
+    std::vector<std::string> problems;  // one line per unit or target that could not be attached
+};
+
+// Builds the stack of the context's settings (the drives run on the context's clock).
+ConfiguredStack buildConfiguredStack(pf::Context& ctx);
+// Builds it and installs it into the context.
+ConfiguredStack installConfiguredStack(pf::Context& ctx);
+ConfiguredStack installConfiguredStack();
+
+}  // namespace pf::win32::storage

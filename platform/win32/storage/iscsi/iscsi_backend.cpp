@@ -1,0 +1,319 @@
+#include "platform/win32/storage/iscsi/iscsi_backend.h"
+
+#include <iscsi/iscsi.h>
+#include <iscsi/scsi-lowlevel.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/base/context.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/storage/ntddstor.h"
+#include "platform/win32/storage/settings_keys.h"
+
+namespace pf::win32::storage {
+
+namespace iscsi {
+
+DWORD errorFromTaskStatus(int status) {
+    switch (status) {
+        case SCSI_STATUS_CANCELLED:  // cancelled by us when the time-out ran out
+        case SCSI_STATUS_TIMEOUT:
+        case SCSI_STATUS_ERROR:      // the connection failed while the command ran
+            return ERROR_IO_DEVICE;
+        case SCSI_STATUS_REDIRECT: return ERROR_NOT_READY;
+        default: return ERROR_IO_DEVICE;
+    }
+}
+
+DWORD errorFromLoginStatus(int status) {
+    switch (status >> 8) {
+        case 0x02:  // initiator error
+            switch (status & 0xFF) {
+                case 0x01:   // authentication failure
+                case 0x02:   // authorization failure
+                    return ERROR_ACCESS_DENIED;
+                case 0x03:   // not found
+                case 0x04:   // target removed
+                    return ERROR_DEVICE_NOT_CONNECTED;
+                default: return ERROR_INVALID_PARAMETER;
+            }
+        case 0x03:  // target error: unavailable for now, out of resources
+            return ERROR_NOT_READY;
+        case 0x01:  // redirection
+            return ERROR_NOT_READY;
+        default: return ERROR_DEVICE_NOT_CONNECTED;
+    }
+}
+
+// libiscsi reports a rejected login as "... Status: <text>(<status>)"; anything else is a connection
+// that could not be made.
+DWORD errorFromLoginFailure(const std::string& text) {
+    auto open = text.rfind('(');
+    auto close = text.rfind(')');
+    if (text.find("Status:") != std::string::npos && open != std::string::npos && close == text.size() - 1 &&
+        close > open + 1) {
+        char* end = nullptr;
+        long v = std::strtol(text.c_str() + open + 1, &end, 10);
+        if (end == text.c_str() + close) return errorFromLoginStatus(static_cast<int>(v));
+    }
+    return ERROR_DEVICE_NOT_CONNECTED;
+}
+
+}  // namespace iscsi
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pending {
+    bool done = false;
+    int status = 0;
+};
+
+void completed(iscsi_context*, int status, void*, void* priv) {
+    auto* p = static_cast<Pending*>(priv);
+    p->done = true;
+    p->status = status;
+}
+
+class IscsiLun : public LunBackend {
+public:
+    IscsiLun(std::shared_ptr<IscsiSession> s, int lun) : s_(std::move(s)), lun_(lun) {}
+    ScsiOutcome execute(const ScsiCommand& c) override { return s_->execute(lun_, c); }
+    std::string describe() const override { return "iscsi " + s_->describe() + " LUN " + std::to_string(lun_); }
+
+private:
+    std::shared_ptr<IscsiSession> s_;
+    int lun_;
+};
+
+}  // namespace
+
+IscsiSession::IscsiSession(IscsiTargetSpec spec) : spec_(std::move(spec)) {}
+
+IscsiSession::~IscsiSession() {
+    std::lock_guard<std::mutex> g(m_);
+    if (ctx_ && aliveLocked()) {
+        iscsi_set_timeout(ctx_, 2);
+        iscsi_logout_sync(ctx_);
+    }
+    dropLocked();
+}
+
+int IscsiSession::reconnects() const {
+    std::lock_guard<std::mutex> g(m_);
+    return std::max(0, logins_ - 1);
+}
+
+std::string IscsiSession::describe() const { return spec_.portal + " " + spec_.targetName; }
+
+DWORD IscsiSession::login() {
+    std::lock_guard<std::mutex> g(m_);
+    return loginLocked();
+}
+
+void IscsiSession::dropLocked() {
+    if (ctx_) iscsi_destroy_context(ctx_);
+    ctx_ = nullptr;
+}
+
+DWORD IscsiSession::loginLocked() {
+    dropLocked();
+    ctx_ = iscsi_create_context(spec_.initiatorName.empty() ? kDefaultInitiatorName : spec_.initiatorName.c_str());
+    if (!ctx_) return ERROR_NOT_ENOUGH_MEMORY;
+    iscsi_set_targetname(ctx_, spec_.targetName.c_str());
+    iscsi_set_session_type(ctx_, ISCSI_SESSION_NORMAL);
+    iscsi_set_header_digest(ctx_, ISCSI_HEADER_DIGEST_NONE);
+    // Reconnecting is ours to do (once, before a command), never libiscsi's behind a command.
+    iscsi_set_noautoreconnect(ctx_, 1);
+    iscsi_set_timeout(ctx_, 10);
+    if (!spec_.user.empty()) iscsi_set_initiator_username_pwd(ctx_, spec_.user.c_str(), spec_.secret.c_str());
+    DWORD e = 0;
+    if (iscsi_connect_sync(ctx_, spec_.portal.c_str()) != 0)
+        e = ERROR_DEVICE_NOT_CONNECTED;
+    else if (iscsi_login_sync(ctx_) != 0)
+        e = iscsi::errorFromLoginFailure(iscsi_get_error(ctx_));
+    if (e) {
+        dropLocked();
+        return e;
+    }
+    iscsi_set_timeout(ctx_, 0);  // commands keep their own time-outs
+    ++logins_;
+    return 0;
+}
+
+// A session whose connection the target closed (it went away or restarted) shows as readable or
+// hung up before anything was sent.
+bool IscsiSession::aliveLocked() {
+    if (!ctx_ || !iscsi_is_logged_in(ctx_)) return false;
+    const int fd = iscsi_get_fd(ctx_);
+    pollfd p{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    int n = ::poll(&p, 1, 0);
+    if (n < 0) return errno == EINTR;
+    if (n == 0) return true;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP)) return false;
+    // Readable: the end of the stream, or something the target sent on its own (a NOP-In).
+    char b;
+    ssize_t k = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (k == 0 || (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    return iscsi_service(ctx_, p.revents) >= 0 && iscsi_is_logged_in(ctx_);
+}
+
+ScsiOutcome IscsiSession::execute(int lun, const ScsiCommand& c) {
+    std::lock_guard<std::mutex> g(m_);
+    if (!aliveLocked()) {
+        if (DWORD e = loginLocked()) return ScsiOutcome::failed(e);
+    }
+    return sendLocked(lun, c);
+}
+
+ScsiOutcome IscsiSession::sendLocked(int lun, const ScsiCommand& c) {
+    const int dir = c.direction == Direction::In ? SCSI_XFER_READ
+                    : c.direction == Direction::Out ? SCSI_XFER_WRITE
+                                                    : SCSI_XFER_NONE;
+    const int length = dir == SCSI_XFER_NONE ? 0 : static_cast<int>(c.length);
+    unsigned char cdb[16] = {};
+    std::memcpy(cdb, c.cdb, std::min<size_t>(c.cdbLength, 16));
+    scsi_task* task = scsi_create_task(c.cdbLength, cdb, dir, length);
+    if (!task) return ScsiOutcome::failed(ERROR_NOT_ENOUGH_MEMORY);
+    // Data-in lands in the caller's buffer; the task's own data then holds only the sense.
+    if (dir == SCSI_XFER_READ && length) scsi_task_add_data_in_buffer(task, length, c.data);
+    iscsi_data out{static_cast<size_t>(length), c.data};
+    Pending p;
+    if (iscsi_scsi_command_async(ctx_, lun, task, completed, dir == SCSI_XFER_WRITE ? &out : nullptr, &p) != 0) {
+        scsi_free_scsi_task(task);
+        dropLocked();
+        return ScsiOutcome::failed(ERROR_IO_DEVICE);
+    }
+    const bool timed = c.timeoutSeconds != 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(c.timeoutSeconds);
+    bool lost = false;
+    while (!p.done) {
+        int waitMs = 1000;
+        if (timed) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                lost = true;
+                break;
+            }
+            waitMs = static_cast<int>(std::min<long long>(left, 1000));
+        }
+        pollfd pf{iscsi_get_fd(ctx_), static_cast<short>(iscsi_which_events(ctx_)), 0};
+        int n = ::poll(&pf, 1, waitMs);
+        if (n < 0 && errno != EINTR) {
+            lost = true;
+            break;
+        }
+        if (iscsi_service(ctx_, n > 0 ? pf.revents : 0) < 0) {
+            lost = true;
+            break;
+        }
+    }
+    if (lost && !p.done) iscsi_scsi_cancel_task(ctx_, task);  // calls back with SCSI_STATUS_CANCELLED
+    ScsiOutcome o;
+    if (lost || !p.done || p.status == SCSI_STATUS_CANCELLED || p.status == SCSI_STATUS_ERROR ||
+        p.status == SCSI_STATUS_TIMEOUT || p.status == SCSI_STATUS_REDIRECT) {
+        o = ScsiOutcome::failed(lost ? ERROR_IO_DEVICE : iscsi::errorFromTaskStatus(p.status));
+        if (p.done) scsi_free_scsi_task(task);
+        // Whatever the target still does with the command, this session no longer knows; drop it.
+        dropLocked();
+        return o;
+    }
+    o.status = static_cast<BYTE>(p.status);
+    if (p.status == SCSI_STATUS_CHECK_CONDITION && task->datain.size > 2) {
+        // The response's sense data: a two-byte length, then the sense bytes.
+        size_t n = std::min<size_t>(size_t(task->datain.data[0]) << 8 | task->datain.data[1], task->datain.size - 2);
+        o.senseLength = static_cast<BYTE>(std::min(n, o.sense.size()));
+        std::memcpy(o.sense.data(), task->datain.data + 2, o.senseLength);
+    }
+    DWORD moved = static_cast<DWORD>(length);
+    if (task->residual_status == SCSI_RESIDUAL_UNDERFLOW)
+        moved = task->residual >= static_cast<size_t>(length) ? 0 : static_cast<DWORD>(length - task->residual);
+    o.transferred = moved;
+    scsi_free_scsi_task(task);
+    return o;
+}
+
+std::vector<int> IscsiSession::reportLuns(DWORD* error) {
+    std::vector<int> luns;
+    std::vector<BYTE> buf(4096);
+    const BYTE cdb[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0};
+    ScsiCommand c;
+    c.cdb = cdb;
+    c.cdbLength = 12;
+    c.direction = Direction::In;
+    c.data = buf.data();
+    c.length = static_cast<DWORD>(buf.size());
+    c.timeoutSeconds = 10;
+    ScsiOutcome o = execute(0, c);
+    if (o.error == 0 && o.status == SCSI_STATUS_CHECK_CONDITION) o = execute(0, c);  // a unit attention first
+    *error = o.error ? o.error : o.status ? ERROR_IO_DEVICE : 0;
+    if (*error) return luns;
+    size_t listed = size_t(buf[0]) << 24 | size_t(buf[1]) << 16 | size_t(buf[2]) << 8 | buf[3];
+    size_t end = std::min<size_t>(8 + listed, o.transferred);
+    for (size_t at = 8; at + 8 <= end; at += 8) {
+        BYTE method = buf[at] >> 6;
+        if (method == 0 || method == 1) luns.push_back((buf[at] & 0x3F) << 8 | buf[at + 1]);
+    }
+    return luns;
+}
+
+std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun) {
+    return std::make_shared<IscsiLun>(std::move(session), lun);
+}
+
+DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
+                        std::shared_ptr<IscsiSession>* out) {
+    auto session = std::make_shared<IscsiSession>(spec);
+    if (DWORD e = session->login()) return e;
+    DWORD e = 0;
+    std::vector<int> luns = session->reportLuns(&e);
+    if (e) return e;
+    for (int lun : luns) {
+        LunSpec s;
+        s.target = (*nextTarget)++;
+        s.claimed = claimed;
+        s.backend = makeIscsiLun(session, lun);
+        if (DWORD a = stack.attachLun(port, s)) e = e ? e : a;
+    }
+    if (out) *out = session;
+    return e;
+}
+
+void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
+    const pf::Settings& s = ctx.settings();
+    int port = -1;
+    UCHAR next = 0;
+    for (const std::string& name : s.subsections("iscsi")) {
+        const std::string prefix = "iscsi." + name;
+        IscsiTargetSpec spec;
+        spec.portal = s.getString(prefix + ".portal");
+        spec.targetName = s.getString(prefix + ".target");
+        spec.initiatorName = s.getString(prefix + ".initiator");
+        spec.user = s.getString(prefix + ".user");
+        spec.secret = s.getString(prefix + ".secret");
+        const std::string what = "iscsi target " + name + " (" + spec.portal + " " + spec.targetName + "): ";
+        if (spec.portal.empty() || spec.targetName.empty()) {
+            problems.push_back(what + "portal and target are needed");
+            continue;
+        }
+        if (spec.portal.find(':') == std::string::npos) spec.portal += ":3260";
+        if (port < 0) {
+            AdapterSpec a;
+            a.busType = BusTypeiScsi;
+            a.driver = "iscsiprt";
+            std::string problem;
+            port = stack.addAdapter(adapterFromSettings(s, prefix, a, &problem));
+            if (!problem.empty()) problems.push_back(what + problem);
+        }
+        if (DWORD e = attachIscsiTarget(stack, port, spec, s.getBool(prefix + ".claimed", true), &next))
+            problems.push_back(what + "error " + std::to_string(e));
+    }
+}
+
+}  // namespace pf::win32::storage

@@ -1,0 +1,85 @@
+// LUNs of iSCSI targets, through libiscsi. One session per target; each LUN of the target becomes a
+// target (with LUN 0) of one adapter, so that CDBs never carry a LUN of their own.
+//
+// Commands run with the caller's time-out (a command that outlives it fails with ERROR_IO_DEVICE and
+// the session is dropped). A session found dropped before a command is logged in again once, and
+// the command then goes out on the new session; a drop during a command fails that command with
+// ERROR_IO_DEVICE and the next command logs in again. A target that cannot be reached fails with
+// ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/storage/backend.h"
+#include "platform/win32/storage/stack.h"
+
+struct iscsi_context;
+
+namespace pf {
+class Context;
+}
+
+namespace pf::win32::storage {
+
+inline constexpr const char* kDefaultInitiatorName = "iqn.2004-04.org.vrk:platform";
+
+struct IscsiTargetSpec {
+    std::string portal;      // "host:port"
+    std::string targetName;  // IQN
+    std::string initiatorName;  // initiator IQN; empty: kDefaultInitiatorName
+    std::string user;        // CHAP user; empty: no CHAP
+    std::string secret;      // CHAP secret; never logged
+};
+
+namespace iscsi {
+// The backend's one table: libiscsi's outcomes and the iSCSI login status as Windows errors.
+DWORD errorFromTaskStatus(int status);      // SCSI_STATUS_CANCELLED/ERROR/TIMEOUT ...
+DWORD errorFromLoginStatus(int status);     // login status class and detail (0x0201 ...)
+DWORD errorFromLoginFailure(const std::string& libiscsiError);  // connect or login failure text
+}  // namespace iscsi
+
+// One login to one iSCSI target.
+class IscsiSession {
+public:
+    explicit IscsiSession(IscsiTargetSpec spec);
+    ~IscsiSession();
+    IscsiSession(const IscsiSession&) = delete;
+    IscsiSession& operator=(const IscsiSession&) = delete;
+
+    // Connects and logs in (again); 0 or a Windows error.
+    DWORD login();
+    // The LUNs the target reports (REPORT LUNS), or an error.
+    std::vector<int> reportLuns(DWORD* error);
+    ScsiOutcome execute(int lun, const ScsiCommand& cmd);
+
+    // Logins after the first one.
+    int reconnects() const;
+    // Portal and target name (never the secret).
+    std::string describe() const;
+
+private:
+    DWORD loginLocked();
+    void dropLocked();
+    bool aliveLocked();
+    ScsiOutcome sendLocked(int lun, const ScsiCommand& cmd);
+
+    const IscsiTargetSpec spec_;
+    mutable std::mutex m_;
+    iscsi_context* ctx_ = nullptr;
+    int logins_ = 0;
+};
+
+std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun);
+
+// Logs in to a target and attaches each of its LUNs as a target of adapter `port`, from *nextTarget
+// on (advanced past the ones used). Returns 0 or the error of the login or of REPORT LUNS.
+DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
+                        std::shared_ptr<IscsiSession>* session = nullptr);
+
+// The iscsi backend's registration: the targets of the [iscsi.NAME] sections (configured.h).
+void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems);
+
+}  // namespace pf::win32::storage

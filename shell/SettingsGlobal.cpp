@@ -1,0 +1,3 @@
+#include "shell/SettingsStore.h"
+
+CSettingsStore g_Settings;

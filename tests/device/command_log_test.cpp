@@ -1,0 +1,280 @@
+// The command log texts: time stamp, request and result blocks, the dumps, the automatic-sense
+// block and the error lines, and when they are delivered.
+#include <regex>
+
+#include "sim/asc.h"
+#include "tests/device/device_fixture.h"
+
+namespace devicetest {
+namespace {
+
+using pf::win32::storage::AdapterSpec;
+
+class CommandLog : public DeviceFixture {
+protected:
+    // A drive that takes blocks of any length.
+    void connectAnyBlockLength() {
+        drive_ = makeDrive("VRK-M2", [](sim::Profile& p) {
+            p.limits.granularity = 0;
+            p.limits.minimum = 1;
+        });
+        attach(addAdapter(), drive_);
+        dev_ = open(0);
+    }
+    // Writes one block of `data` and rewinds, so that a READ(6) of its size gets it back.
+    void putBlock(const std::vector<BYTE>& data) {
+        std::vector<BYTE> copy = data;
+        ASSERT_EQ(0u, dev_->Write6(0, static_cast<DWORD>(copy.size()), copy.data(), static_cast<DWORD>(copy.size()), 1, 30));
+        ASSERT_EQ(0u, dev_->Rewind(0, 1, 300));
+        clearLog();
+    }
+    static std::string pad(std::string line, size_t to) {
+        line.resize(std::max(line.size(), to), ' ');
+        return line;
+    }
+};
+
+TEST_F(CommandLog, TimestampIsMonthFirstWithATwoDigitYear) {
+    // The virtual clock starts at 2026-01-05 09:00:00 UTC.
+    EXPECT_EQ("01/05/26 09:00:00 - ", std::string(CScsiDevice::FormatTimestamp()));
+    clock().advance(std::chrono::hours(24 * 340) + std::chrono::minutes(34) + std::chrono::seconds(5));
+    EXPECT_EQ("12/11/26 09:34:05 - ", std::string(CScsiDevice::FormatTimestamp()));
+}
+
+TEST_F(CommandLog, DataInCommandDeliversRequestAndResultBlocks) {
+    connectAnyBlockLength();
+    std::vector<BYTE> data = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0x7F};
+    putBlock(data);
+    std::vector<BYTE> in(17, 0);
+    ASSERT_EQ(0u, dev_->Read6(0, 0, 17, in.data(), 17, 0, 30));
+    auto texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("\nSTART: Target 0, LUN 0\n<TS>CDB: 08 00 00 00 11 00\n", stamps(texts[0]));
+    EXPECT_EQ("DATA: 17(0x0011) {O.S. transferred 17(0x0011)}\t"
+              "\n  0x0000: 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 \tABCDEFGHIJKLMNOP" +
+                  pad("\n  0x0010: 7F ", 59) + "\t.\n<TS>STATUS: Good\n<TS>END:\n",
+              stamps(texts[1]));
+    EXPECT_EQ(texts[0].substr(1), std::string(dev_->GetRequestText()));
+    EXPECT_EQ(texts[1], std::string(dev_->GetResultText()));
+}
+
+TEST_F(CommandLog, DumpLimitCutsTheDumpButNotTheDataLine) {
+    connectDrive();
+    std::vector<BYTE> data(300);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i);
+    putBlock(data);
+    const BYTE read300[6] = {0x08, 0x00, 0x00, 0x01, 0x2C, 0x00};
+    std::vector<BYTE> in(300);
+    ASSERT_EQ(0u, dev_->SendCdbIn(read300, 6, 300, in.data(), 0, 30, 0, 1));
+    std::string result = stamps(std::string(dev_->GetResultText()));
+    EXPECT_EQ(0u, result.rfind("DATA: 300(0x012C) {O.S. transferred 300(0x012C)}\t\n  0x0000: 00 01 02", 0));
+    std::regex line(R"(\n  0x[0-9A-F]{4}: )");
+    EXPECT_EQ(16, std::distance(std::sregex_iterator(result.begin(), result.end(), line), std::sregex_iterator()));
+    EXPECT_NE(std::string::npos, result.find("\n  0x00F0: F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF \t................\n<TS>STATUS: Good"));
+    // Bytes 0x20..0x7E print as themselves, 0x7F and above as dots.
+    EXPECT_NE(std::string::npos, result.find("\n  0x0070: 70 71 72 73 74 75 76 77 78 79 7A 7B 7C 7D 7E 7F \tpqrstuvwxyz{|}~."));
+}
+
+TEST_F(CommandLog, ShortLastLinesArePaddedToThePrintableColumn) {
+    connectAnyBlockLength();
+    for (DWORD n : {1u, 17u, 33u, 257u}) {
+        SCOPED_TRACE(n);
+        std::vector<BYTE> data(n, 'x');
+        putBlock(data);
+        BYTE cdb[6] = {0x08, 0, static_cast<BYTE>(n >> 16), static_cast<BYTE>(n >> 8), static_cast<BYTE>(n), 0};
+        std::vector<BYTE> in(n);
+        ASSERT_EQ(0u, dev_->SendCdbIn(cdb, 6, n, in.data(), 0, 30, 0, 0));
+        std::string result = stamps(std::string(dev_->GetResultText()));
+        std::regex line(R"(\n  0x[0-9A-F]{4}: )");
+        EXPECT_EQ(static_cast<long>((n + 15) / 16),
+                  std::distance(std::sregex_iterator(result.begin(), result.end(), line), std::sregex_iterator()));
+        char last[32];
+        std::snprintf(last, sizeof last, "\n  0x%04X: 78 ", (n - 1) / 16 * 16);
+        EXPECT_NE(std::string::npos, result.find(pad(last, 59) + "\tx\n<TS>STATUS: Good\n"));
+        ASSERT_EQ(0u, dev_->Rewind(0, 1, 300));
+    }
+}
+
+TEST_F(CommandLog, CheckConditionShowsTheAutomaticSenseBlock) {
+    connectDrive();
+    {
+        auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                              sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb));
+        EXPECT_EQ(0x02052400u, dev_->TestUnitReady(0, 30));
+    }
+    auto texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("\nSTART: Target 0, LUN 0\n<TS>CDB: 00 00 00 00 00 00\n", stamps(texts[0]));
+    std::string result = stamps(texts[1]);
+    EXPECT_EQ(0u, result.rfind("AUTO-SENSE:\nERROR: 0x052400 (Illegal Request, Invalid CDB)\tASC: 0x24  ASCQ: 0x00\n"
+                               "  DATA: 32(0x0020)\t\n    0x0000: 70 00 05 00 00 00 00 ",
+                               0))
+        << result;
+    std::regex shape(R"(  DATA: 32\(0x0020\)\t\n    0x0000: (?:[0-9A-F]{2} ){16}\t[ -~]{16}\n    0x0010: (?:[0-9A-F]{2} ){16}\t[ -~]{16}\n<TS>END:\n$)");
+    EXPECT_TRUE(std::regex_search(result, shape)) << result;
+    EXPECT_NE(std::string::npos, result.find(" 24 00 "));
+}
+
+TEST_F(CommandLog, SenseCodeOutsideTheTableIsUnknown) {
+    connectDrive();
+    auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                          sim::Sense::fixed(sim::key::kHardwareError, sim::AscQ{0x99, 0x42}));
+    EXPECT_EQ(0x02049942u, dev_->TestUnitReady(1, 30));
+    EXPECT_NE(std::string::npos,
+              std::string(dev_->GetResultText()).find("ERROR: 0x049942 (UNKNOWN CODE)\tASC: 0x99  ASCQ: 0x42\n"));
+    EXPECT_STREQ("Hardware Error, Random Mech. Postion Error", GetSenseText(0x041501));
+    EXPECT_STREQ("Illegal Request, Paramemeter Not Supported", GetSenseText(0x052601));
+    EXPECT_STREQ("Blank Check, EOD Encountered", GetSenseText(0x080005));
+    EXPECT_STREQ("UNKNOWN CODE", GetSenseText(0x020402));
+}
+
+TEST_F(CommandLog, BusyWithoutSenseShowsZeroSense) {
+    connectDrive();
+    auto f = drive_->faults().busy(1);
+    EXPECT_EQ(RC_BUSY, dev_->TestUnitReady(1, 30));
+    std::string zeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 \t................";
+    EXPECT_EQ("AUTO-SENSE:\nERROR: 0x000000 (No Sense, No Additional Info)\tASC: 0x00  ASCQ: 0x00\n"
+              "  DATA: 32(0x0020)\t\n    0x0000: " + zeros + "\n    0x0010: " + zeros + "\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+}
+
+TEST_F(CommandLog, OsErrorLineCarriesTheSystemText) {
+    drive_ = makeDrive();
+    AdapterSpec spec;
+    spec.maxTransferLength = 0x20000;
+    attach(addAdapter(spec), drive_);
+    dev_ = open(0);
+    std::vector<BYTE> buf(0x20001);
+    g_bUserAbort = 1;  // no length check of our own: the stack refuses the request
+    EXPECT_EQ(0xFF000057u, dev_->Read6(0, 0, 0x20001, buf.data(), 0x20001, 1, 30));
+    EXPECT_EQ("ERROR (Microsoft O.S.): 87 (0x0057) (The parameter is incorrect. )\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+    EXPECT_EQ(std::string::npos, std::string(dev_->GetResultText()).find("AUTO-SENSE"));
+}
+
+TEST_F(CommandLog, OwnConditionsHaveTheirLines) {
+    connectDrive();
+    std::vector<BYTE> buf(0x10001);
+    EXPECT_EQ(RC_BUFFER_OVERRUN, dev_->Read6(0, 0, 0x10001, buf.data(), 0x10001, 1, 30));
+    EXPECT_EQ("ERROR: 0x123001 (Buffer Overrun Error. Buffer <= 0x00010000 bytes)\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+    g_bUserAbort = 1;
+    EXPECT_EQ(RC_USER_ABORT, dev_->TestUnitReady(1, 30));
+    EXPECT_EQ("ERROR: 0x123004 (User chose to abort execution/operations)\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+    g_bUserAbort = 0;
+
+    struct Case {
+        DWORD code;
+        const char* line;
+    } cases[] = {
+        {RC_ATA_ABORTED, "ERROR: 0x123002 (The device aborted this ATA command)\n"},
+        {RC_SEMAPHORE_UNAVAILABLE, "ERROR: 0x123003 (Semaphore was not available, driver failure)\n"},
+        {0xFF000015, "ERROR: 0x000015 (The device is BUSY)\n"},
+        {0xFF000005, "ERROR (Microsoft O.S.): 5 (0x0005) (Access is denied. )\n"},
+    };
+    for (const Case& c : cases) {
+        std::string before(dev_->GetResultText());
+        dev_->AppendErrorText(c.code);
+        EXPECT_EQ(before + c.line, std::string(dev_->GetResultText()));
+        dev_->AppendSenseText(c.code);  // a top byte of 0xFF: the error line alone
+        EXPECT_EQ(before + c.line + c.line, std::string(dev_->GetResultText()));
+    }
+}
+
+TEST_F(CommandLog, AtaTaskFileBlocks) {
+    connectDrive("VRK-M2", 0, /*ata=*/true);
+    const BYTE tf[8] = {0x00, 0x01, 0x02, 0x03, 0x04, 0xA0, 0xA1, 0x00};
+    std::vector<BYTE> data(20, 'a');
+    EXPECT_EQ(RC_ATA_ABORTED, dev_->AtaTaskFileOut(tf, 20, data.data(), 0, 30));
+    auto texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("\nSTART: Target 0, LUN 0\n<TS>TASKFILE (Send): F:00 SC:01 SN:02 CL:03 CH:04 D:A0 C:A1\n"
+              "DATA: 20(0x0014)\t\n  0x0000: 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 \taaaaaaaaaaaaaaaa" +
+                  pad("\n  0x0010: 61 61 61 61 ", 59) + "\taaaa\n",
+              stamps(texts[0]));
+    EXPECT_EQ("TASKFILE  (Rec): E:04 SC:00 SN:00 CL:00 CH:00 D:00 S:41\n"
+              "<TS>ERROR: 0x123002 (The device aborted this ATA command)\n<TS>END:\n",
+              stamps(texts[1]));
+    EXPECT_EQ(texts[0], std::string(dev_->GetAtaRequestText()));
+}
+
+TEST_F(CommandLog, AtaOnAUnitWithoutAnAtaSideIsAnOsError) {
+    connectDrive();
+    const BYTE tf[8] = {0, 0, 0, 0, 0, 0xA0, 0xEC, 0};
+    EXPECT_EQ(RC_OS_ERROR | ERROR_INVALID_FUNCTION, dev_->AtaTaskFileNoData(tf, 1, 30));
+    EXPECT_EQ("TASKFILE  (Rec): E:00 SC:00 SN:00 CL:00 CH:00 D:A0 S:EC\n"
+              "<TS>ERROR (Microsoft O.S.): 1 (0x0001) (Incorrect function. )\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+}
+
+TEST_F(CommandLog, QuietSuccessKeepsThePreviousTexts) {
+    connectDrive();
+    ASSERT_EQ(0u, dev_->Rewind(0, 0, 300));
+    ASSERT_EQ(2u, logged().size());
+    std::string request(dev_->GetRequestText()), result(dev_->GetResultText());
+    EXPECT_EQ("START: Target 0, LUN 0\n<TS>CDB: 01 00 00 00 00 00\n", stamps(request));
+    EXPECT_EQ("STATUS: Good\n<TS>END:\n", stamps(result));
+    clearLog();
+    ASSERT_EQ(0u, dev_->TestUnitReady(1, 30));
+    ASSERT_EQ(0u, dev_->TestUnitReady(2, 30));  // any nonzero quiet counts
+    EXPECT_TRUE(logged().empty());
+    EXPECT_EQ(request, std::string(dev_->GetRequestText()));
+    EXPECT_EQ(result, std::string(dev_->GetResultText()));
+}
+
+TEST_F(CommandLog, QuietFailureBuildsTheTextsWithoutDeliveringThem) {
+    connectDrive();
+    EXPECT_NE(0u, dev_->Space(1, 1, 1, 30));  // no filemark on a blank tape
+    EXPECT_TRUE(logged().empty());
+    EXPECT_EQ("START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n", stamps(std::string(dev_->GetRequestText())));
+    EXPECT_EQ(0u, std::string(dev_->GetResultText()).rfind("AUTO-SENSE:\n", 0));
+}
+
+TEST_F(CommandLog, LogAllToggleMakesQuietCallsLoudExceptOnTheChannel) {
+    connectDrive();
+    dev_->ToggleLogAll();
+    EXPECT_EQ(1, dev_->GetLogAll());
+    ASSERT_EQ(0u, dev_->TestUnitReady(1, 30));
+    EXPECT_EQ(2u, logged().size());
+    clearLog();
+    BYTE buf[16];
+    dev_->ReadBuffer(3, 0x36, 0, 16, buf, 1, 30, 1);  // the channel keeps its quiet argument
+    EXPECT_TRUE(logged().empty());
+    dev_->ToggleLogAll();
+    EXPECT_EQ(0, dev_->GetLogAll());
+    ASSERT_EQ(0u, dev_->TestUnitReady(1, 30));
+    EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(CommandLog, ForceLogRefreshesTheTextsOfAQuietSuccess) {
+    connectDrive();
+    const BYTE tur[6] = {0x00, 0, 0, 0, 0, 0};
+    const BYTE rewind[6] = {0x01, 0, 0, 0, 0, 0};
+    ASSERT_EQ(0u, dev_->SendCdbNoData(tur, 6, 1, 30, 0));
+    ASSERT_EQ(0u, dev_->SendCdbNoData(rewind, 6, 1, 300, 1));
+    EXPECT_TRUE(logged().empty());
+    EXPECT_EQ("START: Target 0, LUN 0\n<TS>CDB: 01 00 00 00 00 00\n", stamps(std::string(dev_->GetRequestText())));
+}
+
+TEST_F(CommandLog, WriteShowsItsCdbCountAndNeverDumpsPastTheBuffer) {
+    connectDrive();
+    std::vector<BYTE> data(600, 'w');
+    ASSERT_EQ(0u, dev_->Write6(0, 600, data.data(), 600, 0, 30));
+    auto texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("DATA: 600(0x0258) {O.S. transferred 600(0x0258)}\t\n  0x0000: 77"));
+    EXPECT_EQ(std::string::npos, texts[0].find("0x0100:")) << "fixed commands dump at most 256 bytes";
+    EXPECT_EQ("STATUS: Good\n<TS>END:\n", stamps(texts[1]));
+    clearLog();
+    // In fixed mode the CDB counts blocks: the DATA line shows that count.
+    std::vector<BYTE> eight(8, 'f');
+    dev_->Write6(1, 100, eight.data(), 8, 0, 30);
+    texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("DATA: 100(0x0064) {O.S. transferred "));
+    EXPECT_NE(std::string::npos, texts[0].find(pad("\n  0x0000: 66 66 66 66 66 66 66 66 ", 59) + "\tffffffff\n"));
+}
+
+}  // namespace
+}  // namespace devicetest

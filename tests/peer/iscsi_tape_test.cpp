@@ -1,0 +1,252 @@
+// The storage stack against a real iSCSI peer: a private tgtd with a tape LUN, attached through the
+// iscsi backend and driven only through CreateFileA and DeviceIoControl.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/iscsi/iscsi_backend.h"
+#include "platform/win32/storage/stack.h"
+#include "platform/win32/storage/storage.h"
+#include "platform/win32/windows.h"
+#include "tests/peer/tgtd.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using namespace pf::win32::storage;
+
+const char* const kIqn = "iqn.2024-01.org.vrk:peer-tape";
+
+struct Reply {
+    DWORD error = 0;
+    BYTE status = 0xFF;
+    DWORD transferred = 0;
+    BYTE sense[32] = {};
+    BYTE key() const { return sense[2] & 0x0F; }
+};
+
+Reply send(HANDLE h, std::vector<BYTE> cdb, BYTE dataIn = SCSI_IOCTL_DATA_UNSPECIFIED, void* data = nullptr,
+           DWORD length = 0, ULONG timeout = 30) {
+    struct {
+        SCSI_PASS_THROUGH_DIRECT sptd;
+        BYTE sense[32];
+    } r{};
+    r.sptd.Length = sizeof r.sptd;
+    r.sptd.CdbLength = static_cast<UCHAR>(cdb.size());
+    r.sptd.SenseInfoLength = sizeof r.sense;
+    r.sptd.SenseInfoOffset = offsetof(decltype(r), sense);
+    r.sptd.DataIn = dataIn;
+    r.sptd.DataTransferLength = length;
+    r.sptd.DataBuffer = data;
+    r.sptd.TimeOutValue = timeout;
+    std::memcpy(r.sptd.Cdb, cdb.data(), cdb.size());
+    Reply out;
+    DWORD got = 0;
+    if (!DeviceIoControl(h, IOCTL_SCSI_PASS_THROUGH_DIRECT, &r, sizeof r, &r, sizeof r, &got, nullptr)) {
+        out.error = GetLastError();
+        return out;
+    }
+    out.status = r.sptd.ScsiStatus;
+    out.transferred = r.sptd.DataTransferLength;
+    std::memcpy(out.sense, r.sense, sizeof r.sense);
+    return out;
+}
+
+// TEST UNIT READY until the unit attention of a new session has been reported.
+Reply testUnitReady(HANDLE h) {
+    Reply r;
+    for (int i = 0; i < 3; ++i) {
+        r = send(h, {0x00, 0, 0, 0, 0, 0});
+        if (r.error || r.status == 0 || r.key() != 0x06) break;
+    }
+    return r;
+}
+
+class IscsiPeer : public vrktest::PlatformFixture {
+protected:
+    IscsiPeer() : PlatformFixture(pf::ClockMode::Real) {}
+
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        SKIP_WITHOUT_TGTD();
+        tgtd = std::make_unique<peer::Tgtd>(tmp().path());
+        std::string error;
+        ASSERT_TRUE(tgtd->start(&error)) << error;
+        ASSERT_TRUE(tgtd->addTapeTarget(1, kIqn, 16, &error)) << error;
+    }
+
+    void TearDown() override {
+        for (HANDLE h : handles) CloseHandle(h);
+        handles.clear();
+        pf::win32::storage::install(nullptr);
+        session.reset();
+        stack.reset();  // logs out
+        if (tgtd) tgtd->stop();
+        EXPECT_TRUE(!tgtd || tgtd->pid() < 0);
+        tgtd.reset();
+        PlatformFixture::TearDown();
+    }
+
+    void attachTarget() {
+        stack = Stack::create();
+        AdapterSpec a;
+        a.busType = BusTypeiScsi;
+        int port = stack->addAdapter(a);
+        UCHAR next = 0;
+        ASSERT_EQ(0u, attachIscsiTarget(*stack, port, {tgtd->portal(), kIqn, {}, {}, {}}, true, &next, &session));
+        pf::win32::storage::install(stack);
+    }
+
+    HANDLE open(const char* path) {
+        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) handles.push_back(h);
+        return h;
+    }
+
+    std::unique_ptr<peer::Tgtd> tgtd;
+    std::shared_ptr<Stack> stack;
+    std::shared_ptr<IscsiSession> session;
+    std::vector<HANDLE> handles;
+};
+
+TEST_F(IscsiPeer, TapeCommandsRunThroughThePassThrough) {
+    attachTarget();
+    // The controller at LUN 0 is another target of the adapter, unclaimed; the tape is claimed.
+    auto units = stack->luns();
+    ASSERT_EQ(2u, units.size());
+    EXPECT_EQ(DeviceClass::Other, units[0].deviceClass);
+    EXPECT_FALSE(units[0].claimed);
+    EXPECT_EQ(DeviceClass::Tape, units[1].deviceClass);
+    EXPECT_EQ(1, units[1].address.target);
+    EXPECT_EQ(0, units[1].address.lun);
+    EXPECT_EQ("Tape0", units[1].deviceName);
+
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+
+    BYTE inq[36] = {};
+    Reply r = send(tape, {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, inq, 36);
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(36u, r.transferred);
+    EXPECT_EQ(0x01, inq[0] & 0x1F);
+
+    r = testUnitReady(tape);
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+
+    BYTE limits[6] = {};
+    r = send(tape, {0x05, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_IN, limits, 6);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(6u, r.transferred);
+    const DWORD maxBlock = DWORD(limits[1]) << 16 | limits[2] << 8 | limits[3];
+    EXPECT_GE(maxBlock, 4096u);
+
+    std::vector<BYTE> first(3000), second(512);
+    for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<BYTE>(i * 13 + 1);
+    for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<BYTE>(0xC3 ^ i);
+    r = send(tape, {0x0A, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_OUT, first.data(), 3000);  // WRITE(6) 3000
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(3000u, r.transferred);
+    r = send(tape, {0x0A, 0, 0, 0x02, 0x00, 0}, SCSI_IOCTL_DATA_OUT, second.data(), 512);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0, send(tape, {0x10, 0, 0, 0, 1, 0}).status);  // WRITE FILEMARKS 1
+    EXPECT_EQ(0, send(tape, {0x01, 0, 0, 0, 0, 0}).status);  // REWIND
+
+    std::vector<BYTE> in(4000);
+    r = send(tape, {0x08, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_IN, in.data(), 3000);  // READ(6) 3000
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(3000u, r.transferred);
+    EXPECT_EQ(0, std::memcmp(in.data(), first.data(), 3000));
+
+    // SPACE back over that block and read it again.
+    r = send(tape, {0x11, 0x00, 0xFF, 0xFF, 0xFF, 0});  // SPACE -1 block
+    EXPECT_EQ(0, r.status);
+    std::fill(in.begin(), in.end(), 0);
+    r = send(tape, {0x08, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_IN, in.data(), 3000);
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0, std::memcmp(in.data(), first.data(), 3000));
+
+    r = send(tape, {0x11, 0x01, 0, 0, 1, 0});  // SPACE 1 filemark: over the second block
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0, send(tape, {0x11, 0x00, 0xFF, 0xFF, 0xFE, 0}).status);  // SPACE -2 blocks: filemark and block
+    r = send(tape, {0x08, 0, 0, 0x02, 0x00, 0}, SCSI_IOCTL_DATA_IN, in.data(), 512);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0, std::memcmp(in.data(), second.data(), 512));
+
+    // The port lists both units with the claimed flag.
+    HANDLE port = open("\\\\.\\Scsi0:");
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    std::vector<BYTE> buf(2048);
+    DWORD got = 0;
+    ASSERT_TRUE(DeviceIoControl(port, IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buf.data(), 2048, &got, nullptr));
+    auto* info = reinterpret_cast<SCSI_ADAPTER_BUS_INFO*>(buf.data());
+    EXPECT_EQ(2, info->BusData[0].NumberOfLogicalUnits);
+    auto* e = reinterpret_cast<SCSI_INQUIRY_DATA*>(buf.data() + info->BusData[0].InquiryDataOffset);
+    EXPECT_FALSE(e->DeviceClaimed);
+    EXPECT_EQ(0x0C, e->InquiryData[0] & 0x1F);
+    BYTE ctl[36];
+    r = send(port, {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, ctl, 36);
+    EXPECT_EQ(0, r.status);
+
+    ATA_PASS_THROUGH_DIRECT ata{};
+    ata.Length = sizeof ata;
+    ata.TimeOutValue = 5;
+    EXPECT_FALSE(DeviceIoControl(tape, IOCTL_ATA_PASS_THROUGH_DIRECT, &ata, sizeof ata, &ata, sizeof ata, &got, nullptr));
+    EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), GetLastError());
+    EXPECT_EQ(0, session->reconnects());
+}
+
+TEST_F(IscsiPeer, ACommandAfterTheTargetRestartedSucceedsAfterOneReconnect) {
+    attachTarget();
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    ASSERT_EQ(0, testUnitReady(tape).status);
+    std::string error;
+    ASSERT_TRUE(tgtd->restart(&error)) << error;
+
+    BYTE inq[36] = {};
+    Reply r = send(tape, {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, inq, 36);
+    ASSERT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0x01, inq[0] & 0x1F);
+    EXPECT_EQ(1, session->reconnects());
+}
+
+TEST_F(IscsiPeer, ACommandThatOutlivesItsTimeOutFailsAndTheNextOneLogsInAgain) {
+    attachTarget();
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_EQ(0, testUnitReady(tape).status);
+    tgtd->pause();
+    Reply r = send(tape, {0x00, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 1);
+    tgtd->resume();
+    EXPECT_EQ(DWORD(ERROR_IO_DEVICE), r.error);
+    r = testUnitReady(tape);
+    EXPECT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(1, session->reconnects());
+}
+
+TEST_F(IscsiPeer, TargetsNamedInTheSettingsAreLoggedInTo) {
+    useSettings("[iscsi.lib]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\nsecret = s3cret-never-shown\n" +
+                "[iscsi.gone]\nportal = 127.0.0.1:1\ntarget = iqn.2024-01.org.vrk:nothing\n");
+    ConfiguredStack cs = installConfiguredStack();
+    stack = cs.stack;
+    ASSERT_EQ(1u, cs.problems.size());
+    EXPECT_NE(std::string::npos, cs.problems[0].find("iscsi target gone"));
+    EXPECT_NE(std::string::npos, cs.problems[0].find("1167"));
+    for (const auto& u : stack->luns()) EXPECT_EQ(std::string::npos, u.backend.find("s3cret"));
+    ASSERT_EQ(1, stack->adapterCount());
+    EXPECT_EQ(BusTypeiScsi, stack->adapter(0)->busType);
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    EXPECT_EQ(0, testUnitReady(tape).status);
+}
+
+}  // namespace

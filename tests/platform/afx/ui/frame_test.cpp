@@ -1,0 +1,483 @@
+// The application, its frame, document and view under the scripted driver: start-up through the
+// document template, command routing and update handlers, the bars, messages posted by workers,
+// message boxes of workers, timers on the virtual clock, saving, and the profile.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/afx/ui/afxext.h"
+#include "platform/afx/ui/afxrich.h"
+#include "platform/afx/ui/scripted.h"
+#include "platform/win32/registry.h"
+#include "tests/support/fixtures.h"
+
+using namespace afx::ui::rc;
+using afx::ui::ScriptedDriver;
+
+namespace {
+
+enum : UINT {
+    IDR_MAIN = 128,
+    ID_CMD_VIEW = 32780,
+    ID_CMD_FRAME = 32781,
+    ID_CMD_DOC = 32782,
+    ID_CMD_READY = 32783,
+    ID_CMD_NOHANDLER = 32784,
+    ID_PANE = 32925,
+    IDD_BAR = 103,
+    WM_PROGRESS = WM_USER + 1,
+};
+
+std::shared_ptr<afx::ui::ResourceSet> appResources() {
+    auto r = std::make_shared<afx::ui::ResourceSet>();
+    r->string(IDR_MAIN, "TestApp\n\nTest\n\n\nTestApp.Document\nTest Document")
+        .string(AFX_IDS_APP_TITLE, "TestApp")
+        .string(ID_CMD_READY, "Run the ready command\nReady")
+        .string(ID_PANE, "CustomStatusBarItem1<------------------------------------------->");
+    r->menu(IDR_MAIN, {POPUP("&File", {MENUITEM("&New\tCtrl+N", ID_FILE_NEW), MENUITEM("&Save\tCtrl+S", ID_FILE_SAVE),
+                                       MENUITEM("Save &As...", ID_FILE_SAVE_AS), SEPARATOR(), MENUITEM("E&xit", ID_APP_EXIT)}),
+                       POPUP("&Tools", {MENUITEM("View", ID_CMD_VIEW), MENUITEM("Frame", ID_CMD_FRAME),
+                                        MENUITEM("Doc", ID_CMD_DOC), MENUITEM("Ready", ID_CMD_READY),
+                                        MENUITEM("Nothing", ID_CMD_NOHANDLER)}),
+                       POPUP("&Help", {MENUITEM("About...", ID_APP_ABOUT)})});
+    r->accelerators(IDR_MAIN, {ACCELKEY('N', ID_FILE_NEW, FCONTROL), ACCELKEY('R', ID_CMD_READY, FCONTROL)});
+    r->toolbar(IDR_MAIN, 32, 32, {ID_FILE_NEW, ID_SEPARATOR, ID_CMD_READY, ID_CMD_NOHANDLER, ID_APP_ABOUT});
+    r->dialog(IDD_BAR, "", 0, 0, 486, 35, "MS Sans Serif", 8, WS_CHILD)
+        .add(LTEXT("HOST NAME", 1490, 48, 1, 356, 14))
+        .add(PROGRESS(1505, 40, 17, 173, 14).with(WS_DISABLED))
+        .add(PUSHBUTTON("Stop Test", 1506, 216, 17, 28, 14, BS_ICON).without(WS_VISIBLE))
+        .add(PUSHBUTTON("Default", 1549, 441, 2, 35, 14));
+    r->icon(231, afx::ui::Image::framed(16, 16, 0xFFFF0000, 0xFF000000));
+    r->bitmap(105, afx::ui::Image::framed(520, 317, 0xFF008080, 0xFFFFFFFF));
+    r->dialog(IDD_BAR + 1, "Seek Test Parameters", 0, 0, 100, 40)
+        .add(EDITTEXT(1236, 10, 10, 40, 12))
+        .add(DEFPUSHBUTTON("OK", IDOK, 60, 10, 30, 12));
+    return r;
+}
+
+struct Trace {
+    std::vector<std::string> calls;
+    bool ready = false;
+    std::thread::id progressThread;
+    int progress = -1;
+    int ticks3 = 0, ticks4 = 0;
+    std::vector<int64_t> tickTimes;
+};
+Trace* gTrace = nullptr;  // the test's record, set by the fixture for the classes below
+
+class CTestDoc : public CRichEditDoc {
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    CRichEditCntrItem* CreateClientItem(REOBJECT* preo) const override {
+        return new CRichEditCntrItem(preo, const_cast<CTestDoc*>(this));
+    }
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) ar.WriteString("line one\r\nline two\r\n");
+    }
+    void OnDoc() { gTrace->calls.push_back("doc"); }
+    void OnViewInDoc() { gTrace->calls.push_back("doc-view"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CRichEditDoc)
+BEGIN_MESSAGE_MAP(CTestDoc, CRichEditDoc)
+ON_COMMAND(ID_CMD_DOC, &CTestDoc::OnDoc)
+ON_COMMAND(ID_CMD_VIEW, &CTestDoc::OnViewInDoc)
+END_MESSAGE_MAP()
+
+class CTestView : public CRichEditView {
+    DECLARE_DYNCREATE(CTestView)
+public:
+    void OnInitialUpdate() override {
+        CRichEditView::OnInitialUpdate();
+        GetRichEditCtrl().SetOptions(ECOOP_OR, ECO_READONLY | ECO_AUTOVSCROLL);
+        m_font.CreatePointFont(120, "Courier New");
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
+    }
+    void OnView() { gTrace->calls.push_back("view"); }
+    CFont m_font;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CRichEditView)
+BEGIN_MESSAGE_MAP(CTestView, CRichEditView)
+ON_COMMAND(ID_CMD_VIEW, &CTestView::OnView)
+END_MESSAGE_MAP()
+
+class CTestFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CTestFrame)
+public:
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    CDialogBar m_wndDlgBar;
+    CString m_status;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+            !m_wndToolBar.LoadToolBar(IDR_MAIN))
+            return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_PANE};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 2)) return -1;
+        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&m_wndToolBar);
+        if (!m_wndDlgBar.Create(this, IDD_BAR, CBRS_BOTTOM | CBRS_TOOLTIPS, 104)) return -1;
+        DockControlBar(&m_wndDlgBar);
+        m_wndDlgBar.GetDlgItem(1506)->SendMessage(BM_SETIMAGE, IMAGE_ICON,
+                                                   reinterpret_cast<LPARAM>(AfxGetApp()->LoadIcon(231)));
+        SetTimer(3, 1000, nullptr);
+        SetTimer(4, 3000, nullptr);
+        return 0;
+    }
+    void OnTimer(UINT nIDEvent) {
+        if (nIDEvent == 3) ++gTrace->ticks3;
+        if (nIDEvent == 4) {
+            ++gTrace->ticks4;
+            gTrace->tickTimes.push_back(afx::ui::ui().clock().nowMs());
+        }
+        CFrameWnd::OnTimer(nIDEvent);
+    }
+    void OnFrame() { gTrace->calls.push_back("frame"); }
+    void OnAboutFrame() { gTrace->calls.push_back("frame-about"); }
+    void OnReady() { gTrace->calls.push_back("ready"); }
+    void OnUpdateReady(CCmdUI* pCmdUI) { pCmdUI->Enable(gTrace->ready); }
+    void OnUpdatePane(CCmdUI* pCmdUI) {
+        pCmdUI->Enable();
+        pCmdUI->SetText(m_status);
+    }
+    void OnStop() { gTrace->calls.push_back("stop"); }
+    LRESULT OnProgress(WPARAM wParam, LPARAM) {
+        gTrace->progress = static_cast<int>(wParam);
+        gTrace->progressThread = std::this_thread::get_id();
+        static_cast<CProgressCtrl*>(m_wndDlgBar.GetDlgItem(1505))->SetPos(static_cast<int>(wParam));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_COMMAND(ID_CMD_FRAME, &CTestFrame::OnFrame)
+ON_COMMAND(ID_CMD_VIEW, &CTestFrame::OnFrame)
+ON_COMMAND(ID_APP_ABOUT, &CTestFrame::OnAboutFrame)
+ON_COMMAND(ID_CMD_READY, &CTestFrame::OnReady)
+ON_UPDATE_COMMAND_UI(ID_CMD_READY, &CTestFrame::OnUpdateReady)
+ON_UPDATE_COMMAND_UI(ID_PANE, &CTestFrame::OnUpdatePane)
+ON_BN_CLICKED(1506, &CTestFrame::OnStop)
+ON_MESSAGE(WM_PROGRESS, &CTestFrame::OnProgress)
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+public:
+    BOOL InitInstance() override {
+        if (!AfxOleInit()) {
+            AfxMessageBox("OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+            return FALSE;
+        }
+        AfxEnableControlContainer();
+        SetRegistryKey("Morvale Test Application");
+        LoadStdProfileSettings(0);
+        AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+        CCommandLineInfo cmdInfo;
+        ParseCommandLine(cmdInfo);
+        if (!ProcessShellCommand(cmdInfo)) return FALSE;
+        m_pMainWnd->SetWindowPos(&CWnd::wndTop, 25, 25, 900, 700, 0);
+        m_pMainWnd->ShowWindow(SW_SHOW);
+        m_pMainWnd->UpdateWindow();
+        return TRUE;
+    }
+    void OnAbout() { gTrace->calls.push_back("app-about"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, &CTestApp::OnAbout)
+ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+END_MESSAGE_MAP()
+
+class FrameTest : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        gTrace = &trace;
+        afx::ui::installResources(appResources());
+        drv = std::make_unique<ScriptedDriver>();
+        app = std::make_unique<CTestApp>();
+        const char* argv[] = {"TestApp.exe"};
+        app->SetCommandLine(1, argv);
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        app.reset();
+        drv.reset();
+        gTrace = nullptr;
+        PlatformFixture::TearDown();
+    }
+    CTestFrame* frame() { return static_cast<CTestFrame*>(app->m_pMainWnd); }
+    Trace trace;
+    std::unique_ptr<ScriptedDriver> drv;
+    std::unique_ptr<CTestApp> app;
+};
+
+TEST_F(FrameTest, StartUpBuildsFrameDocumentAndViewWithTheirCaption) {
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(frame(), nullptr);
+    CString caption;
+    frame()->GetWindowText(caption);
+    EXPECT_EQ(caption, "Untitled - TestApp");
+    CRect r;
+    frame()->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(25, 25, 925, 725));
+    auto* view = dynamic_cast<CTestView*>(frame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<CTestDoc*>(view->GetDocument()), nullptr);
+    const afx::ui::Window* vw = afx::ui::ui().find(view->m_hWnd);
+    EXPECT_EQ(vw->kind, afx::ui::Kind::RichEdit);
+    EXPECT_TRUE(vw->options & ECO_READONLY);
+    auto fs = afx::ui::snapshot(view->m_hWnd);
+    EXPECT_EQ(fs.fontFace, "Courier New");
+    EXPECT_EQ(fs.fontPointTenths, 120);
+    // The dialog bar: the template's controls with the image set at creation.
+    const afx::ui::Window* stop = afx::ui::ui().find(::GetDlgItem(frame()->m_wndDlgBar, 1506));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->imageType, static_cast<UINT>(IMAGE_ICON));
+    EXPECT_NE(stop->image, nullptr);
+    EXPECT_FALSE(stop->visible());
+    // The indicator pane is as wide as its string.
+    UINT id, style;
+    int width;
+    frame()->m_wndStatusBar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, static_cast<UINT>(ID_PANE));
+    EXPECT_EQ(width, afx::ui::textWidth(afx::ui::ui().defaultGuiFont(),
+                                        "CustomStatusBarItem1<------------------------------------------->"));
+    EXPECT_GT(width, 200);
+}
+
+TEST_F(FrameTest, OleFailureShowsItsMessageAndEndsTheStart) {
+    afx::ui::ui().oleInit = [] { return FALSE; };
+    EXPECT_FALSE(app->InitInstance());
+    auto boxes = drv->messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+TEST_F(FrameTest, CommandsGoViewThenDocumentThenFrameThenApplication) {
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(drv->command(ID_CMD_VIEW));   // the view's handler comes first
+    EXPECT_TRUE(drv->command(ID_CMD_DOC));    // the document's, through the view
+    EXPECT_TRUE(drv->command(ID_CMD_FRAME));  // the frame's own
+    EXPECT_TRUE(drv->command(ID_APP_ABOUT));  // the frame's handler before the application's
+    EXPECT_EQ(trace.calls, (std::vector<std::string>{"view", "doc", "frame", "frame-about"}));
+}
+
+TEST_F(FrameTest, ADisabledCommandIsNeverCarriedOut) {
+    ASSERT_TRUE(app->InitInstance());
+    drv->pump();
+    EXPECT_FALSE(drv->menuItem(ID_CMD_READY).enabled);
+    EXPECT_FALSE(drv->menuItem(ID_CMD_NOHANDLER).enabled);  // no handler: greyed by the framework
+    EXPECT_TRUE(drv->menuItem(ID_FILE_SAVE_AS).enabled);
+    EXPECT_FALSE(drv->command(ID_CMD_READY));
+    EXPECT_FALSE(drv->toolbar(ID_CMD_READY));
+    EXPECT_TRUE(drv->key('R', true));
+    // Even sent straight to the frame, as a stale menu or toolbar would, it is not dispatched.
+    frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_READY, 0), 0);
+    EXPECT_TRUE(trace.calls.empty());
+    // The toolbar's state follows the update handlers at idle time.
+    auto& tb = frame()->m_wndToolBar;
+    EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_READY)) & TBBS_DISABLED);
+    EXPECT_TRUE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_NOHANDLER)) & TBBS_DISABLED);
+    EXPECT_FALSE(tb.GetButtonStyle(tb.CommandToIndex(ID_APP_ABOUT)) & TBBS_DISABLED);
+    trace.ready = true;
+    drv->pump();
+    EXPECT_FALSE(tb.GetButtonStyle(tb.CommandToIndex(ID_CMD_READY)) & TBBS_DISABLED);
+    EXPECT_TRUE(drv->command(ID_CMD_READY));
+    EXPECT_TRUE(drv->toolbar(ID_CMD_READY));
+    EXPECT_TRUE(drv->key('R', true));
+    EXPECT_EQ(trace.calls, (std::vector<std::string>{"ready", "ready", "ready"}));
+}
+
+TEST_F(FrameTest, IdleUpdatesStatusPaneAndDialogBarButtonsReachTheFrame) {
+    ASSERT_TRUE(app->InitInstance());
+    frame()->m_status = " Idle";
+    drv->pump();
+    EXPECT_EQ(frame()->m_wndStatusBar.GetPaneText(1), " Idle");
+    frame()->m_wndDlgBar.GetDlgItem(1506)->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(drv->click(frame()->m_wndDlgBar.m_hWnd, 1506));
+    EXPECT_EQ(trace.calls, std::vector<std::string>{"stop"});
+    // A dialog-bar button without a handler is disabled at idle time.
+    EXPECT_FALSE(frame()->m_wndDlgBar.GetDlgItem(1549)->IsWindowEnabled());
+}
+
+TEST_F(FrameTest, AMessagePostedByAWorkerIsHandledOnTheUserInterfaceThread) {
+    ASSERT_TRUE(app->InitInstance());
+    HWND main = frame()->m_hWnd;
+    std::thread worker = pf::startThread([main] { ::PostMessageA(main, WM_PROGRESS, 42, 0); });
+    EXPECT_TRUE(drv->runUntil([&] { return trace.progress == 42; }, 5000));
+    worker.join();
+    EXPECT_EQ(trace.progressThread, std::this_thread::get_id());
+    auto bar = afx::ui::snapshot(::GetDlgItem(frame()->m_wndDlgBar, 1505));
+    EXPECT_EQ(bar.pos, 42);
+    EXPECT_EQ(bar.rangeHigh, 100);
+}
+
+TEST_F(FrameTest, AWorkersMessageBoxWaitsForTheScriptedAnswer) {
+    ASSERT_TRUE(app->InitInstance());
+    drv->answerMessageBox(IDCANCEL, "Insert");
+    std::atomic<int> answer{0};
+    std::thread::id boxThread;
+    std::thread worker = pf::startThread([&] { answer = AfxMessageBox("Insert a cartridge", MB_OKCANCEL); });
+    EXPECT_TRUE(drv->runUntil([&] { return answer.load() != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(answer.load(), IDCANCEL);
+    auto boxes = drv->messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].fromWorker);
+    EXPECT_EQ(boxes[0].caption, "TestApp");
+}
+
+TEST_F(FrameTest, TimersTickOnTheVirtualClock) {
+    ASSERT_TRUE(app->InitInstance());
+    int64_t start = clock().nowMs();
+    drv->runFor(9000);
+    EXPECT_EQ(trace.ticks3, 9);
+    EXPECT_EQ(trace.ticks4, 3);
+    EXPECT_EQ(trace.tickTimes, (std::vector<int64_t>{start + 3000, start + 6000, start + 9000}));
+    EXPECT_EQ(clock().nowMs(), start + 9000);
+    frame()->KillTimer(3);
+    drv->runFor(3000);
+    EXPECT_EQ(trace.ticks3, 9);
+    EXPECT_EQ(trace.ticks4, 4);
+}
+
+TEST_F(FrameTest, SaveAsWritesTheDocumentAndNewAsksBeforeDroppingChanges) {
+    ASSERT_TRUE(app->InitInstance());
+    std::string path = tmp().file("log.txt");
+    drv->answerFileDialog(path.c_str());
+    EXPECT_TRUE(drv->command(ID_FILE_SAVE_AS));
+    EXPECT_EQ(tmp().read("log.txt"), "line one\r\nline two\r\n");
+    auto files = drv->fileDialogs();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(files[0].request.open);
+    EXPECT_EQ(files[0].request.title, "Save As");
+    EXPECT_EQ(files[0].request.fileName, "Untitled");
+    // Text put into the control marks the document modified; File New asks first.
+    auto& ctrl = static_cast<CTestView*>(frame()->GetActiveView())->GetRichEditCtrl();
+    ctrl.SetSel(0, -1);
+    ctrl.ReplaceSel("new text\n");
+    drv->answerMessageBox(IDNO);
+    EXPECT_TRUE(drv->command(ID_FILE_NEW));
+    auto boxes = drv->messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to log.txt?");
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    CString text;
+    ctrl.GetWindowText(text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(FrameTest, ExitClosesTheFrameAndEndsTheLoop) {
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(drv->command(ID_APP_EXIT));
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(afx::ui::ui().quitPosted());
+    EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(FrameTest, TheProfileLivesInTheRegistryUnderTheApplicationsKey) {
+    app->SetRegistryKey("Morvale Test Application");
+    EXPECT_EQ(app->GetProfileInt("Settings", "Size", 11), 11u);
+    EXPECT_TRUE(app->WriteProfileInt("Settings", "Size", 14));
+    EXPECT_TRUE(app->WriteProfileString("Settings", "Face", "Courier New"));
+    EXPECT_EQ(app->GetProfileInt("Settings", "Size", 11), 14u);
+    EXPECT_EQ(app->GetProfileString("Settings", "Face"), "Courier New");
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Morvale Test Application\\TestApp\\Settings", 0, KEY_READ, &k), 0);
+    RegCloseKey(k);
+}
+
+// A picture shown over the screen until a key, a click or 1500 ms.
+class CSplash : public CWnd {
+public:
+    CBitmap m_bitmap;
+    BOOL Create(CWnd* pParent) {
+        if (!m_bitmap.LoadBitmap(105)) return FALSE;
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        return CreateEx(0, AfxRegisterWndClass(0, AfxGetApp()->LoadStandardCursor(IDC_ARROW)), nullptr, WS_POPUP | WS_VISIBLE,
+                        0, 0, bm.bmWidth, bm.bmHeight, pParent->GetSafeHwnd(), nullptr);
+    }
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CWnd::OnCreate(lpcs) == -1) return -1;
+        CenterWindow();
+        SetTimer(1, 1500, nullptr);
+        return 0;
+    }
+    void OnPaint() {
+        CPaintDC dc(this);
+        CDC dcImage;
+        dcImage.CreateCompatibleDC(&dc);
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        CBitmap* old = dcImage.SelectObject(&m_bitmap);
+        dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
+        dcImage.SelectObject(old);
+    }
+    void OnTimer(UINT) { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSplash, CWnd)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, APopupPaintsItsBitmapAndGoesAfterItsTimer) {
+    ASSERT_TRUE(app->InitInstance());
+    CSplash splash;
+    ASSERT_TRUE(splash.Create(frame()));
+    CRect r;
+    splash.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(520, 317));
+    EXPECT_EQ(r.left, 25 + (900 - 520) / 2);  // centred over its visible owner
+    splash.UpdateWindow();
+    const afx::ui::Window* w = afx::ui::ui().find(splash.m_hWnd);
+    ASSERT_EQ(w->painted.size(), 1u);
+    EXPECT_EQ(w->painted[0].bitmap, static_cast<HBITMAP>(splash.m_bitmap));
+    EXPECT_EQ(w->painted[0].dest.right, 520);
+    drv->runFor(1499);
+    EXPECT_NE(splash.m_hWnd, nullptr);
+    drv->runFor(1);
+    EXPECT_EQ(splash.m_hWnd, nullptr);
+}
+
+class CParams : public CDialog {
+public:
+    CParams() : CDialog(IDD_BAR + 1) {}
+    int m_passes = 5;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 1236, m_passes);
+        DDV_MinMaxInt(pDX, m_passes, 1, 50);
+    }
+};
+
+TEST_F(FrameTest, ADialogOfAWorkerRunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
+    ASSERT_TRUE(app->InitInstance());
+    drv->onDialog(IDD_BAR + 1).type(1236, "7").ok();
+    std::atomic<INT_PTR> result{0};
+    std::atomic<int> passes{0};
+    std::thread worker = pf::startThread([&] {
+        CParams dlg;
+        result = dlg.DoModal();
+        passes = dlg.m_passes;
+    });
+    EXPECT_TRUE(drv->runUntil([&] { return result.load() != 0; }, 5000));
+    worker.join();
+    EXPECT_EQ(result.load(), IDOK);
+    EXPECT_EQ(passes.load(), 7);
+    EXPECT_TRUE(frame()->IsWindowEnabled());  // the owner takes input again
+}
+
+}  // namespace

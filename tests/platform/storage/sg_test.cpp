@@ -1,0 +1,208 @@
+// The sg backend without hardware: sysfs parsing on a fake tree, its error table, and the SAT
+// ATA PASS-THROUGH(16) it builds and reads back.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/sg/sg_backend.h"
+#include "tests/platform/storage/storage_fixture.h"
+
+namespace storagetest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pf::win32::storage;
+
+class FakeSysfs : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        root = tmp().path() + "/sys";
+        fs::create_directories(root + "/class/scsi_generic");
+        fs::create_directories(root + "/class/scsi_host");
+        // host 2: a SAS adapter with a tape at 2:0:3:0 and a changer on its second channel.
+        unit("sg0", "pci0000:00/host2/port-2:0/end_device-2:0/target2:0:3/2:0:3:0", 1, "MORVALE ", "VRK-M2          ",
+             "V420", std::string("\x01\x80\x00\x0aU000000401", 14));
+        unit("sg1", "pci0000:00/host2/target2:1:0/2:1:0:0", 8, "MORVALE ", "STACKWELL       ", "0100", "");
+        // host 0: an ATA port with a disk.
+        unit("sg2", "pci0000:00/ata1/host0/target0:0:0/0:0:0:0", 0, "ATA     ", "SOME DISK       ", "1.00", "");
+        // An entry whose address cannot be read.
+        fs::create_directories(root + "/class/scsi_generic/sg3");
+        fs::create_symlink(root + "/devices/nowhere", root + "/class/scsi_generic/sg3/device");
+        host(2, "pci0000:00/host2", "mpt3sas", "2048", "128");
+        fs::create_directories(root + "/class/sas_host/host2");
+        host(0, "pci0000:00/ata1/host0", "ahci", "256", "168");
+    }
+
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+    }
+    void unit(const std::string& sg, const std::string& where, int type, const std::string& vendor,
+              const std::string& model, const std::string& rev, const std::string& vpd80) {
+        std::string dir = root + "/devices/" + where;
+        fs::create_directories(dir);
+        write(dir + "/type", std::to_string(type) + "\n");
+        write(dir + "/vendor", vendor + "\n");
+        write(dir + "/model", model + "\n");
+        write(dir + "/rev", rev + "\n");
+        if (!vpd80.empty()) write(dir + "/vpd_pg80", vpd80);
+        fs::create_directories(root + "/class/scsi_generic/" + sg);
+        fs::create_symlink(dir, root + "/class/scsi_generic/" + sg + "/device");
+    }
+    void host(int n, const std::string& where, const std::string& driver, const std::string& sectors,
+              const std::string& table) {
+        std::string dir = root + "/devices/" + where + "/scsi_host/host" + std::to_string(n);
+        fs::create_directories(dir);
+        write(dir + "/proc_name", driver + "\n");
+        write(dir + "/max_sectors", sectors + "\n");
+        write(dir + "/sg_tablesize", table + "\n");
+        fs::create_symlink(dir, root + "/class/scsi_host/host" + std::to_string(n));
+    }
+
+    std::string root;
+};
+
+TEST_F(FakeSysfs, DevicesAreReadInAddressOrderWithTheirIdentity) {
+    auto d = sg::scanSgDevices(root, "/nodes");
+    ASSERT_EQ(3u, d.size());
+    EXPECT_EQ("sg2", d[0].name);
+    EXPECT_EQ(0, d[0].host);
+    EXPECT_EQ(0, d[0].type);
+    EXPECT_EQ("sg0", d[1].name);
+    EXPECT_EQ("/nodes/sg0", d[1].devicePath);
+    EXPECT_EQ(2, d[1].host);
+    EXPECT_EQ(0, d[1].channel);
+    EXPECT_EQ(3, d[1].target);
+    EXPECT_EQ(0, d[1].lun);
+    EXPECT_EQ(1, d[1].type);
+    EXPECT_EQ("MORVALE ", d[1].vendor);
+    EXPECT_EQ("VRK-M2          ", d[1].model);
+    EXPECT_EQ("V420", d[1].revision);
+    EXPECT_EQ("U000000401", d[1].serialNumber);
+    EXPECT_EQ(1, d[2].channel);
+    EXPECT_EQ(8, d[2].type);
+    EXPECT_EQ("", d[2].serialNumber);
+}
+
+TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
+    auto sas = sg::readSgHost(root, 2);
+    ASSERT_TRUE(sas);
+    EXPECT_EQ("mpt3sas", sas->driver);
+    EXPECT_EQ(2048u * 512, sas->maxTransferLength);
+    EXPECT_EQ(128u, sas->maxPhysicalPages);
+    EXPECT_EQ(BusTypeSas, sas->busType);
+    auto ata = sg::readSgHost(root, 0);
+    ASSERT_TRUE(ata);
+    EXPECT_EQ(BusTypeAta, ata->busType);
+    EXPECT_FALSE(sg::readSgHost(root, 5));
+}
+
+TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerHost) {
+    useSettings("sg.sysfs = " + root + "\n");
+    EXPECT_EQ(0, installConfiguredStack().stack->adapterCount());
+    // The device nodes of the fake tree do not exist: every unit fails to open, the adapters stay.
+    useSettings("[sg]\nenabled = yes\nsysfs = " + root + "\ndev = " + tmp().path() + "/nodes\n");
+    ConfiguredStack cs = installConfiguredStack();
+    ASSERT_EQ(2, cs.stack->adapterCount());
+    EXPECT_EQ("ahci", cs.stack->adapter(0)->driver);
+    EXPECT_EQ(BusTypeAta, cs.stack->adapter(0)->busType);
+    EXPECT_EQ(BusTypeSas, cs.stack->adapter(1)->busType);
+    EXPECT_EQ(2u * 512 * 1024, cs.stack->adapter(1)->maxTransferLength);
+    EXPECT_EQ(2, cs.stack->adapter(1)->buses);
+    ASSERT_EQ(3u, cs.problems.size());
+    EXPECT_NE(std::string::npos, cs.problems[0].find("nodes/sg2 not attached (error 2)")) << cs.problems[0];
+    pf::win32::storage::install(nullptr);
+}
+
+TEST(SgErrors, NativeFailuresMapToWindowsErrors) {
+    struct {
+        int err;
+        DWORD win;
+    } errnos[] = {{0, 0},
+                  {ENOENT, ERROR_FILE_NOT_FOUND},
+                  {EACCES, ERROR_ACCESS_DENIED},
+                  {EPERM, ERROR_ACCESS_DENIED},
+                  {EBUSY, ERROR_SHARING_VIOLATION},
+                  {ENODEV, ERROR_DEVICE_NOT_CONNECTED},
+                  {ENXIO, ERROR_DEVICE_NOT_CONNECTED},
+                  {EINVAL, ERROR_INVALID_PARAMETER},
+                  {EBADF, ERROR_INVALID_HANDLE},
+                  {EAGAIN, ERROR_NOT_READY},
+                  {ETIMEDOUT, ERROR_IO_DEVICE},
+                  {EIO, ERROR_IO_DEVICE}};
+    for (auto c : errnos) EXPECT_EQ(c.win, sg::errorFromErrno(c.err)) << c.err;
+    struct {
+        int host;
+        DWORD win;
+    } hosts[] = {{0x00, 0},
+                 {0x01, ERROR_DEVICE_NOT_CONNECTED},
+                 {0x02, ERROR_NOT_READY},
+                 {0x03, ERROR_IO_DEVICE},
+                 {0x04, ERROR_DEVICE_NOT_CONNECTED},
+                 {0x07, ERROR_IO_DEVICE},
+                 {0x08, ERROR_NOT_READY},
+                 {0x0E, ERROR_NOT_READY},
+                 {0x0F, ERROR_DEVICE_NOT_CONNECTED},
+                 {0x55, ERROR_IO_DEVICE}};
+    for (auto c : hosts) EXPECT_EQ(c.win, sg::errorFromHostStatus(c.host)) << c.host;
+    EXPECT_EQ(0u, sg::errorFromPtResult(0));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), sg::errorFromPtResult(1));
+    EXPECT_EQ(DWORD(ERROR_IO_DEVICE), sg::errorFromPtResult(2));
+    EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), sg::errorFromPtResult(4));
+    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), sg::errorFromPtResult(-EBUSY));
+}
+
+TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {
+    AtaCommand identify;
+    identify.current = {0, 1, 0, 0, 0, 0xA0, 0xA1, 0};  // IDENTIFY PACKET DEVICE
+    identify.direction = Direction::In;
+    identify.length = 512;
+    auto cdb = sg::satCdb(identify);
+    EXPECT_EQ((std::array<BYTE, 16>{0x85, 0x08, 0x2E, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xA0, 0xA1, 0}), cdb);
+
+    AtaCommand ext;
+    ext.current = {0x11, 0x22, 0x33, 0x44, 0x55, 0x40, 0x24, 0};
+    ext.previous = {0x01, 0x02, 0x03, 0x04, 0x05, 0, 0, 0};
+    ext.extended = true;
+    ext.direction = Direction::Out;
+    cdb = sg::satCdb(ext);
+    EXPECT_EQ((std::array<BYTE, 16>{0x85, 0x0B, 0x26, 0x01, 0x11, 0x02, 0x22, 0x03, 0x33, 0x04, 0x44, 0x05, 0x55, 0x40,
+                                    0x24, 0}),
+              cdb);
+    AtaCommand reset;
+    reset.current[6] = 0x08;
+    EXPECT_EQ(0x06, sg::satCdb(reset)[1]);
+    EXPECT_EQ(0x20, sg::satCdb(reset)[2]);
+
+    AtaOutcome o;
+    ScsiOutcome descriptor;
+    descriptor.status = 2;
+    const BYTE d[] = {0x72, 0x01, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0x01, 0x04, 0x00, 0x07,
+                      0x00, 0x14, 0x00, 0xEB, 0x00, 0x96, 0xA0, 0x51};
+    std::memcpy(descriptor.sense.data(), d, sizeof d);
+    descriptor.senseLength = sizeof d;
+    ASSERT_TRUE(sg::satRegisters(descriptor, &o));
+    EXPECT_EQ((std::array<BYTE, 8>{0x04, 0x07, 0x14, 0xEB, 0x96, 0xA0, 0x51, 0}), o.current);
+
+    ScsiOutcome fixed;
+    fixed.status = 2;
+    const BYTE f[] = {0x70, 0, 0x0B, 0x04, 0x51, 0xA0, 0x03, 10, 0x00, 0x14, 0xEB, 0x96, 0x00, 0x00};
+    std::memcpy(fixed.sense.data(), f, sizeof f);
+    fixed.senseLength = sizeof f;
+    ASSERT_TRUE(sg::satRegisters(fixed, &o));
+    EXPECT_EQ((std::array<BYTE, 8>{0x04, 0x03, 0x14, 0xEB, 0x96, 0xA0, 0x51, 0}), o.current);
+
+    ScsiOutcome refused = fixed;
+    refused.sense[2] = 0x05;  // ILLEGAL REQUEST: the unit knows no ATA pass-through
+    EXPECT_FALSE(sg::satRegisters(refused, &o));
+    ScsiOutcome good;
+    ASSERT_TRUE(sg::satRegisters(good, &o));
+    EXPECT_EQ(0x50, o.current[6]);
+}
+
+}  // namespace
+}  // namespace storagetest
