@@ -211,14 +211,13 @@ TEST_F(Enumeration, DevicesInUseOrSilentAreKeptWithTheirFailure) {
 
 TEST_F(Enumeration, OptionalInquiryAndVpdChecksChooseTheSection) {
     int scsi = addAdapter();
-    UnitPages pages;
     // VPD page 0xC0 with a page length of 20: the OEM code is at byte 20.
     std::vector<uint8_t> c0(24, 0);
+    c0[0] = 0x01;
     c0[1] = 0xC0;
     c0[3] = 20;
     std::memcpy(c0.data() + 20, "QX7-", 4);
-    pages.vpd[0xC0] = c0;
-    attach(scsi, 1, makeDrive("VRK-M2"), true, 0, pages);
+    attach(scsi, 1, makeDrive("VRK-M2", [&](sim::Profile& p) { addVpdPage(p, 0xC0, c0); }));
     const std::string istd = "Tape:MORVALE VRK-M2??????????????";
     const std::string tail = "UpdateAlgorithm=morvale_vrk\nAutoFileVersion=V420\nAutoFileName=F.IMG";
     std::string body = section("WrongSerial", istd, "VpdAscii=0x80:4:X*\n" + tail) +
@@ -326,13 +325,12 @@ class ReportVerbs : public Enumeration {};
 
 TEST_F(ReportVerbs, ListShowsEachDeviceWithItsNotes) {
     int scsi = addAdapter();
-    UnitPages pages;
     std::vector<uint8_t> c0(96, 0);
+    c0[0] = 0x01;
     c0[1] = 0xC0;
     c0[3] = 92;
     std::memcpy(c0.data() + 36, "AB1", 3);
-    pages.vpd[0xC0] = c0;
-    attach(scsi, 1, makeDrive("VRK-M2"), true, 0, pages);
+    attach(scsi, 1, makeDrive("VRK-M2", [&](sim::Profile& p) { addVpdPage(p, 0xC0, c0); }));
     attach(scsi, 2, makeDrive("Pelmar 7TQ52-311"));
     attach(scsi, 3, makeDrive("VRK-P3"));
     writeIni({"VRK-M2", "VRK-P3"},
@@ -407,17 +405,16 @@ TEST_F(ReportVerbs, StatussimCyclesTheStatesOverTwelveSections) {
 
 TEST_F(ReportVerbs, InquiryDumpsTheStandardDataAndTheListedPages) {
     int scsi = addAdapter();
-    UnitPages pages;
-    pages.vpd[0xC0] = {0x01, 0xC1, 0x00, 0x02, 0xAA, 0xBB};  // answers with another page code
-    attach(scsi, 1, makeDrive("VRK-M2"), true, 0, pages);
+    // Page 0xC0 answers with another page code.
+    attach(scsi, 1, makeDrive("VRK-M2", [](sim::Profile& p) { addVpdPage(p, 0xC0, {0x01, 0xC1, 0x00, 0x02, 0xAA, 0xBB}); }));
     writeIni({"VRK-M2"}, kDrives);
     EXPECT_EQ(run({"inquiry", "-i", iniPath()}), 0);
     const std::string& o = out();
     EXPECT_NE(o.find("\n0 0:0:1.0 [MORVALE  VRK-M2           V420]\nInquiry:\n"
-                     "   0: 01 80 05 02 5B 00 00 00 4D 4F 52 56 41 4C 45 20    \"....[...MORVALE \"\n"),
+                     "   0: 01 80 02 02 35 00 00 38 4D 4F 52 56 41 4C 45 20    \"....5..8MORVALE \"\n"),
               std::string::npos)
         << o;
-    size_t p0 = o.find("VPD page 0x00:\n   0: 01 00 00 04 00 80 83 C0");
+    size_t p0 = o.find("VPD page 0x00:\n   0: 01 00 00 05 00 80 83 C0 C1");
     size_t p80 = o.find("VPD page 0x80:\n   0: 01 80 00 0A 55 30");
     size_t p83 = o.find("VPD page 0x83:\n");
     size_t stop = o.find("Requested page 0xc0, got 0xc1: VPD scan discontinuted for this device\n");

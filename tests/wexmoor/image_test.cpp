@@ -292,6 +292,7 @@ protected:
         ASSERT_EQ(scsienumerate(SE_LIST), 1);
         d = devlist;
         ASSERT_EQ(scsidev_open(0, d), 0);
+        scsicmd_tur(d);  // the power-on unit attention
         path = file("f.fmr", bytes(63488));
     }
     void TearDown() override {

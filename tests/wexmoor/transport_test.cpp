@@ -35,6 +35,7 @@ protected:
         ASSERT_EQ(scsienumerate(SE_LIST), 1);
         dev = devlist;
         ASSERT_EQ(scsidev_open(0, dev), 0);
+        scsicmd_tur(dev);  // the power-on unit attention
         drive->clearTrace();
     }
     void TearDown() override {
@@ -95,7 +96,7 @@ TEST_F(Transport, RepliesAreLoggedUpToTheAllocationLength) {
     uint8_t buf[64];
     EXPECT_EQ(scsicmd_inquiry(dev, 0, buf, 36), 36);
     EXPECT_TRUE(logged("DIN:  56 34 32 30    \"V420\""));
-    EXPECT_TRUE(logged("# DIN: NOTE: 60 additional unrequested bytes available"));
+    EXPECT_TRUE(logged("# DIN: NOTE: 22 additional unrequested bytes available"));
     EXPECT_EQ(buf[0], 0x01);
     // A VPD page.
     EXPECT_EQ(scsicmd_inquiry(dev, VPD_PAGE | 0x80, buf, 64), 14);
@@ -130,9 +131,9 @@ TEST_F(Transport, OpenRefusesADeviceThatIsNoLongerTheOneFound) {
 }
 
 TEST_F(Transport, TheDeviceMapGetsOnlyWhatWindowsPublishes) {
-    // The drive reports 96 bytes and a control character in its product field.
+    // The drive reports 58 bytes and a control character in its product field.
     dev->inquiry[20] = 0x1B;
-    ASSERT_EQ(dev->inqlen, 96);
+    ASSERT_EQ(dev->inqlen, 58);
     ASSERT_EQ(registry_update_inquiry(dev), 0);
     HKEY k;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,

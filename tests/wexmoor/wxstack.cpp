@@ -3,106 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/identity.h"
 #include "sim/profile.h"
 
 namespace wxtest {
 
 using namespace pf::win32::storage;
 
-namespace {
-
-void putText(std::vector<uint8_t>& v, size_t at, size_t width, const std::string& text) {
-    for (size_t i = 0; i < width; ++i) v[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
-}
-
-class ProfileInquiry : public LunBackend {
-public:
-    ProfileInquiry(std::shared_ptr<sim::Drive> drive, UnitPages pages)
-        : drive_(drive), inner_(makeVirtualLun(drive)), pages_(std::move(pages)) {}
-
-    ScsiOutcome execute(const ScsiCommand& c) override {
-        ScsiOutcome o = inner_->execute(c);
-        if (c.cdb[0] != 0x12 || o.error || o.status == 0) return o;
-        int key = o.senseLength > 2 ? (o.sense[2] & 0x0F) : 0;
-        int asc = o.senseLength > 12 ? o.sense[12] : 0;
-        // A drive without its own INQUIRY refuses the opcode; INQUIRY is not held up by a unit attention.
-        if (!((key == 5 && asc == 0x20) || key == 6)) return o;
-        return answer(c);
-    }
-
-    std::string describe() const override { return inner_->describe(); }
-    std::optional<UnitIdentity> knownIdentity() const override { return inner_->knownIdentity(); }
-
-private:
-    std::vector<uint8_t> standard() const {
-        const sim::Profile& p = drive_->profile();
-        std::vector<uint8_t> v(static_cast<size_t>(std::max(36, pages_.standardLength)), 0);
-        v[0] = p.deviceType;
-        v[1] = 0x80;
-        v[2] = 0x05;
-        v[3] = 0x02;
-        v[4] = static_cast<uint8_t>(v.size() - 5);
-        putText(v, 8, 8, p.identity.vendor);
-        putText(v, 16, 16, p.identity.product);
-        putText(v, 32, 4, p.identity.revision);
-        return v;
-    }
-
-    std::vector<uint8_t> page(int code, bool* found) const {
-        const sim::Profile& p = drive_->profile();
-        *found = true;
-        auto it = pages_.vpd.find(code);
-        if (it != pages_.vpd.end()) return it->second;
-        std::vector<uint8_t> v{p.deviceType, static_cast<uint8_t>(code), 0, 0};
-        if (code == 0x00) {
-            std::vector<int> codes{0x00, 0x80, 0x83};
-            for (auto& e : pages_.vpd) codes.push_back(e.first);
-            std::sort(codes.begin(), codes.end());
-            codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-            for (int k : codes) v.push_back(static_cast<uint8_t>(k));
-        } else if (code == 0x80) {
-            for (char ch : p.identity.serial) v.push_back(static_cast<uint8_t>(ch));
-        } else if (code == 0x83) {
-            std::string id = p.identity.vendor + p.identity.product + p.identity.serial;
-            v.insert(v.end(), {0x02, 0x01, 0x00, static_cast<uint8_t>(id.size())});
-            for (char ch : id) v.push_back(static_cast<uint8_t>(ch));
-        } else {
-            *found = false;
-        }
-        v[3] = static_cast<uint8_t>(v.size() - 4);
-        return v;
-    }
-
-    ScsiOutcome answer(const ScsiCommand& c) const {
-        ScsiOutcome o;
-        bool evpd = c.cdb[1] & 0x01;
-        bool found = true;
-        std::vector<uint8_t> data = evpd ? page(c.cdb[2], &found) : standard();
-        if (!found || (!evpd && c.cdb[2] != 0)) {
-            o.status = 0x02;
-            o.senseLength = 18;
-            o.sense[0] = 0x70;
-            o.sense[2] = 0x05;
-            o.sense[7] = 0x0A;
-            o.sense[12] = 0x24;
-            return o;
-        }
-        uint32_t alloc = (static_cast<uint32_t>(c.cdb[3]) << 8) | c.cdb[4];
-        uint32_t n = std::min<uint32_t>({alloc, c.length, static_cast<uint32_t>(data.size())});
-        if (c.data && n) std::memcpy(c.data, data.data(), n);
-        o.transferred = n;
-        return o;
-    }
-
-    std::shared_ptr<sim::Drive> drive_;
-    std::shared_ptr<LunBackend> inner_;
-    UnitPages pages_;
-};
-
-}  // namespace
-
-std::shared_ptr<LunBackend> profileInquiryLun(std::shared_ptr<sim::Drive> drive, UnitPages pages) {
-    return std::make_shared<ProfileInquiry>(std::move(drive), std::move(pages));
+void addVpdPage(sim::Profile& p, uint8_t code, std::vector<uint8_t> page) {
+    sim::IdentityData d = *p.ext<sim::IdentityData>();
+    d.fixedPages[code] = std::move(page);
+    if (std::find(d.vpdListed.begin(), d.vpdListed.end(), code) == d.vpdListed.end()) d.vpdListed.push_back(code);
+    p.setExt(d);
 }
 
 void StackTest::SetUp() {
@@ -127,11 +39,11 @@ std::shared_ptr<sim::Drive> StackTest::makeDrive(const std::string& profile,
 
 int StackTest::addAdapter(AdapterSpec spec) { return stack_->addAdapter(spec); }
 
-void StackTest::attach(int port, int target, std::shared_ptr<sim::Drive> d, bool claimed, int lun, UnitPages pages) {
+void StackTest::attach(int port, int target, std::shared_ptr<sim::Drive> d, bool claimed, int lun) {
     LunSpec s;
     s.target = static_cast<UCHAR>(target);
     s.lun = static_cast<UCHAR>(lun);
-    s.backend = profileInquiryLun(std::move(d), std::move(pages));
+    s.backend = makeVirtualLun(std::move(d));
     s.claimed = claimed;
     ASSERT_EQ(0u, stack_->attachLun(port, s));
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,17 +16,8 @@
 
 namespace wxtest {
 
-// What a unit answers to INQUIRY beyond its profile's identity.
-struct UnitPages {
-    std::map<int, std::vector<uint8_t>> vpd;  // extra VPD pages, whole (header included)
-    int standardLength = 96;                  // bytes of standard INQUIRY data
-};
-
-// A virtual drive's LUN whose INQUIRY is answered from the drive's profile (identity and serial
-// number, VPD pages 0x00, 0x80, 0x83 and the extra pages given) for as long as the drive itself
-// refuses the opcode; every other command, and INQUIRY once the drive answers it, reaches the drive.
-std::shared_ptr<pf::win32::storage::LunBackend> profileInquiryLun(std::shared_ptr<sim::Drive> drive,
-                                                                    UnitPages pages = {});
+// Adds a vital product data page to a profile: listed on page 0x00 and answered with these bytes.
+void addVpdPage(sim::Profile& p, uint8_t code, std::vector<uint8_t> page);
 
 class StackTest : public WexmoorTest {
 protected:
@@ -38,8 +28,7 @@ protected:
     std::shared_ptr<sim::Drive> makeDrive(const std::string& profile = "VRK-M2",
                                           const std::function<void(sim::Profile&)>& tweak = {});
     int addAdapter(pf::win32::storage::AdapterSpec spec = {});
-    void attach(int port, int target, std::shared_ptr<sim::Drive> d, bool claimed = true, int lun = 0,
-                UnitPages pages = {});
+    void attach(int port, int target, std::shared_ptr<sim::Drive> d, bool claimed = true, int lun = 0);
 
     // Writes Wexmoor.ini into the test folder (the header section first, then `body`).
     void writeIni(const std::vector<std::string>& sections, const std::string& body);
