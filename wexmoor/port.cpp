@@ -11,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 
+#include "platform/crt/crt_stdio.h"
 #include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
@@ -64,9 +65,7 @@ bool port_is_directory(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-FILE* port_fopen(const char* path, const char* mode) {
-    return std::fopen(pf::win32::hostPathOf(path).c_str(), mode);
-}
+FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, mode); }
 
 bool port_redirect_stdout(const char* path, bool append) {
     int fd = ::open(pf::win32::hostPathOf(path).c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);

@@ -23,7 +23,7 @@ bool port_system_message(uint32_t code, std::string& text);
 bool port_list_directory(const std::string& dir, const std::function<bool(const char*, bool)>& fn);
 bool port_is_directory(const std::string& path);
 
-// C-library file calls on a Windows path.
+// The run-time's file calls on a Windows path (Windows sharing rules, names found whatever their case).
 FILE* port_fopen(const char* path, const char* mode);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
 bool port_redirect_stdout(const char* path, bool append);
