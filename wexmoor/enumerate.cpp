@@ -445,7 +445,7 @@ void enumerate_simulated(int flags) {
 void filter_and_order(int flags) {
     std::vector<scsidev*> kept, changers;
     for (scsidev* d = devlist; d; d = d->next) {
-        if (wx.opt.has_t && d->number != wx.opt.target) continue;
+        if (wx.opt.has_t && wx.opt.target >= 0 && d->number != wx.opt.target) continue;  // -1: all
         if (wx.opt.has_s && match_simple(wx.opt.serial, d->serial) <= 0) continue;
         if ((flags & SE_LIST_ORDERED) && scsidev_pdt(d) == 8)
             changers.push_back(d);
