@@ -62,6 +62,8 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kLogParametersChanged, 0x2A, 0x02, "log parameters changed")                           \
     X(kReservationsPreempted, 0x2A, 0x03, "reservations preempted")                          \
     X(kCommandSequenceError, 0x2C, 0x00, "command sequence error")                           \
+    X(kRoundedParameter, 0x37, 0x00, "rounded parameter")                                    \
+    X(kSavingParametersNotSupported, 0x39, 0x00, "saving parameters not supported")          \
     X(kIncompatibleMedium, 0x30, 0x00, "incompatible medium installed")                      \
     X(kUnknownFormat, 0x30, 0x01, "cannot read medium, unknown format")                       \
     X(kCleaningCartridgeInstalled, 0x30, 0x03, "cleaning cartridge installed")               \
@@ -74,7 +76,10 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kWormAppendRefused, 0x50, 0x95, "write append error, worm medium")                     \
     X(kMediumRemovalPrevented, 0x53, 0x02, "medium removal prevented")                       \
     X(kInsufficientRegistrationResources, 0x55, 0x04, "insufficient registration resources") \
+    X(kThresholdConditionMet, 0x5B, 0x01, "threshold condition met")                         \
+    X(kLogCounterAtMaximum, 0x5B, 0x02, "log counter at maximum")                            \
     X(kFailurePredictionThreshold, 0x5D, 0x00, "failure prediction threshold exceeded")      \
+    X(kFailurePredictionFalse, 0x5D, 0xFF, "failure prediction threshold exceeded (false)")  \
     X(kWormEraseRefused, 0x83, 0x90, "worm medium, erase refused")                           \
     X(kWormCreationRefused, 0x83, 0x93, "medium cannot be made worm")
 

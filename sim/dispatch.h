@@ -111,6 +111,8 @@ void registerReservationCommands(Dispatch& d);  // RESERVE/RELEASE (6, 10), PERS
 void registerAttributeCommands(Dispatch& d);
 void registerBufferCommands(Dispatch& d);       // READ/WRITE BUFFER and the buffer registry
 void registerDiagnosticCommands(Dispatch& d);   // SEND/RECEIVE DIAGNOSTIC and the page registry
+void registerModeCommands(Dispatch& d);        // MODE SENSE/SELECT (sim/cmd_mode.cpp); wraps REQUEST SENSE
+void registerLogCommands(Dispatch& d);         // LOG SENSE/SELECT (sim/cmd_log.cpp)
 // Every family (sim/families.cpp).
 void registerAllCommands(Dispatch& d);
 

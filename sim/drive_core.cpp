@@ -59,6 +59,7 @@ void UnitAttentions::clear(uint32_t initiator) { queueOf(initiator).clear(); }
 DriveCore::DriveCore(Profile p, std::shared_ptr<pf::Clock> c, std::shared_ptr<ContentStore> s)
     : profile(std::move(p)), identity(profile.identity), clock(std::move(c)), store(std::move(s)) {
     mode.writeDelay = profile.defaultWriteDelay;
+    mode.compression = profile.defaultCompression;
     poweredOnAt = clock->now();
 }
 
@@ -357,6 +358,7 @@ void DriveCore::powerCycle(Ns t, Ns away) {
     deferredError.reset();
     mode = ModeSettings{};
     mode.writeDelay = profile.defaultWriteDelay;
+    mode.compression = profile.defaultCompression;
     awayUntil = t + away;
     poweredOnAt = t + away;
     attentions.resetAll(asc::kPowerOnOccurred);

@@ -39,8 +39,8 @@ struct ModeSettings {
     bool decompression = true;  // DDE
 };
 
-// Counters the log pages report; driven by the medium operations. LOG SELECT with PCR and an
-// unload reset them.
+// Counters the log pages report; driven by the medium operations. An unload resets them; LOG
+// SELECT with PCR resets the log pages' own bases over them (the attribute pages read them too).
 struct LogCounters {
     uint64_t hostBytesWritten = 0, tapeBytesWritten = 0;
     uint64_t hostBytesRead = 0, tapeBytesRead = 0;
@@ -138,6 +138,9 @@ public:
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
     std::vector<std::function<void(DriveCore&, MediumEvent)>> mediumHooks;
+    // Families whose log data go with the counters (log pages, TapeAlert flags) add a function here:
+    // it runs whenever the counters are reset (unload, unload with hold).
+    std::vector<std::function<void(DriveCore&)>> counterResetHooks;
     Background background;
     Ns awayUntil{0};
     Ns poweredOnAt{0};
@@ -177,7 +180,10 @@ public:
     // Loading.
     void insert(std::shared_ptr<Cartridge> c, Ns now, bool calibrate);
     std::shared_ptr<Cartridge> eject(Ns now);
-    void resetCounters() { counters = LogCounters{}; }
+    void resetCounters() {
+        counters = LogCounters{};
+        for (auto& h : counterResetHooks) h(*this);
+    }
 
     // Resets.
     void hardReset(Ns now);

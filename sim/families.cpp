@@ -2,6 +2,8 @@
 #include "sim/buffers.h"
 #include "sim/dispatch.h"
 #include "sim/identity.h"
+#include "sim/log_pages.h"
+#include "sim/mode_pages.h"
 #include "sim/profile.h"
 #include "sim/reservations.h"
 
@@ -14,6 +16,8 @@ void completeProfile(Profile& p) {
     addReservationProfileData(p);
     addAttributeProfileData(p);
     addBufferProfileData(p);
+    addModePageData(p);
+    addLogPageData(p);
 }
 
 // Every command family of the virtual drive. A new family adds its registration call here.
@@ -25,6 +29,8 @@ void registerAllCommands(Dispatch& d) {
     registerAttributeCommands(d);  // after the sequential commands: it adds the WORM rules to them
     registerBufferCommands(d);
     registerDiagnosticCommands(d);
+    registerModeCommands(d);
+    registerLogCommands(d);
 }
 
 }  // namespace sim

@@ -148,6 +148,9 @@ struct Profile {
     uint64_t writeBufferBytes = uint64_t(32) << 20;
     uint32_t writeBufferObjects = 2048;
     uint16_t defaultWriteDelay = 200;  // 100 ms units
+    // Data compression at power-on and after a reset: the default values of the mode pages (set by
+    // the mode-page family from its page data).
+    bool defaultCompression = false;
     MediumDefaults medium;
     Timing timing;
     Quirks quirks;

@@ -10,7 +10,7 @@
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
 //     of even length and the control byte is ignored;
 //   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
-//     0x0064 VQ;
+//     0x0064 VQ and VRK-P3;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
 //     and maximum 0xFFFFFC for UltraVRK1;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
@@ -92,6 +92,7 @@ Profile fromRow(const ProductRow& r) {
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;
+        p.defaultWriteDelay = 0x0064;
     }
     return p;
 }
