@@ -320,8 +320,10 @@ TEST_F(FinalCommand, ARefusedImageIsAWriteError) {
         << error_pending_text();
     EXPECT_EQ(error_pending_exit(), 4);
     // Any other failure.
+    auto hw = drive->faults().failCommand(sim::status::kCheckCondition, sim::Sense::fixed(0x04, sim::AscQ{0x44, 0x00}),
+                                          {.opcode = 0x3B});
     wx.autoupdate_running = true;
-    EXPECT_EQ(write(), -1);  // this drive does not take WRITE BUFFER at all
+    EXPECT_EQ(write(), -1);
     EXPECT_NE(error_pending_text().find("WEXMOOR8570"), std::string::npos) << error_pending_text();
     EXPECT_EQ(error_pending_exit(), 1);  // during autoupdate, a write error is exit code 1
 }

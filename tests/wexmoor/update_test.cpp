@@ -241,7 +241,8 @@ TEST_F(RealUpdate, AutoupdateEndsWithCodeOneWhenTheVersionIsNotTheNewOne) {
 }
 
 TEST_F(RealUpdate, AutoupdateEndsWithCodeOneWhenTheDownloadFails) {
-    // This drive does not take WRITE BUFFER.
+    auto f = drive->faults().failCommand(sim::status::kCheckCondition,
+                                         sim::Sense::fixed(0x04, sim::AscQ{0x44, 0x00}), {.opcode = 0x3B});
     EXPECT_EQ(run(args({"autoupdate"}), true), 1);
     EXPECT_TRUE(logged("WEXMOOR8570"));
     EXPECT_EQ(countOpcode(*drive, 0x3B), 1);
@@ -304,6 +305,111 @@ TEST_F(Updates, DownloadThroughLunZero) {
     EXPECT_EQ(t.back().opcode(), 0x12);
     EXPECT_TRUE(logged(" UpdateFlags: Z q\n  'q': Ignored"));
     EXPECT_TRUE(logged("WEXMOOR8590: Firmware was V420 and is now V420: V430 expected"));
+}
+
+}  // namespace
+
+namespace {
+
+// Firmware downloads the virtual drive takes, with the images of its image tool and the shipped
+// ini file: the drive restarts and comes back with the image's revision.
+class FirmwareDownload : public Updates {
+protected:
+    void SetUp() override {
+        Updates::SetUp();
+        images = vrktest::binaryRoot() + "/data/firmware";
+        if (!std::filesystem::exists(images + "/VRKM2A7.IMG"))
+            GTEST_SKIP() << "the virtual drive's firmware images are not built here (" << images << ")";
+        ini = vrktest::sourceRoot() + "/data/Wexmoor.ini";
+    }
+    // The stack rebuilt in a context with these settings (the drives read theirs when made).
+    void withSettings(const std::string& settings) {
+        pf::win32::storage::install(nullptr);
+        restart(settings);
+        stack_ = pf::win32::storage::Stack::create();
+        pf::win32::storage::install(stack_);
+    }
+    std::vector<std::string> with(std::initializer_list<std::string> words) {
+        std::vector<std::string> v(words);
+        v.insert(v.end(), {"-i", ini, "-p", images});
+        return v;
+    }
+    std::string revision(sim::Drive& d) { return d.withCore([](sim::DriveCore& c) { return c.identity.revision; }); }
+    std::string images, ini;
+};
+
+TEST_F(FirmwareDownload, UpdateTakesTheDriveToTheImagesRevision) {
+    auto drive = makeDrive("VRK-M2");
+    attach(addAdapter(), 1, drive);
+    EXPECT_EQ(run(with({"status", "-r"})), 0);
+    EXPECT_NE(out().find("##Device=0:0:1.0,Tape,MORVALE VRK-M2          ,V420,V420,V430,9,Out of date\n"),
+              std::string::npos)
+        << out();
+    start();
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 0) << out();
+    EXPECT_NE(out().find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos) << out();
+    EXPECT_NE(out().find("The firmware update completed."), std::string::npos) << out();
+    EXPECT_EQ(revision(*drive), "V430");
+    // The image went in pieces of 8192 bytes with mode 4, then a zero-length mode 5.
+    EXPECT_TRUE(logged("WriteBuffer(mode=0x4, adrs=0x00002000, length=0x2000)"));
+    EXPECT_TRUE(logged("Final scsicmd_write_firmware(): Success"));
+    start();
+    EXPECT_EQ(run(with({"status", "-r"})), 0);
+    EXPECT_NE(out().find("##Device=0:0:1.0,Tape,MORVALE VRK-M2          ,V430,V430,V430,5,Current\n"),
+              std::string::npos)
+        << out();
+    EXPECT_NE(out().find("##FwStateCurrent=1\n"), std::string::npos);
+    EXPECT_NE(out().find("##FwStateOutOfDate=0\n"), std::string::npos);
+}
+
+TEST_F(FirmwareDownload, AutoupdateUpdatesEveryOutOfDateDrive) {
+    auto m2 = makeDrive("VRK-M2");
+    auto hvrk = makeDrive("HVRK320");
+    int port = addAdapter();
+    attach(port, 1, m2);
+    attach(port, 2, hvrk);
+    EXPECT_EQ(run(with({"autoupdate"}), true), 0);
+    EXPECT_TRUE(logged("2 device(s) updated."));
+    EXPECT_EQ(revision(*m2), "V430");
+    EXPECT_EQ(revision(*hvrk), "V570");
+}
+
+TEST_F(FirmwareDownload, AnUpdateAndADeviceInUseEndWithCodeEight) {
+    auto m2 = makeDrive("VRK-M2");
+    auto p3 = makeDrive("VRK-P3");
+    int port = addAdapter();
+    attach(port, 1, m2);
+    attach(port, 2, p3);
+    HANDLE held = CreateFileA("\\\\.\\Tape1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(run(with({"autoupdate"}), true), 8);
+    EXPECT_TRUE(logged("line1: A device is in use by another program."));
+    EXPECT_TRUE(logged("1 device(s) updated."));
+    EXPECT_EQ(revision(*m2), "V430");
+    EXPECT_EQ(revision(*p3), "V630");
+    CloseHandle(held);
+}
+
+TEST_F(FirmwareDownload, TheDriveRefusesADamagedImage) {
+    auto drive = makeDrive("VRK-M2");
+    attach(addAdapter(), 1, drive);
+    // Wexmoor's checks cannot see the payload's checksum; the drive refuses the image at its end.
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2BAD.IMG"})), 4);
+    EXPECT_TRUE(logged("update error: WEXMOOR8565")) << out();
+    EXPECT_EQ(revision(*drive), "V420");
+}
+
+TEST_F(FirmwareDownload, ADriveThatComesBackWithTheOldRevisionFailsTheUpdate) {
+    withSettings("sim.firmware.keep-old-revision = yes\n");
+    auto drive = makeDrive("VRK-M2");
+    attach(addAdapter(), 1, drive);
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 4);
+    EXPECT_TRUE(logged("update error: WEXMOOR8590: Firmware was V420 and is now V420: V430 expected")) << out();
+    start();
+    EXPECT_EQ(run(with({"autoupdate", "-c", "-j"})), 5);  // -c: nothing is updated
+    start();
+    EXPECT_EQ(run(with({"autoupdate"}), true), 1);
+    EXPECT_TRUE(logged("WEXMOOR8590"));
 }
 
 }  // namespace
