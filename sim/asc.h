@@ -48,6 +48,7 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kMiscompareDuringVerify, 0x1D, 0x00, "miscompare during verify operation")              \
     X(kInvalidOpcode, 0x20, 0x00, "invalid command operation code")                          \
     X(kInvalidFieldInCdb, 0x24, 0x00, "invalid field in cdb")                                \
+    X(kPersonalityChangeRefused, 0x24, 0x8B, "invalid field in cdb, personality change needs the override") \
     X(kLogicalUnitNotSupported, 0x25, 0x00, "logical unit not supported")                    \
     X(kInvalidFieldInParameterList, 0x26, 0x00, "invalid field in parameter list")           \
     X(kInvalidRelease, 0x26, 0x04, "invalid release of persistent reservation")              \
@@ -72,6 +73,8 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kSequentialPositioningError, 0x3B, 0x00, "sequential positioning error")               \
     X(kMediumNotPresent, 0x3A, 0x00, "medium not present")                                   \
     X(kMicrocodeChanged, 0x3F, 0x01, "microcode has been changed")                           \
+    X(kDiagnosticFailure, 0x40, 0x80, "diagnostic failure on component 80h")                 \
+    X(kInternalTargetFailure, 0x44, 0x00, "internal target failure")                         \
     X(kDataPhaseError, 0x4B, 0x00, "data phase error")                                       \
     X(kWormAppendRefused, 0x50, 0x95, "write append error, worm medium")                     \
     X(kMediumRemovalPrevented, 0x53, 0x02, "medium removal prevented")                       \

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/context.h"
+#include "sim/ata.h"
 #include "sim/command.h"
 
 namespace sim {
@@ -25,6 +26,7 @@ Drive::Drive(Profile profile, DriveOptions options)
       clock_(chooseClock(options)),
       store_(chooseStore(options)),
       core_(std::move(profile), clock_, store_) {
+    core_.settings = options.settings ? options.settings : pf::current().settingsPtr();
     registerAllCommands(dispatch_);
     dispatch_.attach(core_);
     core_.trace.setLimit(options.traceLimit);
@@ -253,11 +255,17 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
 
 AtaResult Drive::executeAta(const AtaRequest& req) {
     AtaResult r;
-    (void)req;
-    // No ATA command set yet: every task file is aborted.
-    r.taskFile.current[AtaTaskFile::kStatus] = ata::kStatusDrdy | ata::kStatusErr;
-    r.taskFile.current[AtaTaskFile::kError] = ata::kErrorAbrt;
+    acquireLun();
+    {
+        std::lock_guard<std::mutex> g(m_);
+        const Ns t = clock_->now();
+        core_.advance(t);
+        if (core_.faults.offBus()) r.transport = Transport::Gone;
+        else if (t < core_.awayUntil) r.transport = Transport::Away;
+        else r = answerAta(core_, req);
+    }
     clock_->sleepFor(profile_.timing.commandOverhead);
+    releaseLun();
     return r;
 }
 

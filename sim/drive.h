@@ -26,6 +26,7 @@ namespace sim {
 
 struct DriveOptions {
     std::shared_ptr<pf::Clock> clock;         // default: the current platform context's clock
+    std::shared_ptr<const pf::Settings> settings;  // the drive's "sim." settings; default: the context's
     std::shared_ptr<ContentStore> store;      // default: a store of its own with storeOptions
     ContentStore::Options storeOptions;
     bool loadCartridge = true;                // start with a blank data cartridge loaded and ready

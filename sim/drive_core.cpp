@@ -306,7 +306,7 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     for (auto& h : mediumHooks) h(*this, MediumEvent::Inserted);
     if (calibrate) {
         loadState = LoadState::Loading;
-        readyAt = t + profile.timing.load + profile.timing.calibration;
+        readyAt = t + profile.timing.load + (skipCalibration ? Ns(0) : profile.timing.calibration);
     } else {
         becomeReady(t, false);
     }
@@ -370,7 +370,7 @@ void DriveCore::powerCycle(Ns t, Ns away) {
         onMedium = cartridge->partition(0).size();
         bufferedBytes = 0;
         loadState = LoadState::Loading;
-        readyAt = awayUntil + profile.timing.calibration;
+        readyAt = awayUntil + (skipCalibration ? Ns(0) : profile.timing.calibration);
     }
 }
 

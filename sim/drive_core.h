@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/settings.h"
 #include "sim/faults.h"
 #include "sim/medium.h"
 #include "sim/profile.h"
@@ -111,6 +112,9 @@ public:
     Identity identity;  // what the drive reports now (changes after a firmware download)
     std::shared_ptr<pf::Clock> clock;
     std::shared_ptr<ContentStore> store;
+    // The drive's settings ("sim." keys the families read, such as the teletype's access code);
+    // may be null.
+    std::shared_ptr<const pf::Settings> settings;
     FaultInjector faults;
     Trace trace;
 
@@ -127,6 +131,7 @@ public:
     uint64_t bufferedBytes = 0;
     Ns lastBufferedWrite{0};
     std::set<uint32_t> preventing;  // initiators that prevent medium removal
+    bool skipCalibration = false;  // a loaded cartridge is ready without calibrating (console "param ignorecals 1")
     std::optional<uint32_t> readyQuietFor;  // the initiator whose LOAD makes the medium ready gets no 6/28/00
     bool readyQuiet = false;                // nobody gets 6/28/00 when the medium is ready (power cycle)
 

@@ -6,6 +6,7 @@
 #include "sim/mode_pages.h"
 #include "sim/profile.h"
 #include "sim/reservations.h"
+#include "sim/vendor.h"
 
 namespace sim {
 
@@ -18,6 +19,7 @@ void completeProfile(Profile& p) {
     addBufferProfileData(p);
     addModePageData(p);
     addLogPageData(p);
+    addVendorProfileData(p);
 }
 
 // Every command family of the virtual drive. A new family adds its registration call here.
@@ -31,6 +33,12 @@ void registerAllCommands(Dispatch& d) {
     registerDiagnosticCommands(d);
     registerModeCommands(d);
     registerLogCommands(d);
+    // The vendor interfaces add buffer ids and diagnostic pages to the registries above; the
+    // boot monitor wraps the medium commands of every family, so it comes last.
+    registerConsoleCommands(d);
+    registerFirmwareCommands(d);
+    registerEventBufferCommands(d);
+    registerVendorDiagnosticCommands(d);
 }
 
 }  // namespace sim

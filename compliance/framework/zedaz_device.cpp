@@ -40,6 +40,10 @@ const ui8* senseData() {
     return g_pCurrentDevice->GetSenseData(&length);
 }
 
+CString requestText() { return g_pCurrentDevice ? g_pCurrentDevice->GetRequestText() : CString(); }
+
+CString resultText() { return g_pCurrentDevice ? g_pCurrentDevice->GetResultText() : CString(); }
+
 ui8 targetId() {
     CDeviceRecord* r = g_pCurrentDevice ? g_pCurrentDevice->GetDeviceRecord() : nullptr;
     return r ? r->GetTargetId() : 0;

@@ -27,6 +27,11 @@ ui32 transferred();
 ui32 lastResult();
 const ui8* senseData();
 
+// The request text (START, CDB and DATA lines) and the result text of the last logged command; empty
+// without a device.
+CString requestText();
+CString resultText();
+
 // The device's address.
 ui8 targetId();
 ui8 lun();

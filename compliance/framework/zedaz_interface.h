@@ -231,6 +231,8 @@ void logRawV(const char* fmt, crt::ArgList args);
 [[noreturn]] void failV(const char* fmt, crt::ArgList args);
 // Logs the text as it is (never as a format) through log_msg.
 void logText(const CString& text);
+// The same without the length bound of log_msg (texts the device built, such as its command dumps).
+void logWhole(const CString& text);
 // Logs a call's prototype text and raises the user exception.
 [[noreturn]] void scriptError(const CString& prototype);
 }  // namespace zedaz

@@ -48,6 +48,8 @@ void failV(const char* fmt, crt::ArgList args) {
 
 void logText(const CString& text) { logMsgText(text.GetLength() > static_cast<int>(kLongText) ? text.Left(kLongText) : text); }
 
+void logWhole(const CString& text) { logMsgText(text); }
+
 void scriptError(const CString& prototype) {
     logText(prototype);
     AfxThrowUserException();

@@ -8,83 +8,39 @@
 namespace devicetest {
 namespace {
 
-// The drive side of the console, for drives whose model has no console yet: buffer 0x11 takes the
-// command line; 0x36 gives the answer's length (mode 3) and the answer (mode 2 at an offset), or
-// length 0 and the answer streamed from 0x37, whose last read ends in CHECK CONDITION 0/00/05 with
-// the residue in INFORMATION.
-struct ScriptedConsole {
-    std::string answer;
-    bool streamed = false;
-    bool endless = false;  // the stream never ends
-    std::vector<uint8_t> command;
-    size_t streamPos = 0;
+// A drive side whose console answer never ends: every read of buffer 0x37 is full.
+struct EndlessConsole {
     int reads = 0;
-
     bool operator()(const sim::ScsiRequest& r, sim::ScsiResult& res) {
         const uint8_t* c = r.cdb;
-        int mode = c[1] & 0x07;
         if (c[0] == 0x3B && c[2] == 0x11) {
-            command.assign(r.data, r.data + r.transferLength);
-            streamPos = 0;
             res.transferred = r.transferLength;
             return true;
         }
         if (c[0] != 0x3C || (c[2] != 0x36 && c[2] != 0x37)) return false;
         ++reads;
-        uint32_t n = streamed ? 0 : static_cast<uint32_t>(answer.size());
-        if (c[2] == 0x36 && mode == 3) {
-            uint8_t d[4] = {0, uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+        if (c[2] == 0x36) {  // the descriptor: length 0, streamed
+            std::memset(r.data, 0, std::min<uint32_t>(4, r.transferLength));
             res.transferred = std::min<uint32_t>(4, r.transferLength);
-            std::memcpy(r.data, d, res.transferred);
             return true;
         }
-        if (c[2] == 0x36) {
-            uint32_t offset = uint32_t(c[3]) << 16 | uint32_t(c[4]) << 8 | c[5];
-            uint32_t count = offset < answer.size() ? std::min<uint32_t>(r.transferLength, uint32_t(answer.size()) - offset) : 0;
-            std::memcpy(r.data, answer.data() + offset, count);
-            res.transferred = count;
-            return true;
-        }
-        if (endless) {
-            std::memset(r.data, 'z', r.transferLength);
-            res.transferred = r.transferLength;
-            return true;
-        }
-        size_t left = answer.size() - streamPos;
-        uint32_t count = static_cast<uint32_t>(std::min<size_t>(left, r.transferLength));
-        std::memcpy(r.data, answer.data() + streamPos, count);
-        streamPos += count;
-        res.transferred = count;
-        if (count == r.transferLength && streamPos < answer.size()) return true;
-        if (count == r.transferLength && left > count) return true;
-        uint32_t residue = r.transferLength - count;
-        res.status = sim::status::kCheckCondition;
-        res.senseLength = 18;
-        res.sense = {};
-        res.sense[0] = 0xF0;
-        res.sense[3] = uint8_t(residue >> 24);
-        res.sense[4] = uint8_t(residue >> 16);
-        res.sense[5] = uint8_t(residue >> 8);
-        res.sense[6] = uint8_t(residue);
-        res.sense[7] = 10;
-        res.sense[13] = 0x05;
+        std::memset(r.data, 'z', r.transferLength);
+        res.transferred = r.transferLength;
         return true;
     }
 };
 
+// The virtual drive's console answers "xfertest N" (N hexadecimal) with N bytes of 'a' to 'z'.
 std::string text(size_t n, char first = 'a') {
     std::string s(n, ' ');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 26);
     return s;
 }
 
+// The exchanges run against the drive profiles of both layouts: the TQ drives keep the answer in
+// buffer 0x36, the VRK-M2 drives stream it from 0x37.
 class SosConsole : public DeviceFixture {
 protected:
-    std::shared_ptr<ScriptedConsole> script() {
-        auto s = std::make_shared<ScriptedConsole>();
-        drive_->setAnswer([s](const sim::ScsiRequest& r, sim::ScsiResult& res) { return (*s)(r, res); });
-        return s;
-    }
     std::vector<Received> consoleRequests() {
         std::vector<Received> out;
         for (const Received& r : drive_->received())
@@ -117,8 +73,6 @@ TEST_F(SosConsole, RefusalsSendNothing) {
 
 TEST_F(SosConsole, PayloadIsTheTrimmedTextAndZerosToTheNextMultipleOfFour) {
     connectDrive();
-    auto s = script();
-    s->answer = "ok";
     struct Case {
         const char* text;
         std::vector<uint8_t> payload;
@@ -143,31 +97,29 @@ TEST_F(SosConsole, PayloadIsTheTrimmedTextAndZerosToTheNextMultipleOfFour) {
 }
 
 TEST_F(SosConsole, ShortAnswerIsReadWithOneChunk) {
-    connectDrive();
-    auto s = script();
-    s->answer = text(100);
+    connectDrive("VRK TQ160");
+    const std::string expected = text(100);
     CByteArray answer;
-    ASSERT_TRUE(dev_->SendSosCommand("rstats\n", 0, &answer, 1, 0));
+    ASSERT_TRUE(dev_->SendSosCommand("xfertest 64\n", 0, &answer, 1, 0));
     auto got = consoleRequests();
     ASSERT_EQ(3u, got.size());
     EXPECT_EQ("3C 03 36 00 00 00 00 20 00 00", bytesHex(got[1].cdb));
     EXPECT_EQ("3C 02 36 00 00 00 00 20 00 00", bytesHex(got[2].cdb));
     ASSERT_EQ(101, answer.GetSize());
     EXPECT_EQ(0, answer[100]);
-    EXPECT_EQ(s->answer, std::string(reinterpret_cast<const char*>(answer.GetData())));
-    EXPECT_EQ((std::vector<std::string>{"\nSerial port via SCSI\n", "Sending: \"rstats\n\" to the target\n",
+    EXPECT_EQ(expected, std::string(reinterpret_cast<const char*>(answer.GetData())));
+    EXPECT_EQ((std::vector<std::string>{"\nSerial port via SCSI\n", "Sending: \"xfertest 64\n\" to the target\n",
                                         "Finding amount of data to be returned by target\n",
-                                        "Retrieving all data from target...Please wait...\n", s->answer,
+                                        "Retrieving all data from target...Please wait...\n", expected,
                                         "Done with SOS data retrieval, i.e. successful\n"}),
               logged());
 }
 
 TEST_F(SosConsole, LongAnswerIsReadInChunksOf8192) {
-    connectDrive();
-    auto s = script();
-    s->answer = text(20000);
+    connectDrive("VRK TQ160");
+    const std::string expected = text(20000);
     CByteArray answer;
-    ASSERT_TRUE(dev_->SendSosCommand("wstats\n", 1, &answer, 1, 0));
+    ASSERT_TRUE(dev_->SendSosCommand("xfertest 4E20\n", 1, &answer, 1, 0));
     auto got = consoleRequests();
     ASSERT_EQ(5u, got.size());
     EXPECT_EQ("3C 02 36 00 00 00 00 20 00 00", bytesHex(got[2].cdb));
@@ -175,42 +127,39 @@ TEST_F(SosConsole, LongAnswerIsReadInChunksOf8192) {
     EXPECT_EQ("3C 02 36 00 40 00 00 20 00 00", bytesHex(got[4].cdb));
     ASSERT_EQ(24576, answer.GetSize());
     EXPECT_EQ(0, answer[24575]);
-    EXPECT_EQ(0, std::memcmp(answer.GetData(), s->answer.data(), 20000));
+    EXPECT_EQ(0, std::memcmp(answer.GetData(), expected.data(), 20000));
     EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(SosConsole, AnswerOfAWholeNumberOfChunksKeepsItsLastByte) {
-    connectDrive();
-    auto s = script();
+    connectDrive("VRK TQ160");
     for (size_t n : {size_t(8192), size_t(16384)}) {
         SCOPED_TRACE(n);
-        s->answer = text(n);
+        const std::string expected = text(n);
         CByteArray answer;
-        ASSERT_TRUE(dev_->SendSosCommand("mfg", 1, &answer, 1, 0));
+        ASSERT_TRUE(dev_->SendSosCommand(n == 8192 ? "xfertest 2000" : "xfertest 4000", 1, &answer, 1, 0));
         ASSERT_EQ(static_cast<INT_PTR>(n + 1), answer.GetSize());
-        EXPECT_EQ(static_cast<BYTE>(s->answer.back()), answer[static_cast<INT_PTR>(n - 1)]);
+        EXPECT_EQ(static_cast<BYTE>(expected.back()), answer[static_cast<INT_PTR>(n - 1)]);
         EXPECT_EQ(0, answer[static_cast<INT_PTR>(n)]);
     }
 }
 
 TEST_F(SosConsole, StreamedAnswerEndsWithTheResidue) {
-    connectDrive();
-    auto s = script();
-    s->streamed = true;
-    s->answer = text(8192 + 192);
+    connectDrive("VRK-M2");
+    const std::string expected = text(8192 + 192);
     CByteArray answer;
-    ASSERT_TRUE(dev_->SendSosCommand("sys", 0, &answer, 1, 0));
+    ASSERT_TRUE(dev_->SendSosCommand("xfertest 20C0", 0, &answer, 1, 0));
     auto got = consoleRequests();
     ASSERT_EQ(4u, got.size());
     EXPECT_EQ("3C 02 37 00 00 00 00 20 00 00", bytesHex(got[2].cdb));
     EXPECT_EQ("3C 02 37 00 00 00 00 20 00 00", bytesHex(got[3].cdb));
     ASSERT_EQ(8192 + 192 + 1, answer.GetSize());
-    EXPECT_EQ(0, std::memcmp(answer.GetData(), s->answer.data(), s->answer.size()));
+    EXPECT_EQ(0, std::memcmp(answer.GetData(), expected.data(), expected.size()));
     EXPECT_EQ(0, answer[8192 + 192]);
     auto lines = logged();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("Done with data SOS retrieval, i.e. successful\n", lines.back());
-    EXPECT_EQ(s->answer, lines[lines.size() - 2]);
+    EXPECT_EQ(expected, lines[lines.size() - 2]);
     // The channel path keeps the regular sense area and the counters untouched.
     int n = 0;
     EXPECT_EQ(0, dev_->GetSenseData(&n)[13]);
@@ -219,9 +168,8 @@ TEST_F(SosConsole, StreamedAnswerEndsWithTheResidue) {
 
 TEST_F(SosConsole, EndlessStreamStopsAtSixteenMebibytes) {
     connectDrive();
-    auto s = script();
-    s->streamed = true;
-    s->endless = true;
+    auto s = std::make_shared<EndlessConsole>();
+    drive_->setAnswer([s](const sim::ScsiRequest& r, sim::ScsiResult& res) { return (*s)(r, res); });
     CByteArray answer;
     EXPECT_FALSE(dev_->SendSosCommand("sys", 0, &answer, 1, 0));
     EXPECT_EQ(1 + 2048, s->reads);
@@ -238,7 +186,7 @@ TEST_F(SosConsole, FailedRequestShowsItsOwnSense) {
         EXPECT_EQ(0x02031100u, dev_->TestUnitReady(1, 30));
     }
     clearLog();
-    // This drive's model has no console: WRITE BUFFER of buffer 0x11 is refused.
+    // The console refuses the command (a drive without one refuses buffer 0x11 so).
     auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
                                           sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb),
                                           {.opcode = 0x3B});
@@ -258,15 +206,30 @@ TEST_F(SosConsole, FailedRequestShowsItsOwnSense) {
     EXPECT_EQ(0x03, dev_->GetSenseData(&n)[2] & 0x0F) << "the regular area is the regular path's";
 }
 
-TEST_F(SosConsole, ConsoleOfTheDriveModel) {
-    connectDrive();
+// The probe of the connection, on a drive of each layout and on a drive without the console.
+void probe(CScsiDevice& dev) {
     CByteArray answer;
-    bool ok = dev_->SendSosCommand("kestrelix", 1, &answer, 1, 0);
-    if (!ok && (dev_->GetLastResult() & 0x00FF0000) == 0x00050000)
-        GTEST_SKIP() << "the virtual drive has no serial-over-SCSI console yet (WRITE BUFFER is refused)";
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dev.SendSosCommand("kestrelix", 1, &answer, 1, 0));
     ASSERT_GT(answer.GetSize(), 0);
     EXPECT_EQ(0, answer[answer.GetSize() - 1]);
+    EXPECT_NE(nullptr, std::strstr(reinterpret_cast<const char*>(answer.GetData()), "Kestrelix connected"));
+}
+
+TEST_F(SosConsole, ConsoleOfTheDriveModel) {
+    connectDrive("VRK-M2");
+    probe(*dev_);
+}
+
+TEST_F(SosConsole, ConsoleOfTheTqDriveModel) {
+    connectDrive("VRK TQ160");
+    probe(*dev_);
+}
+
+TEST_F(SosConsole, ADriveWithoutTheConsoleRefusesTheProbe) {
+    connectDrive("Pelmar 7TQ52-311");
+    CByteArray answer;
+    EXPECT_FALSE(dev_->SendSosCommand("kestrelix", 1, &answer, 1, 0));
+    EXPECT_EQ(0x02052400u, dev_->GetLastResult());
 }
 
 }  // namespace

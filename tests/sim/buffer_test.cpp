@@ -242,7 +242,7 @@ TEST_F(Sim, OtherFamiliesAddBufferIdsAndModes) {
                           asc::kInvalidFieldInCdb, 0xCF, 2));  // no read function
     EXPECT_TRUE(IsGood(b.run(wb(5, 0, 0, 0))));
     EXPECT_EQ(downloads, 1);
-    EXPECT_TRUE(IsCheckAt(b.run(wb(4, 0, 0, 0)), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xCB, 1));
+    EXPECT_TRUE(IsCheckAt(b.run(wb(0x08, 0, 0, 0)), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xCB, 1));  // a mode no family takes
     // Buffer 0 is an entry like the others.
     EXPECT_TRUE(IsGood(b.run(rb(3, 0, 0, 4), DataDirection::In, d.data(), 4)));
     EXPECT_EQ(d, hex("02 00 20 00"));

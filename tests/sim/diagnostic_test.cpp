@@ -75,7 +75,9 @@ TEST_F(Sim, SendDiagnosticParameterLists) {
     for (uint16_t n : {2, 3, 4, 21, 23, 32, 64, 16384})
         EXPECT_TRUE(IsCheckAt(writeData(sendDiag(0x10, n), big), key::kIllegalRequest, asc::kParameterListLengthError, 0xCF, 3)) << n;
     // A page nobody registered is an invalid field of the list.
-    EXPECT_TRUE(IsCheckAt(writeData(sendDiag(0x10, 22), page99()), key::kIllegalRequest,
+    std::vector<uint8_t> unknown = page99();
+    unknown[0] = 0x97;
+    EXPECT_TRUE(IsCheckAt(writeData(sendDiag(0x10, 22), unknown), key::kIllegalRequest,
                           asc::kInvalidFieldInParameterList, 0x8F, 0));
     // A host buffer shorter than the list is a short list.
     EXPECT_TRUE(IsCheck(writeData(sendDiag(0x10, 22), std::vector<uint8_t>(10, 0)), key::kIllegalRequest,

@@ -170,6 +170,7 @@ BOOL afx::ui::createDialogWindow(CWnd& self, const afx::ui::DialogTemplate& t, C
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t.fontFace.GetString());
     HFONT font = u.createFont(lf, t.fontSize * 10);
     w->font = font;
+    u.changed(*w, afx::ui::ChangeFont);
     w->defId = IDOK;
     for (const auto& c : t.controls) {
         if (c.className == afx::ui::wc::Button && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->defId = c.id;
@@ -197,6 +198,8 @@ BOOL afx::ui::createDialogWindow(CWnd& self, const afx::ui::DialogTemplate& t, C
             cw->image = u.loadIcon(static_cast<UINT>(std::atoi(c.text.GetString() + 1)));
             cw->imageType = IMAGE_ICON;
         }
+        // The driver shows the template's font and icon (set after the control was made).
+        u.changed(*cw, afx::ui::ChangeFont | (iconRef ? afx::ui::ChangeImage : 0u));
         w = u.find(h);
     }
     if (centre) self.CenterWindow();

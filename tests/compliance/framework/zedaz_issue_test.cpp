@@ -419,7 +419,8 @@ TEST_F(ZedazIssue, InitiatorAndTargetIds) {
 }
 
 TEST_F(ZedazIssue, BusResetAndPowerCycleRaiseWhenTheDriveRefusesThem) {
-    // This drive has no vendor diagnostic page: the SEND DIAGNOSTIC of the reset fails.
+    // The drive refuses the vendor diagnostic page: the SEND DIAGNOSTIC of the reset fails.
+    auto refusal = drive_->faults().failCommand(sim::status::kCheckCondition, illegal(), {.opcode = 0x1D, .times = 2});
     expectScriptError([] { bus_reset(); }, " - START: Simulated Bus reset via send diagnostics");
     EXPECT_FALSE(log().contains(" - END: Simulated Bus reset via send diagnostics"));
     EXPECT_EQ(0x1D, last().opcode());

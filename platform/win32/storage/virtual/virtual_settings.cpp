@@ -81,7 +81,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         spec.claimed = s.getBool(prefix + ".claimed", true);
         spec.reportVendorId = s.getBool(prefix + ".vendorid", true);
         VirtualLunOptions lunOptions;
-        lunOptions.ata = s.getBool(prefix + ".ata", false);
+        // Task files reach the drive's ATA side on the SATA profiles unless the settings say otherwise.
+        lunOptions.ata = s.getBool(prefix + ".ata", profile.interface == sim::BusType::Sata);
         spec.backend = makeVirtualLun(drive, lunOptions);
         if (DWORD e = stack.attachLun(port, spec))
             problems.push_back(what + "not attached at port " + std::to_string(port) + " target " +

@@ -1,0 +1,112 @@
+// The Qt 6 Widgets driver of the window model: the model's windows as real windows, both ways.
+// The model's state shows in the widgets (mirror.h); a click, a key or an edit goes back into the
+// model and its message maps through the model's input functions. The model's queue runs from Qt's
+// event loop: wake() schedules a round of afx::ui::pumpPending() and the idle update, and a Qt
+// timer brings the next round when the model's next timer is due on the platform clock (real time
+// in the real mode, divided by the factor in the scaled mode; in the virtual mode the clock moves
+// on to that timer once Qt has nothing to do and every other thread waits too).
+//
+// Programs start it through afx::qt::runApplication (afxqt.h). Tests make one on their thread:
+//
+//   afx::qt::QtDriver drv;                    // installs itself into the current model
+//   drv.whenModal([&](QWidget* dlg) { ... });  // acts on the next modal window once it shows
+//   dlg.DoModal();
+//   drv.render(frame.m_hWnd).save("frame.png");
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/afx/qt/mirror.h"
+#include "platform/afx/ui/driver.h"
+
+class QEvent;
+class QEventLoop;
+class QObject;
+class QTimer;
+class QWidget;
+
+namespace afx::qt {
+
+// The Qt application of the process: made on first use (on the offscreen platform when there is
+// no display), with the look the renderer is drawn for.
+void ensureApplication();
+// The parts of it for a program that makes its own application object: the platform (before the
+// object is made) and the look (after).
+void chooseDisplay();
+void setUpApplication();
+
+class QtDriver : public afx::ui::Driver {
+public:
+    QtDriver();  // installs itself into the model of the current context
+    ~QtDriver() override;
+    QtDriver(const QtDriver&) = delete;
+    QtDriver& operator=(const QtDriver&) = delete;
+
+    // The Qt driver of the current context's model, or null.
+    static QtDriver* current();
+
+    // The widget of a window (its whole rectangle; a top-level window's Qt window), its client area.
+    QWidget* widget(HWND h) const { return mirror_.widget(h); }
+    QWidget* clientArea(HWND h) const { return mirror_.clientArea(h); }
+    HWND windowOf(const QObject* o) const { return mirror_.windowOf(o); }
+    // A picture of the window as it shows, of the size of its window rectangle.
+    QImage render(HWND h) { return mirror_.render(h); }
+
+    // `fn` runs once inside the next modal loop (a dialog, a message box, a file or a font dialog),
+    // once its Qt window shows, with that window. Functions run in the order given.
+    void whenModal(std::function<void(QWidget*)> fn);
+    // Runs the model's queue and Qt's events that are waiting.
+    void processEvents();
+
+    // Driver.
+    const char* name() const override { return "qt"; }
+    void windowCreated(const afx::ui::Window& w) override { mirror_.windowCreated(w); }
+    void windowDestroyed(const afx::ui::Window& w) override { mirror_.windowDestroyed(w); }
+    void windowChanged(const afx::ui::Window& w, unsigned what) override { mirror_.windowChanged(w, what); }
+    void menuChanged(HMENU h) override { mirror_.menuChanged(h); }
+    void runModalLoop(CWnd& wnd) override;
+    int runMessageLoop(CWinThread* thread) override;
+    int messageBox(const afx::ui::MessageBoxRequest& req) override;
+    INT_PTR fileDialog(afx::ui::FileDialogRequest& req) override;
+    INT_PTR fontDialog(afx::ui::FontDialogRequest& req) override;
+    void wake() override;
+
+private:
+    class Agent;
+    friend class Agent;
+
+    void pump();
+    void scheduleTimer();
+    void parkUntilTimer();
+    void endLoops();
+    void modalStarted(QWidget* w);
+    bool keyEvent(QObject* receiver, QEvent* e);
+    void syncClipboard();
+
+    afx::ui::UiContext& ui_;
+    Mirror mirror_;
+    std::unique_ptr<Agent> agent_;  // Qt's side: queued rounds, the timer, the key filter
+    QTimer* timer_ = nullptr;
+    std::shared_ptr<afx::ui::Driver> previous_;
+    std::atomic<bool> wakePending_{false};
+    bool woken_ = false;  // guarded by the clock's mutex (virtual mode)
+    bool idleDue_ = true;
+    struct Loop {
+        CWnd* wnd;
+        QEventLoop* loop;
+    };
+    std::vector<Loop> modal_;
+    QEventLoop* mainLoop_ = nullptr;
+    std::deque<std::function<void(QWidget*)>> hooks_;
+    CString clipboardSeen_;
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
+};
+
+}  // namespace afx::qt

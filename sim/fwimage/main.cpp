@@ -1,0 +1,264 @@
+// vrk-fwimage: makes and checks firmware images of the virtual VRK drive (sim/firmware_image.h).
+//
+//   vrk-fwimage make -p PRODUCT -r REVISION [options] -o FILE
+//       --personality any|MORVALE|KRT|KRTX|VQ|BRIX   the personality the image is for (any)
+//       --boot                   the image carries boot monitor code too
+//       --payload-size N         N bytes of generated code (default 65536)
+//       --payload FILE           the payload taken from a file instead
+//       --seed N                 seed of the generated code (default: from product and revision)
+//       --pad N                  pad the file with zeros to a multiple of N bytes
+//       --format raw|hex|frm     raw bytes (default), Intel HEX records, or behind the 1088-byte
+//                                data header
+//       --damage header|payload  flip one byte after the checksums are made (refused images)
+//   vrk-fwimage check FILE       shows the header and checks both checksums (exit 1 when faulty)
+//   vrk-fwimage manifest LIST DIR
+//       makes every image LIST names into DIR; a line is "FILE key=value ..." with the keys
+//       product, revision, personality, boot, payload, seed, pad, format, damage (values with
+//       blanks in double quotes), '#' starts a comment
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/firmware_image.h"
+
+namespace {
+
+struct Options {
+    sim::FirmwareImageSpec spec;
+    size_t payloadSize = 65536;
+    std::string payloadFile;
+    std::optional<uint32_t> seed;
+    std::string format = "raw";
+    std::string damage;
+    std::string out;
+};
+
+int usage() {
+    std::cerr << "usage: vrk-fwimage make -p PRODUCT -r REVISION [--personality P] [--boot] [--payload-size N |\n"
+                 "                        --payload FILE] [--seed N] [--pad N] [--format raw|hex|frm]\n"
+                 "                        [--damage header|payload] -o FILE\n"
+                 "       vrk-fwimage check FILE\n"
+                 "       vrk-fwimage manifest LIST DIR\n";
+    return 2;
+}
+
+bool number(const std::string& s, uint64_t* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 0);
+    if (!end || *end) return false;
+    *out = v;
+    return true;
+}
+
+bool personality(const std::string& s, uint8_t* out) {
+    std::string u;
+    for (unsigned char c : s) u.push_back(char(std::toupper(c)));
+    if (u == "ANY") {
+        *out = 0;
+        return true;
+    }
+    for (sim::Personality p : {sim::Personality::Morvale, sim::Personality::Krt, sim::Personality::Krtx,
+                               sim::Personality::Vq, sim::Personality::Brix})
+        if (u == sim::personalityName(p)) {
+            *out = sim::personalityNumber(p);
+            return true;
+        }
+    return false;
+}
+
+uint32_t defaultSeed(const sim::FirmwareImageSpec& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s.product + "/" + s.revision) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool writeFile(const std::string& path, const void* data, size_t n) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+    return static_cast<bool>(f);
+}
+
+// One option with its value (make's flags and the manifest's keys share the names).
+bool apply(Options& o, const std::string& key, const std::string& value, std::string* error) {
+    uint64_t n = 0;
+    if (key == "p" || key == "product") o.spec.product = value;
+    else if (key == "r" || key == "revision") o.spec.revision = value;
+    else if (key == "personality") {
+        if (!personality(value, &o.spec.personality)) return *error = "unknown personality " + value, false;
+    } else if (key == "boot") o.spec.flags |= sim::kFirmwareFlagBootMonitor;
+    else if (key == "payload-size" || key == "payload") {
+        if (!number(value, &n)) return *error = "bad payload size " + value, false;
+        o.payloadSize = n;
+    } else if (key == "payload-file") o.payloadFile = value;
+    else if (key == "seed") {
+        if (!number(value, &n)) return *error = "bad seed " + value, false;
+        o.seed = static_cast<uint32_t>(n);
+    } else if (key == "pad") {
+        if (!number(value, &n) || n > 0x1000000) return *error = "bad padding " + value, false;
+        o.spec.padTo = static_cast<uint32_t>(n);
+    } else if (key == "format") {
+        if (value != "raw" && value != "hex" && value != "frm") return *error = "unknown format " + value, false;
+        o.format = value;
+    } else if (key == "damage") {
+        if (value != "header" && value != "payload") return *error = "unknown damage " + value, false;
+        o.damage = value;
+    } else if (key == "o") o.out = value;
+    else return *error = "unknown option " + key, false;
+    return true;
+}
+
+bool make(Options o, std::string* error) {
+    if (o.spec.product.empty() || o.spec.revision.empty() || o.out.empty())
+        return *error = "product, revision and output file are needed", false;
+    if (!o.payloadFile.empty()) {
+        if (!readFile(o.payloadFile, &o.spec.payload)) return *error = "cannot read " + o.payloadFile, false;
+    } else {
+        o.spec.payload = sim::firmwarePayload(o.payloadSize, o.seed ? *o.seed : defaultSeed(o.spec));
+    }
+    std::vector<uint8_t> image = sim::makeFirmwareImage(o.spec);
+    if (o.damage == "header") image[20] ^= 0x20;
+    if (o.damage == "payload" && image.size() > sim::kFirmwareHeaderBytes) image[sim::kFirmwareHeaderBytes] ^= 0xFF;
+    if (o.format == "hex") {
+        const std::string text = sim::toIntelHex(image);
+        if (text.empty()) return *error = "an Intel HEX image holds at most 1 MiB", false;
+        return writeFile(o.out, text.data(), text.size()) || (*error = "cannot write " + o.out, false);
+    }
+    if (o.format == "frm") image = sim::withDataHeader(image);
+    return writeFile(o.out, image.data(), image.size()) || (*error = "cannot write " + o.out, false);
+}
+
+int check(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (!readFile(path, &b)) {
+        std::cerr << "vrk-fwimage: cannot read " << path << "\n";
+        return 2;
+    }
+    sim::FirmwareImageInfo i;
+    sim::ImageFault f = sim::readFirmwareHeader(b.data(), b.size(), &i);
+    if (f == sim::ImageFault::None) {
+        std::cout << "product:     " << i.product << "\nrevision:    " << i.revision << "\npersonality: "
+                  << (sim::personalityOfNumber(i.personality) ? sim::personalityName(*sim::personalityOfNumber(i.personality)) : "any")
+                  << "\nboot code:   " << ((i.flags & sim::kFirmwareFlagBootMonitor) ? "yes" : "no")
+                  << "\nimage bytes: " << i.imageLength << " (file " << b.size() << ")\n";
+        f = sim::checkFirmwareImage(b.data(), b.size(), &i);
+    }
+    std::cout << path << ": " << sim::imageFaultText(f) << "\n";
+    return f == sim::ImageFault::None ? 0 : 1;
+}
+
+// "key=value" words of a manifest line; values may be double-quoted.
+std::vector<std::pair<std::string, std::string>> fields(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        size_t j = i;
+        while (j < line.size() && line[j] != '=' && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        std::string key = line.substr(i, j - i), value;
+        if (j < line.size() && line[j] == '=') {
+            ++j;
+            if (j < line.size() && line[j] == '"') {
+                size_t q = line.find('"', j + 1);
+                if (q == std::string::npos) q = line.size();
+                value = line.substr(j + 1, q - j - 1);
+                j = q + 1;
+            } else {
+                size_t e = j;
+                while (e < line.size() && !std::isspace(static_cast<unsigned char>(line[e]))) ++e;
+                value = line.substr(j, e - j);
+                j = e;
+            }
+        }
+        out.emplace_back(key, value);
+        i = j;
+    }
+    return out;
+}
+
+int manifest(const std::string& list, const std::string& dir) {
+    std::ifstream f(list);
+    if (!f) {
+        std::cerr << "vrk-fwimage: cannot read " << list << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(f, line)) {
+        ++lineNo;
+        auto fs = fields(line);
+        if (fs.empty()) continue;
+        Options o;
+        // The image's file name is a plain name in the output folder.
+        const std::string name = std::filesystem::path(fs[0].first).filename().string();
+        if (name.empty() || name == "." || name == "..") {
+            std::cerr << list << ":" << lineNo << ": no file name\n";
+            return 1;
+        }
+        o.out = (std::filesystem::path(dir) / name).string();
+        std::string error;
+        for (size_t k = 1; k < fs.size(); ++k)
+            if (!apply(o, fs[k].first, fs[k].second, &error)) {
+                std::cerr << list << ":" << lineNo << ": " << error << "\n";
+                return 1;
+            }
+        if (!make(o, &error)) {
+            std::cerr << list << ":" << lineNo << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty()) return usage();
+    if (a[0] == "check") return a.size() == 2 ? check(a[1]) : usage();
+    if (a[0] == "manifest") return a.size() == 3 ? manifest(a[1], a[2]) : usage();
+    if (a[0] != "make") return usage();
+    Options o;
+    std::string error;
+    for (size_t i = 1; i < a.size(); ++i) {
+        std::string key = a[i];
+        if (key.rfind("--", 0) == 0) key = key.substr(2);
+        else if (key.rfind("-", 0) == 0) key = key.substr(1);
+        else return usage();
+        if (key == "payload") key = "payload-file";
+        std::string value;
+        if (key != "boot") {
+            if (i + 1 >= a.size()) return usage();
+            value = a[++i];
+        }
+        if (!apply(o, key, value, &error)) {
+            std::cerr << "vrk-fwimage: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!make(o, &error)) {
+        std::cerr << "vrk-fwimage: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}

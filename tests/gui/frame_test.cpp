@@ -1,0 +1,415 @@
+// The application's frame under the Qt driver: its menu, toolbar, status bar with its panes, dialog
+// bar and rich-edit view with its font in real widgets at the model's rectangles and in a picture;
+// commands from the menu and the toolbar (never a disabled one), timers on the platform clock, a
+// worker's messages, the splash screen, and the application's run under Qt to its exit.
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <thread>
+
+#include "platform/afx/qt/afxqt.h"
+#include "platform/afx/ui/afxext.h"
+#include "platform/afx/ui/afxrich.h"
+#include "tests/gui/gui_support.h"
+
+using namespace afx::ui::rc;
+
+namespace {
+
+enum : UINT {
+    IDR_MAIN = 128,
+    ID_CMD_RUN = 32780,
+    ID_CMD_READY = 32783,
+    ID_PANE = 32925,
+    IDD_BAR = 103,
+    IDB_SPLASH = 105,
+    WM_PROGRESS = WM_USER + 1,
+};
+
+std::shared_ptr<afx::ui::ResourceSet> appResources() {
+    auto r = std::make_shared<afx::ui::ResourceSet>();
+    r->string(IDR_MAIN, "Kestrelix\n\nKestre\n\n\nKestrelix.Document\nKestre Document")
+        .string(AFX_IDS_APP_TITLE, "Kestrelix")
+        .string(ID_CMD_RUN, "Run the test\nRun")
+        .string(ID_CMD_READY, "Run when ready\nReady")
+        .string(ID_PANE, "Drive: none selected");
+    r->menu(IDR_MAIN, {POPUP("&File", {MENUITEM("&New\tCtrl+N", ID_FILE_NEW), SEPARATOR(), MENUITEM("E&xit", ID_APP_EXIT)}),
+                       POPUP("&Tools", {MENUITEM("&Run", ID_CMD_RUN), MENUITEM("Re&ady", ID_CMD_READY)}),
+                       POPUP("&Help", {MENUITEM("&About Kestrelix...", ID_APP_ABOUT)})});
+    r->accelerators(IDR_MAIN, {ACCELKEY('R', ID_CMD_RUN, FCONTROL)});
+    r->toolbar(IDR_MAIN, 16, 15, {ID_FILE_NEW, ID_SEPARATOR, ID_CMD_RUN, ID_CMD_READY, ID_APP_ABOUT});
+    r->dialog(IDD_BAR, "", 0, 0, 400, 35, "MS Sans Serif", 8, WS_CHILD)
+        .add(LTEXT("HOST NAME", 1490, 8, 3, 200, 10))
+        .add(PROGRESS(1505, 8, 17, 173, 12))
+        .add(PUSHBUTTON("Stop Test", 1506, 190, 16, 50, 14));
+    r->bitmap(IDB_SPLASH, afx::ui::Image::framed(260, 160, 0xFF008080, 0xFFFFFFFF));
+    return r;
+}
+
+struct Trace {
+    std::vector<std::string> calls;
+    bool ready = false;
+    int ticks = 0;
+    std::vector<int64_t> tickTimes;
+    std::string driver;
+};
+Trace* gTrace = nullptr;
+
+class CLogDoc : public CRichEditDoc {
+    DECLARE_DYNCREATE(CLogDoc)
+public:
+    CRichEditCntrItem* CreateClientItem(REOBJECT* preo) const override {
+        return new CRichEditCntrItem(preo, const_cast<CLogDoc*>(this));
+    }
+};
+IMPLEMENT_DYNCREATE(CLogDoc, CRichEditDoc)
+
+class CLogView : public CRichEditView {
+    DECLARE_DYNCREATE(CLogView)
+public:
+    void OnInitialUpdate() override {
+        CRichEditView::OnInitialUpdate();
+        GetRichEditCtrl().SetOptions(ECOOP_OR, ECO_READONLY);
+        m_font.CreatePointFont(120, "Courier New");
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
+    }
+    void Append(const char* text) {
+        CRichEditCtrl& c = GetRichEditCtrl();
+        c.SetSel(-1, -1);
+        c.SetSel(c.GetTextLength(), c.GetTextLength());
+        c.ReplaceSel(text);
+    }
+    CFont m_font;
+};
+IMPLEMENT_DYNCREATE(CLogView, CRichEditView)
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    CDialogBar m_wndDlgBar;
+    CString m_pane = "Drive: VRK-P3 0";
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+            !m_wndToolBar.LoadToolBar(IDR_MAIN))
+            return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_PANE, ID_INDICATOR_CAPS};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 3)) return -1;
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&m_wndToolBar);
+        if (!m_wndDlgBar.Create(this, IDD_BAR, CBRS_BOTTOM, 104)) return -1;
+        DockControlBar(&m_wndDlgBar);
+        SetTimer(3, 1000, nullptr);
+        return 0;
+    }
+    void OnTimer(UINT nIDEvent) {
+        if (nIDEvent == 3) {
+            ++gTrace->ticks;
+            gTrace->tickTimes.push_back(afx::ui::ui().clock().nowMs());
+        }
+        CFrameWnd::OnTimer(nIDEvent);
+    }
+    void OnRun() { gTrace->calls.push_back("run"); }
+    void OnReady() { gTrace->calls.push_back("ready"); }
+    void OnUpdateReady(CCmdUI* pCmdUI) { pCmdUI->Enable(gTrace->ready); }
+    void OnUpdatePane(CCmdUI* pCmdUI) {
+        pCmdUI->Enable();
+        pCmdUI->SetText(m_pane);
+    }
+    void OnStop() { gTrace->calls.push_back("stop"); }
+    LRESULT OnProgress(WPARAM wParam, LPARAM) {
+        static_cast<CProgressCtrl*>(m_wndDlgBar.GetDlgItem(1505))->SetPos(static_cast<int>(wParam));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_COMMAND(ID_CMD_RUN, &CMainFrame::OnRun)
+ON_COMMAND(ID_CMD_READY, &CMainFrame::OnReady)
+ON_UPDATE_COMMAND_UI(ID_CMD_READY, &CMainFrame::OnUpdateReady)
+ON_UPDATE_COMMAND_UI(ID_PANE, &CMainFrame::OnUpdatePane)
+ON_BN_CLICKED(1506, &CMainFrame::OnStop)
+ON_MESSAGE(WM_PROGRESS, &CMainFrame::OnProgress)
+END_MESSAGE_MAP()
+
+class CKestrelixApp : public CWinApp {
+public:
+    BOOL InitInstance() override {
+        gTrace->driver = afx::ui::ui().driver().name();
+        AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CLogDoc), RUNTIME_CLASS(CMainFrame),
+                                              RUNTIME_CLASS(CLogView)));
+        CCommandLineInfo cmdInfo;
+        ParseCommandLine(cmdInfo);
+        if (!ProcessShellCommand(cmdInfo)) return FALSE;
+        m_pMainWnd->SetWindowPos(&CWnd::wndTop, 20, 20, 640, 480, 0);
+        m_pMainWnd->ShowWindow(SW_SHOW);
+        m_pMainWnd->UpdateWindow();
+        if (onInit) onInit();
+        return TRUE;
+    }
+    std::function<void()> onInit;
+};
+
+// A picture over the screen until its timer.
+class CSplash : public CWnd {
+public:
+    CBitmap m_bitmap;
+    BOOL Create(CWnd* pParent) {
+        if (!m_bitmap.LoadBitmap(IDB_SPLASH)) return FALSE;
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        return CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP | WS_VISIBLE, 0, 0, bm.bmWidth, bm.bmHeight,
+                        pParent->GetSafeHwnd(), nullptr);
+    }
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CWnd::OnCreate(lpcs) == -1) return -1;
+        CenterWindow();
+        SetTimer(1, 750, nullptr);
+        return 0;
+    }
+    void OnPaint() {
+        CPaintDC dc(this);
+        CDC dcImage;
+        dcImage.CreateCompatibleDC(&dc);
+        BITMAP bm;
+        m_bitmap.GetBitmap(&bm);
+        CBitmap* old = dcImage.SelectObject(&m_bitmap);
+        dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
+        dcImage.SelectObject(old);
+    }
+    void OnTimer(UINT) { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSplash, CWnd)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class FrameTest : public guitest::QtFixture {
+protected:
+    explicit FrameTest(pf::ClockMode mode = pf::ClockMode::Virtual) : QtFixture(mode) {}
+    void SetUp() override {
+        QtFixture::SetUp();
+        gTrace = &trace;
+        afx::ui::installResources(appResources());
+        app = std::make_unique<CKestrelixApp>();
+        const char* argv[] = {"Kestrelix.exe"};
+        app->SetCommandLine(1, argv);
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        app.reset();
+        QtFixture::TearDown();
+        gTrace = nullptr;
+    }
+    void start() {
+        startDriver();
+        afx::ui::ui().bindUiThread();
+        ASSERT_TRUE(app->InitInstance());
+        drv->processEvents();
+    }
+    CMainFrame* frame() { return static_cast<CMainFrame*>(app->m_pMainWnd); }
+    HWND bar(UINT id) { return ::GetDlgItem(frame()->m_hWnd, static_cast<int>(id)); }
+    // Runs Qt's loop (and so the model's) until pred holds; the watchdog only keeps a broken
+    // test from hanging.
+    void runUntil(const std::function<bool()>& pred) {
+        bool expired = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] { expired = true; });
+        watchdog.start(10000);
+        while (!pred() && !expired) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    Trace trace;
+    std::unique_ptr<CKestrelixApp> app;
+};
+
+TEST_F(FrameTest, TheFrameShowsItsBarsAndViewAtTheModelsRectanglesAndRendersToAPicture) {
+    start();
+    QWidget* top = drv->widget(frame()->m_hWnd);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Untitled - Kestrelix"));
+    auto* menu = top->findChild<QMenuBar*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("&Tools"));
+    // Each bar and the view where the frame's layout put it.
+    for (UINT id : std::vector<UINT>{AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, 104, AFX_IDW_PANE_FIRST}) {
+        const afx::ui::Window* w = afx::ui::ui().find(bar(id));
+        ASSERT_NE(w, nullptr) << id;
+        RECT r = guitest::rectOf(drv->widget(bar(id)));
+        EXPECT_EQ(r.left, w->rect.left) << id;
+        EXPECT_EQ(r.top, w->rect.top) << id;
+        EXPECT_EQ(r.right, w->rect.right) << id;
+        EXPECT_EQ(r.bottom, w->rect.bottom) << id;
+        EXPECT_EQ(drv->widget(bar(id))->parentWidget(), drv->clientArea(frame()->m_hWnd));
+    }
+    RECT client;
+    frame()->GetClientRect(&client);
+    EXPECT_EQ(guitest::rectOf(drv->clientArea(frame()->m_hWnd)).bottom - guitest::rectOf(drv->clientArea(frame()->m_hWnd)).top,
+              client.bottom);
+    // The toolbar's buttons (not its separator), the dialog bar's controls, the view's font.
+    EXPECT_EQ(drv->widget(bar(AFX_IDW_TOOLBAR))->findChildren<QToolButton*>().size(), 4);
+    HWND progress = ::GetDlgItem(bar(104), 1505);
+    ASSERT_NE(drv->widget(progress), nullptr);
+    EXPECT_EQ(drv->widget(progress)->parentWidget(), drv->widget(bar(104)));
+    auto* view = dynamic_cast<QPlainTextEdit*>(drv->widget(frame()->GetActiveView()->m_hWnd));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->font().families().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(view->font().pixelSize(), 16);  // 12 points at 96 dpi
+    EXPECT_TRUE(view->isReadOnly());
+    static_cast<CLogView*>(frame()->GetActiveView())->Append("Inquiry: VRK-P3\r\nSerial \xa7 0042\r\n");
+    static_cast<CLogView*>(frame()->GetActiveView())->Append("Passed\r\n");
+    EXPECT_EQ(view->toPlainText(), QString::fromUtf8("Inquiry: VRK-P3\nSerial \xc2\xa7 0042\nPassed\n"));
+    // The status bar's pane shows what its update handler set at idle time.
+    drv->processEvents();
+    EXPECT_EQ(frame()->m_wndStatusBar.GetPaneText(1), "Drive: VRK-P3 0");
+
+    ASSERT_TRUE(afx::qt::saveWindowPng(frame()->m_hWnd, "main_frame.png"));
+    QImage img(QStringLiteral("main_frame.png"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 640);
+    EXPECT_EQ(img.height(), 480);
+    EXPECT_EQ(afx::qt::windowPictureSize(frame()->m_hWnd).cx, 640);
+    EXPECT_GT(guitest::colours(img), 8u);
+}
+
+TEST_F(FrameTest, MenuAndToolbarCommandsReachTheFrameButADisabledOneNever) {
+    start();
+    QWidget* top = drv->widget(frame()->m_hWnd);
+    QMenu* tools = top->findChild<QMenuBar*>()->actions()[1]->menu();
+    ASSERT_NE(tools, nullptr);
+    tools->popup(QPoint(0, 0));  // the update handlers run before the popup shows
+    drv->processEvents();
+    ASSERT_EQ(tools->actions().size(), 2);
+    EXPECT_TRUE(tools->actions()[0]->isEnabled());
+    EXPECT_FALSE(tools->actions()[1]->isEnabled());  // Ready: its handler says not yet
+    tools->actions()[1]->trigger();
+    tools->actions()[0]->trigger();
+    tools->hide();
+    drv->processEvents();
+    EXPECT_EQ(trace.calls, std::vector<std::string>({"run"}));
+    // The toolbar's Ready button is disabled by the idle update, then enabled once ready.
+    QList<QToolButton*> buttons = drv->widget(bar(AFX_IDW_TOOLBAR))->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    EXPECT_EQ(buttons[2]->toolTip(), QStringLiteral("Ready"));
+    trace.ready = true;
+    QTest::mouseClick(buttons[1], Qt::LeftButton);  // Run: any input runs the idle update after it
+    drv->processEvents();
+    EXPECT_TRUE(buttons[2]->isEnabled());
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    // The dialog bar's button works for the frame; the accelerator Ctrl+R from the view.
+    QTest::mouseClick(drv->widget(::GetDlgItem(bar(104), 1506)), Qt::LeftButton);
+    QTest::keyClick(drv->widget(frame()->GetActiveView()->m_hWnd), Qt::Key_R, Qt::ControlModifier);
+    drv->processEvents();
+    EXPECT_EQ(trace.calls, std::vector<std::string>({"run", "run", "ready", "stop", "run"}));
+}
+
+TEST_F(FrameTest, TimersTickOnThePlatformClockAndAWorkersMessagesMoveTheProgressBar) {
+    start();
+    int64_t start = clock().nowMs();
+    runUntil([&] { return trace.ticks >= 3; });
+    ASSERT_EQ(trace.ticks, 3);
+    EXPECT_EQ(trace.tickTimes, std::vector<int64_t>({start + 1000, start + 2000, start + 3000}));
+    HWND main = frame()->m_hWnd;
+    std::thread worker = pf::startThread([main] {
+        for (int p = 10; p <= 60; p += 10) ::PostMessageA(main, WM_PROGRESS, static_cast<WPARAM>(p), 0);
+    });
+    worker.join();
+    auto* progress = dynamic_cast<QProgressBar*>(drv->widget(::GetDlgItem(bar(104), 1505)));
+    ASSERT_NE(progress, nullptr);
+    runUntil([&] { return progress->value() == 60; });
+    EXPECT_EQ(progress->value(), 60);
+}
+
+// A clock 100 times faster than the wall: Qt's timers wait a hundredth of the model's periods.
+class ScaledFrameTest : public FrameTest {
+protected:
+    ScaledFrameTest() : FrameTest(pf::ClockMode::Scaled) {}
+};
+
+TEST_F(ScaledFrameTest, TimersTickOnAScaledClock) {
+    start();
+    int64_t due = -1;
+    for (const afx::ui::Timer& t : afx::ui::ui().timers())
+        if (t.id == 3) due = std::chrono::duration_cast<std::chrono::milliseconds>(t.due).count();
+    ASSERT_GE(due, 1000);
+    runUntil([&] { return trace.ticks >= 3; });
+    ASSERT_EQ(trace.ticks, 3);
+    // No tick comes before its time on the platform clock.
+    for (size_t k = 0; k < 3; ++k) EXPECT_GE(trace.tickTimes[k], due + 1000 * static_cast<int64_t>(k)) << k;
+}
+
+TEST_F(FrameTest, TheSplashScreenShowsItsBitmapUntilItsTimer) {
+    start();
+    CSplash splash;
+    ASSERT_TRUE(splash.Create(frame()));
+    splash.UpdateWindow();
+    drv->processEvents();
+    QWidget* w = drv->widget(splash.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(afx::qt::saveWindowPng(splash.m_hWnd, "splash.png"));
+    QImage img(QStringLiteral("splash.png"));
+    ASSERT_EQ(img.size(), QSize(260, 160));
+    EXPECT_EQ(img.pixel(130, 80), 0xFF008080u);  // the bitmap's fill
+    EXPECT_EQ(img.pixel(0, 0), 0xFFFFFFFFu);     // and its frame
+    int64_t start = clock().nowMs();
+    runUntil([&] { return splash.m_hWnd == nullptr; });
+    EXPECT_EQ(splash.m_hWnd, nullptr);
+    EXPECT_EQ(clock().nowMs() - start, 750);
+}
+
+TEST_F(FrameTest, APictureCanBeTakenUnderAnotherDriver) {
+    // No Qt driver: the headless model gets widgets made for the picture only.
+    afx::ui::ui().bindUiThread();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_EQ(std::string(afx::ui::ui().driver().name()), "headless");
+    ASSERT_TRUE(afx::qt::saveWindowPng(frame()->m_hWnd, "headless_frame.png"));
+    QImage img(QStringLiteral("headless_frame.png"));
+    EXPECT_EQ(img.size(), QSize(640, 480));
+    EXPECT_GT(guitest::colours(img), 8u);
+    EXPECT_FALSE(afx::qt::saveWindowPng(reinterpret_cast<HWND>(0x7), "none.png"));
+}
+
+TEST_F(FrameTest, TheApplicationRunsUnderQtUntilItsMainWindowCloses) {
+    // What a program's main() does: the renderer runs the application object.
+    app->onInit = [&] {
+        // The renderer made the Qt application: File, Exit once the loop runs.
+        ASSERT_NE(qApp, nullptr);
+        QMetaObject::invokeMethod(qApp, [&] {
+        afx::qt::QtDriver* d = afx::qt::QtDriver::current();
+        ASSERT_NE(d, nullptr);
+        QWidget* top = d->widget(frame()->m_hWnd);
+        ASSERT_NE(top, nullptr);
+        EXPECT_TRUE(top->isVisible());
+        QMenu* fileMenu = top->findChild<QMenuBar*>()->actions()[0]->menu();
+        fileMenu->actions().last()->trigger();  // File, Exit
+    }, Qt::QueuedConnection);
+    };
+    char arg0[] = "Kestrelix.exe";
+    char* argv[] = {arg0, nullptr};
+    int code = afx::qt::runApplication(1, argv);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(trace.driver, "qt");
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+}  // namespace

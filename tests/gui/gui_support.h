@@ -1,0 +1,50 @@
+// What the GUI tests share: the offscreen platform, a context with the Qt driver, and pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "platform/afx/qt/qtdriver.h"
+#include "tests/support/fixtures.h"
+
+namespace guitest {
+
+// A platform context (virtual clock) whose window model runs under the Qt driver, drawn offscreen.
+class QtFixture : public vrktest::PlatformFixture {
+protected:
+    explicit QtFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : PlatformFixture(mode) {}
+    void SetUp() override {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        PlatformFixture::SetUp();
+    }
+    void startDriver() { drv = std::make_unique<afx::qt::QtDriver>(); }
+    void TearDown() override {
+        drv.reset();
+        PlatformFixture::TearDown();
+    }
+    std::unique_ptr<afx::qt::QtDriver> drv;
+};
+
+// How many different colours a picture has (a blank picture has one).
+inline size_t colours(const QImage& img) {
+    std::set<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            seen.insert(img.pixel(x, y));
+            if (seen.size() > 16) return seen.size();
+        }
+    return seen.size();
+}
+
+// The widget's rectangle in its parent's coordinates, as the model's RECT.
+inline RECT rectOf(const QWidget* w) {
+    QRect g = w->geometry();
+    return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+}  // namespace guitest
