@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "wexmoor/enumerate.h"
 #include "wexmoor/errors.h"
 #include "wexmoor/msgfile.h"
 #include "wexmoor/output.h"
 #include "wexmoor/port.h"
 #include "wexmoor/profile.h"
 #include "wexmoor/screen.h"
+#include "wexmoor/transport.h"
 #include "wexmoor/verbs.h"
 #include "wexmoor/wildcard.h"
 #include "wexmoor/wxstate.h"
@@ -485,6 +487,8 @@ void wx_reset() {
     profile_reset();
     output_reset();
     screen_reset();
+    enumerate_reset();
+    transport_reset();
     banner1() = "Wexmoor Tape Firmware Utility - Version " WX_VERSION;
     banner2().clear();
 }

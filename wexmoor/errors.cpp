@@ -150,6 +150,8 @@ std::string text_of_class(int cls, const wx_errvalues& v, int crterrno, uint32_t
             return out;
         }
         case ERRCLASS_LAST:
+            // A failed device command keeps its own system error code.
+            if (v.lastclass == ERRCLASS_OSERROR) return text_of_class(v.lastclass, v, crterrno, v.oserror);
             if (v.lastclass >= ERRCLASS_SYSTEM && v.lastclass < ERRCLASS_LAST)
                 return text_of_class(v.lastclass, v, crterrno, oserror);
             return std::string();
@@ -213,6 +215,10 @@ std::string& prefix_format() {
 }  // namespace
 
 void error_set_prefix_format(const std::string& fmt) { prefix_format() = fmt; }
+
+std::string crterror_text(int code) {
+    return range_text(MSG_CRTERR_FIRST, MSG_CRTERR_OTHER, code, "Undecoded system error");
+}
 
 void errors_reset() {
     pend() = pending{};

@@ -58,6 +58,7 @@ struct wx_errvalues {
     uint32_t scsistat;
     uint8_t sense[18];
     int senselen;         // 0 or 18
+    uint32_t oserror;     // the system error code of a failed pass-through call
 };
 extern wx_errvalues wx_lastfail;
 extern int wx_myerror;  // the last program error code
@@ -69,6 +70,9 @@ int set_myerror(int code);
 std::string format_error(uint32_t word);
 // The same, with the device values taken from a saved record instead of the last failure.
 std::string format_error_from(uint32_t word, const wx_errvalues& v, int crterrno, uint32_t oserror);
+
+// The text of a C-library error number (messages 0x2100 on).
+std::string crterror_text(int code);
 
 // Reporting. Each returns -1. The text is: the prefixes, the formatted text, and ": " and the class
 // text (just the class text when nothing was before it).

@@ -114,6 +114,7 @@ const msgsig k_table[] = {
     {0x8160, 0x8160, "sis", "Intel HEX sequence fault (file, line, text)"},
     {0x8170, 0x8170, "s", "image signature or header fault (file)"},
     {0x8180, 0x8180, "si", "image size fault (file, count)"},
+    {0x8185, 0x8185, "sii", "transfer larger than the host adapter takes (file, bytes, maximum)"},
     {0x8190, 0x8190, "sii", "image size differs (file, count, fixed size)"},
     {0x8200, 0x8200, "i", "out of memory (KB)"},
     {0x8210, 0x8210, "", "needs the DOS build (Windows 9x)"},
@@ -136,6 +137,7 @@ const msgsig k_table[] = {
     {0x8570, 0x8570, "siiii", "download failed (file, offset, mode, address, length)"},
     {0x8580, 0x8580, "ss", "INQUIRY after update failed (enumerated version, new version)"},
     {0x8590, 0x8590, "sss", "version after update differs (enumerated, current, new)"},
+    {0x8595, 0x8595, "ss", "version unchanged by the update (enumerated, current)"},
     {0, 0, nullptr, nullptr},
 };
 

@@ -15,7 +15,7 @@ struct logstate {
     std::string name;       // after an optional leading "+"
     bool named = false;     // a name was given (and not empty)
     bool first_open = true; // the next open is the first of the run
-    const char* mode = "w";
+    const char* mode = "wb";  // the log holds the bytes as the program formats them
     FILE* file = nullptr;
     bool wrote = false;     // the first text of the run was written
 };
@@ -78,7 +78,7 @@ void log_set_name(const char* name) {
     l.name = name ? name : "";
     l.named = false;
     l.first_open = true;
-    l.mode = "w";
+    l.mode = "wb";
 }
 
 int log_open() {
@@ -88,7 +88,7 @@ int log_open() {
         l.first_open = false;
         if (!l.name.empty() && l.name[0] == '+') {
             l.name.erase(0, 1);
-            l.mode = "a";
+            l.mode = "ab";
         }
         l.named = !l.name.empty();
     }
@@ -96,7 +96,7 @@ int log_open() {
     l.file = port_fopen(l.name.c_str(), l.mode);
     if (!l.file) return -1;
     // A reopen never truncates what this run has written.
-    l.mode = "a";
+    l.mode = "ab";
     std::setvbuf(l.file, nullptr, _IOFBF, 2048);
     return 0;
 }

@@ -3,9 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/context.h"
+#include "platform/base/paths.h"
+#include "platform/base/settings.h"
+
+#include "platform/crt/crt_stdio.h"
 #include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
@@ -59,9 +65,7 @@ bool port_is_directory(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-FILE* port_fopen(const char* path, const char* mode) {
-    return std::fopen(pf::win32::hostPathOf(path).c_str(), mode);
-}
+FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, mode); }
 
 bool port_redirect_stdout(const char* path, bool append) {
     int fd = ::open(pf::win32::hostPathOf(path).c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);
@@ -81,6 +85,32 @@ bool port_getcwd(std::string& dir) {
 }
 
 bool port_chdir(const std::string& dir) { return SetCurrentDirectoryA(dir.c_str()) != FALSE; }
+
+bool port_drive_has_volume(char letter) {
+    char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (up != 'C' && !pf::settings().get(std::string("drive.") + up) &&
+        !pf::settings().get(std::string("drive.") + static_cast<char>(std::tolower(static_cast<unsigned char>(up)))))
+        return false;
+    return port_is_directory(std::string(1, up) + ":\\");
+}
+
+namespace {
+std::string without_trailing_slash(std::string p) {
+    while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+    return p;
+}
+}  // namespace
+
+bool port_cwd_is_root() {
+    std::string cwd;
+    if (!port_getcwd(cwd)) return false;
+    cwd = without_trailing_slash(cwd);
+    if (cwd == "/") return true;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (port_drive_has_volume(c) && without_trailing_slash(pf::mapExisting(std::string(1, c) + ":\\")) == cwd)
+            return true;
+    return false;
+}
 
 int port_crt_errno() {
     // The Windows run-time numbers its errors as the host does up to ERANGE; the few above it differ.

@@ -23,12 +23,16 @@ bool port_system_message(uint32_t code, std::string& text);
 bool port_list_directory(const std::string& dir, const std::function<bool(const char*, bool)>& fn);
 bool port_is_directory(const std::string& path);
 
-// C-library file calls on a Windows path.
+// The run-time's file calls on a Windows path (Windows sharing rules, names found whatever their case).
 FILE* port_fopen(const char* path, const char* mode);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
 bool port_chdir(const std::string& dir);
+// Whether a drive letter has a volume (drive C:, and every letter the platform settings map).
+bool port_drive_has_volume(char letter);
+// Whether the current directory is the root of a drive.
+bool port_cwd_is_root();
 
 // The C-library error number as the Windows run-time numbers it.
 int port_crt_errno();

@@ -152,7 +152,33 @@ void win_putc(textwin* w, int c) {
 }
 
 void win_puts(textwin* w, const char* text) {
-    for (const char* p = text; *p; ++p) win_putc(w, static_cast<unsigned char>(*p));
+    // Characters of one line go to the screen together.
+    std::vector<CHAR_INFO> run;
+    int row = 0, col = 0;
+    auto flush = [&]() {
+        put_cells(row, col, run);
+        run.clear();
+    };
+    for (const char* p = text; *p; ++p) {
+        int c = static_cast<unsigned char>(*p);
+        if (c == '\n') {
+            flush();
+            win_putc(w, c);
+            continue;
+        }
+        if (run.empty()) {
+            row = w->top + w->line;
+            col = w->left + w->col;
+        }
+        w->flags &= ~TW_FILLED;
+        run.push_back(char_info(c, w->attr));
+        if (++w->col >= w->width) {
+            flush();
+            end_line(w);
+            w->flags |= TW_FILLED;
+        }
+    }
+    flush();
     con_gotoxy(w->top + w->line, w->left + w->col);
 }
 

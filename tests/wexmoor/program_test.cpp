@@ -266,3 +266,137 @@ TEST_F(Program, PagerStopsEvery24Lines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program on a pseudo-terminal of 80 by 25: its output read as it comes, keys written to it.
+class Terminal {
+public:
+    Terminal(const std::string& exe, const std::vector<std::string>& args, const std::string& dir,
+             const std::vector<std::string>& env = {}) {
+        termios raw{};
+        cfmakeraw(&raw);
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        pid_ = forkpty(&master_, nullptr, &raw, &ws);
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Terminal() {
+        if (master_ >= 0) ::close(master_);
+        if (pid_ > 0 && code_ < 0) ::waitpid(pid_, nullptr, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    // Reads until the output, escape sequences left out, holds `text` after what was already waited for.
+    bool waitFor(const std::string& text) {
+        char buf[4096];
+        for (;;) {
+            std::string shown = plain();
+            size_t at = shown.find(text, mark_);
+            if (at != std::string::npos) {
+                mark_ = at + text.size();
+                return true;
+            }
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return false;
+            ssize_t got = ::read(master_, buf, sizeof buf);
+            if (got <= 0) return false;
+            seen_.append(buf, static_cast<size_t>(got));
+        }
+    }
+    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    int exitCode() {
+        char buf[4096];
+        ssize_t got;
+        while ((got = ::read(master_, buf, sizeof buf)) > 0) seen_.append(buf, static_cast<size_t>(got));
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return code_;
+    }
+    const std::string& seen() const { return seen_; }
+    // The output without its escape sequences.
+    std::string plain() const {
+        std::string out;
+        for (size_t i = 0; i < seen_.size(); ++i) {
+            if (seen_[i] != '\x1b') {
+                out += seen_[i];
+                continue;
+            }
+            if (i + 1 < seen_.size() && seen_[i + 1] == '[') {
+                i += 2;
+                while (i < seen_.size() && !(seen_[i] >= 0x40 && seen_[i] <= 0x7E)) ++i;
+            } else {
+                ++i;
+            }
+        }
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int code_ = -1;
+    std::string seen_;
+    size_t mark_ = 0;
+};
+
+const char* const kSimIni =
+    "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
+    "[autoupdate]\nUpdateDelay=3\nSkipDelay=3\nFinalDelay=3\n\n"
+    "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk\n"
+    "AutoFileVersion=V430\nAutoFileName=FW.IMG\nManualFileName=*.img\n";
+
+// update without -f: the full-screen window, the bus menu, the device chooser, the file browser and
+// the prompts, driven with the keys of a terminal.
+TEST_F(Program, FullScreenUpdateOnATerminal) {
+    std::string exe = copyProgram(shippedMessages(), kSimIni);
+    work_.write("FW.IMG", std::string(8192, 'f'));
+    Terminal t(exe, {"updatesim", "-l", "up.log", "-p", work_.path()}, work_.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("Press Enter to start the firmware update")) << t.seen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("On which bus is the device to update?")) << t.seen();
+    t.type("\x1b[A\r");  // Up from "Both": SCSI / Fibre Channel
+    ASSERT_TRUE(t.waitFor("Devices found through SCSI pass-through:")) << t.seen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("Press Enter to choose the firmware file")) << t.seen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("Firmware files: *.img")) << t.seen();
+    t.type("\x1b[C\x1b[C\r");  // past "." and "..", the file
+    ASSERT_TRUE(t.waitFor("Press Enter to update the firmware now")) << t.seen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("Press any key to continue.")) << t.seen();
+    t.type("x");
+    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    std::string log = readFile(work_.file("up.log"));
+    EXPECT_NE(log.find("*SCSI / Fibre Channel\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Firmware file: FW.IMG\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("WriteBuffer(mode=0x5, adrs=0x00002000, length=0x0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("line2: Firmware update done"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit(0)"), std::string::npos) << log;
+}
+
+// autoupdate on a terminal: the countdown runs out and the marked device is updated.
+TEST_F(Program, AutoupdateCountdownOnATerminal) {
+    std::string exe = copyProgram(shippedMessages(), kSimIni);
+    work_.write("FW.IMG", std::string(8192, 'f'));
+    Terminal t(exe, {"autosim", "-l", "auto.log", "-p", work_.path()}, work_.path(), {"VRK_CLOCK_MODE=virtual"});
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("Update starts in 3 seconds")) << t.seen();
+    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    std::string log = readFile(work_.file("auto.log"));
+    EXPECT_NE(log.find("line1: Update starts in 1 seconds"), std::string::npos) << log;
+    EXPECT_NE(log.find("line1: The firmware update is done.   Closing in 3 seconds"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 device(s) updated."), std::string::npos) << log;
+}
+
+}  // namespace
