@@ -156,7 +156,7 @@ TEST_F(Frame, AfterConnectingTheReadyCommandsWithSomethingBehindThemAreEnabled) 
     EXPECT_TRUE(drv().menuItem(ID_FILE_SAVE).enabled);
     EXPECT_TRUE(drv().menuItem(ID_FONT_LARGER).enabled);
     // Dialogs and tools not built into this program stay greyed until they are registered.
-    EXPECT_FALSE(drv().menuItem(ID_SCSI_ERASE).enabled);
+    EXPECT_FALSE(drv().menuItem(ID_SCSI_WRITE).enabled);
     EXPECT_FALSE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
     int runs = 0;
     ASSERT_TRUE(RegisterCommandHandler(ID_TESTING_DRIVE_TEST, [&runs](CMainFrame&) { ++runs; }));

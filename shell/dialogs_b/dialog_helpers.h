@@ -1,0 +1,23 @@
+// Small helpers the single-command dialogs share.
+#pragma once
+
+#include "shell/command_dialog.h"
+#include "shell/main_window.h"
+
+namespace dialogs_b {
+
+// One time-stamped log entry built with a format.
+template <class... Args>
+void LogFormat(const char* format, const Args&... args) {
+    CString text;
+    text.Format(format, args...);
+    LogLine(text);
+}
+
+// Hands the heap block to its worker; the block is freed here when no thread could be started.
+template <class Block>
+void StartBlockWorker(AFX_THREADPROC pfn, Block* block) {
+    if (!CCommandDialog::StartWorker(pfn, block)) delete block;
+}
+
+}  // namespace dialogs_b
