@@ -1,0 +1,45 @@
+#include "tests/shell/dialogs_b_fixture.h"
+
+#include "platform/base/clock.h"
+
+namespace shelltest {
+
+void DialogsB::SetUp() {
+    ShellFixture::SetUp();
+    addDrive();
+    startApp();
+    connect();
+    tick(2000);  // the splash screen is gone
+    baselineThreads_ = pf::clock().registeredCount();
+}
+
+afx::ui::ScriptedDriver::DialogRecord DialogsB::run(UINT command, UINT templateId, const Script& script) {
+    drive_->clear();
+    drv().clearRecords();
+    logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
+    script(drv().onDialog(templateId));
+    EXPECT_TRUE(drv().command(command)) << command;
+    awaitWorkers();
+    auto dialogs = drv().dialogs();
+    EXPECT_FALSE(dialogs.empty());
+    return dialogs.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : dialogs.front();
+}
+
+void DialogsB::awaitWorkers() {
+    const size_t baseline = baselineThreads_;
+    EXPECT_TRUE(drv().runUntil([baseline] { return pf::clock().registeredCount() <= baseline; }, 48 * 3600 * 1000));
+    drv().pump();
+    EXPECT_EQ(g_bBusy, 0);
+}
+
+std::string DialogsB::newLog() const {
+    std::string s;
+    if (!g_pLogBuffer) return s;
+    for (int i = logMark_; i < g_pLogBuffer->GetLineCount(); ++i) {
+        CString line = g_pLogBuffer->GetLine(i);
+        s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+    }
+    return devicetest::stamps(s);
+}
+
+}  // namespace shelltest
