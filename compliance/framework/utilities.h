@@ -229,6 +229,9 @@ protected:
     struct WaitStyle {
         bool operationInProgress = true;
         const char* initiatorLine = " - Setup default xfers for for initiator #%d";
+        // The media waits give up at once on a target that did not answer the busy poll (instead of
+        // asking the operator for a medium).
+        bool targetMustAnswer = false;
     };
     static const WaitTexts kNonMediaTexts;
     static const WaitTexts kMediaTexts;
