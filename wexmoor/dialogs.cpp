@@ -317,7 +317,7 @@ itemlist drive_items() {
     for (char c = 'A'; c <= 'Z'; ++c) {
         if (!port_drive_has_volume(c)) continue;
         listitem it;
-        it.flags = LI_DRIVE;
+        it.flags = LI_DIR | LI_DRIVE;
         it.text = std::string(1, c) + ":";
         items.push_back(it);
     }

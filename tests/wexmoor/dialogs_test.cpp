@@ -208,6 +208,12 @@ TEST_F(Dialogs, FileBrowserWalksFoldersAndDrives) {
     EXPECT_LT(a, b);
     EXPECT_EQ(r.find("notes"), std::string::npos);
     EXPECT_EQ(row(4, 2, 25), "Firmware files: *.img    ");
+    // The drive list: "." back to the folder, then the drives, shown as folders.
+    keys(std::string(kRight) + "\r" + "q");
+    EXPECT_EQ(file_browser("*.img"), 0);
+    r = row(7, 1, 78);
+    EXPECT_NE(r.find("C:\\"), std::string::npos) << r;
+    EXPECT_LT(r.find(".\\"), r.find("C:\\")) << r;
     // "..": the drive list; "C:" back into the drive; "sub": into the folder; the file.
     keys(std::string(kRight) + "\r" + kRight + "\r" + kRight + kRight + "\r" + kRight + kRight + "\r");
     EXPECT_EQ(file_browser("*.img"), 1);
