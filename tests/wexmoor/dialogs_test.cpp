@@ -92,6 +92,20 @@ TEST_F(Dialogs, SelectionWrapsOnlyWhenAsked) {
     EXPECT_EQ(pos.sel, 2);
     // The end of the input cancels.
     EXPECT_EQ(list_select(0, &sw, it, 0, &pos, nullptr), 0);
+
+    // A page beyond the last item goes to the first with wrap-around, and stops at the last without.
+    itemlist ten = items({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    selwin tall = window(5, 0, 7, 10);  // margins of 2 rows: a page is 3 rows
+    const char kPgDn[] = "\xE0\x51", kPgUp[] = "\xE0\x49";
+    keys(std::string(kPgDn) + "\r");
+    list_select(LS_WRAP, &tall, ten, 8, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 0);
+    keys(std::string(kPgUp) + "\r");
+    list_select(LS_WRAP, &tall, ten, 1, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 9);
+    keys(std::string(kPgDn) + "\r");
+    list_select(0, &tall, ten, 8, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 9);
 }
 
 TEST_F(Dialogs, ColumnsRunAcrossThenDown) {
