@@ -1,6 +1,6 @@
 #include "tests/shell/dialogs_b_fixture.h"
 
-#include "platform/base/clock.h"
+#include "platform/afx/core/afxcontext.h"
 
 namespace shelltest {
 
@@ -10,7 +10,6 @@ void DialogsB::SetUp() {
     startApp();
     connect();
     tick(2000);  // the splash screen is gone
-    baselineThreads_ = pf::clock().registeredCount();
 }
 
 afx::ui::ScriptedDriver::DialogRecord DialogsB::run(UINT command, UINT templateId, const Script& script) {
@@ -26,8 +25,7 @@ afx::ui::ScriptedDriver::DialogRecord DialogsB::run(UINT command, UINT templateI
 }
 
 void DialogsB::awaitWorkers() {
-    const size_t baseline = baselineThreads_;
-    EXPECT_TRUE(drv().runUntil([baseline] { return pf::clock().registeredCount() <= baseline; }, 48 * 3600 * 1000));
+    EXPECT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 48 * 3600 * 1000));
     drv().pump();
     EXPECT_EQ(g_bBusy, 0);
 }

@@ -25,7 +25,7 @@ protected:
     // Scripts the dialog, chooses its menu command and waits until any worker it started has
     // ended. Returns what the dialog showed at its end.
     afx::ui::ScriptedDriver::DialogRecord run(UINT command, UINT templateId, const Script& script);
-    // Waits until every worker started since SetUp has ended and its notices are handled.
+    // Waits until every worker has ended and its notices are handled.
     void awaitWorkers();
 
     // What the drive received since the last run() (the connection's commands are forgotten).
@@ -35,7 +35,6 @@ protected:
     // The message boxes shown since the last run().
     std::vector<afx::ui::ScriptedDriver::MessageBoxRecord> boxes() { return drv().messageBoxes(); }
 
-    size_t baselineThreads_ = 0;
     int logMark_ = 0;
 };
 
