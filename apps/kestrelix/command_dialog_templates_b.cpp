@@ -95,12 +95,12 @@ void addLogSenseDialog(afx::ui::ResourceSet& r) {
         .add(GROUPBOX("Page Code", IDC_LOG_PAGE_CODE_GROUP, 7, 73, 232, 44).with(WS_GROUP))
         .add(LTEXT("0x", IDC_STATIC, 14, 88, 10, 8))
         .add(EDITTEXT(IDC_LOG_PAGE_CODE, 26, 85, 30, 14, kNumberEdit))
-        .add(LTEXT("Allocation Length", IDC_STATIC, 70, 88, 60, 8))
-        .add(LTEXT("0x", IDC_STATIC, 132, 88, 10, 8))
-        .add(EDITTEXT(IDC_LOG_ALLOCATION_LENGTH, 144, 85, 40, 14, kNumberEdit))
-        .add(LTEXT("Parameter Pointer", IDC_STATIC, 70, 103, 60, 8))
-        .add(LTEXT("0x", IDC_STATIC, 132, 103, 10, 8))
-        .add(EDITTEXT(IDC_LOG_PARAMETER_POINTER, 144, 100, 40, 14, kNumberEdit));
+        .add(LTEXT("Allocation Length", IDC_STATIC, 64, 88, 68, 8))
+        .add(LTEXT("0x", IDC_STATIC, 134, 88, 10, 8))
+        .add(EDITTEXT(IDC_LOG_ALLOCATION_LENGTH, 146, 85, 40, 14, kNumberEdit))
+        .add(LTEXT("Parameter Pointer", IDC_STATIC, 64, 103, 68, 8))
+        .add(LTEXT("0x", IDC_STATIC, 134, 103, 10, 8))
+        .add(EDITTEXT(IDC_LOG_PARAMETER_POINTER, 146, 100, 40, 14, kNumberEdit));
 }
 
 void addModeSenseDialog(afx::ui::ResourceSet& r) {
@@ -113,16 +113,16 @@ void addModeSenseDialog(afx::ui::ResourceSet& r) {
         .add(AUTORADIOBUTTON("Report Default Values", IDC_MODE_DEFAULT, 14, 43, 150, 10))
         .add(AUTORADIOBUTTON("Report Saved Values", IDC_MODE_SAVED, 14, 55, 150, 10))
         .add(GROUPBOX("Page Code", IDC_MODE_PAGE_CODE_GROUP, 7, 73, 232, 96).with(WS_GROUP))
-        .add(AUTORADIOBUTTON("No Requested Page", IDC_MODE_NO_PAGE, 14, 85, 105, 10).with(WS_GROUP | WS_TABSTOP))
-        .add(AUTORADIOBUTTON("Error Recovery Page", IDC_MODE_ERROR_RECOVERY, 14, 101, 105, 10))
-        .add(AUTORADIOBUTTON("Disconnect / Reconnect Page", IDC_MODE_DISCONNECT, 14, 117, 105, 10))
-        .add(AUTORADIOBUTTON("Control Mode Page", IDC_MODE_CONTROL, 14, 133, 105, 10))
-        .add(AUTORADIOBUTTON("Data Compression Page", IDC_MODE_COMPRESSION, 14, 149, 105, 10))
-        .add(AUTORADIOBUTTON("Device Configuration Page", IDC_MODE_CONFIGURATION, 125, 85, 108, 10))
-        .add(AUTORADIOBUTTON("Medium Partition Page", IDC_MODE_PARTITION, 125, 101, 108, 10))
-        .add(AUTORADIOBUTTON("Tape Alert Page", IDC_MODE_TAPE_ALERT, 125, 117, 108, 10))
-        .add(AUTORADIOBUTTON("EEPROM Parameter Page", IDC_MODE_EEPROM, 125, 133, 108, 10))
-        .add(AUTORADIOBUTTON("All Pages", IDC_MODE_ALL_PAGES, 125, 149, 108, 10))
+        .add(AUTORADIOBUTTON("No Requested Page", IDC_MODE_NO_PAGE, 14, 85, 112, 10).with(WS_GROUP | WS_TABSTOP))
+        .add(AUTORADIOBUTTON("Error Recovery Page", IDC_MODE_ERROR_RECOVERY, 14, 101, 112, 10))
+        .add(AUTORADIOBUTTON("Disconnect / Reconnect Page", IDC_MODE_DISCONNECT, 14, 117, 112, 10))
+        .add(AUTORADIOBUTTON("Control Mode Page", IDC_MODE_CONTROL, 14, 133, 112, 10))
+        .add(AUTORADIOBUTTON("Data Compression Page", IDC_MODE_COMPRESSION, 14, 149, 112, 10))
+        .add(AUTORADIOBUTTON("Device Configuration Page", IDC_MODE_CONFIGURATION, 130, 85, 104, 10))
+        .add(AUTORADIOBUTTON("Medium Partition Page", IDC_MODE_PARTITION, 130, 101, 104, 10))
+        .add(AUTORADIOBUTTON("Tape Alert Page", IDC_MODE_TAPE_ALERT, 130, 117, 104, 10))
+        .add(AUTORADIOBUTTON("EEPROM Parameter Page", IDC_MODE_EEPROM, 130, 133, 104, 10))
+        .add(AUTORADIOBUTTON("All Pages", IDC_MODE_ALL_PAGES, 130, 149, 104, 10))
         .add(LTEXT("Allocation Length", IDC_STATIC, 7, 178, 60, 8))
         .add(EDITTEXT(IDC_MODE_ALLOCATION_LENGTH, 70, 175, 50, 14, kNumberEdit));
 }
