@@ -1,8 +1,10 @@
 #include "apps/kestrelix/command_dialog_templates.h"
 
+#include "apps/kestrelix/command_dialog_templates_a.h"
+
 using namespace afx::ui::rc;
 
 void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     // The command dialogs' templates join here as their dialogs are built.
-    (void)r;
+    AddCommandDialogTemplatesA(r);
 }
