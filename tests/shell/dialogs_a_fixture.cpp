@@ -22,7 +22,7 @@ std::vector<std::vector<uint8_t>> AtaRecordingDrive::ataDataOut() const {
     return ataOut_;
 }
 
-void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR lun) {
+void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR lun, DWORD maxTransfer) {
     sim::Profile p;
     ASSERT_TRUE(sim::findProfile(profile, &p)) << profile;
     sim::DriveOptions o;
@@ -31,6 +31,7 @@ void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR
     drive_ = ataDrive_;
     pf::win32::storage::AdapterSpec spec;
     spec.busType = pf::win32::storage::virtualBusType(p.interface);
+    if (maxTransfer) spec.maxTransferLength = maxTransfer;
     attach(addAdapter(spec), drive_, 0, lun, true, ata);
     startApp();
     tick(2000);  // the splash screen goes
@@ -61,6 +62,10 @@ void DialogsAFixture::run(UINT command) {
 void DialogsAFixture::waitForWorker() {
     ASSERT_TRUE(drv().runUntil([] { return g_bBusy != 0; }, 5000)) << "no worker started";
     ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0; }, 3600 * 1000)) << "the worker did not end";
+}
+
+void DialogsAFixture::expectAllStepsDone() {
+    for (const std::string& n : drv().notes()) EXPECT_EQ(n.find("was not possible"), std::string::npos) << n;
 }
 
 afx::ui::ScriptedDriver::DialogRecord DialogsAFixture::lastDialog() {

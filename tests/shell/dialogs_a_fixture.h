@@ -27,12 +27,15 @@ class DialogsAFixture : public ShellFixture {
 protected:
     // A drive of the profile on an adapter of its own (task files reach its ATA side when `ata`),
     // the application started, the splash screen gone, connected; the drive forgets what the
-    // connection sent.
-    void startConnected(const std::string& profile = "VRK-M2", bool ata = false, UCHAR lun = 0);
+    // connection sent. A nonzero maxTransfer is the adapter's largest transfer.
+    void startConnected(const std::string& profile = "VRK-M2", bool ata = false, UCHAR lun = 0,
+                        DWORD maxTransfer = 0);
     // Chooses a menu command and expects that it was carried out.
     void run(UINT command);
     // Waits until the worker a command started has ended (busy seen, then idle again).
     void waitForWorker();
+    // Every scripted step could be carried out (a click on a disabled control, for one, cannot).
+    void expectAllStepsDone();
     // The last dialog the scripted driver ran.
     afx::ui::ScriptedDriver::DialogRecord lastDialog();
     // The log lines appended since the last mark (or the connection), time stamps as "<TS>".
