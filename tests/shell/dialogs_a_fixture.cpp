@@ -22,6 +22,11 @@ std::vector<std::vector<uint8_t>> AtaRecordingDrive::ataDataOut() const {
     return ataOut_;
 }
 
+void AtaRecordingDrive::clearAtaDataOut() {
+    std::lock_guard<std::mutex> g(m_);
+    ataOut_.clear();
+}
+
 void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR lun, DWORD maxTransfer) {
     sim::Profile p;
     ASSERT_TRUE(sim::findProfile(profile, &p)) << profile;
@@ -42,6 +47,7 @@ void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR
 void DialogsAFixture::mark() {
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
     drive_->clear();
+    if (ataDrive_) ataDrive_->clearAtaDataOut();
 }
 
 std::string DialogsAFixture::log() const {

@@ -17,6 +17,7 @@ public:
     using RecordingDrive::RecordingDrive;
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
     std::vector<std::vector<uint8_t>> ataDataOut() const;
+    void clearAtaDataOut();
 
 private:
     mutable std::mutex m_;
