@@ -81,10 +81,10 @@ void addAtaTaskFile(ResourceSet& r) {
         .add(EDITTEXT(IDC_ATA_OUT_SIZE, 174, 94, 50, 12, ES_AUTOHSCROLL));
 
     d.add(GROUPBOX("Data Out Pattern", IDC_ATA_PATTERN_GROUP, 7, 122, 140, 50, WS_GROUP))
-        .add(FIRSTRADIO("Incrementing Word", IDC_ATA_INCREMENTING_WORD, 14, 134, 72, 10))
-        .add(AUTORADIOBUTTON("Incrementing Byte", IDC_ATA_INCREMENTING_BYTE, 14, 148, 72, 10))
-        .add(AUTORADIOBUTTON("All Zero's", IDC_ATA_ALL_ZEROS, 90, 134, 52, 10))
-        .add(AUTORADIOBUTTON("All One's", IDC_ATA_ALL_ONES, 90, 148, 52, 10));
+        .add(FIRSTRADIO("Incrementing Word", IDC_ATA_INCREMENTING_WORD, 14, 134, 80, 10))
+        .add(AUTORADIOBUTTON("Incrementing Byte", IDC_ATA_INCREMENTING_BYTE, 14, 148, 80, 10))
+        .add(AUTORADIOBUTTON("All Zero's", IDC_ATA_ALL_ZEROS, 96, 134, 46, 10))
+        .add(AUTORADIOBUTTON("All One's", IDC_ATA_ALL_ONES, 96, 148, 46, 10));
 
     d.add(GROUPBOX("Timeout", IDC_STATIC, 155, 122, 138, 50, WS_GROUP))
         .add(FIRSTRADIO("Short Timeout", IDC_ATA_SHORT_TIMEOUT, 162, 133, 80, 10))
