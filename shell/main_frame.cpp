@@ -1,6 +1,8 @@
 #include "shell/main_frame.h"
 
+#include "platform/afx/core/afxcontext.h"
 #include "platform/afx/ui/afxcmn.h"
+#include "platform/afx/ui/model.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
 #include "shell/connection.h"
@@ -12,6 +14,9 @@
 #include "shell/web_tool.h"
 
 namespace {
+
+// How long closing the program waits for a worker it asked to stop.
+constexpr DWORD kWorkerEndWaitMs = 30000;
 constexpr UINT kDocumentTimer = 3;
 constexpr UINT kThroughputTimer = 4;
 constexpr DWORD kThroughputInterval = 3000;
@@ -160,6 +165,13 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnClose() {
+    // A worker that still runs would go on using the device and the log after they are gone: it
+    // is asked to stop, as Stop Test asks it, and given a while to end.
+    if (afx::context().runningThreads() > 0) {
+        g_bUserAbort = 1;
+        afx::ui::runUntil([] { return afx::context().runningThreads() == 0; },
+                          pf::clock().now() + pf::Ms(kWorkerEndWaitMs));
+    }
     // The log is never offered for saving at exit.
     if (CView* view = GetActiveView())
         if (CDocument* doc = view->GetDocument()) doc->SetModifiedFlag(FALSE);

@@ -389,7 +389,7 @@ void fill_items(autorun& r) {
 }
 
 // The device dialog: the chosen item (or nullptr for a cancel).
-listitem* show_devices(autorun& r, int flags, int sel, uint32_t countmsg, uint32_t line2, int seconds, uint32_t help,
+listitem* autoupdate_show_devices(autorun& r, int flags, int sel, uint32_t countmsg, uint32_t line2, int seconds, uint32_t help,
                        bool any_key_accepts = false) {
     fill_items(r);
     for (auto& it : r.items) it.flags &= ~(LI_CHOSEN | LI_ACCEPTED);
@@ -406,7 +406,7 @@ int next_marked(const autorun& r, int after) {
 }
 
 void closing_screen(autorun& r, uint32_t outcome) {
-    show_devices(r, 0, 0, outcome, 0x6133, r.final_delay, 0, true);
+    autoupdate_show_devices(r, 0, 0, outcome, 0x6133, r.final_delay, 0, true);
 }
 
 int run_autoupdate(bool check_only) {
@@ -440,7 +440,7 @@ int run_autoupdate(bool check_only) {
         bool failed = false;
         while (current >= 0) {
             bool marked = r.devices[static_cast<size_t>(current)]->updmark == UPD_MARKED;
-            listitem* c = show_devices(r, LS_WRAP, current, marked ? 0x6112 : 0x6111, marked ? 0x6132 : 0x6131,
+            listitem* c = autoupdate_show_devices(r, LS_WRAP, current, marked ? 0x6112 : 0x6111, marked ? 0x6132 : 0x6131,
                                        marked ? r.update_delay : r.skip_delay, 0x6222);
             if (!c) {
                 r.cancelled = true;
@@ -454,7 +454,7 @@ int run_autoupdate(bool check_only) {
             scsidev* d = r.devices[static_cast<size_t>(current)];
             if (d->updmark == UPD_MARKED) {
                 d->updmark = UPD_UPDATING;
-                show_devices(r, LS_DRAWONLY, current, 0x6142, 0, 0, 0x6222);
+                autoupdate_show_devices(r, LS_DRAWONLY, current, 0x6142, 0, 0, 0x6222);
                 Sleep(1000);
                 ++r.attempts;
                 if (autoupdate_firmware(d) != 0) {

@@ -114,10 +114,9 @@ int list_select(int flags, selwin* sw, itemlist& items, int start, listpos* pos,
                 if (flags & LS_ONEKEY) return 2;
                 continue;
         }
-        if (flags & LS_WRAP)
-            sel = ((sel % n) + n) % n;
-        else
-            sel = std::clamp(sel, 0, n - 1);
+        // Past the last item: the first with wrap-around, else the last; and back.
+        if (sel > n - 1) sel = (flags & LS_WRAP) ? 0 : n - 1;
+        if (sel < 0) sel = (flags & LS_WRAP) ? n - 1 : 0;
         int top = fit(sel, pos->top);
         int moved = top - pos->top;
         pos->sel = sel;
@@ -317,7 +316,7 @@ itemlist drive_items() {
     for (char c = 'A'; c <= 'Z'; ++c) {
         if (!port_drive_has_volume(c)) continue;
         listitem it;
-        it.flags = LI_DRIVE;
+        it.flags = LI_DIR | LI_DRIVE;
         it.text = std::string(1, c) + ":";
         items.push_back(it);
     }

@@ -43,7 +43,7 @@ struct tclass {
 };
 
 // The vendor field is 8 characters, the product follows it at once.
-const tclass k_tclasses[] = {
+const tclass tclass_table[] = {
     {1, "Travan ", "Tape:{HABREL  {TRV,TRAVAN},DORWICK {TRV,STT},TANDBERG{TR,NS}}*"},
     {2, "DAT ", "{Tape,Changer}:{DORWICK {SDT,DDS},FENNICK {DAT,DDS},KRT     {DDS,C15}}*"},
     {3, "AIT ", "Tape:DORWICK {SDX,AIT}*"},
@@ -97,7 +97,7 @@ std::string text_of(const uint8_t* p, int from, int n) {
 const char* k_insufficient = ": Device returned insufficent data (possible bad Page or Offset)\n";
 
 // One attempt of a section's key: logged, and the match (true) or mismatch.
-bool trace_attempt(const char* section, const char* key, const char* value, const std::string* data, int result) {
+bool scsienum_trace(const char* section, const char* key, const char* value, const std::string* data, int result) {
     std::string head = wx_format("scsienum_device: [%s] %s=\"%s\"", section, key, value);
     if (!data) {
         log_write(head + k_insufficient);
@@ -123,14 +123,18 @@ int read_page_prefix(const char** cursor) {
     return v;
 }
 
-// The OEM code of VPD page 0xC0 (empty for an inaccessible device).
-std::string read_oem(scsidev* d) {
+// The OEM code of VPD page 0xC0 (empty for an inaccessible device); false when the page could
+// not be read or ends before the code.
+bool read_oem(scsidev* d, std::string& oem) {
+    oem.clear();
     if (d->inaccessible) {
         d->oem[0] = '\0';
-        return std::string();
+        return true;
     }
-    scsidev_read_oem(d);
-    return d->oem;
+    int from = 0;
+    int n = scsidev_read_oem(d, &from);
+    oem = d->oem;
+    return n > from;
 }
 
 // The optional checks of a section whose InquiryStd matched: each key present must match.
@@ -145,16 +149,19 @@ bool extra_keys_match(scsidev* d, const devsection* sec) {
         bool hex = k == 1 || k == 3;
         bool ok;
         if (k == 4) {
-            std::string oem = read_oem(d);
-            ok = trace_attempt(sec->name, key, value, &oem, match_simple(value, oem.c_str()));
+            std::string oem;
+            if (!read_oem(d, oem))
+                ok = scsienum_trace(sec->name, key, value, nullptr, 0);
+            else
+                ok = scsienum_trace(sec->name, key, value, &oem, match_simple(value, oem.c_str()));
         } else if (k <= 1) {
             int off = read_number_prefix(&p);
             if (off < 0 || off >= d->inqlen) {
-                ok = trace_attempt(sec->name, key, value, nullptr, 0);
+                ok = scsienum_trace(sec->name, key, value, nullptr, 0);
             } else {
                 std::string data = hex ? hexstr(d->inquiry, d->inqlen).substr(static_cast<size_t>(2 * off))
                                        : text_of(d->inquiry, off, d->inqlen);
-                ok = trace_attempt(sec->name, key, value, &data, hex ? match_nocase(p, data.c_str()) : match_simple(p, data.c_str()));
+                ok = scsienum_trace(sec->name, key, value, &data, hex ? match_nocase(p, data.c_str()) : match_simple(p, data.c_str()));
             }
         } else {
             int pg = read_page_prefix(&p);
@@ -162,10 +169,10 @@ bool extra_keys_match(scsidev* d, const devsection* sec) {
             uint8_t page[256];
             int n = (off < 0 || d->inaccessible) ? -1 : scsicmd_inquiry(d, VPD_PAGE | pg, page, 254);
             if (n < 0 || off >= n) {
-                ok = trace_attempt(sec->name, key, value, nullptr, 0);
+                ok = scsienum_trace(sec->name, key, value, nullptr, 0);
             } else {
                 std::string data = hex ? hexstr(page, n).substr(static_cast<size_t>(2 * off)) : text_of(page, off, n);
-                ok = trace_attempt(sec->name, key, value, &data, hex ? match_nocase(p, data.c_str()) : match_simple(p, data.c_str()));
+                ok = scsienum_trace(sec->name, key, value, &data, hex ? match_nocase(p, data.c_str()) : match_simple(p, data.c_str()));
             }
         }
         if (!ok) return false;
@@ -185,9 +192,9 @@ void classify_versions(scsidev* d) {
     if (prof_haskey("ReplaceVersion")) {
         prof_getfield(PROF_RAW, "ReplaceVersion", "", v, sizeof v);
         std::string ver = d->enumver;
-        forced = trace_attempt(d->section->name, "ReplaceVersion", v, &ver, match_simple(v, ver.c_str()));
+        forced = scsienum_trace(d->section->name, "ReplaceVersion", v, &ver, match_simple(v, ver.c_str()));
     }
-    prof_getfield(PROF_PROCESSED, "CompareControl", "", v, sizeof v);
+    prof_getfield(PROF_PROCESSED, "CompareControl", "0123", v, sizeof v);
     std::snprintf(d->cmpcontrol, sizeof d->cmpcontrol, "%.4s", v);
     int cmp = autoupdate_compare(d);
     if (wx.opt.force) cmp = -1;
@@ -226,13 +233,19 @@ void set_versions(scsidev* d) {
     std::snprintf(d->curver, sizeof d->curver, "%s", v.c_str());
 }
 
-scsidev* list_append(const scsidev* d) {
+// A copy of a record for the list, with its own name and path.
+scsidev* scsidev_dup(const scsidev* d) {
     auto& s = es();
     s.store.push_back(*d);
     scsidev* c = &s.store.back();
     c->next = nullptr;
     c->handle = nullptr;  // the enumeration's handles are its own
     c->owns_handle = false;
+    return c;
+}
+
+scsidev* list_append(const scsidev* d) {
+    scsidev* c = scsidev_dup(d);
     c->number = devlist_count++;
     scsidev** tail = &devlist;
     while (*tail) tail = &(*tail)->next;
@@ -468,13 +481,15 @@ void filter_and_order(int flags) {
 
 }  // namespace
 
-int scsidev_read_oem(scsidev* d) {
+int scsidev_read_oem(scsidev* d, int* offset) {
     uint8_t page[256];
     int n = scsicmd_inquiry(d, VPD_PAGE | 0xC0, page, 254);
     std::string oem;
+    if (offset) *offset = 0;
     if (n > 0) {
         // Three characters: at byte 36 of a long page, 18 of a short one, else 20.
         int from = page[3] >= 92 ? 36 : page[3] < 19 ? 18 : 20;
+        if (offset) *offset = from;
         for (int i = from; i < from + 3 && i < n && std::isalnum(page[i]); ++i) oem += static_cast<char>(page[i]);
     }
     std::snprintf(d->oem, sizeof d->oem, "%s", oem.c_str());
@@ -616,7 +631,7 @@ scsidev* scsienum_device(int flags, scsidev* d) {
         for (devsection* sec = devsections; sec && !chosen; sec = sec->next) {
             prof_section(sec->name);
             int r = match_simple(sec->inquirystd, subject.c_str());
-            if (wx.opt.verbose || r > 0) trace_attempt(sec->name, "InquiryStd", sec->inquirystd, &subject, r);
+            if (wx.opt.verbose || r > 0) scsienum_trace(sec->name, "InquiryStd", sec->inquirystd, &subject, r);
             if (r <= 0) continue;
             if (matched++ == 0) d->tclass = get_tclassp(d);
             if (flags & SE_OWNSECTION) {
@@ -716,7 +731,7 @@ const char* get_tclassp(const scsidev* d) {
         if (!maker) {
             why = "Unrecognized manufacturer";
         } else {
-            for (const tclass& t : k_tclasses) {
+            for (const tclass& t : tclass_table) {
                 int r = match_simple(t.pattern, subject.c_str());
                 if (r < 0) {
                     log_printf("%s: tclass %d: \"%s\": %s\n", "get_tclassp", t.number, t.pattern,

@@ -40,8 +40,9 @@ const char* get_tclassp(const scsidev* d);
 void scsidev_save_inaccessible(scsidev* d, int code);
 // A listed device at an address, or nullptr.
 scsidev* scsidev_lookup(int adapter, int bus, int target, int lun);
-// Reads the OEM code of VPD page 0xC0 into the record; the count of page bytes, or -1.
-int scsidev_read_oem(scsidev* d);
+// Reads the OEM code of VPD page 0xC0 into the record; the count of page bytes, or -1. `offset`
+// gets the byte the code starts at.
+int scsidev_read_oem(scsidev* d, int* offset = nullptr);
 // "Tape:" or "Changer:" and INQUIRY bytes 8 to 35; empty for other device types.
 std::string pattern_subject(const scsidev* d);
 

@@ -36,7 +36,7 @@ const char* lookup(const codename* t, int code) {
     return t->text;
 }
 
-const codename k_cdb_names[] = {
+const codename cdb_names[] = {
     {0x00, "TEST_UNIT_READY"}, {0x01, "REWIND"}, {0x03, "REQUEST_SENSE"}, {0x05, "READ_BLOCK_LIMITS"},
     {0x06, "PARK_UNPARK"}, {0x08, "READ"}, {0x0A, "WRITE"}, {0x0B, "SET_CAPACITY"}, {0x0F, "READ_REVERSE"},
     {0x10, "WRITE_FILEMARKS"}, {0x11, "SPACE"}, {0x12, "INQUIRY"}, {0x13, "VERIFY"},
@@ -51,20 +51,20 @@ const codename k_cdb_names[] = {
     {-1, "UNKNOWN_CDB"},
 };
 
-const codename k_scsi_status_names[] = {
+const codename scsi_status_names[] = {
     {0x00, "GOOD"}, {0x02, "CHECK CONDITION"}, {0x04, "CONDITION MET"}, {0x08, "BUSY"},
     {0x10, "INTERMEDIATE"}, {0x14, "INTERMEDIATE-CONDITION MET"}, {0x18, "RESERVATION CONFLICT"},
     {0x22, "COMMAND TERMINATED"}, {0x28, "QUEUE FULL"}, {-1, "Unknown SCSI status"},
 };
 
-const codename k_sense_key_names[] = {
+const codename sense_key_names[] = {
     {0, "NO SENSE"}, {1, "RECOVERED ERROR"}, {2, "NOT READY"}, {3, "MEDIUM ERROR"}, {4, "HARDWARE ERROR"},
     {5, "ILLEGAL REQUEST"}, {6, "UNIT ATTENTION"}, {7, "DATA PROTECT"}, {8, "BLANK CHECK"},
     {9, "VENDOR SPECIFIC"}, {10, "COPY ABORTED"}, {11, "ABORTED COMMAND"}, {12, "EQUAL"},
     {13, "VOLUME OVERFLOW"}, {14, "MISCOMPARE"}, {15, "RESERVED"}, {-1, "UNKNOWN SENSE KEY"},
 };
 
-const codename k_aspi_status_names[] = {
+const codename aspi_status_names[] = {
     {0x00, "SRB busy"}, {0x01, "SRB done without error"}, {0x02, "SRB aborted"}, {0x03, "Unable to abort SRB"},
     {0x04, "SRB done with error"}, {0x80, "Invalid ASPI command"}, {0x81, "Invalid host adapter number"},
     {0x82, "SCSI device not installed"}, {0xE0, "Invalid SRB parameter"}, {0xE1, "Buffer alignment error"},
@@ -75,7 +75,7 @@ const codename k_aspi_status_names[] = {
     {0xEB, "ASPI component incorrectly installed"}, {-1, "Unrecognized driver error"},
 };
 
-const codename k_ha_status_names[] = {
+const codename ha_status_names[] = {
     {0x00, "Error 0"}, {0x09, "Process timeout"}, {0x0B, "Adapter timeout"},
     {0x0D, "CDB rejected via MESSAGE REJECT"}, {0x0E, "SCSI bus reset detected"}, {0x0F, "SCSI parity error"},
     {0x10, "REQUEST SENSE retrival error"}, {0x11, "Select timeout"}, {0x12, "DMA overrun/underrun"},
@@ -83,7 +83,7 @@ const codename k_ha_status_names[] = {
     {-1, "Unrecognized host adapter status"},
 };
 
-const char* const k_device_types[32] = {
+const char* const device_type_names[32] = {
     "Disk", "Tape", "Printer", "Processor", "WORM", "CD-ROM", "Scanner", "Optical", "Changer", "Network",
     "GraphicsA", "GraphicsB", "Array", "Enclosure", "SimpleDisk", "CardReader", "Bridge", "Object",
     "Other", "Other", "Other", "Other", "Other", "Other", "Other", "Other", "Other", "Other", "Other", "Other",
@@ -298,12 +298,12 @@ void error_print(int how) {
     if (!(how & EP_KEEP)) error_clear();
 }
 
-const char* cdb_name(int opcode) { return lookup(k_cdb_names, opcode); }
-const char* scsi_status_name(int status) { return lookup(k_scsi_status_names, status); }
-const char* sense_key_name(int key) { return lookup(k_sense_key_names, key & 0x0F); }
-const char* aspi_status_name(int status) { return lookup(k_aspi_status_names, status); }
-const char* ha_status_name(int status) { return lookup(k_ha_status_names, status); }
-const char* device_type_builtin_name(int peripheral) { return k_device_types[peripheral & 0x1F]; }
+const char* cdb_name(int opcode) { return lookup(cdb_names, opcode); }
+const char* scsi_status_name(int status) { return lookup(scsi_status_names, status); }
+const char* sense_key_name(int key) { return lookup(sense_key_names, key & 0x0F); }
+const char* aspi_status_name(int status) { return lookup(aspi_status_names, status); }
+const char* ha_status_name(int status) { return lookup(ha_status_names, status); }
+const char* device_type_builtin_name(int peripheral) { return device_type_names[peripheral & 0x1F]; }
 
 const char* device_type_name(int peripheral) { return name_from(names().devtype, peripheral & 0x1F); }
 const char* fwstate_name(int state) { return name_from(names().fwstate, state); }

@@ -123,7 +123,7 @@ void log_write(const std::string& text) {
 
 void stdout_write(const std::string& text) { port_stdout_write(text.data(), text.size()); }
 
-void pager_write(const std::string& text) {
+void pager_vprintf(const std::string& text) {
     if (!(port_stdin_is_console() && port_stdout_is_console())) {
         stdout_write(text);
         return;
@@ -160,7 +160,7 @@ void screen_write(const std::string& text) {
     if (wx.fullscreen) {
         win_write_wrapped(main_window(), text);
     } else if (wx.verbflags & VF_PAGER) {
-        pager_write(text);
+        pager_vprintf(text);
     } else {
         stdout_write(text);
     }

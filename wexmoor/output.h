@@ -43,12 +43,12 @@ void out_msg(uint32_t number, const A&... a) {
 }
 
 // Standard output with the "--More--" pager when standard input and output are both consoles.
-void pager_write(const std::string& text);
+void pager_vprintf(const std::string& text);
 template <class... A>
 void pager_printf(const char* fmt, const A&... a) {
     std::string t = wx_format(fmt, a...);
     if (t.size() > PAGER_BUFFER - 1) t.resize(PAGER_BUFFER - 1);
-    pager_write(t);
+    pager_vprintf(t);
 }
 // Replaces the built-in pager prompt (message 0x1410).
 void pager_set_prompt(const std::string& prompt);

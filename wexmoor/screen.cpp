@@ -336,8 +336,9 @@ void key_flush() {
 
 int fullscreen_enter() {
     if (wx.opt.console) return 0;
-    if (!port_stdout_is_console()) return -1;
-    if (con_rows() < 24 || con_cols() < 80) {
+    // Without the console the window cannot be made either; said so, a caller never takes the
+    // missing window for a run that did its work.
+    if (!port_stdout_is_console() || con_rows() < 24 || con_cols() < 80) {
         error_msg(0x8010, std::string("do_main_screen"));
         return -1;
     }

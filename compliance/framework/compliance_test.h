@@ -20,6 +20,7 @@
 
 #include <cstddef>
 
+#include "compliance/framework/zedaz_interface.h"
 #include "compliance/framework/zedaz_types.h"
 #include "platform/afx/core/afx.h"
 
@@ -65,6 +66,8 @@ public:
     [[noreturn]] i16 changeTheLun(ui8 theLunToSet);
     // Makes the drive power-cycle through its vendor diagnostic page, then waits 15 s for it.
     void power_cycle();
+    // The simulated tester's state report, as the test's own call.
+    void dump_state() { ::dump_state(); }
 
     static constexpr int kSkipEntries = 256;
 
@@ -76,6 +79,13 @@ public:
     ExclusionInfo exclusion;
     ui16 skipTable[kSkipEntries];
     ui8 lunBits;
+
+    // The names under which the command tests reach three of the fields: the transfer mode and the
+    // buffer size they hand back to xfermode, and the host interface of the run (0 SCSI, 1 SATA)
+    // that ResetTester keeps.
+    const char*& xferMode = mode;
+    ui32& xferSize = maxTransfer;
+    ui32& hostInterface = testParam;
 
 protected:
     // A sub-test of a class T: a (virtual) member taking its run number.

@@ -70,6 +70,11 @@ struct AttributeDesc {
     const ui8* defaultValue;  // `length` zero bytes
 };
 
+// The medium auxiliary memory attributes every drive of the family reports: 28 entries in ascending
+// identifier order, then an end entry with identifier 0xFFFF that no lookup reaches.
+constexpr int kAttributeCount = 28;
+extern const AttributeDesc attributeTable[kAttributeCount + 1];
+
 class utilities {
 public:
     utilities();
@@ -159,6 +164,14 @@ public:
     // each run).
     i16 RemoveRepairCode();
 
+    // The compression statistics as ten values, in the order of CompressionStats.
+    i16 GetCompressionStats(ui32 (&values)[10], i16 check);
+    // The index-th attribute of a list whose size the caller does not give: the walk stays inside the
+    // length the list's own header states, and inside the simulated tester's buffer that holds it.
+    const ui8* FindAttribute(ui16 index, const ui8* list);
+    // ChangeLun under the name of what it does.
+    i16 SetPerBit(i16 per) { return ChangeLun(per); }
+
     // The log settings and the continue settings that every operation uses.
     void LogSettings() { SetCmdOptions("LOGC", "LOGC", 1, 60, 0, 0); }
     void ContinueSettings() { SetCmdOptions("CONT", "CONT", 0, 60, 0, 0); }
@@ -216,6 +229,9 @@ protected:
     struct WaitStyle {
         bool operationInProgress = true;
         const char* initiatorLine = " - Setup default xfers for for initiator #%d";
+        // The media waits give up at once on a target that did not answer the busy poll (instead of
+        // asking the operator for a medium).
+        bool targetMustAnswer = false;
     };
     static const WaitTexts kNonMediaTexts;
     static const WaitTexts kMediaTexts;

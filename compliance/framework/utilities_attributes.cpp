@@ -1,10 +1,13 @@
 // Medium attributes of the utility object: the table of the medium auxiliary memory attributes the
 // drive family supports, the lookups over it, the expected size of an attribute list and the walk
 // over a list the drive returned.
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "compliance/framework/utilities.h"
 #include "compliance/framework/utilities_attributes.h"
-
-namespace zedaz::attributes {
+#include "compliance/framework/zedaz_interface.h"
 
 namespace {
 
@@ -14,7 +17,9 @@ const ui8 kZeros[0x10000] = {};
 constexpr ui8 kBinary = 0x80;  // read-only, binary
 constexpr ui8 kAscii = 0x81;   // read-only, ASCII
 
-const AttributeDesc kBaseTable[] = {
+}  // namespace
+
+const AttributeDesc attributeTable[kAttributeCount + 1] = {
     {0x0000, kBinary, 8, kZeros},   // REMAINING CAPACITY IN PARTITION
     {0x0001, kBinary, 8, kZeros},   // MAXIMUM CAPACITY IN PARTITION
     {0x0002, kBinary, 8, kZeros},   // TAPEALERT FLAGS
@@ -46,6 +51,10 @@ const AttributeDesc kBaseTable[] = {
     {0xFFFF, 0xFF, 0xFFFE, kZeros},  // end of the table; no lookup reaches it
 };
 
+namespace zedaz::attributes {
+
+namespace {
+
 // The VRK-P3 drives add the volume identifier and the host-written attributes.
 const AttributeDesc kHvrkTable[] = {
     {0x0000, kBinary, 8, kZeros},   {0x0001, kBinary, 8, kZeros},  {0x0002, kBinary, 8, kZeros},
@@ -74,7 +83,7 @@ const AttributeDesc kHvrkTable[] = {
 
 }  // namespace
 
-const Table kBase = {kBaseTable, sizeof kBaseTable / sizeof kBaseTable[0] - 1};
+const Table kBase = {attributeTable, kAttributeCount};
 const Table kHvrk = {kHvrkTable, sizeof kHvrkTable / sizeof kHvrkTable[0]};
 
 const AttributeDesc* Table::find(ui32 id) const {
@@ -145,4 +154,33 @@ bool utilities::IsKnownAttribute(ui32 id) { return kBase.find(id) != nullptr; }
 
 const ui8* utilities::FindAttribute(ui16 index, const ui8* list, ui32 listSize) {
     return zedaz::attributes::find(index, list, listSize);
+}
+
+namespace {
+
+// The bytes from p to the end of the simulated tester's buffer that holds p, or none when p lies in
+// no buffer of the tester.
+std::optional<ui32> roomInTesterBuffer(const ui8* p) {
+    const SimCardState& s = sim_state();
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    for (auto [base, size] : {std::pair{s.wrt_base, s.bufsz}, std::pair{s.rd_base, s.bufsz},
+                              std::pair{s.sense_buf, ZEDAZ_SENSE_SIZE}}) {
+        const auto first = reinterpret_cast<uintptr_t>(base);
+        if (at >= first && at < first + size) return static_cast<ui32>(first + size - at);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const ui8* utilities::FindAttribute(ui16 index, const ui8* list) {
+    if (!list) return nullptr;
+    const std::optional<ui32> room = roomInTesterBuffer(list);
+    if (room && *room < 4) return nullptr;
+    // The list header counts the bytes that follow it; that count comes from the drive as well, so
+    // a list in the tester's buffer is also held to the buffer's end.
+    const uint64_t stated = 4 + ((static_cast<uint64_t>(list[0]) << 24) | (list[1] << 16) | (list[2] << 8) | list[3]);
+    uint64_t size = stated;
+    if (room && *room < size) size = *room;
+    return FindAttribute(index, list, static_cast<ui32>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu));
 }

@@ -50,6 +50,7 @@ public:
     const AttributeDesc* GetAttributeDesc(ui32 id) override;
     bool IsKnownAttribute(ui32 id) override;
     const ui8* FindAttribute(ui16 index, const ui8* list, ui32 listSize) override;
+    using utilities::FindAttribute;
 
 protected:
     static MediaPrompt HvrkPrompt(ui32 media);

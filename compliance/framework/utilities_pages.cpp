@@ -312,6 +312,15 @@ i16 utilities::GetCompressionStats(CompressionStats* stats, i16 check) {
         Dump::No);
 }
 
+i16 utilities::GetCompressionStats(ui32 (&values)[10], i16 check) {
+    // The record is filled only once the page was read whole; until then the values stay as they were.
+    CompressionStats s;
+    for (ui32 n = 0; n < 10; ++n) s.*kCompressionParams[n].field = values[n];
+    const i16 r = GetCompressionStats(&s, check);
+    for (ui32 n = 0; n < 10; ++n) values[n] = s.*kCompressionParams[n].field;
+    return r;
+}
+
 i16 utilities::ChangeTapeAlertFlag(ui8 per, ui8 dexcpt, ui8 test, ui8 mrie, ui32 flag, ui8 expectedStatus) {
     log_msg(" - Changing tape alert flag #%d(0x%02X)", flag, flag);
     log_msg(" - PER=%d, DExcpt=%d, Test=%d, MRIE=0x%02X", per, dexcpt, test, mrie);

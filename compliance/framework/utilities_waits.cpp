@@ -123,6 +123,10 @@ void utilities::WaitBusyPhases(ui32 timeoutMs, const WaitStyle& style) {
         while (get_f_status("TE") == kStatusBusy && !phase.expired()) test_unit_ready();
     }
     if (busyExpired) failWith(" - Drive is busy for longer than: %d s.", timeoutMs);
+    if (style.targetMustAnswer && systemFailure()) {
+        log_msg(" - The target is not responding on the bus");
+        stepFailed();
+    }
     if (style.operationInProgress) {
         {
             WatchPhase phase(watch, timeoutMs, &busyExpired);
@@ -224,7 +228,9 @@ i16 utilities::WaitMediaReadyAs(ui32 timeoutMs, i16 headingFlag, ui32 media, con
         this,
         [&] {
             const ui32 initiator = get_g_info("iid");
-            WaitBusyPhases(timeoutMs, style);
+            WaitStyle answering = style;
+            answering.targetMustAnswer = true;
+            WaitBusyPhases(timeoutMs, answering);
             ClearUnitAttentions();
             log_msg(style.initiatorLine, initiator);
             test_unit_ready();

@@ -113,6 +113,17 @@ struct SimCardState {
 
 SimCardState& sim_state();
 
+// The verbose switch (`verbose` of the state) under the name the suite runners set it by, right
+// after sim_init: g_bSimVerbose = record->verbose != 0.
+struct SimVerboseSwitch {
+    operator bool() const { return sim_state().verbose; }
+    SimVerboseSwitch& operator=(bool on) {
+        sim_state().verbose = on;
+        return *this;
+    }
+};
+inline SimVerboseSwitch g_bSimVerbose;
+
 // ---------------------------------------------------------------------------------------------
 // State and set-up.
 

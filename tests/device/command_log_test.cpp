@@ -199,6 +199,26 @@ TEST_F(CommandLog, AtaTaskFileBlocks) {
     EXPECT_EQ(texts[0], std::string(dev_->GetAtaRequestText()));
 }
 
+TEST_F(CommandLog, AtaDataInIsShownInTheResultBlockCutAt512Bytes) {
+    connectDrive("VRK-M2/MORVALE/SATA", 0, /*ata=*/true);
+    const BYTE identifyPacket[8] = {0, 0, 0, 0, 0, 0xA0, 0xA1, 0};
+    std::vector<BYTE> data(1024, 0);
+    ASSERT_EQ(0u, dev_->AtaTaskFileIn(identifyPacket, 1024, data.data(), 0, 30));
+    auto texts = logged();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("\nSTART: Target 0, LUN 0\n<TS>TASKFILE (Send): F:00 SC:00 SN:00 CL:00 CH:00 D:A0 C:A1\n", stamps(texts[0]));
+    std::string result = stamps(texts[1]);
+    EXPECT_EQ(0u, result.rfind("TASKFILE  (Rec): E:00 SC:00 SN:00 CL:00 CH:00 D:00 S:40\n"
+                               "DATA: 1024(0x0400)\t\n  0x0000: 80 81 ",
+                               0))
+        << result;
+    std::regex line(R"(\n  0x[0-9A-F]{4}: )");
+    EXPECT_EQ(32, std::distance(std::sregex_iterator(result.begin(), result.end(), line), std::sregex_iterator()));
+    EXPECT_NE(std::string::npos, result.find("\n  0x01F0: "));
+    EXPECT_EQ(result.size() - std::string("\n<TS>STATUS: Good\n<TS>END:\n").size(),
+              result.find("\n<TS>STATUS: Good\n<TS>END:\n"));
+}
+
 TEST_F(CommandLog, AtaOnAUnitWithoutAnAtaSideIsAnOsError) {
     connectDrive();
     const BYTE tf[8] = {0, 0, 0, 0, 0, 0xA0, 0xEC, 0};

@@ -146,6 +146,7 @@ TEST_F(Transport, SenseAreaKeepsTheLastDeviceStatusAcrossAnOsFailure) {
     EXPECT_EQ(2, dev_->GetLastStatus());
     dev_->CloseDevice();
     EXPECT_EQ(RC_OS_ERROR | ERROR_INVALID_HANDLE, dev_->TestUnitReady(1, 30));
+    EXPECT_EQ(0xFF, dev_->GetLastStatus()) << "a request that never completed has no status";
     int n = 0;
     const BYTE* sense = dev_->GetSenseData(&n);
     EXPECT_EQ(32, n);
@@ -154,6 +155,26 @@ TEST_F(Transport, SenseAreaKeepsTheLastDeviceStatusAcrossAnOsFailure) {
     dev_->OpenDevice();
     EXPECT_EQ(0u, dev_->TestUnitReady(1, 30));
     EXPECT_EQ(0, dev_->GetLastStatus());
+}
+
+TEST_F(Transport, ChannelPathLeavesTheRegularStateAlone) {
+    connectDrive();
+    std::vector<BYTE> block(4096, 0x33);
+    ASSERT_EQ(0u, dev_->Write6(0, 4096, block.data(), 4096, 1, 30));
+    BYTE buf[16] = {};
+    {
+        auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                              sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb),
+                                              {.opcode = 0x3C});
+        EXPECT_EQ(0x02052400u, dev_->ReadBuffer(3, 0x36, 0, 16, buf, 1, 30, 1));
+    }
+    drive_->goAway(std::chrono::seconds(5));
+    EXPECT_EQ(0xFF000015u, dev_->ReadBuffer(3, 0x36, 0, 16, buf, 1, 30, 1)) << "not ready, without the busy mark";
+    EXPECT_EQ(0, dev_->GetLastStatus());
+    EXPECT_EQ(4096u, dev_->GetTransferred());
+    int n = 0;
+    EXPECT_EQ(0, dev_->GetSenseData(&n)[2]) << "the channel's sense has an area of its own";
+    EXPECT_EQ(" Writing 4096 bytes/s, 4 KB/s, 0 MB/s", std::string(dev_->TakeThroughputText(1000)));
 }
 
 struct CapCase {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "apps/kestrelix/resources.h"
+#include "platform/afx/core/afxcontext.h"
 #include "shell/command_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/log_buffer.h"
@@ -264,13 +265,27 @@ TEST_F(CommandDialog, TheWorkerFormRunsBetweenTheNoticesAndFreesItsBlock) {
     drv().pump();
     EXPECT_GE(barControl(IDC_PROGRESS).pos, 40);
     EXPECT_TRUE(drv().click(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
-    ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0 && g_blocksAlive == 0; }, 10000));
+    // The frame clears busy when it handles the end notice; the worker's last steps follow it.
+    ASSERT_TRUE(drv().runUntil(
+        [] { return g_bBusy == 0 && g_blocksAlive == 0 && afx::context().runningThreads() == 0; }, 10000));
+    drv().pump();
     EXPECT_LT(g_passesRun.load(), 5);
     EXPECT_EQ(barControl(IDC_PROGRESS).pos, 0);
     std::string log = devicetest::stamps(logText());
     EXPECT_NE(log.find("\n<TS>Passes\n"), std::string::npos);
     EXPECT_NE(log.find("-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n"), std::string::npos);
     EXPECT_TRUE(drv().menuItem(ID_SCSI_WRITE).enabled);
+}
+
+// Closing the program while a worker runs stops the worker before the device and the log go.
+TEST_F(CommandDialog, ClosingDuringAWorkerStopsItFirst) {
+    drv().onDialog(IDD_TEST_WORKER).type(IDC_PASSES, "50").click(IDC_RUN);
+    ASSERT_TRUE(drv().command(ID_SCSI_WRITE));
+    ASSERT_TRUE(drv().runUntil([] { return g_passesRun >= 1; }, 10000));
+    closeApp();
+    EXPECT_EQ(afx::context().runningThreads(), 0);
+    EXPECT_LT(g_passesRun.load(), 50);
+    EXPECT_EQ(g_blocksAlive.load(), 0);
 }
 
 TEST_F(CommandDialog, TheFrameKeepsTheOpenDialogInItsSlotWhileItRuns) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "apps/kestrelix/resources.h"
 #include "platform/win32/system.h"
@@ -173,6 +174,169 @@ TEST(CommandTable, MatchesTheMenuAndTheToolbarOfTheResources) {
         EXPECT_GT(s->Find('\n'), 0) << c.id;
     }
     EXPECT_EQ(*r->findString(ID_TOOLS_FIRMWARE), "Perform a code update\nCode Update");
+}
+
+
+// The menu as one line per popup: item ids, "-" for a separator, "Name{...}" for a submenu.
+std::string outline(const afx::ui::MenuTemplate& items) {
+    std::string s;
+    for (const auto& i : items) {
+        if (!s.empty()) s += ",";
+        if (i.flags & MF_SEPARATOR)
+            s += "-";
+        else if (i.flags & MF_POPUP)
+            s += std::string(i.text.GetString()) + "{" + outline(i.popup) + "}";
+        else
+            s += std::to_string(i.id);
+    }
+    return s;
+}
+
+TEST(Resources, TheMenuHasItsSubmenusAndSeparatorsWhereTheyBelong) {
+    auto r = KestrelixResources();
+    const afx::ui::MenuTemplate* menu = r->findMenu(IDR_MAINFRAME);
+    ASSERT_NE(menu, nullptr);
+    const std::pair<const char*, const char*> expected[] = {
+        {"&File", "57600,57603,57604,-,57665"},
+        {"&Setup", "32771,Font Size{32903,32904}"},
+        {"S&CSI", "32876,32929,-,32807,32788,32809,32805,32806,32782,32785,32812,32790,32810,32813,32814,32815,"
+                  "32784,TQ Send Diagnostics{32775,32776,32772},32804,32778,32777,32803"},
+        {"&ATA/ATAPI", "32878,-,32875,32880,32882"},
+        {"&Tools", "Code Update{32786,32789},-,32905,32926,32921,-,32892,-,TQ CAM Features{32800,32801},"
+                   "TQ EV Processing{32817,32818},TQ Write && Read{32795,32796,32793,32889,32840,32841},-,"
+                   "Custom{32872}"},
+        {"T&esting", "32895,-,32830,32839,32896,-,32893,32897"},
+        {"&Help", "57664,-,32865"},
+    };
+    ASSERT_EQ(menu->size(), std::size(expected));
+    for (size_t i = 0; i < menu->size(); ++i) {
+        EXPECT_EQ(std::string((*menu)[i].text.GetString()), expected[i].first) << i;
+        EXPECT_EQ(outline((*menu)[i].popup), expected[i].second) << expected[i].first;
+    }
+}
+
+TEST(Resources, TheAcceleratorsAreTheUsualEditingKeys) {
+    auto r = KestrelixResources();
+    const std::vector<ACCEL>* keys = r->findAccelerators(IDR_MAINFRAME);
+    ASSERT_NE(keys, nullptr);
+    struct Key {
+        WORD key;
+        BYTE modifiers;
+        WORD cmd;
+    };
+    const Key expected[] = {
+        {'N', FCONTROL, ID_FILE_NEW},          {'O', FCONTROL, ID_FILE_OPEN},        {'S', FCONTROL, ID_FILE_SAVE},
+        {'Z', FCONTROL, ID_EDIT_UNDO},         {'X', FCONTROL, ID_EDIT_CUT},         {'C', FCONTROL, ID_EDIT_COPY},
+        {'V', FCONTROL, ID_EDIT_PASTE},        {'A', FCONTROL, ID_EDIT_SELECT_ALL},  {'F', FCONTROL, ID_EDIT_FIND},
+        {VK_F3, 0, ID_EDIT_REPEAT},            {'H', FCONTROL, ID_EDIT_REPLACE},     {VK_RETURN, FALT, 0xE10A},
+        {VK_BACK, FALT, ID_EDIT_UNDO},         {VK_DELETE, FSHIFT, ID_EDIT_CUT},     {VK_INSERT, FCONTROL, ID_EDIT_COPY},
+        {VK_INSERT, FSHIFT, ID_EDIT_PASTE},    {VK_F6, 0, ID_NEXT_PANE},             {VK_F6, FSHIFT, ID_PREV_PANE},
+        {VK_ESCAPE, 0, ID_CANCEL_EDIT_CNTR},
+    };
+    ASSERT_EQ(keys->size(), std::size(expected));
+    for (size_t i = 0; i < keys->size(); ++i) {
+        const ACCEL& a = (*keys)[i];
+        EXPECT_EQ(a.key, expected[i].key) << i;
+        EXPECT_EQ(a.fVirt & (FSHIFT | FCONTROL | FALT), expected[i].modifiers) << i;
+        EXPECT_EQ(a.cmd, expected[i].cmd) << i;
+    }
+    // The in-place container's table, named by the document template.
+    ASSERT_NE(r->findAccelerators(IDR_CNTR_INPLACE), nullptr);
+    EXPECT_EQ(IDR_CNTR_INPLACE, 6);
+}
+
+// A control of a template as the shell's own dialogs have it.
+struct ControlCase {
+    int id;
+    const char* className;
+    const char* text;  // null: any text
+    short x, y, cx, cy;
+    DWORD styles;  // bits that must be set
+    bool visible;
+};
+
+void expectTemplate(const afx::ui::DialogTemplate* t, const char* caption, short cx, short cy, const char* face,
+                    std::initializer_list<ControlCase> controls) {
+    ASSERT_NE(t, nullptr) << caption;
+    SCOPED_TRACE(t->id);
+    EXPECT_EQ(t->caption, caption);
+    EXPECT_EQ(t->cx, cx);
+    EXPECT_EQ(t->cy, cy);
+    EXPECT_EQ(t->fontFace, face);
+    EXPECT_EQ(t->fontSize, 8);
+    ASSERT_EQ(t->controls.size(), controls.size());
+    size_t i = 0;
+    for (const ControlCase& c : controls) {
+        const afx::ui::ControlTemplate& got = t->controls[i++];
+        SCOPED_TRACE(got.text.GetString());
+        EXPECT_EQ(got.id, c.id);
+        EXPECT_EQ(got.className, c.className);
+        if (c.text) {
+            EXPECT_EQ(got.text, c.text);
+        }
+        EXPECT_EQ((std::vector<short>{got.x, got.y, got.cx, got.cy}), (std::vector<short>{c.x, c.y, c.cx, c.cy}));
+        EXPECT_EQ(got.style & c.styles, c.styles);
+        EXPECT_EQ((got.style & WS_VISIBLE) != 0, c.visible);
+    }
+}
+
+TEST(Resources, TheShellsDialogTemplates) {
+    using namespace afx::ui::wc;
+    auto r = KestrelixResources();
+    expectTemplate(r->findDialog(IDD_DIALOGBAR), "", 486, 35, "MS Sans Serif",
+                   {
+                       {1080, Static, "Connected: ", 7, 1, 39, 14, 0, true},
+                       {1490, Static, "HOST NAME", 48, 1, 356, 14, 0, true},
+                       {1504, Static, "Progress:", 7, 19, 31, 10, 0, true},
+                       {1505, Progress, "", 40, 17, 173, 14, 0, true},
+                       {1506, Button, "Stop Test", 216, 17, 28, 14, BS_ICON, true},
+                       {1491, Static, "SOS:", 262, 17, 17, 14, WS_DISABLED, true},
+                       {1492, Edit, "", 280, 17, 122, 14, ES_AUTOHSCROLL | WS_DISABLED, true},
+                       {1493, Button, "Execute", 401, 17, 6, 14, BS_DEFPUSHBUTTON | WS_DISABLED, true},
+                       {1736, Static, "Verbosity:", 407, 5, 32, 8, 0, true},
+                       {1549, Button, "Default", 441, 2, 35, 14, 0, true},
+                   });
+    expectTemplate(r->findDialog(IDD_CONNECTION), "Connection", 403, 90, "MS Sans Serif",
+                   {
+                       {912, Button, "Connect", 346, 7, 50, 14, BS_DEFPUSHBUTTON, true},
+                       {IDCANCEL, Button, "Cancel", 346, 28, 50, 14, 0, true},
+                       {910, ListBox, "", 6, 7, 330, 76, 0, false},
+                   });
+    const afx::ui::DialogTemplate* about = r->findDialog(IDD_ABOUTBOX);
+    expectTemplate(about, "About Kestrelix", 235, 65, "MS Shell Dlg",
+                   {
+                       {IDOK, Button, "OK", 178, 7, 50, 14, BS_DEFPUSHBUTTON, true},
+                       {IDC_STATIC, Static, "#128", 8, 16, 20, 20, SS_ICON, true},
+                       {IDC_STATIC, Static, nullptr, 41, 7, 119, 28, 0, true},
+                       {1690, Static, "Kestrelix v/?.?.?.? \nLimited Release", 41, 41, 119, 17, 0, true},
+                   });
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->style & DS_MODALFRAME);
+    const CString& maker = about->controls[2].text;
+    EXPECT_EQ(std::count(maker.GetString(), maker.GetString() + maker.GetLength(), '\n'), 2)
+        << "three lines of the maker's name and address";
+
+    // The strings the start-up and the frame read.
+    const std::pair<UINT, const char*> strings[] = {
+        {100, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+        {128, "Kestrelix\n\nKestre\n\n\nKestrelix.Document\nKestre Document"},
+        {57344, "Kestrelix"},
+        {57345, "Ready"},
+        {104, "Show or hide dialog bar\nToggle DialogBar"},
+        {32925, "CustomStatusBarItem1<------------------------------------------->"},
+    };
+    for (const auto& s : strings) {
+        const CString* text = r->findString(s.first);
+        ASSERT_NE(text, nullptr) << s.first;
+        EXPECT_EQ(*text, s.second) << s.first;
+    }
+    // The splash picture: 520 by 317 pixels in 16 colours.
+    const afx::ui::Image* splash = r->findBitmap(IDB_SPLASH);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->width, 520);
+    EXPECT_EQ(splash->height, 317);
+    EXPECT_EQ(splash->bitsPerPixel, 4);
+    EXPECT_NE(r->findIcon(IDI_STOP_TEST), nullptr);
 }
 
 }  // namespace

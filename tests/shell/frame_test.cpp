@@ -47,6 +47,18 @@ TEST_F(Frame, StartsAsTheProgramDoes) {
     EXPECT_EQ(caption, "Untitled - Kestrelix");
     EXPECT_TRUE(frame()->IsWindowVisible());
 
+    // The profile's key, no recent-file list, and the one template of the log document.
+    EXPECT_STREQ(app().m_pszRegistryKey, "Morvale Kestrelix Application");
+    EXPECT_STREQ(app().m_pszAppName, "Kestrelix");
+    EXPECT_EQ(app().m_nMaxMRU, 0u);
+    ASSERT_EQ(app().DocTemplates().size(), 1u);
+    const CDocTemplate* tmpl = app().DocTemplates()[0];
+    EXPECT_EQ(tmpl->m_nIDResource, 128u);
+    EXPECT_EQ(tmpl->m_nIDContainerResource, 6u);
+    EXPECT_EQ(tmpl->m_pDocClass, RUNTIME_CLASS(CKestrelixDoc));
+    EXPECT_EQ(tmpl->m_pFrameClass, RUNTIME_CLASS(CMainFrame));
+    EXPECT_EQ(tmpl->m_pViewClass, RUNTIME_CLASS(CKestrelixView));
+
     EXPECT_EQ(barControl(IDC_HOST_NAME).text, "No device");
     EXPECT_TRUE(barControl(IDC_CONNECTED_LABEL).visible);
     EXPECT_FALSE(barControl(IDC_PROGRESS_LABEL).enabled);

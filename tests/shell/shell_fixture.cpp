@@ -5,6 +5,7 @@
 #include <new>
 
 #include "apps/kestrelix/commands.h"
+#include "platform/afx/core/afxcontext.h"
 #include "apps/kestrelix/resources.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
@@ -48,6 +49,13 @@ void ShellFixture::SetUp() {
 }
 
 void ShellFixture::TearDown() {
+    // Workers still finishing (their last log line, their end notice) go before the windows do.
+    if (drv_) {
+        EXPECT_TRUE(drv_->runUntil([] { return afx::context().runningThreads() == 0; }, 60000))
+            << "a worker thread did not end";
+    } else {
+        EXPECT_TRUE(afx::context().waitForThreads(60000)) << "a worker thread did not end";
+    }
     if (CSplashWnd* splash = CSplashWnd::Current()) splash->DestroyWindow();
     if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
     app_.reset();

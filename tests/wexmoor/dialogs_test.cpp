@@ -92,6 +92,20 @@ TEST_F(Dialogs, SelectionWrapsOnlyWhenAsked) {
     EXPECT_EQ(pos.sel, 2);
     // The end of the input cancels.
     EXPECT_EQ(list_select(0, &sw, it, 0, &pos, nullptr), 0);
+
+    // A page beyond the last item goes to the first with wrap-around, and stops at the last without.
+    itemlist ten = items({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    selwin tall = window(5, 0, 7, 10);  // margins of 2 rows: a page is 3 rows
+    const char kPgDn[] = "\xE0\x51", kPgUp[] = "\xE0\x49";
+    keys(std::string(kPgDn) + "\r");
+    list_select(LS_WRAP, &tall, ten, 8, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 0);
+    keys(std::string(kPgUp) + "\r");
+    list_select(LS_WRAP, &tall, ten, 1, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 9);
+    keys(std::string(kPgDn) + "\r");
+    list_select(0, &tall, ten, 8, &pos, nullptr);
+    EXPECT_EQ(pos.sel, 9);
 }
 
 TEST_F(Dialogs, ColumnsRunAcrossThenDown) {
@@ -208,6 +222,12 @@ TEST_F(Dialogs, FileBrowserWalksFoldersAndDrives) {
     EXPECT_LT(a, b);
     EXPECT_EQ(r.find("notes"), std::string::npos);
     EXPECT_EQ(row(4, 2, 25), "Firmware files: *.img    ");
+    // The drive list: "." back to the folder, then the drives, shown as folders.
+    keys(std::string(kRight) + "\r" + "q");
+    EXPECT_EQ(file_browser("*.img"), 0);
+    r = row(7, 1, 78);
+    EXPECT_NE(r.find("C:\\"), std::string::npos) << r;
+    EXPECT_LT(r.find(".\\"), r.find("C:\\")) << r;
     // "..": the drive list; "C:" back into the drive; "sub": into the folder; the file.
     keys(std::string(kRight) + "\r" + kRight + "\r" + kRight + kRight + "\r" + kRight + kRight + "\r");
     EXPECT_EQ(file_browser("*.img"), 1);

@@ -170,6 +170,8 @@ TEST_F(Enumeration, FirmwareStatesFromTheVersions) {
     auto v = listed();
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(v[i]->state, cases[i].state) << "case " << i;
     EXPECT_EQ(v.back()->state, FW_NEEDSDOS);
+    // A section without CompareControl compares all four places.
+    EXPECT_TRUE(logged("autoupdate_compare: curver=V420 newver=V430 autover=V430 cmpcontrol=0123 cmpstat=-1"));
 
     // -j: every state 5 and 6 counts as out of date.
     wx.opt.force = 1;
@@ -247,12 +249,15 @@ TEST_F(Enumeration, DrivesThatHangOnVpdRequestsAreNeverAskedForOne) {
         p.identity.product = "TR4 4/8GB";
     });
     attach(scsi, 1, old);
-    prepare({"TR4"}, section("TR4", "Tape:TANDBERGTR4 4/8GB???????????",
-                             "VpdAscii=0x80:4:*\nUpdateAlgorithm=standard\nAutoFileVersion=A311\nAutoFileName=T.IMG"));
+    const std::string keys = "UpdateAlgorithm=standard\nAutoFileVersion=A311\nAutoFileName=T.IMG";
+    prepare({"AnyOem", "TR4"}, section("AnyOem", "Tape:TANDBERGTR4 4/8GB???????????", "InquiryCFR_OEM=*\n" + keys) +
+                                   section("TR4", "Tape:TANDBERGTR4 4/8GB???????????", "VpdAscii=0x80:4:*\n" + keys));
     old->clearTrace();
     ASSERT_EQ(scsienumerate(SE_LIST), 1);
     EXPECT_TRUE(devlist->flags & SDF_NOVPD);
-    EXPECT_EQ(devlist->state, FW_UNRECOGNIZED);  // the VPD check cannot match
+    EXPECT_EQ(devlist->state, FW_UNRECOGNIZED);  // the VPD checks cannot match
+    // Not even a pattern that takes any OEM code: the page was never had.
+    EXPECT_TRUE(logged("[AnyOem] InquiryCFR_OEM=\"*\": Device returned insufficent data"));
     for (const auto& e : old->trace())
         if (e.opcode() == 0x12) {
             EXPECT_EQ(e.cdb[1] & 0x01, 0) << "a VPD request reached the drive";

@@ -127,12 +127,15 @@ TEST_F(Screen, FullScreenNeedsTheConsole) {
     EXPECT_FALSE(wx.fullscreen);
     wx.opt.console = 0;
 
+    loadShippedMessages();
     pf::win32::console::detach();
     EXPECT_EQ(fullscreen_enter(), -1);
     EXPECT_EQ(con_rows(), 25);
     EXPECT_EQ(con_cols(), 80);
+    EXPECT_NE(error_pending_text().find("WEXMOOR8010: do_main_screen"), std::string::npos) << error_pending_text();
+    EXPECT_EQ(error_pending_exit(), EXIT_WX_ERROR);
+    error_clear();
 
-    loadShippedMessages();
     pf::win32::console::attachModel(60, 20);
     EXPECT_EQ(fullscreen_enter(), -1);
     EXPECT_NE(error_pending_text().find("WEXMOOR8010: do_main_screen"), std::string::npos) << error_pending_text();

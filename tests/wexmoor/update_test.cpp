@@ -100,6 +100,12 @@ TEST_F(Updates, WithoutTheWindowNothingIsUpdated) {
     EXPECT_NE(out().find("Tape drives and libraries (SCSI pass-through):\n"), std::string::npos) << out();
     EXPECT_NE(out().find("No firmware update was attempted.\n"), std::string::npos) << out();
     EXPECT_FALSE(logged("File found:"));
+    // Without a console and without -c the window cannot be made: an error, never a quiet success.
+    start();
+    writeIni({"VRK-M2", "VRK-P3"}, kAuto + drives());
+    EXPECT_EQ(run(args({"autosim"})), 4);
+    EXPECT_NE(out().find("WEXMOOR8010"), std::string::npos) << out();
+    EXPECT_FALSE(logged("File found:"));
 }
 
 TEST_F(Updates, AutockCountsDevicesThatNeedTheDosBuildAndShortensTheCountdown) {

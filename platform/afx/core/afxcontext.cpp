@@ -53,6 +53,28 @@ void AfxContext::setApp(CWinThread* app) {
     app_ = app;
 }
 
+int AfxContext::runningThreads() const {
+    std::lock_guard<std::mutex> g(ctx_.clock().mutex());
+    return running_;
+}
+
+bool AfxContext::waitForThreads(DWORD timeoutMs) {
+    pf::Clock& c = ctx_.clock();
+    std::unique_lock<std::mutex> lk(c.mutex());
+    return c.waitFor(lk, pf::Ms(timeoutMs), [this] { return running_ == 0; });
+}
+
+void AfxContext::threadStarted() {
+    std::lock_guard<std::mutex> g(ctx_.clock().mutex());
+    ++running_;
+}
+
+void AfxContext::threadEnded() {
+    std::lock_guard<std::mutex> g(ctx_.clock().mutex());
+    --running_;
+    ctx_.clock().notifyAll();
+}
+
 AfxContext& context() { return pf::current().layer<AfxContext>(); }
 
 int defaultButton(UINT nType) {

@@ -41,12 +41,20 @@ public:
 
     pf::Context& platform() const { return ctx_; }
 
+    // Threads of the class library (CWinThread) that have started and not yet ended.
+    int runningThreads() const;
+    // Waits on the platform clock until none runs, at most `timeoutMs`; true when none runs.
+    bool waitForThreads(DWORD timeoutMs);
+    void threadStarted();
+    void threadEnded();
+
 private:
     pf::Context& ctx_;
     mutable std::mutex m_;
     MessageBoxHandler messageBox_;
     StringLoader strings_;
     CWinThread* app_ = nullptr;
+    int running_ = 0;  // guarded by the clock's mutex, so that waits see it change
 };
 
 // The afx context of the current platform context.

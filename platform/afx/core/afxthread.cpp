@@ -42,6 +42,8 @@ DWORD threadEntry(LPVOID p) {
     }
     t_currentThread = nullptr;
     if (deleteObject) t->Delete();
+    // Counted in the context the thread runs in (it inherited its creator's).
+    afx::context().threadEnded();
     return code;
 }
 
@@ -58,8 +60,12 @@ CWinThread::~CWinThread() {
 
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
     DWORD id = 0;
+    afx::context().threadStarted();
     HANDLE h = ::CreateThread(lpSecurityAttrs, nStackSize, threadEntry, this, dwCreateFlags | CREATE_SUSPENDED, &id);
-    if (!h) return FALSE;
+    if (!h) {
+        afx::context().threadEnded();
+        return FALSE;
+    }
     m_hThread = h;
     m_nThreadID = id;
     if (!(dwCreateFlags & CREATE_SUSPENDED)) ::ResumeThread(h);

@@ -2,9 +2,11 @@
 // attribute lists whose lengths (from the drive) do not fit the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "compliance/framework/utilities_family.h"
+#include "compliance/framework/zedaz_interface.h"
 
 namespace {
 
@@ -162,6 +164,56 @@ TEST(Attributes, WalkStaysInsideTheList) {
     utilitiesHvrk p3;
     EXPECT_EQ(good.data() + 4 + 13, p3.FindAttribute(1, good.data(), static_cast<ui32>(good.size())));
     EXPECT_EQ(nullptr, u.FindAttribute(0, nullptr, 100));
+}
+
+// The walk without the caller's size, as the attribute tests call it: the list's own header bounds
+// it, and a list in the tester's read buffer is also held to the buffer's end.
+TEST(Attributes, WalkWithoutACallerSize) {
+    sim_init();
+    utilities u;
+    utilitiesHvrk p3;
+    const auto good = list({{0x0000, 8}, {0x0001, 8}, {0x0002, 8}});
+    EXPECT_EQ(good.data() + 4, u.FindAttribute(0, good.data()));
+    EXPECT_EQ(good.data() + 4 + 13 * 2, p3.FindAttribute(2, good.data()));
+    EXPECT_EQ(nullptr, u.FindAttribute(3, good.data()));  // past the stated list
+    auto understated = good;
+    understated[3] = 13;  // the header admits one attribute only
+    EXPECT_EQ(nullptr, u.FindAttribute(1, understated.data()));
+    EXPECT_EQ(nullptr, u.FindAttribute(0, nullptr));
+
+    // At the end of the read buffer: a header that claims more than the buffer holds.
+    SimCardState& s = sim_state();
+    ui8* tail = s.rd_base + s.bufsz - 20;
+    const auto claim = list({{0x0408, 1}, {0x0409, 0xFF00}});
+    std::copy(claim.begin(), claim.begin() + 20, tail);
+    EXPECT_EQ(tail + 4, u.FindAttribute(0, tail));
+    EXPECT_EQ(nullptr, u.FindAttribute(1, tail));
+    EXPECT_EQ(nullptr, u.FindAttribute(0, s.rd_base + s.bufsz - 3));
+}
+
+// The table the attribute tests walk by row: the 28 attributes in ascending order and the end row.
+TEST(Attributes, TheTableByRow) {
+    utilities u;
+    ASSERT_EQ(28, kAttributeCount);
+    ui32 sum = 0;
+    for (int i = 0; i < kAttributeCount; ++i) {
+        const AttributeDesc& row = attributeTable[i];
+        SCOPED_TRACE(row.id);
+        if (i > 0) {
+            EXPECT_LT(attributeTable[i - 1].id, row.id);
+        }
+        EXPECT_EQ(&row, u.GetAttributeDesc(row.id));
+        EXPECT_TRUE(row.header == 0x80 || row.header == 0x81);
+        sum += row.length;
+    }
+    EXPECT_EQ(469u, sum);
+    EXPECT_EQ(0x0000, attributeTable[0].id);
+    EXPECT_EQ(0x0341, attributeTable[17].id);  // the last of the 18 device attributes
+    EXPECT_EQ(0x0400, attributeTable[18].id);
+    EXPECT_EQ(0xFFFF, attributeTable[kAttributeCount].id);
+    EXPECT_EQ(0xFF, attributeTable[kAttributeCount].header);
+    EXPECT_EQ(0xFFFE, attributeTable[kAttributeCount].length);
+    EXPECT_FALSE(u.IsKnownAttribute(attributeTable[kAttributeCount].id));
 }
 
 }  // namespace

@@ -95,8 +95,26 @@ TEST_F(ComplianceBase, ConstructionAndReset) {
     EXPECT_TRUE(s.arm_always);  // arming mode 0: every CHECK CONDITION arms the simulated sense
     EXPECT_FALSE(s.sili);
     EXPECT_EQ(1u, t.testParam);
+    EXPECT_EQ(1u, t.hostInterface);
     t.ResetTester("HDW", "SMART", "DMARW", 0xFFFF, 1, 0);
     EXPECT_FALSE(s.arm_always);
+    EXPECT_EQ(0u, t.hostInterface);
+
+    // The names the command tests use for the transfer mode and buffer size are the same fields.
+    EXPECT_STREQ("DMARW", t.xferMode);
+    EXPECT_EQ(0x10000u, t.xferSize);
+    t.xferMode = "DMAHC";
+    t.xferSize = 0x20000;
+    EXPECT_STREQ("DMAHC", t.mode);
+    EXPECT_EQ(0x20000u, t.maxTransfer);
+    EXPECT_EQ(0, xfermode(t.xferMode, t.xferSize));
+    EXPECT_TRUE(s.compare_mode);
+    EXPECT_EQ(0x20000u, s.xfer_buf_size);
+
+    // The test's own state report is the tester's.
+    log().clear();
+    t.dump_state();
+    EXPECT_EQ("\nThe present state of the simulated ZEDAZ card is as follows:\n", log().lines().at(0));
 }
 
 TEST_F(ComplianceBase, ValidationFileRules) {

@@ -130,6 +130,22 @@ TEST_F(CompressionStatsTest, WriteRatioIsCheckedToo) {
     EXPECT_EQ(0, u_.GetCompressionStats(nullptr, 0));  // no check asked for
 }
 
+// The tests that keep the statistics as ten values get them in the page's order.
+TEST_F(CompressionStatsTest, AsTenValues) {
+    page_.readRatio = 162;
+    page_.writeRatio = 250;
+    page_.amounts = {3, 0x40000, 2, 0, 5, 0x80000, 2, 0x20000};
+    ui32 values[10] = {};
+    EXPECT_EQ(0, u_.GetCompressionStats(values, 1)) << log().text();
+    const std::vector<ui32> expected = {162, 250, 3, 0x40000, 2, 0, 5, 0x80000, 2, 0x20000};
+    EXPECT_EQ(expected, std::vector<ui32>(values, values + 10));
+    // A page that cannot be read leaves the values as they were.
+    page_.missingCode = 0;
+    ui32 kept[10] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(1, u_.GetCompressionStats(kept, 0));
+    EXPECT_EQ(std::vector<ui32>(10, 7), std::vector<ui32>(kept, kept + 10));
+}
+
 TEST_F(CompressionStatsTest, ParameterNotInItsPlace) {
     page_.missingCode = 3;
     CompressionStats s{};

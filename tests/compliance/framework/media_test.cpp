@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "compliance/framework/utilities_family.h"
 #include "tests/compliance/framework/scripted_operator.h"
@@ -123,10 +125,14 @@ TEST_F(Media, DegaussedVrkP3MediumMustReadAsBlank) {
 
 TEST_F(Media, PerBitIsSetAndClearedUnderLunZero) {
     start(true);
-    for (i16 per : {1, 0}) {
-        SCOPED_TRACE(per);
-        EXPECT_EQ(0, u_.ChangeLun(per)) << log().text();
+    // SetPerBit is the same operation under the name the tests of some layers use.
+    const std::vector<std::pair<bool, i16>> steps = {{false, 1}, {false, 0}, {true, 1}, {true, 0}};
+    for (auto [viaSetPerBit, per] : steps) {
+        SCOPED_TRACE(std::to_string(viaSetPerBit) + "/" + std::to_string(per));
+        log().clear();
+        EXPECT_EQ(0, viaSetPerBit ? u_.SetPerBit(per) : u_.ChangeLun(per)) << log().text();
         EXPECT_TRUE(logged(" - Changing the LUN from 0 to 0"));
+        EXPECT_TRUE(logged(" - Changing the LUN from 0 back to 0"));
         ASSERT_EQ(0, u_.GetModePage6(0, 0x01, 24));
         EXPECT_EQ(per == 1, (get_byte("R", 14) & 0x04) != 0);
     }

@@ -246,6 +246,34 @@ TEST_F(Waits, MediaSelectorsPromptForTheirMedium) {
     }
 }
 
+// A drive gone from the bus ends a media wait at the busy poll: nobody is asked for a medium.
+class MediaWaitsOnAGoneTarget : public Waits, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MediaWaitsOnAGoneTarget, FailAtTheBusyPoll) {
+    const bool hvrk = GetParam();
+    start(true, quickCommands, hvrk ? "VRK-P3" : "VRK-M2");
+    utilitiesHvrk p3;
+    utilities& u = hvrk ? static_cast<utilities&>(p3) : u_;
+    {
+        auto gone = drive_->faults().dropOffBus();
+        EXPECT_EQ(1, u.WaitMediaReady(kFiveMinutes, 1, 1));
+        EXPECT_TRUE(logged(" - The target is not responding on the bus"));
+        EXPECT_FALSE(logged(" - Sleeping while operation in progress"));
+        EXPECT_FALSE(logged(" - Clear out any Unit Attentions"));
+        EXPECT_EQ(" - Failed waiting for media access ready state\n", log().lines().back());
+        EXPECT_EQ(1, u.WaitVrk1MediaReady(kFiveMinutes, 0));
+        EXPECT_EQ(2, log().count(" - The target is not responding on the bus"));
+        EXPECT_TRUE(operator_->prompts().empty());
+        EXPECT_LT(elapsedSeconds(), 5.0);
+    }
+    // Back on the bus: the wait goes on as usual.
+    log().clear();
+    EXPECT_EQ(0, u.WaitMediaReady(kFiveMinutes, 1, 1)) << log().text();
+    EXPECT_FALSE(logged(" - The target is not responding on the bus"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MediaWaitsOnAGoneTarget, ::testing::Values(false, true));
+
 // The VRK-P3 wait knows its own media only; another selector is named to the operator and fails.
 TEST_F(Waits, VrkP3WaitRejectsASelectorItDoesNotKnow) {
     start(false, quickCommands, "VRK-P3");

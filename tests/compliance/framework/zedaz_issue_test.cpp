@@ -178,7 +178,13 @@ TEST_F(ZedazIssue, SimulatedRequestSenseSurvivesExactlyOneCommand) {
 }
 
 TEST_F(ZedazIssue, VerboseNotesOfTheSimulatedSense) {
-    sim_state().verbose = true;
+    // The runners switch the verbose notes and command blocks through g_bSimVerbose; sim_init turns
+    // them on.
+    sim_init();
+    EXPECT_TRUE(g_bSimVerbose);
+    g_bSimVerbose = 0;
+    EXPECT_FALSE(sim_state().verbose);
+    g_bSimVerbose = 1;
     set_exp_status(2);
     auto fault = failNext(0x00, illegal());
     log().clear();
@@ -188,7 +194,7 @@ TEST_F(ZedazIssue, VerboseNotesOfTheSimulatedSense) {
     EXPECT_TRUE(log().contains(" - NOTE: The present request sense command has been simulated"));
     // Verbose sends are not quiet: the device logs the command's blocks.
     EXPECT_TRUE(log().contains("CDB"));
-    sim_state().verbose = false;
+    g_bSimVerbose = false;
     set_exp_status(0);
     log().clear();
     EXPECT_EQ(0, test_unit_ready());
