@@ -219,5 +219,61 @@ TEST_F(DialogsAMenu, TheCommandsOpenTheirDialogsOnceConnectedAndWhileNoWorkerRun
     for (const Command& c : commands) EXPECT_TRUE(drv().menuItem(c.id).enabled) << c.id;
 }
 
+TEST_F(DialogsAMenu, TheChoicesSurviveARestartOfTheProgram) {
+    startConnected();
+    drv().onDialog(IDD_SPACE).click(IDC_SPACE_FILEMARKS).type(IDC_SPACE_COUNT, "-7").click(IDC_SPACE_EXECUTE);
+    run(ID_SCSI_SPACE);
+    waitForWorker();
+    drv().onDialog(IDD_TAPE_ALERT_FLAGS).click(IDC_TA_REMOVE_ONE).type(IDC_TA_REMOVE_FLAG, "33").click(IDC_TA_EXECUTE);
+    run(ID_SCSI_TAPE_ALERT_FLAGS);
+    drv()
+        .onDialog(IDD_CUSTOM_CDB)
+        .click(IDC_CDB_LENGTH_10)
+        .type(IDC_CDB_BYTE_FIRST, "5a")
+        .type(IDC_CDB_BYTE_FIRST + 9, "Ff")
+        .click(IDC_CDB_DATA_OUT)
+        .type(IDC_CDB_TRANSFER_LENGTH, "2")
+        .type(IDC_CDB_DATA_FIRST + 1, "7e")
+        .click(IDC_CDB_SHORT_TIMEOUT)
+        .click(IDC_CDB_EXECUTE);
+    run(ID_SCSI_CUSTOM_CDB);
+    drv().onDialog(IDD_SENDDIAG_PAGE98).type(IDC_PAGE98_BYTE_WIDTH, "3").click(IDC_PAGE98_EXECUTE);
+    run(ID_SENDDIAG_PAGE98);
+    expectAllStepsDone();
+    closeApp();
+
+    // The next start reads the settings file of its start folder.
+    newApp();
+    RestartSettingsStoreIn(tmp().path());
+    startApp();
+    tick(2000);
+    connect();
+    for (UINT dialog : {IDD_SPACE, IDD_TAPE_ALERT_FLAGS, IDD_CUSTOM_CDB, IDD_SENDDIAG_PAGE98})
+        drv().onDialog(dialog).cancel();
+    run(ID_SCSI_SPACE);
+    auto space = lastDialog();
+    run(ID_SCSI_TAPE_ALERT_FLAGS);
+    auto ta = lastDialog();
+    run(ID_SCSI_CUSTOM_CDB);
+    auto cdb = lastDialog();
+    run(ID_SENDDIAG_PAGE98);
+    auto p98 = lastDialog();
+    EXPECT_EQ(space.control(IDC_SPACE_FILEMARKS)->check, BST_CHECKED);
+    EXPECT_EQ(space.control(IDC_SPACE_COUNT)->text, "-7");
+    EXPECT_EQ(ta.control(IDC_TA_REMOVE_ONE)->check, BST_CHECKED);
+    EXPECT_EQ(ta.control(IDC_TA_REMOVE_FLAG)->text, "33");
+    EXPECT_EQ(ta.control(IDC_TA_SET_FLAG)->text, "1");
+    EXPECT_EQ(cdb.control(IDC_CDB_LENGTH_10)->check, BST_CHECKED);
+    EXPECT_EQ(cdb.control(IDC_CDB_BYTE_FIRST)->text, "5a");
+    EXPECT_EQ(cdb.control(IDC_CDB_BYTE_FIRST + 9)->text, "Ff");
+    EXPECT_EQ(cdb.control(IDC_CDB_DATA_OUT)->check, BST_CHECKED);
+    EXPECT_EQ(cdb.control(IDC_CDB_TRANSFER_LENGTH)->text, "2");
+    EXPECT_EQ(cdb.control(IDC_CDB_DATA_FIRST + 1)->text, "7e");
+    EXPECT_TRUE(cdb.control(IDC_CDB_DATA_FIRST + 1)->enabled);
+    EXPECT_FALSE(cdb.control(IDC_CDB_DATA_FIRST + 2)->enabled);
+    EXPECT_EQ(cdb.control(IDC_CDB_SHORT_TIMEOUT)->check, BST_CHECKED);
+    EXPECT_EQ(p98.control(IDC_PAGE98_BYTE_WIDTH)->text, "3");
+}
+
 }  // namespace
 }  // namespace shelltest
