@@ -37,9 +37,10 @@ void RunAtaTaskFile(AtaTaskFileParams& p) {
     }
     DWORD result = 0;
     bool sent = false;
-    if (!refused && g_pCurrentDevice) {
-        // The dialog has checked the size against what one request can carry.
-        std::vector<BYTE> buffer(p.transferSize > 0 ? static_cast<size_t>(p.transferSize) : 0);
+    // The ATA path has no length check of its own: a size beyond one request is never allocated.
+    const bool sizeFits = p.transferSize >= 0 && static_cast<DWORD>(p.transferSize) <= g_nMaxTransferLength;
+    if (!refused && sizeFits && g_pCurrentDevice) {
+        std::vector<BYTE> buffer(static_cast<size_t>(p.transferSize));
         const DWORD size = static_cast<DWORD>(buffer.size());
         sent = true;
         switch (p.dataPhase) {

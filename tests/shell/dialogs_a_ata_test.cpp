@@ -188,6 +188,22 @@ TEST_F(AtaTaskFileDialog, ASizeThatIsNegativeOrBeyondOneRequestIsRefusedBeforeAn
     EXPECT_EQ(got[0].length, 1048576u);
 }
 
+TEST_F(AtaTaskFileDialog, TheWorkerNeverSizesABufferBeyondOneRequest) {
+    for (int size : {-5, 0x100001}) {
+        SCOPED_TRACE(size);
+        mark();
+        auto* p = new AtaTaskFileParams;
+        p->timeout = 30;
+        p->taskFile[6] = 0xA1;
+        p->dataPhase = IDC_ATA_DATA_IN;
+        p->transferSize = size;
+        ASSERT_NE(CCommandDialog::StartWorker(AtaTaskFileThread, p), nullptr);
+        waitForWorker();
+        EXPECT_EQ(drive_->count(), 0u);
+        EXPECT_EQ(log(), "\n<TS>ATA TaskFile\n<TS>Short ATA timeout being used\n<TS>This operation has failed\n");
+    }
+}
+
 TEST_F(AtaTaskFileDialog, OpensWithItsFixedChoicesAndEachPhaseEnablesItsControls) {
     struct Look {
         bool inSize, outSize, pattern;
