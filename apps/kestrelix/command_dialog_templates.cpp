@@ -1,10 +1,12 @@
 #include "apps/kestrelix/command_dialog_templates.h"
 
+#include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
 
 using namespace afx::ui::rc;
 
 void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     // The command dialogs' templates join here as their dialogs are built.
+    AddCommandDialogTemplatesA(r);
     AddCommandDialogTemplatesB(r);
 }

@@ -1,5 +1,6 @@
 #include "apps/kestrelix/commands.h"
 
+#include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
 
 #include "shell/command_registry.h"
@@ -9,5 +10,6 @@ void RegisterKestrelixCommands() {
     // The single-command dialogs, the tools and the suites register here as they are built, e.g.
     //   RegisterCommandDialog<CErase>(ID_SCSI_ERASE);
     //   RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
+    RegisterCommandDialogsA();
     RegisterCommandDialogsB();
 }

@@ -1,0 +1,90 @@
+#include "tests/shell/dialogs_a_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/storage/virtual/virtual_lun.h"
+#include "shell/log_buffer.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+
+namespace shelltest {
+
+sim::AtaResult AtaRecordingDrive::executeAta(const sim::AtaRequest& r) {
+    if (r.direction == sim::DataDirection::Out) {
+        std::lock_guard<std::mutex> g(m_);
+        ataOut_.emplace_back(r.data, r.data + (r.data ? r.transferLength : 0));
+    }
+    return RecordingDrive::executeAta(r);
+}
+
+std::vector<std::vector<uint8_t>> AtaRecordingDrive::ataDataOut() const {
+    std::lock_guard<std::mutex> g(m_);
+    return ataOut_;
+}
+
+void AtaRecordingDrive::clearAtaDataOut() {
+    std::lock_guard<std::mutex> g(m_);
+    ataOut_.clear();
+}
+
+void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR lun, DWORD maxTransfer) {
+    sim::Profile p;
+    ASSERT_TRUE(sim::findProfile(profile, &p)) << profile;
+    sim::DriveOptions o;
+    o.powerOnAttention = false;
+    ataDrive_ = std::make_shared<AtaRecordingDrive>(p, o);
+    drive_ = ataDrive_;
+    pf::win32::storage::AdapterSpec spec;
+    spec.busType = pf::win32::storage::virtualBusType(p.interface);
+    if (maxTransfer) spec.maxTransferLength = maxTransfer;
+    attach(addAdapter(spec), drive_, 0, lun, true, ata);
+    startApp();
+    tick(2000);  // the splash screen goes
+    connect();
+    mark();
+}
+
+void DialogsAFixture::mark() {
+    logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
+    drive_->clear();
+    if (ataDrive_) ataDrive_->clearAtaDataOut();
+}
+
+std::string DialogsAFixture::log() const {
+    std::string s;
+    if (!g_pLogBuffer) return s;
+    for (int i = logMark_; i < g_pLogBuffer->GetLineCount(); ++i) {
+        CString line = g_pLogBuffer->GetLine(i);
+        s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+    }
+    return devicetest::stamps(s);
+}
+
+void DialogsAFixture::run(UINT command) {
+    ASSERT_TRUE(drv().menuItem(command).enabled) << command;
+    ASSERT_TRUE(drv().command(command)) << command;
+}
+
+void DialogsAFixture::waitForWorker() {
+    ASSERT_TRUE(drv().runUntil([] { return g_bBusy != 0; }, 5000)) << "no worker started";
+    ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0; }, 3600 * 1000)) << "the worker did not end";
+}
+
+void DialogsAFixture::expectAllStepsDone() {
+    for (const std::string& n : drv().notes()) EXPECT_EQ(n.find("was not possible"), std::string::npos) << n;
+}
+
+afx::ui::ScriptedDriver::DialogRecord DialogsAFixture::lastDialog() {
+    auto records = drv().dialogs();
+    return records.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : records.back();
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) { return devicetest::bytesHex(bytes); }
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+}  // namespace shelltest
