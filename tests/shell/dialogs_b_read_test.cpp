@@ -72,6 +72,32 @@ protected:
 
 Bytes filled(size_t n, BYTE value) { return Bytes(n, value); }
 
+// A window between the workers and the main frame: it keeps, in order, the progress values the
+// workers post, and hands every message of the workers on to the frame.
+class ProgressRelay : public CWnd {
+public:
+    explicit ProgressRelay(CWnd* frame) : frame_(frame) {
+        CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+        SetMainWindow(m_hWnd);
+    }
+    ~ProgressRelay() override {
+        SetMainWindow(frame_->m_hWnd);
+        DestroyWindow();
+    }
+    std::vector<WPARAM> progress;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message < WM_WORKER_PROGRESS || message > WM_SET_STATUS_TEXT)
+            return CWnd::WindowProc(message, wParam, lParam);
+        if (message == WM_WORKER_PROGRESS) progress.push_back(wParam);
+        return frame_->SendMessage(message, wParam, lParam);
+    }
+
+private:
+    CWnd* frame_;
+};
+
 // The random pattern as the run-time generator seeded once gives it: one draw per pair of bytes,
 // high byte first.
 Bytes randomPattern(unsigned seed, size_t n) {
@@ -210,6 +236,42 @@ TEST_F(ReadDialog, EveryGeneratedPatternVerifiesTheDataWrittenWithIt) {
         EXPECT_EQ(g_Settings.m_pReadSettings->m_nPattern, c.radio);
     }
     EXPECT_EQ(g_Settings.m_pReadSettings->m_nSeed, 713u);  // typed while "Random" enabled its field
+}
+
+TEST_F(ReadDialog, ProgressFollowsTheCommandsOrThePasses) {
+    using Steps = std::vector<WPARAM>;
+    // The start notice's 0, the 0 before the loop, one value per command (or pass), the value of
+    // the completed count, the end notice's 0.
+    writeTape(std::vector<Bytes>(3, filled(16, 0x01)));
+    {
+        ProgressRelay relay(frame());
+        run(ID_SCSI_READ, IDD_READ, read({.transfer = "16", .loops = "3"}));
+        EXPECT_EQ(reads().size(), 3u);
+        EXPECT_NE(newLog().find("<TS>Completed command count: 3\n"), std::string::npos) << newLog();
+        EXPECT_EQ(relay.progress, (Steps{0, 0, 33, 66, 100, 100, 0}));
+    }
+    // A failed READ ends the loop: the last value is that of the commands completed before it.
+    writeTape(std::vector<Bytes>(4, filled(16, 0x01)));
+    {
+        auto medium = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                                   sim::Sense::fixed(sim::key::kMediumError, sim::asc::kUnrecoveredReadError),
+                                                   {.opcode = 0x08, .nth = 3});
+        ProgressRelay relay(frame());
+        run(ID_SCSI_READ, IDD_READ, read({.transfer = "16", .loops = "4"}));
+        EXPECT_EQ(reads().size(), 3u);
+        EXPECT_EQ(relay.progress, (Steps{0, 0, 25, 50, 50, 0}));
+    }
+    // With a pattern file, one value after each pass.
+    tmp().write("pattern.bin", std::string(32, '\x01'));
+    g_Settings.m_pReadSettings->SetPatternFile("C:\\pattern.bin");
+    writeTape(std::vector<Bytes>(4, filled(16, 0x01)));
+    {
+        ProgressRelay relay(frame());
+        run(ID_SCSI_READ, IDD_READ, read({.transfer = "16", .loops = "2", .pattern = IDC_READ_FILE_CONTENTS}));
+        EXPECT_EQ(reads().size(), 4u);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(relay.progress, (Steps{0, 0, 50, 100, 100, 0}));
+    }
 }
 
 TEST_F(ReadDialog, AComparisonErrorStopsTheRunAtItsByte) {
