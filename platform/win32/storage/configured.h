@@ -9,8 +9,9 @@
 //     image                 tape image loaded at start (Windows path, drive letters as mapped); none:
 //                           a blank cartridge
 //     claimed               a class driver claims the drive (yes/no); default yes
-//     port                  adapter number; drives naming the same number share one adapter, whose
-//                           keys come from the first of them; default an adapter of its own
+//     port                  a group number: drives naming the same number share one adapter, whose
+//                           keys come from the first of them (ports are numbered in the order the
+//                           adapters are made, not by this number); default an adapter of its own
 //     target, lun           address on the adapter (0 to 255); default the lowest free target that is
 //                           not the adapter's own id, LUN 0
 //     ata                   task files reach the drive's ATA side (yes/no); default yes for the SATA

@@ -100,6 +100,9 @@ TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     ASSERT_TRUE(ata);
     EXPECT_EQ(BusTypeAta, ata->busType);
     EXPECT_FALSE(sg::readSgHost(root, 5));
+    // A host that takes more than a 32-bit length can say reports the largest whole-sector length.
+    write(root + "/class/scsi_host/host2/max_sectors", "16777216\n");
+    EXPECT_EQ(0xFFFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
 }
 
 TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerHost) {
