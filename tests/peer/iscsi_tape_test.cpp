@@ -83,8 +83,9 @@ protected:
         pf::win32::storage::install(nullptr);
         session.reset();
         stack.reset();  // logs out
-        if (tgtd) tgtd->stop();
-        EXPECT_TRUE(!tgtd || tgtd->pid() < 0);
+        if (tgtd) {
+            EXPECT_TRUE(tgtd->stop()) << "tgtd is still running";
+        }
         tgtd.reset();
         PlatformFixture::TearDown();
     }
@@ -247,6 +248,38 @@ TEST_F(IscsiPeer, TargetsNamedInTheSettingsAreLoggedInTo) {
     HANDLE tape = open("\\\\.\\Tape0");
     ASSERT_NE(INVALID_HANDLE_VALUE, tape);
     EXPECT_EQ(0, testUnitReady(tape).status);
+}
+
+TEST_F(IscsiPeer, ChapLogsInWithItsSecretWhichNoMessageEverShows) {
+    const std::string secret = "Kx7-peer-secret1", wrong = "Kx7-wrong-secret";
+    std::string error;
+    ASSERT_TRUE(tgtd->requireChap(1, "vrkpeer", secret, &error)) << error;
+    useSettings("[iscsi.a]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\nuser = vrkpeer\nsecret = " + secret +
+                "\n[iscsi.b]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\nuser = vrkpeer\nsecret = " + wrong +
+                "\n[iscsi.c]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\n");
+    ConfiguredStack cs = installConfiguredStack();
+    stack = cs.stack;
+    // The wrong secret and no CHAP at all are both refused by the target: access denied.
+    ASSERT_EQ(2u, cs.problems.size());
+    EXPECT_NE(std::string::npos, cs.problems[0].find("iscsi target b")) << cs.problems[0];
+    EXPECT_NE(std::string::npos, cs.problems[1].find("iscsi target c")) << cs.problems[1];
+    for (const std::string& p : cs.problems) {
+        EXPECT_NE(std::string::npos, p.find("error 5")) << p;
+        EXPECT_EQ(std::string::npos, p.find(secret)) << p;
+        EXPECT_EQ(std::string::npos, p.find(wrong)) << p;
+    }
+    ASSERT_EQ(2u, stack->luns().size());
+    for (const auto& u : stack->luns()) EXPECT_EQ(std::string::npos, u.backend.find(secret)) << u.backend;
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    EXPECT_EQ(0, testUnitReady(tape).status);
+
+    // A reconnect answers CHAP again with the same secret.
+    ASSERT_TRUE(tgtd->restart(&error)) << error;
+    BYTE inq[36] = {};
+    Reply r = send(tape, {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, inq, 36);
+    EXPECT_EQ(0u, r.error);
+    EXPECT_EQ(0, r.status);
 }
 
 }  // namespace

@@ -141,10 +141,12 @@ bool Tgtd::spawn(std::string* error) {
         *error = program.empty() ? "tgtd not found" : "cannot open " + log_;
         return false;
     }
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
-        // The daemon dies with the test process, whatever ends it.
+        // The daemon dies with the test process, whatever ends it (also when that happened already).
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         ::dup2(nullFd, 0);
         ::dup2(logFd, 1);
         ::dup2(logFd, 2);
@@ -198,11 +200,38 @@ bool Tgtd::configure(const Target& t, std::string* error) {
             return false;
         }
     }
+    return configureChap(t, error);
+}
+
+bool Tgtd::configureChap(const Target& t, std::string* error) {
+    if (t.chapUser.empty()) return true;
+    const std::vector<std::vector<std::string>> steps = {
+        {"--lld", "iscsi", "--op", "new", "--mode", "account", "--user", t.chapUser, "--password", t.chapSecret},
+        {"--lld", "iscsi", "--op", "bind", "--mode", "account", "--tid", std::to_string(t.tid), "--user", t.chapUser},
+    };
+    for (const auto& step : steps) {
+        std::string out;
+        if (tgtadm(step, &out) != 0) {
+            *error = "tgtadm " + step[3] + " account failed: " + out;
+            return false;
+        }
+    }
     return true;
 }
 
+bool Tgtd::requireChap(int tid, const std::string& user, const std::string& secret, std::string* error) {
+    for (Target& t : targets_) {
+        if (t.tid != tid) continue;
+        t.chapUser = user;
+        t.chapSecret = secret;
+        return configureChap(t, error);
+    }
+    *error = "no target " + std::to_string(tid);
+    return false;
+}
+
 bool Tgtd::addTapeTarget(int tid, const std::string& iqn, int sizeMb, std::string* error) {
-    Target t{tid, iqn, folder_ + "/tape" + std::to_string(tid) + ".img"};
+    Target t{tid, iqn, folder_ + "/tape" + std::to_string(tid) + ".img", {}, {}};
     std::string out;
     if (runProgram({"tgtimg", "--op", "new", "--device-type", "tape", "--barcode", "VRK" + std::to_string(tid),
                     "--size", std::to_string(sizeMb), "--type", "data", "--file", t.image},
@@ -257,14 +286,16 @@ void Tgtd::reap(int waitMs) {
     pid_ = -1;
 }
 
-void Tgtd::stop() {
-    if (pid_ <= 0) return;
+bool Tgtd::stop() {
+    if (pid_ <= 0) return true;
+    const pid_t pid = pid_;
     resume();
     for (const Target& t : targets_)
         tgtadm({"--lld", "iscsi", "--op", "delete", "--mode", "target", "--tid", std::to_string(t.tid), "--force"});
     tgtadm({"--op", "delete", "--mode", "system"});
     // tgtd ignores SIGTERM; what is still there after the system delete is killed.
     reap(3000);
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace peer

@@ -38,12 +38,15 @@ public:
     bool start(std::string* error);
     // A target with a blank tape of `sizeMb` megabytes as LUN 1, open to every initiator.
     bool addTapeTarget(int tid, const std::string& iqn, int sizeMb, std::string* error);
+    // From now on target `tid` lets in only initiators that answer CHAP as `user` with `secret`.
+    bool requireChap(int tid, const std::string& user, const std::string& secret, std::string* error);
     // Kills the daemon and starts it again on the same port with the same targets and tapes.
     bool restart(std::string* error);
     // Stops and resumes the daemon (SIGSTOP/SIGCONT): it then answers nothing for a while.
     void pause();
     void resume();
-    void stop();
+    // Tears everything down (see above); true when no daemon of ours is left running.
+    bool stop();
 
     int port() const { return port_; }
     std::string portal() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -57,9 +60,11 @@ private:
     struct Target {
         int tid;
         std::string iqn, image;
+        std::string chapUser, chapSecret;  // empty: no CHAP
     };
     bool spawn(std::string* error);
     bool configure(const Target& t, std::string* error);
+    bool configureChap(const Target& t, std::string* error);
     void reap(int waitMs);
 
     std::string folder_, socket_, log_;

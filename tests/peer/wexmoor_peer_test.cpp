@@ -41,7 +41,9 @@ protected:
                                       "[registry]\nfile = " + tmp.file("registry.dat") + "\n");
     }
     void TearDown() override {
-        if (tgtd) tgtd->stop();
+        if (tgtd) {
+            EXPECT_TRUE(tgtd->stop()) << "tgtd is still running";
+        }
     }
     int wexmoor(const std::vector<std::string>& args, std::string* out) {
         std::vector<std::string> argv{exe};

@@ -9,10 +9,14 @@
 //     image                 tape image loaded at start (Windows path, drive letters as mapped); none:
 //                           a blank cartridge
 //     claimed               a class driver claims the drive (yes/no); default yes
-//     port                  adapter number; drives naming the same number share one adapter, whose
-//                           keys come from the first of them; default an adapter of its own
-//     target, lun           address on the adapter; default the next free target, LUN 0
-//     ata                   task files reach the drive's ATA side (yes/no); default no
+//     port                  a group number: drives naming the same number share one adapter, whose
+//                           keys come from the first of them (ports are numbered in the order the
+//                           adapters are made, not by this number); default an adapter of its own
+//     target, lun           address on the adapter (0 to 255); default the lowest free target that is
+//                           not the adapter's own id, LUN 0
+//     ata                   task files reach the drive's ATA side (yes/no); default yes for the SATA
+//                           profiles, no for the others
+//     vendorid              the device descriptor carries the vendor id (yes/no); default yes
 //   [iscsi.NAME]            one iSCSI target per section; all their LUNs are targets of one adapter
 //     portal                "host:port" (port 3260 when left out)
 //     target                target IQN

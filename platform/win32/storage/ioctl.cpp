@@ -221,13 +221,14 @@ STORAGE_ADAPTER_DESCRIPTOR adapterDescriptor(const AdapterSpec& a) {
 }
 
 DWORD queryProperty(DeviceFile& f, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) {
+    if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
+    if (f.lun() && !f.lun()->spec.answersStorageQuery) return ERROR_INVALID_FUNCTION;
     if (!in || inSize < offsetof(STORAGE_PROPERTY_QUERY, AdditionalParameters)) return ERROR_INVALID_PARAMETER;
     STORAGE_PROPERTY_QUERY q{};
     std::memcpy(&q, in, offsetof(STORAGE_PROPERTY_QUERY, AdditionalParameters));
     if (q.PropertyId != StorageDeviceProperty && q.PropertyId != StorageAdapterProperty) return ERROR_NOT_SUPPORTED;
     // A port answers for the adapter only; a class device for its unit and, passed down, its adapter.
     if (q.PropertyId == StorageDeviceProperty && !f.lun()) return ERROR_INVALID_FUNCTION;
-    if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     if (q.QueryType == PropertyExistsQuery) return 0;
     if (q.QueryType != PropertyStandardQuery) return ERROR_INVALID_PARAMETER;
     if (!out || outSize < sizeof(STORAGE_DESCRIPTOR_HEADER)) return ERROR_BAD_LENGTH;

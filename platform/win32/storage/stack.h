@@ -87,6 +87,10 @@ struct LunSpec {
     bool claimed = true;
     // The device descriptor carries the INQUIRY vendor id (an ATA port reports only the product).
     bool reportVendorId = true;
+    // The class driver answers IOCTL_STORAGE_QUERY_PROPERTY. Off: the class device refuses it with
+    // ERROR_INVALID_FUNCTION, as a class driver older than the request does; the port still answers
+    // for the adapter.
+    bool answersStorageQuery = true;
 };
 
 // What the stack knows of an attached unit.

@@ -98,6 +98,26 @@ TEST_F(ConfiguredTest, VirtualDrivesComeWithTheirAdaptersImagesAndClaims) {
     CloseHandle(h);
 }
 
+TEST_F(ConfiguredTest, AddressesOutsideABusAreReportedAndDefaultsAvoidTheAdaptersOwnId) {
+    useSettings(
+        "[virtual.a]\nport = 1\ninitiatorid = 0\n"
+        "[virtual.b]\nport = 1\n"
+        "[virtual.c]\nport = 1\ntarget = 300\n"
+        "[virtual.d]\nport = 1\nlun = -1\n");
+    ConfiguredStack cs = installConfiguredStack();
+    ASSERT_EQ(2u, cs.problems.size());
+    EXPECT_NE(std::string::npos, cs.problems[0].find("virtual drive c: virtual.c.target: \"300\" is not valid"))
+        << cs.problems[0];
+    EXPECT_NE(std::string::npos, cs.problems[1].find("virtual.d.lun")) << cs.problems[1];
+    // Target 0 is the adapter's own id: the drives take 1, 2, then the defaults of c's target and d's LUN.
+    std::vector<int> targets;
+    for (const LunInfo& u : cs.stack->luns()) {
+        targets.push_back(u.address.target);
+        EXPECT_EQ(0, u.address.lun);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), targets);
+}
+
 TEST_F(ConfiguredTest, NoSettingsMakeAnEmptyStackAndBusTypesParseByNameOrNumber) {
     ConfiguredStack cs = installConfiguredStack();
     EXPECT_TRUE(cs.problems.empty());

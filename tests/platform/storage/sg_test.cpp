@@ -1,6 +1,7 @@
 // The sg backend without hardware: sysfs parsing on a fake tree, its error table, and the SAT
 // ATA PASS-THROUGH(16) it builds and reads back.
 #include <gtest/gtest.h>
+#include <scsi/sg_pt.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -99,6 +100,9 @@ TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     ASSERT_TRUE(ata);
     EXPECT_EQ(BusTypeAta, ata->busType);
     EXPECT_FALSE(sg::readSgHost(root, 5));
+    // A host that takes more than a 32-bit length can say reports the largest whole-sector length.
+    write(root + "/class/scsi_host/host2/max_sectors", "16777216\n");
+    EXPECT_EQ(0xFFFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
 }
 
 TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerHost) {
@@ -145,10 +149,26 @@ TEST(SgErrors, NativeFailuresMapToWindowsErrors) {
                  {0x04, ERROR_DEVICE_NOT_CONNECTED},
                  {0x07, ERROR_IO_DEVICE},
                  {0x08, ERROR_NOT_READY},
-                 {0x0E, ERROR_NOT_READY},
-                 {0x0F, ERROR_DEVICE_NOT_CONNECTED},
+                 {0x0C, ERROR_NOT_READY},
+                 {0x0E, ERROR_IO_DEVICE},   // the link dropped while the command ran
+                 {0x0F, ERROR_NOT_READY},   // the path is down for now
                  {0x55, ERROR_IO_DEVICE}};
     for (auto c : hosts) EXPECT_EQ(c.win, sg::errorFromHostStatus(c.host)) << c.host;
+    // A request the host failed is never the device's answer, even when no number came with it.
+    struct {
+        int category, osError, host;
+        DWORD win;
+    } results[] = {{SCSI_PT_RESULT_GOOD, 0, 0, 0},
+                   {SCSI_PT_RESULT_STATUS, 0, 0, 0},
+                   {SCSI_PT_RESULT_SENSE, 0, 0, 0},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x03, ERROR_IO_DEVICE},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x08, ERROR_NOT_READY},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x01, ERROR_DEVICE_NOT_CONNECTED},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0, ERROR_IO_DEVICE},  // a driver time-out
+                   {SCSI_PT_RESULT_OS_ERR, ENODEV, 0, ERROR_DEVICE_NOT_CONNECTED},
+                   {SCSI_PT_RESULT_OS_ERR, 0, 0, ERROR_IO_DEVICE}};
+    for (auto c : results)
+        EXPECT_EQ(c.win, sg::errorFromResult(c.category, c.osError, c.host)) << c.category << " " << c.host;
     EXPECT_EQ(0u, sg::errorFromPtResult(0));
     EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), sg::errorFromPtResult(1));
     EXPECT_EQ(DWORD(ERROR_IO_DEVICE), sg::errorFromPtResult(2));

@@ -248,6 +248,75 @@ TEST_F(StackTest, DeviceDescriptorOffsetsAndTexts) {
     EXPECT_EQ(DWORD(ERROR_BAD_LENGTH), e);
 }
 
+TEST_F(StackTest, AClassDriverWithoutTheStorageQueryStillHasItsInterfaceAndAddress) {
+    ASSERT_EQ(0, stack().addAdapter({}));
+    LunSpec old;
+    old.target = 3;
+    old.backend = makeVirtualLun(makeDrive());
+    old.answersStorageQuery = false;
+    ASSERT_EQ(0u, stack().attachLun(0, old));
+    attach(0, 4, makeDrive());
+
+    // The class walk finds both; only the first refuses the query, for the unit and for its adapter.
+    std::vector<Found> f = walkClasses({"TapeDrive"});
+    ASSERT_EQ(2u, f.size());
+    EXPECT_EQ(3, f[0].address.TargetId);
+    HANDLE h = keep(openDevice(f[0].path));
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    for (STORAGE_PROPERTY_ID id : {StorageDeviceProperty, StorageAdapterProperty}) {
+        DWORD e = 0;
+        EXPECT_TRUE(queryProperty(h, id, 1024, &e).empty());
+        EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), e) << id;
+    }
+    DWORD e = 0;
+    EXPECT_FALSE(queryProperty(keep(openDevice(f[1].path)), StorageDeviceProperty, 1024, &e).empty());
+    EXPECT_EQ(0u, e);
+    queryProperty(keep(openDevice("\\\\.\\Scsi0:")), StorageAdapterProperty, 1024, &e);
+    EXPECT_EQ(0u, e) << "the port answers for the adapter";
+    EXPECT_EQ(0u, sendCdb(h, {0x00, 0, 0, 0, 0, 0}).error) << "pass-through is not the query";
+}
+
+TEST_F(StackTest, OnlyDisksTapesCdRomsAndChangersAreClaimed) {
+    ASSERT_EQ(0, stack().addAdapter({}));
+    attach(0, 1, makeDrive("VRK-M2", [](sim::Profile& p) { p.deviceType = 0x08; }), /*claimed=*/false);
+    attach(0, 2, makeDrive("VRK-M2", [](sim::Profile& p) { p.deviceType = 0x03; }), /*claimed=*/true);
+    for (UCHAR t : {1, 2}) {
+        auto u = stack().lun({0, 0, t, 0});
+        ASSERT_TRUE(u);
+        EXPECT_FALSE(u->claimed) << int(t);
+        EXPECT_EQ("", u->deviceName);
+        EXPECT_EQ("", u->interfacePath);
+    }
+    EXPECT_EQ(DeviceClass::Changer, stack().lun({0, 0, 1, 0})->deviceClass);
+    EXPECT_EQ(DeviceClass::Other, stack().lun({0, 0, 2, 0})->deviceClass);
+    EXPECT_TRUE(walkClasses().empty());
+    EXPECT_EQ(INVALID_HANDLE_VALUE, openDevice("\\\\.\\Changer0"));
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), GetLastError());
+
+    HANDLE port = keep(openDevice("\\\\.\\Scsi0:"));
+    std::vector<BYTE> buf(4096);
+    DWORD got = 0;
+    ASSERT_TRUE(DeviceIoControl(port, IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buf.data(), 4096, &got, nullptr));
+    auto* info = reinterpret_cast<SCSI_ADAPTER_BUS_INFO*>(buf.data());
+    std::vector<int> types;
+    for (ULONG off = info->BusData[0].InquiryDataOffset; off;) {
+        auto* e = reinterpret_cast<SCSI_INQUIRY_DATA*>(buf.data() + off);
+        EXPECT_FALSE(e->DeviceClaimed);
+        types.push_back(e->InquiryData[0]);
+        off = e->NextInquiryDataOffset;
+    }
+    EXPECT_EQ((std::vector<int>{0x08, 0x03}), types);
+    alignas(8) BYTE inq[36] = {};
+    CdbResult r = sendCdb(port, {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, inq, 36, 0, 1);
+    EXPECT_EQ(0u, r.error);
+    EXPECT_EQ(0x08, inq[0]);
+
+    std::string s;
+    EXPECT_NE(0, pf::win32::state().registry().getString(
+                     pf::win32::RegistryRoot::LocalMachine,
+                     "HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port 0\\Scsi Bus 0\\Target Id 1\\Logical Unit Id 0", "DeviceName", s));
+}
+
 TEST_F(StackTest, AdapterDescriptorAndCapabilitiesReportTheLimits) {
     buildBench();
     HANDLE port = keep(openDevice("\\\\.\\Scsi0:"));

@@ -274,7 +274,9 @@ DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, boo
     DWORD e = 0;
     std::vector<int> luns = session->reportLuns(&e);
     if (e) return e;
+    auto adapter = stack.adapter(port);
     for (int lun : luns) {
+        if (adapter && *nextTarget == adapter->initiatorId) ++*nextTarget;  // the adapter's own id
         LunSpec s;
         s.target = (*nextTarget)++;
         s.claimed = claimed;

@@ -75,7 +75,7 @@ private:
 std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun);
 
 // Logs in to a target and attaches each of its LUNs as a target of adapter `port`, from *nextTarget
-// on (advanced past the ones used). Returns 0 or the error of the login or of REPORT LUNS.
+// on (advanced past the ones used; the adapter's own id is never used). Returns 0 or the error of the login or of REPORT LUNS.
 DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
                         std::shared_ptr<IscsiSession>* session = nullptr);
 

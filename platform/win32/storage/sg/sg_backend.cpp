@@ -44,18 +44,15 @@ public:
             destruct_scsi_pt_obj(pt);
             return ScsiOutcome::failed(e);
         }
-        switch (get_scsi_pt_result_category(pt)) {
-            case SCSI_PT_RESULT_OS_ERR: o = ScsiOutcome::failed(errorFromErrno(get_scsi_pt_os_err(pt))); break;
-            case SCSI_PT_RESULT_TRANSPORT_ERR:
-                o = ScsiOutcome::failed(errorFromHostStatus(get_scsi_pt_transport_err(pt) & 0xFF));
-                break;
-            default: {
-                o.status = static_cast<BYTE>(get_scsi_pt_status_response(pt));
-                int sl = get_scsi_pt_sense_len(pt);
-                o.senseLength = o.status ? static_cast<BYTE>(std::clamp(sl, 0, static_cast<int>(o.sense.size()))) : 0;
-                int resid = std::clamp(get_scsi_pt_resid(pt), 0, static_cast<int>(c.length));
-                o.transferred = c.direction == Direction::None ? 0 : c.length - static_cast<DWORD>(resid);
-            }
+        if (DWORD e = errorFromResult(get_scsi_pt_result_category(pt), get_scsi_pt_os_err(pt),
+                                      get_scsi_pt_transport_err(pt) & 0xFF)) {
+            o = ScsiOutcome::failed(e);
+        } else {
+            o.status = static_cast<BYTE>(get_scsi_pt_status_response(pt));
+            int sl = get_scsi_pt_sense_len(pt);
+            o.senseLength = o.status ? static_cast<BYTE>(std::clamp(sl, 0, static_cast<int>(o.sense.size()))) : 0;
+            int resid = std::clamp(get_scsi_pt_resid(pt), 0, static_cast<int>(c.length));
+            o.transferred = c.direction == Direction::None ? 0 : c.length - static_cast<DWORD>(resid);
         }
         destruct_scsi_pt_obj(pt);
         return o;
@@ -141,9 +138,24 @@ DWORD errorFromHostStatus(int host) {
         case 0x0B: return ERROR_NOT_READY;             // DID_SOFT_ERROR
         case 0x0C: return ERROR_NOT_READY;             // DID_IMM_RETRY
         case 0x0D: return ERROR_NOT_READY;             // DID_REQUEUE
-        case 0x0E: return ERROR_NOT_READY;             // DID_TRANSPORT_DISRUPTED
-        case 0x0F: return ERROR_DEVICE_NOT_CONNECTED;  // DID_TRANSPORT_FAILFAST
+        case 0x0E: return ERROR_IO_DEVICE;             // DID_TRANSPORT_DISRUPTED: the link went while it ran
+        case 0x0F: return ERROR_NOT_READY;             // DID_TRANSPORT_FAILFAST: the path is down for now
         default: return ERROR_IO_DEVICE;
+    }
+}
+
+DWORD errorFromResult(int category, int osError, int hostStatus) {
+    // A request the host failed is never taken for the device's answer, whatever number came with it.
+    switch (category) {
+        case SCSI_PT_RESULT_OS_ERR: {
+            DWORD e = errorFromErrno(osError);
+            return e ? e : ERROR_IO_DEVICE;
+        }
+        case SCSI_PT_RESULT_TRANSPORT_ERR: {
+            DWORD e = errorFromHostStatus(hostStatus);
+            return e ? e : ERROR_IO_DEVICE;  // a driver-byte failure (time-out, error) with host status 0
+        }
+        default: return 0;
     }
 }
 

@@ -24,6 +24,9 @@ namespace sg {
 DWORD errorFromErrno(int err);         // an OS error of the open or of the request
 DWORD errorFromHostStatus(int host);   // SCSI host status (DID_*) of a request that did not complete
 DWORD errorFromPtResult(int doResult); // the result of the pass-through call itself (0: sent)
+// A request carried out: 0 when the device answered (status and sense valid), else the error of the
+// result category (SCSI_PT_RESULT_*) with its OS error or SCSI host status.
+DWORD errorFromResult(int category, int osError, int hostStatus);
 
 // SAT ATA PASS-THROUGH(16) of a task file, asking for the registers back (CK_COND).
 std::array<BYTE, 16> satCdb(const AtaCommand& c);

@@ -88,7 +88,9 @@ std::optional<SgHost> readSgHost(const std::string& root, int host) {
     SgHost h;
     h.host = host;
     h.driver = readLine(dir / "proc_name");
-    if (auto v = readNumber(dir / "max_sectors"); v && *v > 0) h.maxTransferLength = static_cast<DWORD>(*v * 512);
+    // Sectors of 512 bytes, as many as a 32-bit length holds.
+    if (auto v = readNumber(dir / "max_sectors"); v && *v > 0)
+        h.maxTransferLength = static_cast<DWORD>(std::min<long>(*v, 0xFFFFFFFFL / 512) * 512);
     if (auto v = readNumber(dir / "sg_tablesize"); v && *v > 0) h.maxPhysicalPages = static_cast<DWORD>(*v);
     auto has = [&](const char* cls) { return fs::exists(fs::path(root) / "class" / cls / name, ec); };
     std::string where = fs::read_symlink(dir, ec).string();

@@ -14,11 +14,23 @@ namespace pf::win32::storage {
 
 namespace {
 
-// The lowest target of a port that has no unit yet.
+// The lowest target of a port that has no unit yet and is not the adapter's own id.
 UCHAR freeTarget(const Stack& stack, int port) {
+    auto a = stack.adapter(port);
     for (int t = 0; t < 255; ++t)
-        if (!stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0})) return static_cast<UCHAR>(t);
+        if ((!a || t != a->initiatorId) && !stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0}))
+            return static_cast<UCHAR>(t);
     return 255;
+}
+
+// A target id or LUN of the settings (0 to 255); anything else is reported and `def` is kept.
+UCHAR addressPart(const pf::Settings& s, const std::string& key, UCHAR def, const std::string& what,
+                  std::vector<std::string>& problems) {
+    if (!s.get(key)) return def;
+    int64_t v = s.getInt(key, -1);
+    if (v >= 0 && v <= 255) return static_cast<UCHAR>(v);
+    problems.push_back(what + key + ": \"" + s.getString(key) + "\" is not valid");
+    return def;
 }
 
 }  // namespace
@@ -76,8 +88,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         }
 
         LunSpec spec;
-        spec.target = static_cast<UCHAR>(s.getInt(prefix + ".target", freeTarget(stack, port)));
-        spec.lun = static_cast<UCHAR>(s.getInt(prefix + ".lun", 0));
+        spec.target = addressPart(s, prefix + ".target", freeTarget(stack, port), what, problems);
+        spec.lun = addressPart(s, prefix + ".lun", 0, what, problems);
         spec.claimed = s.getBool(prefix + ".claimed", true);
         spec.reportVendorId = s.getBool(prefix + ".vendorid", true);
         VirtualLunOptions lunOptions;
