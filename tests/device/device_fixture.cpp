@@ -104,7 +104,7 @@ std::shared_ptr<RecordingDrive> DeviceFixture::makeDrive(const std::string& prof
 int DeviceFixture::addAdapter(AdapterSpec spec) { return stack_->addAdapter(spec); }
 
 void DeviceFixture::attach(int port, const std::shared_ptr<RecordingDrive>& d, UCHAR targetId, UCHAR lun, bool claimed,
-                           bool ata, bool reportVendorId, UCHAR bus) {
+                           bool ata, bool reportVendorId, UCHAR bus, bool answersStorageQuery) {
     LunSpec s;
     s.bus = bus;
     s.target = targetId;
@@ -114,6 +114,7 @@ void DeviceFixture::attach(int port, const std::shared_ptr<RecordingDrive>& d, U
     s.backend = makeVirtualLun(d, vo);
     s.claimed = claimed;
     s.reportVendorId = reportVendorId;
+    s.answersStorageQuery = answersStorageQuery;
     EXPECT_EQ(0u, stack_->attachLun(port, s));
     d->clear();  // what the bus scan sent at attach
 }

@@ -68,7 +68,8 @@ protected:
     int addAdapter(pf::win32::storage::AdapterSpec spec = {});
     // Attaches a drive; EXPECTs that the stack took it, and forgets what the bus scan sent.
     void attach(int port, const std::shared_ptr<RecordingDrive>& d, UCHAR targetId = 0, UCHAR lun = 0,
-                bool claimed = true, bool ata = false, bool reportVendorId = true, UCHAR bus = 0);
+                bool claimed = true, bool ata = false, bool reportVendorId = true, UCHAR bus = 0,
+                bool answersStorageQuery = true);
     // One adapter with one drive at target 0, and the device object on it (record `index` of a scan).
     void connectDrive(const std::string& profile = "VRK-M2", UCHAR lun = 0, bool ata = false);
     // The device object for the index-th record of a scan, with the capturing log callback.

@@ -83,6 +83,16 @@ TEST_F(DeviceScan, IdentificationTexts) {
     EXPECT_STREQ("NOVENDOR", at(s, 2).GetProduct()) << "no vendor: no leading blank";
 }
 
+TEST_F(DeviceScan, ADeviceWhoseStorageQueryFailsIsSkipped) {
+    int p = addAdapter();
+    attach(p, drive(0x01, "QUIET"), 1, 0, true, false, true, 0, /*answersStorageQuery=*/false);
+    attach(p, drive(0x01, "TALKS"), 2);
+    CDeviceScanner s;
+    ASSERT_EQ(1, s.Scan().GetSize());
+    EXPECT_STREQ("MORVALE TALKS", at(s, 0).GetProduct());
+    EXPECT_EQ(2, at(s, 0).GetTargetId());
+}
+
 TEST_F(DeviceScan, UnclaimedChangerIsUnknown) {
     int p = addAdapter();
     attach(p, drive(0x08, "LOADER"), 2, 0, /*claimed=*/false);
