@@ -61,10 +61,26 @@ std::string mapPath(std::string_view in, const Settings& s) {
         if (c == '\\') c = '/';
     if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
         std::string folder = driveFolder(p[0], s);
-        std::string rest = p.substr(2);
-        while (!rest.empty() && rest.front() == '/') rest.erase(rest.begin());
-        if (rest.empty()) return folder;
-        return folder == "/" ? "/" + rest : folder + "/" + rest;
+        // As Windows does, "." and ".." are resolved by name, and ".." stops at the drive's root:
+        // "C:\..\x" is "C:\x", never a file beside the drive's folder.
+        std::vector<std::string> parts;
+        size_t i = 2;
+        while (i < p.size()) {
+            size_t j = p.find('/', i);
+            if (j == std::string::npos) j = p.size();
+            std::string name = p.substr(i, j - i);
+            if (name == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!name.empty() && name != ".") {
+                parts.push_back(std::move(name));
+            }
+            i = j + 1;
+        }
+        if (parts.empty()) return folder;
+        std::string r = folder == "/" ? std::string() : folder;
+        for (const auto& name : parts) r += "/" + name;
+        if (p.back() == '/') r += '/';
+        return r;
     }
     return p;
 }

@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathMapping,
                                            MapCase{"D:\\", "{D}"},
                                            MapCase{"sub\\dir/file.exc", "sub/dir/file.exc"},
                                            MapCase{"/tmp/a\\b", "/tmp/a/b"},
-                                           MapCase{"\\KXLogs\\x.log", "/KXLogs/x.log"}));
+                                           MapCase{"\\KXLogs\\x.log", "/KXLogs/x.log"},
+                                           // ".." never leaves the drive's folder
+                                           MapCase{"C:\\..\\..\\etc\\passwd", "{C}/etc/passwd"},
+                                           MapCase{"C:\\logs\\..\\..\\x.txt", "{C}/x.txt"},
+                                           MapCase{"C:\\a\\.\\b\\..\\c.bin", "{C}/a/c.bin"},
+                                           MapCase{"D:..", "{D}"},
+                                           MapCase{"C:\\Binary\\", "{C}/Binary/"}));
 
 TEST(PathMapping, UnsetDriveMapsToHome) {
     auto s = pf::Settings::fromText("");
