@@ -95,7 +95,7 @@ char* ctime(const time_t* t) {
 
 time_t mktime(struct tm* t) { return ::mktime(t); }
 double difftime(time_t a, time_t b) { return static_cast<double>(a - b); }
-long clock() { return static_cast<long>(pf::clock().nowMs()); }
+int32_t clock() { return static_cast<int32_t>(pf::clock().nowMs()); }
 
 size_t strftime(char* out, size_t size, const char* format, const struct tm* t) {
     if (!out || !format || !t || size == 0) {

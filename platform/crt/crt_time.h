@@ -10,7 +10,7 @@ namespace crt {
 
 // clock() counts milliseconds of the platform clock (MSVC's CLOCKS_PER_SEC is 1000; the C
 // library's macro of that name has another value).
-inline constexpr long kClocksPerSec = 1000;
+inline constexpr int32_t kClocksPerSec = 1000;
 
 time_t time(time_t* out);
 struct tm* localtime(const time_t* t);
@@ -20,7 +20,8 @@ char* asctime(const struct tm* t);
 char* ctime(const time_t* t);
 time_t mktime(struct tm* t);
 double difftime(time_t a, time_t b);
-long clock();
+// A Windows clock_t: a 32-bit long.
+int32_t clock();
 // The MSVC forms: "%c" is "%m/%d/%y %H:%M:%S", "%x" "%m/%d/%y", "%X" "%H:%M:%S"; '#' removes
 // leading zeros ("%#d") or asks for the long date ("%#x", "%#c"). Names are those of the "C" locale.
 size_t strftime(char* out, size_t size, const char* format, const struct tm* t);

@@ -44,7 +44,8 @@ TEST_F(CrtTime, TimeAndCalendarFieldsFollowThePlatformClock) {
     EXPECT_STREQ(crt::ctime(&t), "Mon Jan 05 09:00:05 2026\n");
     time_t before = -1;
     EXPECT_EQ(crt::localtime(&before), nullptr);
-    long c0 = crt::clock();
+    EXPECT_EQ(sizeof(crt::clock()), 4u) << "clock_t is a 32-bit Windows long";
+    int32_t c0 = crt::clock();
     Sleep(1500);
     EXPECT_EQ(crt::clock() - c0, 1500);
     EXPECT_DOUBLE_EQ(crt::difftime(t + 90, t), 90.0);
