@@ -373,11 +373,72 @@ private:
         }
     }
 
-    static std::string chars(double v, std::chars_format f, int prec) {
-        std::string buf(static_cast<size_t>(prec) + 340, '\0');
-        auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, f, prec);
-        buf.resize(static_cast<size_t>(r.ptr - buf.data()));
-        return buf;
+    // The decimal digits of a finite magnitude as the MSVC run-time of the programs' era makes
+    // them: 17 significant digits, zeros beyond them, and a cut rounded half up on those digits
+    // (2.25 with one decimal prints "2.3", 0.5 with none "1").
+    struct Digits {
+        std::string d;  // significant digits, no leading zero ("" for zero)
+        int decpt = 0;  // digits before the decimal point (value = 0.d * 10^decpt)
+    };
+
+    static Digits digitsOf(double mag) {
+        Digits r;
+        if (mag == 0) return r;
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 16);
+        std::string t(buf, res.ptr);  // d.ddddddddddddddde+XX
+        size_t e = t.find('e');
+        r.d = t.substr(0, 1) + t.substr(2, e - 2);
+        r.decpt = std::atoi(t.c_str() + e + 1) + 1;
+        return r;
+    }
+
+    // Keeps n significant digits (n may be 0 or beyond the 17), rounding half up; a carry out of
+    // the first digit moves the decimal point.
+    static Digits roundTo(const Digits& in, int n) {
+        Digits r;
+        if (in.d.empty() || n < 0) return r;
+        r.decpt = in.decpt;
+        r.d = in.d.substr(0, static_cast<size_t>(std::min<int>(n, static_cast<int>(in.d.size()))));
+        r.d.append(static_cast<size_t>(n) - r.d.size(), '0');
+        if (static_cast<size_t>(n) < in.d.size() && in.d[static_cast<size_t>(n)] >= '5') {
+            int i = n - 1;
+            for (; i >= 0 && r.d[static_cast<size_t>(i)] == '9'; --i) r.d[static_cast<size_t>(i)] = '0';
+            if (i >= 0) {
+                ++r.d[static_cast<size_t>(i)];
+            } else {
+                r.d.insert(r.d.begin(), '1');
+                r.d.pop_back();
+                ++r.decpt;
+                if (n == 0) r.d = "1";
+            }
+        }
+        return r;
+    }
+
+    // Fixed form with `prec` decimals: "123.456".
+    static std::string fixedText(double mag, int prec) {
+        Digits g = digitsOf(mag);
+        Digits r = roundTo(g, g.d.empty() ? 0 : g.decpt + prec);
+        std::string all = r.d;  // the value times 10^prec, as digits
+        if (!all.empty()) all.append(static_cast<size_t>(std::max(0, r.decpt + prec - static_cast<int>(all.size()))), '0');
+        if (all.size() < static_cast<size_t>(prec) + 1) all.insert(0, static_cast<size_t>(prec) + 1 - all.size(), '0');
+        std::string t = all.substr(0, all.size() - static_cast<size_t>(prec));
+        if (prec > 0) t += "." + all.substr(all.size() - static_cast<size_t>(prec));
+        return t;
+    }
+
+    // Exponent form with `prec` decimals: "1.234560e+02" (the caller widens the exponent).
+    static std::string sciText(double mag, int prec, int* exponent = nullptr) {
+        Digits r = roundTo(digitsOf(mag), prec + 1);
+        int x = r.d.empty() ? 0 : r.decpt - 1;
+        if (r.d.empty()) r.d.assign(static_cast<size_t>(prec) + 1, '0');
+        if (exponent) *exponent = x;
+        std::string t = r.d.substr(0, 1);
+        if (prec > 0) t += "." + r.d.substr(1);
+        char e[16];
+        std::snprintf(e, sizeof e, "e%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
+        return t + e;
     }
 
     // "1.5e+07" -> "1.5e+007": the MSVC run-time prints at least three exponent digits.
@@ -423,23 +484,20 @@ private:
         if (!finite) {
             body = nonFinite(v, s.type, prec, s.alt);
         } else if (lower == 'f') {
-            body = chars(mag, std::chars_format::fixed, prec);
+            body = fixedText(mag, prec);
             if (s.alt && prec == 0) body.push_back('.');
         } else if (lower == 'e') {
-            body = chars(mag, std::chars_format::scientific, prec);
+            body = sciText(mag, prec);
             if (s.alt && prec == 0) body.insert(1, ".");
             widenExponent(body);
         } else {  // g
             int p = prec == 0 ? 1 : prec;
             int x = 0;
-            if (mag != 0) {
-                std::string sci = chars(mag, std::chars_format::scientific, p - 1);
-                x = std::atoi(sci.c_str() + sci.find('e') + 1);
-            }
+            std::string sci = sciText(mag, p - 1, &x);
             if (p > x && x >= -4) {
-                body = chars(mag, std::chars_format::fixed, p - 1 - x);
+                body = fixedText(mag, p - 1 - x);
             } else {
-                body = chars(mag, std::chars_format::scientific, p - 1);
+                body = sci;
             }
             if (!s.alt) stripZeros(body);
             else if (body.find('.') == std::string::npos) {

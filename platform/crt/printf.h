@@ -16,7 +16,8 @@
 // negative int given to %X prints all 8 hex digits. %p prints the value as uppercase hex with at least
 // 8 digits, as a 32-bit Windows program shows a pointer (a larger host address keeps all its digits).
 // Floating point prints as the MSVC run-time of the programs' era does: the exponent has 3 digits
-// (1.000000e+000), infinities and NaNs print as 1.#INF, 1.#QNAN and -1.#IND.
+// (1.000000e+000), infinities and NaNs print as 1.#INF, 1.#QNAN and -1.#IND, and the digits are
+// the value's 17 significant ones (zeros beyond) cut with a tie rounded up ("%.1f" of 2.25 is 2.3).
 //
 // Arguments that do not match their conversion are converted, never reinterpreted:
 //   - missing argument: the conversion prints nothing at all (not even its padding); a missing *

@@ -102,7 +102,6 @@ TEST(PrintfTest, FloatingPoint) {
         {format("%2.1f", 1.2), "1.2", "%2.1f of 1.2"},
         {format("%0.1f", 0.05), "0.1", "%0.1f"},
         {format("%.2f", 12.3456), "12.35", "%.2f"},
-        {format("%.0f", 2.5), "2", "round half to even"},
         {format("%#.0f", 3.0), "3.", "%#.0f"},
         {format("%e", 1.0), "1.000000e+000", "%e has three exponent digits"},
         {format("%E", 12345.678), "1.234568E+004", "%E"},
@@ -122,6 +121,30 @@ TEST(PrintfTest, FloatingPoint) {
         {format("%e", std::numeric_limits<double>::infinity()), "1.#INF00e+000", "%e infinity"},
         {format("%.1f", 5), "5.0", "an int given to %f prints its value"},
         {format("%.2f", 2.5f), "2.50", "float"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// The run-time of the programs' era rounds on 17 significant digits, a tie half up (away from
+// zero), and prints zeros beyond those digits.
+TEST(PrintfTest, FloatingPointRoundsAsTheEraRunTime) {
+    const Case cases[] = {
+        {format("%.0f", 0.5), "1", "a tie rounds up"},
+        {format("%.0f", 2.5), "3", "a tie rounds up, not to even"},
+        {format("%.0f", 9.5), "10", "a carry adds a digit"},
+        {format("%.1f", 2.25), "2.3", "%.1f tie"},
+        {format("%2.1f", 0.75), "0.8", "%2.1f tie"},
+        {format("%.2f", -0.125), "-0.13", "a negative tie rounds away from zero"},
+        {format("%.2f", 1.005), "1.00", "1.005 is below the tie as a double"},
+        {format("%.3f", 9.9995), "9.999", "9.9995 is below the tie as a double"},
+        {format("%.1e", 2.25), "2.3e+000", "%e tie"},
+        {format("%.0e", 2.5), "3e+000", "%.0e tie"},
+        {format("%.2g", 2.25), "2.3", "%g tie"},
+        {format("%g", 999999.5), "1e+006", "%g carry into the exponent form"},
+        {format("%.20f", 0.1), "0.10000000000000001000", "zeros beyond 17 digits"},
+        {format("%f", 1e20), "100000000000000000000.000000", "%f of a large value"},
+        {format("%.3f", 0.0), "0.000", "zero"},
+        {format("%.2f", 0.001), "0.00", "below the last decimal"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
