@@ -1156,6 +1156,11 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
     };
     if (uUnique != 0) return store(nameFor(uUnique)) ? uUnique : 0;
     UINT u = static_cast<UINT>((GetTickCount() ^ static_cast<DWORD>(::getpid())) & 0xFFFFu);
+    // A name too long to hand back is refused before any file is made.
+    if (nameFor(0xFFFF).size() >= MAX_PATH) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
     for (int tries = 0; tries < 0x10000; ++tries) {
         if (u == 0) u = 1;
         std::string n = nameFor(u);

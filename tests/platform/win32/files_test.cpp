@@ -408,6 +408,15 @@ TEST_F(Win32Files, CurrentFolderFullPathsAndTemporaryNames) {
     EXPECT_FALSE(std::filesystem::exists(name1));
     EXPECT_EQ(GetTempFileNameA("C:\\NoFolder", "zip", 0, name1), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+
+    // A folder whose temporary names would not fit the caller's MAX_PATH buffer: refused, and no
+    // file is left behind.
+    std::string deep = tmp().file("Temp");
+    while (deep.size() < MAX_PATH - 8) deep += "/" + std::string(std::min<size_t>(40, MAX_PATH - 8 - deep.size()), 'd');
+    std::filesystem::create_directories(deep);
+    EXPECT_EQ(GetTempFileNameA(deep.c_str(), "zip", 0, name1), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+    EXPECT_TRUE(std::filesystem::is_empty(deep)) << "no file is made for a name that cannot be returned";
 }
 
 // A device the test installs: answers one I/O control by reversing its input.
