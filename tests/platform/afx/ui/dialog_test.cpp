@@ -434,4 +434,35 @@ TEST_F(DialogTest, AListViewInReportFormKeepsColumnsRowsAndOneSelection) {
     EXPECT_EQ(host.DoModal(), IDCANCEL);
 }
 
+TEST_F(DialogTest, AListViewTakesRowsAndColumnsThatDoNotExistWithoutHarm) {
+    CDialog host(IDD_LISTS);
+    CListCtrl list;
+    CString longText;
+    for (int i = 0; i < 1100; ++i) longText += static_cast<char>('A' + i % 26);
+    drv->onDialog(IDD_LISTS)
+        .then([&](CWnd& d) {
+            ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &d, 911));
+            list.InsertColumn(0, "Device", LVCFMT_LEFT, 130);
+            list.InsertItem(0, "VRK-M2");
+            list.InsertItem(1, "VRK-P3");
+            list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            // Starting points before the first row search from the first row.
+            EXPECT_EQ(list.GetNextItem(-7, LVNI_SELECTED), 1);
+            EXPECT_EQ(list.GetNextItem(-7, LVNI_ALL), 0);
+            EXPECT_EQ(list.GetNextItem(1, LVNI_SELECTED), -1);
+            EXPECT_EQ(list.GetNextItem(40, LVNI_ALL), -1);
+            EXPECT_EQ(list.GetItemText(5, 0), "");
+            EXPECT_EQ(list.GetItemText(0, 6), "");
+            EXPECT_FALSE(list.SetItemText(9, 0, "x"));
+            EXPECT_EQ(list.GetItemState(-2, LVIS_SELECTED), 0u);
+            EXPECT_FALSE(list.DeleteItem(2));
+            EXPECT_EQ(list.GetItemCount(), 2);
+            // A text longer than any fixed buffer comes back whole.
+            EXPECT_TRUE(list.SetItemText(0, 0, longText));
+            EXPECT_EQ(list.GetItemText(0, 0), longText);
+        })
+        .cancel();
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+}
+
 }  // namespace
