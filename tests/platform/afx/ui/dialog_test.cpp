@@ -3,7 +3,9 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <ostream>
 
 #include "platform/afx/ui/afxcmn.h"
@@ -463,6 +465,51 @@ TEST_F(DialogTest, AListViewTakesRowsAndColumnsThatDoNotExistWithoutHarm) {
         })
         .cancel();
     EXPECT_EQ(host.DoModal(), IDCANCEL);
+}
+
+// A driver whose wake() holds a worker until the test lets it go.
+class HeldWakeDriver : public afx::ui::HeadlessDriver {
+public:
+    void wake() override {
+        if (!armed.exchange(false)) return;
+        pf::Clock& c = pf::clock();
+        std::unique_lock<std::mutex> lk(c.mutex());
+        entered = true;
+        c.notifyAll();
+        c.waitUntil(lk, std::nullopt, [this] { return released; });
+    }
+    std::atomic<bool> armed{false};
+    bool entered = false, released = false, replaced = false;  // under the clock's mutex
+};
+
+TEST_F(DialogTest, ADriverIsNotReplacedWhileAWorkerIsInsideItsWake) {
+    afx::ui::UiContext& u = afx::ui::ui();
+    pf::Clock& c = clock();
+    HeldWakeDriver held;
+    std::shared_ptr<afx::ui::Driver> previous = u.setDriver(std::shared_ptr<afx::ui::Driver>(&held, [](afx::ui::Driver*) {}));
+    held.armed = true;
+    std::thread poster = pf::startThread([] { ::PostMessageA(nullptr, WM_NULL, 0, 0); });
+    {
+        std::unique_lock<std::mutex> lk(c.mutex());
+        c.waitUntil(lk, std::nullopt, [&] { return held.entered; });
+    }
+    // Its owner puts the earlier driver back (and would destroy this one next).
+    std::thread restorer = pf::startThread([&] {
+        u.setDriver(previous);
+        std::lock_guard<std::mutex> g(c.mutex());
+        held.replaced = true;
+    });
+    c.sleepFor(std::chrono::milliseconds(1));  // returns once every other thread waits or ended
+    {
+        std::lock_guard<std::mutex> g(c.mutex());
+        EXPECT_FALSE(held.replaced);
+        held.released = true;
+        c.notifyAll();
+    }
+    poster.join();
+    restorer.join();
+    EXPECT_TRUE(held.replaced);
+    EXPECT_EQ(&u.driver(), drv.get());
 }
 
 }  // namespace
