@@ -556,3 +556,24 @@ TEST_F(DialogTest, AMessageBoxWhoseOwnerGoesWhileItShowsEndsWithoutACrash) {
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_TRUE(answer == IDOK || answer == IDCANCEL);
 }
+
+TEST_F(DialogTest, TheThreadThatMadeTheQtDriverShowsAWorkersMessageBox) {
+    startDriver();  // nothing bound the user-interface thread before
+    std::atomic<int> answer{0};
+    bool onGuiThread = false;
+    drv->whenModal([&](QWidget* box) {
+        auto* mb = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(mb, nullptr);
+        onGuiThread = mb->thread() == qApp->thread();
+        mb->button(QMessageBox::Ok)->click();
+    });
+    QEventLoop loop;
+    std::thread worker = pf::startThread([&] {
+        answer = ::MessageBoxA(nullptr, "Tape loaded", "Kestrelix", MB_OK);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    EXPECT_EQ(answer.load(), IDOK);
+    EXPECT_TRUE(onGuiThread);
+}

@@ -71,6 +71,8 @@ private:
 
 QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     ensureApplication();
+    // Widgets live on this thread: the model's windows, boxes and dialogs of workers are made here.
+    ui_.bindUiThread();
     agent_ = std::make_unique<Agent>(*this);
     timer_ = new QTimer(agent_.get());
     timer_->setSingleShot(true);
