@@ -17,7 +17,7 @@ using afx::ui::ScriptedDriver;
 
 namespace {
 
-enum : UINT { IDD_SAMPLE = 197, IDD_SPACE = 162, IDD_LISTS = 191 };
+enum : UINT { IDD_SAMPLE = 197, IDD_SPACE = 162, IDD_LISTS = 191, IDD_NAME = 198 };
 
 std::shared_ptr<afx::ui::ResourceSet> sampleResources() {
     auto r = std::make_shared<afx::ui::ResourceSet>();
@@ -45,6 +45,10 @@ std::shared_ptr<afx::ui::ResourceSet> sampleResources() {
         .add(EDITTEXT(1548, 14, 88, 30, 12, ES_NUMBER))
         .add(DEFPUSHBUTTON("Execute", 1298, 140, 70, 50, 14))
         .add(PUSHBUTTON("Cancel", IDCANCEL, 140, 86, 50, 14));
+    r->dialog(IDD_NAME, "Validation Folder", 0, 0, 200, 60)
+        .add(COMBOBOX(1700, 7, 7, 120, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL))
+        .add(DEFPUSHBUTTON("OK", IDOK, 140, 7, 50, 14))
+        .add(PUSHBUTTON("Cancel", IDCANCEL, 140, 25, 50, 14));
     r->dialog(IDD_LISTS, "Canned Testing", 0, 0, 398, 188)
         .add(LISTBOX(1478, 234, 7, 157, 164, WS_VSCROLL))
         .add(LISTBOX(1479, 7, 7, 157, 164, LBS_EXTENDEDSEL | WS_VSCROLL))
@@ -510,6 +514,27 @@ TEST_F(DialogTest, ADriverIsNotReplacedWhileAWorkerIsInsideItsWake) {
     restorer.join();
     EXPECT_TRUE(held.replaced);
     EXPECT_EQ(&u.driver(), drv.get());
+}
+
+class CNameDialog : public CDialog {
+public:
+    CNameDialog() : CDialog(IDD_NAME) {}
+    CString m_name = "VRK";
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_CBString(pDX, 1700, m_name);
+        DDV_MaxChars(pDX, m_name, 6);
+    }
+};
+
+TEST_F(DialogTest, AMaximumLengthLimitsTheEditOfAComboBox) {
+    CNameDialog dlg;
+    drv->onDialog(IDD_NAME).type(1700, "ABCDEFGHIJ").ok();
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_name, "ABCDEF");
+    EXPECT_TRUE(drv->messageBoxes().empty());
+    EXPECT_TRUE(drv->notes().empty());  // every step of the script was possible
 }
 
 }  // namespace
