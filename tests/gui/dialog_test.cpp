@@ -532,3 +532,48 @@ TEST_F(DialogTest, AReportListShowsItsColumnsAndRowsAndAClickedRowIsTheModelsSel
 }
 
 }  // namespace
+
+TEST_F(DialogTest, AMessageBoxWhoseOwnerGoesWhileItShowsEndsWithoutACrash) {
+    startDriver();
+    afx::ui::ui().bindUiThread();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200,
+                               nullptr, nullptr));
+    HWND h = owner.m_hWnd;
+    drv->processEvents();
+    bool shown = false;
+    drv->whenModal([&](QWidget* box) {
+        shown = box != nullptr;
+        // The owner goes (a timer or a posted message destroyed it) while its box is open.
+        ::DestroyWindow(h);
+        // A person answers a moment later, if the box is still there.
+        QPointer<QMessageBox> mb = qobject_cast<QMessageBox*>(box);
+        QMetaObject::invokeMethod(
+            qApp, [mb] { if (mb) mb->button(QMessageBox::Cancel)->click(); }, Qt::QueuedConnection);
+    });
+    int answer = ::MessageBoxA(h, "Continue?", "Kestrelix", MB_OKCANCEL);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(answer == IDOK || answer == IDCANCEL);
+}
+
+TEST_F(DialogTest, TheThreadThatMadeTheQtDriverShowsAWorkersMessageBox) {
+    startDriver();  // nothing bound the user-interface thread before
+    std::atomic<int> answer{0};
+    bool onGuiThread = false;
+    drv->whenModal([&](QWidget* box) {
+        auto* mb = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(mb, nullptr);
+        onGuiThread = mb->thread() == qApp->thread();
+        mb->button(QMessageBox::Ok)->click();
+    });
+    QEventLoop loop;
+    std::thread worker = pf::startThread([&] {
+        answer = ::MessageBoxA(nullptr, "Tape loaded", "Kestrelix", MB_OK);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    EXPECT_EQ(answer.load(), IDOK);
+    EXPECT_TRUE(onGuiThread);
+}

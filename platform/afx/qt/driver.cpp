@@ -71,6 +71,8 @@ private:
 
 QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     ensureApplication();
+    // Widgets live on this thread: the model's windows, boxes and dialogs of workers are made here.
+    ui_.bindUiThread();
     agent_ = std::make_unique<Agent>(*this);
     timer_ = new QTimer(agent_.get());
     timer_->setSingleShot(true);
@@ -344,68 +346,87 @@ QStringList nameFilters(const CString& filter) {
     }
     return out;
 }
+
+// A box or common dialog lives on the heap under a guard: its owner's widget may go while it
+// shows (the owner window destroyed by a timer or a posted message), and takes it along.
+template <class D>
+class Guarded {
+public:
+    template <class... A>
+    explicit Guarded(A&&... a) : p_(new D(std::forward<A>(a)...)) {}
+    ~Guarded() { delete p_.data(); }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    D* operator->() const { return p_.data(); }
+    D* get() const { return p_.data(); }
+    bool gone() const { return p_.isNull(); }
+
+private:
+    QPointer<D> p_;
+};
 }  // namespace
 
 int QtDriver::messageBox(const afx::ui::MessageBoxRequest& req) {
-    QMessageBox box(ownerWidget(mirror_, req.owner));
-    box.setWindowTitle(toQt(req.caption));
-    box.setTextFormat(Qt::PlainText);  // the text may come from a drive: never markup
-    box.setText(toQt(req.text));
+    Guarded<QMessageBox> box(ownerWidget(mirror_, req.owner));
+    box->setWindowTitle(toQt(req.caption));
+    box->setTextFormat(Qt::PlainText);  // the text may come from a drive: never markup
+    box->setText(toQt(req.text));
     switch (req.type & MB_ICONMASK) {
-        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+        case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+        case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
     }
     std::vector<BoxButton> buttons = boxButtons(req.type);
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const BoxButton& b : buttons) {
-        QAbstractButton* q = box.addButton(b.button);
+        QAbstractButton* q = box->addButton(b.button);
         if (b.id == IDTRYAGAIN) q->setText(QStringLiteral("&Try Again"));
         if (b.id == IDCONTINUE) q->setText(QStringLiteral("&Continue"));
         made.emplace_back(q, b.id);
     }
     size_t def = (req.type & MB_DEFMASK) >> 8;
-    if (def < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[def].first));
+    if (def < made.size()) box->setDefaultButton(static_cast<QPushButton*>(made[def].first));
     // Escape (and the close box) answer Cancel where the box has it; a box of one button answers it.
     for (auto& [q, id] : made)
-        if (id == IDCANCEL) box.setEscapeButton(q);
-    if (made.size() == 1) box.setEscapeButton(made.front().first);
-    box.setWindowModality(Qt::ApplicationModal);
-    modalStarted(&box);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+        if (id == IDCANCEL) box->setEscapeButton(q);
+    if (made.size() == 1) box->setEscapeButton(made.front().first);
+    box->setWindowModality(Qt::ApplicationModal);
+    modalStarted(box.get());
+    box->exec();
+    if (box.gone()) return afx::defaultButton(req.type);
+    QAbstractButton* clicked = box->clickedButton();
     for (auto& [q, id] : made)
         if (q == clicked) return id;
     return afx::defaultButton(req.type);
 }
 
 INT_PTR QtDriver::fileDialog(afx::ui::FileDialogRequest& req) {
-    QFileDialog dlg(ownerWidget(mirror_, req.owner), toQt(req.title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(req.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(req.open && (req.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!req.open && !(req.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    Guarded<QFileDialog> dlg(ownerWidget(mirror_, req.owner), toQt(req.title));
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setAcceptMode(req.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg->setFileMode(req.open && (req.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!req.open && !(req.flags & OFN_OVERWRITEPROMPT)) dlg->setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters = nameFilters(req.filter);
     if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        if (req.filterIndex >= 1 && req.filterIndex <= filters.size()) dlg.selectNameFilter(filters[req.filterIndex - 1]);
+        dlg->setNameFilters(filters);
+        if (req.filterIndex >= 1 && req.filterIndex <= filters.size()) dlg->selectNameFilter(filters[req.filterIndex - 1]);
     }
-    if (!req.defaultExt.IsEmpty()) dlg.setDefaultSuffix(toQt(req.defaultExt));
+    if (!req.defaultExt.IsEmpty()) dlg->setDefaultSuffix(toQt(req.defaultExt));
     // Windows paths of the program (drive letters) as the host's.
-    if (!req.initialDir.IsEmpty()) dlg.setDirectory(toQt(pf::mapPath(req.initialDir.GetString()).c_str()));
+    if (!req.initialDir.IsEmpty()) dlg->setDirectory(toQt(pf::mapPath(req.initialDir.GetString()).c_str()));
     if (!req.fileName.IsEmpty()) {
         QString host = toQt(pf::mapPath(req.fileName.GetString()).c_str());
         QFileInfo fi(host);
         if (fi.isDir())
-            dlg.setDirectory(host);
+            dlg->setDirectory(host);
         else
-            dlg.selectFile(host);
+            dlg->selectFile(host);
     }
-    dlg.setWindowModality(Qt::ApplicationModal);
-    modalStarted(&dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
-    req.path = fromQt(dlg.selectedFiles().front());
+    dlg->setWindowModality(Qt::ApplicationModal);
+    modalStarted(dlg.get());
+    if (dlg->exec() != QDialog::Accepted || dlg.gone() || dlg->selectedFiles().isEmpty()) return IDCANCEL;
+    req.path = fromQt(dlg->selectedFiles().front());
     req.readOnly = false;
     return IDOK;
 }
@@ -416,14 +437,14 @@ INT_PTR QtDriver::fontDialog(afx::ui::FontDialogRequest& req) {
     initial.pointSizeTenths = req.pointSizeTenths;
     QFont start = toQFont(initial);
     if (req.pointSizeTenths > 0) start.setPointSizeF(req.pointSizeTenths / 10.0);
-    QFontDialog dlg(start, ownerWidget(mirror_, req.owner));
+    Guarded<QFontDialog> dlg(start, ownerWidget(mirror_, req.owner));
     QFontDialog::FontDialogOptions opts = QFontDialog::DontUseNativeDialog;
     if (req.flags & CF_FIXEDPITCHONLY) opts |= QFontDialog::MonospacedFonts;
-    dlg.setOptions(opts);
-    dlg.setWindowModality(Qt::ApplicationModal);
-    modalStarted(&dlg);
-    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
-    QFont f = dlg.selectedFont();
+    dlg->setOptions(opts);
+    dlg->setWindowModality(Qt::ApplicationModal);
+    modalStarted(dlg.get());
+    if (dlg->exec() != QDialog::Accepted || dlg.gone()) return IDCANCEL;
+    QFont f = dlg->selectedFont();
     int tenths = f.pointSizeF() > 0 ? static_cast<int>(std::lround(f.pointSizeF() * 10)) : MulDiv(f.pixelSize(), 720, 96);
     CString face = fromQt(f.family());
     std::snprintf(req.font.lfFaceName, sizeof req.font.lfFaceName, "%s", face.GetString());

@@ -43,7 +43,7 @@ void setUpApplication();
 
 class QtDriver : public afx::ui::Driver {
 public:
-    QtDriver();  // installs itself into the model of the current context
+    QtDriver();  // installs itself into the model of the current context; this thread runs it
     ~QtDriver() override;
     QtDriver(const QtDriver&) = delete;
     QtDriver& operator=(const QtDriver&) = delete;

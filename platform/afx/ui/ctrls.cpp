@@ -1,5 +1,6 @@
 // The control classes: thin wrappers of the messages of the model's controls.
 #include <cstring>
+#include <vector>
 
 #include "platform/afx/ui/afxcmn.h"
 #include "platform/afx/ui/afxdlgs.h"
@@ -225,9 +226,13 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR s) {
     return msg<BOOL>(this, LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it));
 }
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
-    char buf[1024];
-    int n = GetItemText(nItem, nSubItem, buf, sizeof buf);
-    return CString(buf, n);
+    // The buffer grows until the whole text fits.
+    std::vector<char> buf(256);
+    for (;;) {
+        int n = GetItemText(nItem, nSubItem, buf.data(), static_cast<int>(buf.size()));
+        if (n < static_cast<int>(buf.size()) - 1) return CString(buf.data(), n);
+        buf.resize(buf.size() * 2);
+    }
 }
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR s, int nLen) const {
     LVITEM it{};

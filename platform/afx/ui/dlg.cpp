@@ -594,7 +594,7 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
 }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
-    HWND h = pDX->PrepareCtrl(nIDC);
+    HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         value = windowText(h);
     } else if (::SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR) {
@@ -603,7 +603,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
-    HWND h = pDX->PrepareCtrl(nIDC);
+    HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         value = windowText(h);
         return;
@@ -679,10 +679,12 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
 
 void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) {
     if (!pDX->m_bSaveAndValidate) {
-        // Loading: the edit takes no more than that.
+        // Loading: the edit (or the combo box's edit) takes no more than that.
         if (pDX->m_idLastControl && pDX->m_bEditLastControl) {
             HWND h = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, static_cast<int>(pDX->m_idLastControl));
-            ::SendMessageA(h, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
+            const Window* w = ui().find(h);
+            bool combo = w && w->kind == afx::ui::Kind::ComboBox;
+            ::SendMessageA(h, combo ? CB_LIMITTEXT : EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
         }
         return;
     }

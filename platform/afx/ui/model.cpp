@@ -165,7 +165,6 @@ void UiContext::runOnUiThread(const std::function<void()>& fn) {
     }
     auto call = std::make_shared<UiCall>();
     call->fn = fn;
-    std::shared_ptr<Driver> d;
     {
         std::unique_lock<std::mutex> lk(clock().mutex());
         if (!bound_) {
@@ -174,10 +173,9 @@ void UiContext::runOnUiThread(const std::function<void()>& fn) {
             return;
         }
         calls_.push_back(call);
-        d = driver_ ? driver_ : headless_;
         clock().notifyAll();
     }
-    d->wake();
+    wakeDriver();
     {
         std::unique_lock<std::mutex> lk(clock().mutex());
         clock().waitUntil(lk, std::nullopt, [&] { return call->done; });
@@ -186,9 +184,23 @@ void UiContext::runOnUiThread(const std::function<void()>& fn) {
 }
 
 std::shared_ptr<Driver> UiContext::setDriver(std::shared_ptr<Driver> d) {
-    std::lock_guard<std::mutex> g(clock().mutex());
+    std::unique_lock<std::mutex> lk(clock().mutex());
+    // A driver may go (its owner destroys it next) only once no thread is inside its wake().
+    clock().waitUntil(lk, std::nullopt, [this] { return wakes_ == 0; });
     std::swap(driver_, d);
     return d;
+}
+
+void UiContext::wakeDriver() {
+    std::shared_ptr<Driver> d;
+    {
+        std::lock_guard<std::mutex> g(clock().mutex());
+        d = driver_ ? driver_ : headless_;
+        ++wakes_;
+    }
+    d->wake();
+    std::lock_guard<std::mutex> g(clock().mutex());
+    if (--wakes_ == 0) clock().notifyAll();
 }
 
 Driver& UiContext::driver() const {
@@ -431,7 +443,6 @@ LRESULT UiContext::defaultProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool UiContext::post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<Driver> d;
     {
         std::lock_guard<std::mutex> g(clock().mutex());
         if (h && std::find(live_.begin(), live_.end(), h) == live_.end()) return false;
@@ -442,23 +453,20 @@ bool UiContext::post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         m.lParam = lParam;
         m.time = static_cast<DWORD>(clock().nowHeld().count() / 1000000);
         posted_.push_back(m);
-        d = driver_ ? driver_ : headless_;
         clock().notifyAll();
     }
-    d->wake();
+    wakeDriver();
     return true;
 }
 
 void UiContext::postQuit(int code) {
-    std::shared_ptr<Driver> d;
     {
         std::lock_guard<std::mutex> g(clock().mutex());
         quit_ = true;
         quitCode_ = code;
-        d = driver_ ? driver_ : headless_;
         clock().notifyAll();
     }
-    d->wake();
+    wakeDriver();
 }
 
 bool UiContext::quitPosted() const {
@@ -592,7 +600,7 @@ UINT_PTR UiContext::setTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         result = id ? id : 1;
         clock().notifyAll();
     }
-    driver().wake();
+    wakeDriver();
     return result;
 }
 

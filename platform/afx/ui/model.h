@@ -245,9 +245,12 @@ public:
     // when no thread is bound).
     void runOnUiThread(const std::function<void()>& fn);
 
-    // Driver. Null restores the built-in headless driver. Returns the driver it replaced.
+    // Driver. Null restores the built-in headless driver. Returns the driver it replaced, once no
+    // other thread is still waking it.
     std::shared_ptr<Driver> setDriver(std::shared_ptr<Driver> d);
     Driver& driver() const;
+    // Any thread: tells the current driver that the queue has work.
+    void wakeDriver();
 
     // Resources.
     std::shared_ptr<const ResourceSet> setResources(std::shared_ptr<const ResourceSet> r);
@@ -389,6 +392,7 @@ private:
     std::vector<HWND> live_;  // for PostMessage from other threads
     bool quit_ = false;
     int quitCode_ = 0;
+    int wakes_ = 0;  // wake() calls of other threads under way: the driver stays until they end
     std::atomic<std::thread::id> uiThread_{};
     std::atomic<bool> bound_{false};
     UINT_PTR nextTimerId_ = 0x7F00;

@@ -778,7 +778,8 @@ LRESULT listViewProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lP
             u.changed(w, ChangeItems);
             return TRUE;
         case LVM_GETNEXTITEM: {
-            int start = static_cast<int>(static_cast<INT_PTR>(wParam));
+            // Any start before the first row searches from the first row.
+            int start = std::max(-1, static_cast<int>(static_cast<INT_PTR>(wParam)));
             UINT flags = static_cast<UINT>(lParam);
             for (int i = start + 1; i < n; ++i) {
                 UINT st = w.rows[static_cast<size_t>(i)].state;

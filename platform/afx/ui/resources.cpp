@@ -267,7 +267,9 @@ ControlTemplate LISTBOX(int id, short x, short y, short cx, short cy, DWORD styl
     return CONTROL("", id, wc::ListBox, LBS_NOTIFY | WS_BORDER | style, x, y, cx, cy);
 }
 ControlTemplate COMBOBOX(int id, short x, short y, short cx, short cy, DWORD style) {
-    return CONTROL("", id, wc::ComboBox, CBS_SIMPLE | WS_TABSTOP | style, x, y, cx, cy);
+    // A drop-down type given replaces the simple one (the two must not add up to a drop-down list).
+    DWORD type = (style & 0x3) ? 0 : CBS_SIMPLE;
+    return CONTROL("", id, wc::ComboBox, type | WS_TABSTOP | style, x, y, cx, cy);
 }
 ControlTemplate PROGRESS(int id, short x, short y, short cx, short cy, DWORD style) {
     return CONTROL("", id, wc::Progress, WS_BORDER | style, x, y, cx, cy);

@@ -746,7 +746,7 @@ BOOL CWnd::ContinueModal() { return m_bContinueModal; }
 void CWnd::EndModalLoop(int nResult) {
     m_nModalResult = nResult;
     m_bContinueModal = FALSE;
-    ui().driver().wake();
+    ui().wakeDriver();
 }
 
 void CWnd::CalcWindowRect(LPRECT r, UINT) {

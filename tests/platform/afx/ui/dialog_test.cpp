@@ -3,7 +3,9 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <ostream>
 
 #include "platform/afx/ui/afxcmn.h"
@@ -15,7 +17,7 @@ using afx::ui::ScriptedDriver;
 
 namespace {
 
-enum : UINT { IDD_SAMPLE = 197, IDD_SPACE = 162, IDD_LISTS = 191 };
+enum : UINT { IDD_SAMPLE = 197, IDD_SPACE = 162, IDD_LISTS = 191, IDD_NAME = 198 };
 
 std::shared_ptr<afx::ui::ResourceSet> sampleResources() {
     auto r = std::make_shared<afx::ui::ResourceSet>();
@@ -43,6 +45,10 @@ std::shared_ptr<afx::ui::ResourceSet> sampleResources() {
         .add(EDITTEXT(1548, 14, 88, 30, 12, ES_NUMBER))
         .add(DEFPUSHBUTTON("Execute", 1298, 140, 70, 50, 14))
         .add(PUSHBUTTON("Cancel", IDCANCEL, 140, 86, 50, 14));
+    r->dialog(IDD_NAME, "Validation Folder", 0, 0, 200, 60)
+        .add(COMBOBOX(1700, 7, 7, 120, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL))
+        .add(DEFPUSHBUTTON("OK", IDOK, 140, 7, 50, 14))
+        .add(PUSHBUTTON("Cancel", IDCANCEL, 140, 25, 50, 14));
     r->dialog(IDD_LISTS, "Canned Testing", 0, 0, 398, 188)
         .add(LISTBOX(1478, 234, 7, 157, 164, WS_VSCROLL))
         .add(LISTBOX(1479, 7, 7, 157, 164, LBS_EXTENDEDSEL | WS_VSCROLL))
@@ -432,6 +438,103 @@ TEST_F(DialogTest, AListViewInReportFormKeepsColumnsRowsAndOneSelection) {
         })
         .cancel();
     EXPECT_EQ(host.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogTest, AListViewTakesRowsAndColumnsThatDoNotExistWithoutHarm) {
+    CDialog host(IDD_LISTS);
+    CListCtrl list;
+    CString longText;
+    for (int i = 0; i < 1100; ++i) longText += static_cast<char>('A' + i % 26);
+    drv->onDialog(IDD_LISTS)
+        .then([&](CWnd& d) {
+            ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), &d, 911));
+            list.InsertColumn(0, "Device", LVCFMT_LEFT, 130);
+            list.InsertItem(0, "VRK-M2");
+            list.InsertItem(1, "VRK-P3");
+            list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+            // Starting points before the first row search from the first row.
+            EXPECT_EQ(list.GetNextItem(-7, LVNI_SELECTED), 1);
+            EXPECT_EQ(list.GetNextItem(-7, LVNI_ALL), 0);
+            EXPECT_EQ(list.GetNextItem(1, LVNI_SELECTED), -1);
+            EXPECT_EQ(list.GetNextItem(40, LVNI_ALL), -1);
+            EXPECT_EQ(list.GetItemText(5, 0), "");
+            EXPECT_EQ(list.GetItemText(0, 6), "");
+            EXPECT_FALSE(list.SetItemText(9, 0, "x"));
+            EXPECT_EQ(list.GetItemState(-2, LVIS_SELECTED), 0u);
+            EXPECT_FALSE(list.DeleteItem(2));
+            EXPECT_EQ(list.GetItemCount(), 2);
+            // A text longer than any fixed buffer comes back whole.
+            EXPECT_TRUE(list.SetItemText(0, 0, longText));
+            EXPECT_EQ(list.GetItemText(0, 0), longText);
+        })
+        .cancel();
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+}
+
+// A driver whose wake() holds a worker until the test lets it go.
+class HeldWakeDriver : public afx::ui::HeadlessDriver {
+public:
+    void wake() override {
+        if (!armed.exchange(false)) return;
+        pf::Clock& c = pf::clock();
+        std::unique_lock<std::mutex> lk(c.mutex());
+        entered = true;
+        c.notifyAll();
+        c.waitUntil(lk, std::nullopt, [this] { return released; });
+    }
+    std::atomic<bool> armed{false};
+    bool entered = false, released = false, replaced = false;  // under the clock's mutex
+};
+
+TEST_F(DialogTest, ADriverIsNotReplacedWhileAWorkerIsInsideItsWake) {
+    afx::ui::UiContext& u = afx::ui::ui();
+    pf::Clock& c = clock();
+    HeldWakeDriver held;
+    std::shared_ptr<afx::ui::Driver> previous = u.setDriver(std::shared_ptr<afx::ui::Driver>(&held, [](afx::ui::Driver*) {}));
+    held.armed = true;
+    std::thread poster = pf::startThread([] { ::PostMessageA(nullptr, WM_NULL, 0, 0); });
+    {
+        std::unique_lock<std::mutex> lk(c.mutex());
+        c.waitUntil(lk, std::nullopt, [&] { return held.entered; });
+    }
+    // Its owner puts the earlier driver back (and would destroy this one next).
+    std::thread restorer = pf::startThread([&] {
+        u.setDriver(previous);
+        std::lock_guard<std::mutex> g(c.mutex());
+        held.replaced = true;
+    });
+    c.sleepFor(std::chrono::milliseconds(1));  // returns once every other thread waits or ended
+    {
+        std::lock_guard<std::mutex> g(c.mutex());
+        EXPECT_FALSE(held.replaced);
+        held.released = true;
+        c.notifyAll();
+    }
+    poster.join();
+    restorer.join();
+    EXPECT_TRUE(held.replaced);
+    EXPECT_EQ(&u.driver(), drv.get());
+}
+
+class CNameDialog : public CDialog {
+public:
+    CNameDialog() : CDialog(IDD_NAME) {}
+    CString m_name = "VRK";
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_CBString(pDX, 1700, m_name);
+        DDV_MaxChars(pDX, m_name, 6);
+    }
+};
+
+TEST_F(DialogTest, AMaximumLengthLimitsTheEditOfAComboBox) {
+    CNameDialog dlg;
+    drv->onDialog(IDD_NAME).type(1700, "ABCDEFGHIJ").ok();
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_name, "ABCDEF");
+    EXPECT_TRUE(drv->messageBoxes().empty());
+    EXPECT_TRUE(drv->notes().empty());  // every step of the script was possible
 }
 
 }  // namespace
