@@ -1,5 +1,6 @@
 #include "shell/SettingsStore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/afx/core/afxarchive.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kBufferSize = 4096;  // the archive's buffer, for both directions
 constexpr int kStoreOpenAttempts = 10;
+// Old bytes past the records are kept up to this much; a longer file is not a settings file.
+constexpr ULONGLONG kMaxKeptBytes = 1u << 20;
 
 // The folder the process is in now. A folder name longer than the usual 512-byte buffer is taken
 // whole rather than leaving the path unset.
@@ -125,15 +128,40 @@ void CSettingsStore::Store() {
         bOpen = m_file.Open(m_strFilePath,
                             CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareExclusive);
     if (!bOpen) return;
+    // The records go over the file's old bytes, but are put together in memory and written to a
+    // file beside it that takes its place only once it is whole: a full disk or a crash halfway
+    // through leaves the old settings as they were.
+    const CString strNew = m_strFilePath + ".new";
+    BOOL bWritten = FALSE;
     try {
-        CArchive ar(&m_file, CArchive::store, kBufferSize);
+        CMemFile image;
+        std::vector<BYTE> old(static_cast<size_t>(std::min<ULONGLONG>(m_file.GetLength(), kMaxKeptBytes)));
+        if (!old.empty()) {
+            m_file.SeekToBegin();
+            UINT n = m_file.Read(old.data(), static_cast<UINT>(old.size()));
+            image.Write(old.data(), n);
+            image.SeekToBegin();
+        }
+        CArchive ar(&image, CArchive::store, kBufferSize);
         ar << m_nVersion;
         for (CSettingsRecord* pRecord : m_records) pRecord->Store(ar);
         ar.Close();
-        m_file.Close();
+        CFile out;
+        if (out.Open(strNew, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+            try {
+                out.Write(image.Data().data(), static_cast<UINT>(image.Data().size()));
+                out.Close();
+                bWritten = TRUE;
+            } catch (CException* e) {
+                e->Delete();
+                out.Abort();
+            }
+        }
     } catch (CException* e) {
-        // A failed write (a full disk, say) must not end the program on its way out.
+        // A failed write must not end the program on its way out.
         e->Delete();
-        m_file.Abort();
     }
+    m_file.Abort();
+    if (bWritten && MoveFileExA(strNew, m_strFilePath, MOVEFILE_REPLACE_EXISTING)) return;
+    DeleteFileA(strNew);
 }

@@ -209,13 +209,27 @@ TEST_F(SettingsFileTest, StartFolderLongerThanFiveHundredBytes) {
     EXPECT_EQ(readConfig(deep), goldenDefaults().whole());
 }
 
-TEST_F(SettingsFileTest, WriteFailureEndsTheStoreQuietly) {
+TEST_F(SettingsFileTest, WriteFailureKeepsTheOldFileAndEndsTheStoreQuietly) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-    std::filesystem::create_symlink("/dev/full", config());
+    writeConfig(sampleImage());
+    // The new records are written beside the file first; make that write fail as on a full disk.
+    std::filesystem::create_symlink("/dev/full", config() + ".new");
     CSettingsStore s;
+    s.Load();
+    s.m_pInquirySettings->m_nMode = 1586;
     EXPECT_NO_THROW(s.Store());
+    EXPECT_EQ(readConfig(), sampleImage()) << "the old settings survive a failed write";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(config() + ".new")))
+        << "nothing is left beside the file";
     CFile again;
     EXPECT_TRUE(again.Open(config().c_str(), CFile::modeReadWrite | CFile::shareExclusive)) << "the file was closed";
+    again.Close();
+
+    // The next store, with room to write, replaces the file whole.
+    s.Store();
+    CSettingsStore after;
+    after.Load();
+    EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
 }
 
 TEST_F(SettingsFileTest, LockedFileIsNeitherReadNorWritten) {
