@@ -209,7 +209,7 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
         return finish();
     }
     if (!(spec->flags & kSkipsCdbCheck)) {
-        if (!cmd.checkReserved(spec->reserved)) return finish();
+        if (!profile_.reservedBitsIgnored.test(op) && !cmd.checkReserved(spec->reserved)) return finish();
         uint8_t last = static_cast<uint8_t>(cmd.cdbLength() - 1);
         if (uint8_t bad = cdb[last] & profile_.controlRejectMask) {
             cmd.invalidField(last, be::highestSetBit(bad));

@@ -157,6 +157,9 @@ struct Profile {
 
     // Opcodes this profile does not support (answered 05/20/00).
     std::bitset<256> disabledOpcodes;
+    // Opcodes whose reserved CDB bits this profile does not look at (the command runs as if they
+    // were clear); the control byte keeps its own rule.
+    std::bitset<256> reservedBitsIgnored;
     // Opcodes answered by a named alternative handler registered in the dispatch table.
     std::map<uint8_t, std::string> opcodeHandlers;
 

@@ -184,6 +184,8 @@ void applyBus(Profile& p, BusType bus) {
         p.quirks.evenDataOut = true;
         // The SATA bridge passes no control byte: its flag, link and reserved bits are ignored.
         p.controlRejectMask = 0;
+        // REQUEST SENSE over SATA answers its sense data whatever its reserved bits hold.
+        p.reservedBitsIgnored.set(0x03);
     }
 }
 

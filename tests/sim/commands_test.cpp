@@ -64,6 +64,37 @@ TEST_F(Sim, EveryReservedBitIsRefusedWithAPointerToIt) {
     EXPECT_GT(checked, 200);
 }
 
+// Over SATA, REQUEST SENSE answers GOOD with its sense data whatever its reserved bits hold; the
+// other commands keep refusing theirs there as over SCSI.
+TEST_F(Sim, RequestSenseOverSataIgnoresItsReservedBits) {
+    makeDrive("VRK-M2/MORVALE/SATA");
+    int sent = 0;
+    for (auto [byte, mask] : std::vector<std::pair<uint8_t, uint8_t>>{{1, 0x1F}, {2, 0xFF}, {3, 0xFF}})
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!(mask & (1 << bit))) continue;
+            std::vector<uint8_t> cdb = {0x03, 0, 0, 0, 0x1E, 0};
+            cdb[byte] |= uint8_t(1 << bit);
+            std::vector<uint8_t> s;
+            ScsiResult r = readData(cdb, s, 30);
+            ASSERT_TRUE(IsGood(r)) << "byte " << int(byte) << " bit " << bit;
+            ASSERT_EQ(s.size(), 30u);
+            EXPECT_EQ(s[0], 0x70);
+            EXPECT_EQ(s[2], 0x00) << "byte " << int(byte) << " bit " << bit;
+            EXPECT_EQ(s[12], 0x00);
+            EXPECT_TRUE(IsGood(requestSense(s, 30)));
+            EXPECT_EQ(s[2], 0x00);
+            ++sent;
+        }
+    EXPECT_EQ(sent, 21);
+    // A pending unit attention is still what it reports.
+    drive().postUnitAttention(asc::kNotReadyToReady);
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(IsGood(readData({0x03, 0x01, 0, 0, 0x1E, 0}, s, 30)));
+    EXPECT_EQ(s[2] & 0x0F, key::kUnitAttention);
+    EXPECT_EQ(s[12], 0x28);
+    EXPECT_TRUE(IsCheck(send({0x00, 0x01, 0, 0, 0, 0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+}
+
 TEST_F(Sim, TheLunFieldAndTheVendorControlBitsAreIgnored) {
     makeDrive();
     for (uint8_t lun = 0; lun < 8; ++lun) {
