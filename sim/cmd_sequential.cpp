@@ -513,7 +513,7 @@ void loadUnload(Command& cmd) {
         }
     } else {
         if (core.loadState == LoadState::Held && hold) return cmd.good();
-        if (!core.preventing.empty())
+        if (!core.preventing.empty() && core.profile.preventStopsUnload)
             return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kMediumRemovalPrevented));
         if (core.mediumReady()) {
             Ns c{0};

@@ -141,6 +141,9 @@ struct Profile {
     // NOT READY while a cartridge is held after UNLOAD with HOLD: the generation-3 drives report it
     // as not present (3A/00); some harness targets expect 04/02 (initializing command required).
     AscQ heldNotReady{0x3A, 0x00};
+    // PREVENT ALLOW MEDIUM REMOVAL keeps LOAD UNLOAD from unloading (5/53/02). On the KRT
+    // personality it locks the front panel's eject button only: an unload command still unloads.
+    bool preventStopsUnload = true;
     // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.

@@ -13,6 +13,8 @@
 //     0x0064 VQ and VRK-P3;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
 //     and maximum 0xFFFFFC for UltraVRK1;
+//   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
+//     personality, where it locks the front panel only;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
 //     rule the runnable tests expect); Quirks::immediateFilemarksFlush gives the generation-2 rule.
 #include <algorithm>
@@ -170,6 +172,7 @@ void applyPersonality(Profile& p, Personality per) {
         case Personality::Krt:
             p.sense.length = 44;
             p.defaultWriteDelay = 0x012C;
+            p.preventStopsUnload = false;
             break;
         case Personality::Vq: p.defaultWriteDelay = 0x0064; break;
         default: break;

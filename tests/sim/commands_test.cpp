@@ -341,6 +341,24 @@ TEST_F(Sim, UnloadHoldAndLoad) {
     EXPECT_TRUE(IsCheck(send({0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0}), key::kNotReady, asc::kMediumNotPresent));
 }
 
+TEST_F(Sim, PreventedRemovalAndTheUnloadCommandByPersonality) {
+    for (const char* profile : {"VRK-M2", "VRK-M2/VQ/SCSI", "VRK-M2/KRT/SCSI", "VRK-M2/KRT/SATA"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        const bool krt = std::string(profile).find("KRT") != std::string::npos;
+        ASSERT_TRUE(IsGood(send({0x1E, 0, 0, 0, 1, 0})));  // prevent
+        ScsiResult r = send({0x1B, 0, 0, 0, 0, 0});
+        if (krt) {
+            // The KRT prevent locks the front panel's eject button only.
+            EXPECT_TRUE(IsGood(r));
+            EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+        } else {
+            EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kMediumRemovalPrevented));
+            EXPECT_TRUE(IsGood(tur()));
+        }
+    }
+}
+
 TEST_F(Sim, AnUnloadedCartridgeComesBackWhenAsked) {
     DriveOptions o;
     o.autoReload = true;
