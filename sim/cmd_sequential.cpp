@@ -529,7 +529,12 @@ void loadUnload(Command& cmd) {
             core.eject(cmd.now() + t.commandOverhead + d);
         }
     }
-    if (immed) cmd.immediate(d, load ? "load" : "unload"); else cmd.takes(d);
+    if (immed) {
+        cmd.immediate(d, load ? "load" : "unload");
+        if (!load) core.background.notReady = core.profile.unloadingNotReady;
+    } else {
+        cmd.takes(d);
+    }
 }
 
 // ---- PREVENT ALLOW MEDIUM REMOVAL ---------------------------------------------------------------

@@ -349,7 +349,7 @@ void DriveCore::hardReset(Ns t) {
     if (mediumReady() && pos != 0) {
         Ns d = rewindTime();
         moveTo(0);
-        background = Background{true, t + d, false, "rewind after reset"};
+        background = Background{true, t + d, false, "rewind after reset", std::nullopt};
     }
 }
 

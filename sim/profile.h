@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -133,14 +134,22 @@ struct Profile {
     SenseFormat sense;                 // additional length 0x16 (0x18 VRK-P3), 30 bytes (44 KRT)
     uint32_t tapeRemainingUnit = 4096;  // sense bytes 25-28 count this many bytes
     uint8_t controlRejectMask = 0x3F;   // control byte bits refused with 05/24/00 (6-7 are vendor's)
+    // Opcodes whose control byte refuses the vendor bits 6-7 as well.
+    std::bitset<256> vendorControlBitsRefused;
+    uint8_t controlRejectMaskOf(uint8_t opcode) const {
+        return uint8_t(controlRejectMask | (vendorControlBitsRefused.test(opcode) ? 0xC0 : 0x00));
+    }
     uint8_t resetAscq = 0x02;           // unit attention 29/xx after the vendor reset
     BusyAnswer busyAnswer = BusyAnswer::Busy;
     // DATA PROTECT on a write-protected cartridge: 27/80 (the vendor qualifier the compliance tests
     // expect).
     AscQ writeProtected{0x27, 0x80};
     // NOT READY while a cartridge is held after UNLOAD with HOLD: the generation-3 drives report it
-    // as not present (3A/00); some harness targets expect 04/02 (initializing command required).
+    // as not present (3A/00); VRK-P3 reports 04/02 (initializing command required).
     AscQ heldNotReady{0x3A, 0x00};
+    // While an immediate unload runs, the commands that answer busy get NOT READY with this code
+    // instead (VRK-P3: 5A/01, operator medium removal request); unset: the busy answer.
+    std::optional<AscQ> unloadingNotReady;
     // PREVENT ALLOW MEDIUM REMOVAL keeps LOAD UNLOAD from unloading (5/53/02). On the KRT
     // personality it locks the front panel's eject button only: an unload command still unloads.
     bool preventStopsUnload = true;

@@ -6,6 +6,9 @@
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
 //     profiles carry the track and the others do not;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3;
+//   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
+//     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
+//     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
 //   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
 //     of even length and the control byte is ignored;
@@ -95,6 +98,11 @@ Profile fromRow(const ProductRow& r) {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;
         p.defaultWriteDelay = 0x0064;
+        p.heldNotReady = AscQ{0x04, 0x02};      // initializing command required
+        p.unloadingNotReady = AscQ{0x5A, 0x01};  // operator medium removal request
+        // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
+        p.vendorControlBitsRefused.set(0x10);
+        p.vendorControlBitsRefused.set(0x1B);
     }
     return p;
 }

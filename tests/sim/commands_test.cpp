@@ -359,6 +359,38 @@ TEST_F(Sim, PreventedRemovalAndTheUnloadCommandByPersonality) {
     }
 }
 
+TEST_F(Sim, VrkP3UnloadHoldAndControlByte) {
+    makeDrive("VRK-P3");
+    // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of the control byte; the others take them.
+    EXPECT_TRUE(IsCheck(send({0x10, 0, 0, 0, 0, 0xC0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_TRUE(IsCheck(send({0x1B, 0, 0, 0, 0, 0xC0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_TRUE(IsGood(tur())) << "the refused unload did nothing";
+    EXPECT_TRUE(IsGood(send({0x00, 0, 0, 0, 0, 0xC0})));
+    EXPECT_TRUE(IsGood(send({0x0A, 0, 0, 0, 0, 0xC0})));
+    // While an immediate unload runs, TEST UNIT READY reports the removal, then no medium.
+    ASSERT_TRUE(IsGood(send({0x1B, 1, 0, 0, 0, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, AscQ{0x5A, 0x01}));
+    clock().sleepFor(std::chrono::seconds(60));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    // A held cartridge waits for an initializing command.
+    drive().insertCartridge(drive().newCartridge(drive().defaultCartridgeSpec()), false);
+    ASSERT_TRUE(IsGood(tur()));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kInitializingCommandRequired));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x01, 0})));
+    EXPECT_TRUE(IsGood(tur()));
+    // The other drives answer BUSY during the unload and report a held cartridge as not present.
+    makeDrive("VRK-M2");
+    EXPECT_TRUE(IsGood(send({0x10, 0, 0, 0, 0, 0xC0})));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x01, 0})));
+    clock().sleepFor(std::chrono::seconds(60));
+    ASSERT_TRUE(IsGood(tur()));
+    ASSERT_TRUE(IsGood(send({0x1B, 1, 0, 0, 0, 0})));
+    EXPECT_EQ(status::kBusy, tur().status);
+}
+
 TEST_F(Sim, AnUnloadedCartridgeComesBackWhenAsked) {
     DriveOptions o;
     o.autoReload = true;
