@@ -346,6 +346,7 @@ void DriveCore::beginReset(ResetKind kind) {
 void DriveCore::hardReset(Ns t) {
     beginReset(ResetKind::HardReset);
     attentions.resetAll(AscQ{0x29, profile.resetAscq});
+    if (profile.resetReportsMediumChange && mediumReady()) attentions.post(asc::kNotReadyToReady);
     if (mediumReady() && pos != 0) {
         Ns d = rewindTime();
         moveTo(0);

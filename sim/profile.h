@@ -140,6 +140,9 @@ struct Profile {
         return uint8_t(controlRejectMask | (vendorControlBitsRefused.test(opcode) ? 0xC0 : 0x00));
     }
     uint8_t resetAscq = 0x02;           // unit attention 29/xx after the vendor reset
+    // After a hard reset with a cartridge loaded, a second unit attention 28/00 (not ready to
+    // ready change) follows the reset's own (the VQ personality).
+    bool resetReportsMediumChange = false;
     BusyAnswer busyAnswer = BusyAnswer::Busy;
     // DATA PROTECT on a write-protected cartridge: 27/80 (the vendor qualifier the compliance tests
     // expect).

@@ -5,7 +5,8 @@
 //   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
 //     profiles carry the track and the others do not;
-//   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3;
+//   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
+//     VQ personality reports 6/28/00 after it when a cartridge is loaded;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
 //     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
@@ -182,7 +183,10 @@ void applyPersonality(Profile& p, Personality per) {
             p.defaultWriteDelay = 0x012C;
             p.preventStopsUnload = false;
             break;
-        case Personality::Vq: p.defaultWriteDelay = 0x0064; break;
+        case Personality::Vq:
+            p.defaultWriteDelay = 0x0064;
+            p.resetReportsMediumChange = true;
+            break;
         default: break;
     }
 }
