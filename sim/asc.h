@@ -48,6 +48,7 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kMiscompareDuringVerify, 0x1D, 0x00, "miscompare during verify operation")              \
     X(kInvalidOpcode, 0x20, 0x00, "invalid command operation code")                          \
     X(kInvalidFieldInCdb, 0x24, 0x00, "invalid field in cdb")                                \
+    X(kDownloadWhileCalibrating, 0x24, 0x84, "invalid field in cdb, code update while the tape calibrates") \
     X(kPersonalityChangeRefused, 0x24, 0x8B, "invalid field in cdb, personality change needs the override") \
     X(kLogicalUnitNotSupported, 0x25, 0x00, "logical unit not supported")                    \
     X(kInvalidFieldInParameterList, 0x26, 0x00, "invalid field in parameter list")           \

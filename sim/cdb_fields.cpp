@@ -30,7 +30,7 @@ bool checkCdbFields(Command& cmd, const ReservedBits& bits, bool pointer) {
         }
     }
     const uint8_t last = static_cast<uint8_t>(cmd.cdbLength() - 1);
-    if (uint8_t bad = cmd.byte(last) & cmd.profile().controlRejectMask) {
+    if (uint8_t bad = cmd.byte(last) & cmd.profile().controlRejectMaskOf(cmd.opcode())) {
         cmd.check(cdbField(last, be::highestSetBit(bad), pointer));
         return false;
     }

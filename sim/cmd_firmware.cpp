@@ -5,8 +5,9 @@
 // or none (a zero-length final command). Images are the drive's own format (sim/firmware_image.h).
 //
 // Refusals:
-//   - a cartridge in the drive (loaded, loading, cleaning, being rejected; a cartridge held after
-//     UNLOAD with HOLD is out of the way): HARDWARE ERROR, internal target failure (4/44/00);
+//   - a cartridge that is still loading and calibrating: ILLEGAL REQUEST 5/24/84;
+//   - a cartridge in the drive (loaded, cleaning, being rejected; a cartridge held after UNLOAD
+//     with HOLD is out of the way): HARDWARE ERROR, internal target failure (4/44/00);
 //   - an image for another personality while the personality override (the EEPROM setting
 //     "eepersovr", through the console) is off: 5/24/8B, as soon as the header has arrived;
 //   - a header that is not the drive's image format or names another product, a payload whose
@@ -96,6 +97,8 @@ void download(Command& cmd) {
     if (!vd.maker) return cmd.invalidField(1, 3);  // no microcode download: an unknown mode
     if (std::find(vd.firmwareBufferIds.begin(), vd.firmwareBufferIds.end(), id) == vd.firmwareBufferIds.end())
         return cmd.invalidField(2, 7);
+    if (core.cartridge && core.loadState == LoadState::Loading)
+        return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kDownloadWhileCalibrating));
     if (cartridgeInTheWay(core))
         return cmd.check(Sense::fixed(key::kHardwareError, asc::kInternalTargetFailure));
     FirmwareState& st = fwState(core);

@@ -513,7 +513,7 @@ void loadUnload(Command& cmd) {
         }
     } else {
         if (core.loadState == LoadState::Held && hold) return cmd.good();
-        if (!core.preventing.empty())
+        if (!core.preventing.empty() && core.profile.preventStopsUnload)
             return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kMediumRemovalPrevented));
         if (core.mediumReady()) {
             Ns c{0};
@@ -529,7 +529,12 @@ void loadUnload(Command& cmd) {
             core.eject(cmd.now() + t.commandOverhead + d);
         }
     }
-    if (immed) cmd.immediate(d, load ? "load" : "unload"); else cmd.takes(d);
+    if (immed) {
+        cmd.immediate(d, load ? "load" : "unload");
+        if (!load) core.background.notReady = core.profile.unloadingNotReady;
+    } else {
+        cmd.takes(d);
+    }
 }
 
 // ---- PREVENT ALLOW MEDIUM REMOVAL ---------------------------------------------------------------

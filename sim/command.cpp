@@ -35,7 +35,7 @@ bool Command::checkReserved(const ReservedBits& bits) {
 }
 
 void Command::immediate(Ns d, const char* what, bool turWaits) {
-    core_.background = Background{true, core_.now() + core_.profile.timing.commandOverhead + d, turWaits, what};
+    core_.background = Background{true, core_.now() + core_.profile.timing.commandOverhead + d, turWaits, what, std::nullopt};
     immediate_ = true;
 }
 

@@ -134,7 +134,7 @@ ScsiResult Drive::execute(const ScsiRequest& req) {
             // The host gives up; the drive goes on with the command until it is done.
             Ns end = begun + duration;
             if (!core_.background.active || core_.background.end < end)
-                core_.background = Background{true, end, true, "command that outlived its time-out"};
+                core_.background = Background{true, end, true, "command that outlived its time-out", std::nullopt};
             outlived = true;
         }
     }
@@ -209,15 +209,16 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
         return finish();
     }
     if (!(spec->flags & kSkipsCdbCheck)) {
-        if (!cmd.checkReserved(spec->reserved)) return finish();
+        if (!profile_.reservedBitsIgnored.test(op) && !cmd.checkReserved(spec->reserved)) return finish();
         uint8_t last = static_cast<uint8_t>(cmd.cdbLength() - 1);
-        if (uint8_t bad = cdb[last] & profile_.controlRejectMask) {
+        if (uint8_t bad = cdb[last] & profile_.controlRejectMaskOf(op)) {
             cmd.invalidField(last, be::highestSetBit(bad));
             return finish();
         }
     }
     if (core_.background.active && (spec->flags & kAnswersBusy)) {
-        if (profile_.busyAnswer == BusyAnswer::Busy) res.status = status::kBusy;
+        if (core_.background.notReady) cmd.check(Sense::fixed(key::kNotReady, *core_.background.notReady));
+        else if (profile_.busyAnswer == BusyAnswer::Busy) res.status = status::kBusy;
         else cmd.check(Sense::fixed(key::kNoSense, asc::kOperationInProgress));
         return finish();
     }

@@ -346,10 +346,11 @@ void DriveCore::beginReset(ResetKind kind) {
 void DriveCore::hardReset(Ns t) {
     beginReset(ResetKind::HardReset);
     attentions.resetAll(AscQ{0x29, profile.resetAscq});
+    if (profile.resetReportsMediumChange && mediumReady()) attentions.post(asc::kNotReadyToReady);
     if (mediumReady() && pos != 0) {
         Ns d = rewindTime();
         moveTo(0);
-        background = Background{true, t + d, false, "rewind after reset"};
+        background = Background{true, t + d, false, "rewind after reset", std::nullopt};
     }
 }
 

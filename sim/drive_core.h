@@ -97,6 +97,8 @@ struct Background {
     Ns end{0};
     bool turWaits = false;  // TEST UNIT READY waits for it (filemarks) instead of answering busy
     const char* what = "";
+    // Set: the commands that answer busy get NOT READY with this code while it runs.
+    std::optional<AscQ> notReady;
 };
 
 struct WriteOutcome {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -133,14 +134,28 @@ struct Profile {
     SenseFormat sense;                 // additional length 0x16 (0x18 VRK-P3), 30 bytes (44 KRT)
     uint32_t tapeRemainingUnit = 4096;  // sense bytes 25-28 count this many bytes
     uint8_t controlRejectMask = 0x3F;   // control byte bits refused with 05/24/00 (6-7 are vendor's)
+    // Opcodes whose control byte refuses the vendor bits 6-7 as well.
+    std::bitset<256> vendorControlBitsRefused;
+    uint8_t controlRejectMaskOf(uint8_t opcode) const {
+        return uint8_t(controlRejectMask | (vendorControlBitsRefused.test(opcode) ? 0xC0 : 0x00));
+    }
     uint8_t resetAscq = 0x02;           // unit attention 29/xx after the vendor reset
+    // After a hard reset with a cartridge loaded, a second unit attention 28/00 (not ready to
+    // ready change) follows the reset's own (the VQ personality).
+    bool resetReportsMediumChange = false;
     BusyAnswer busyAnswer = BusyAnswer::Busy;
     // DATA PROTECT on a write-protected cartridge: 27/80 (the vendor qualifier the compliance tests
     // expect).
     AscQ writeProtected{0x27, 0x80};
     // NOT READY while a cartridge is held after UNLOAD with HOLD: the generation-3 drives report it
-    // as not present (3A/00); some harness targets expect 04/02 (initializing command required).
+    // as not present (3A/00); VRK-P3 reports 04/02 (initializing command required).
     AscQ heldNotReady{0x3A, 0x00};
+    // While an immediate unload runs, the commands that answer busy get NOT READY with this code
+    // instead (VRK-P3: 5A/01, operator medium removal request); unset: the busy answer.
+    std::optional<AscQ> unloadingNotReady;
+    // PREVENT ALLOW MEDIUM REMOVAL keeps LOAD UNLOAD from unloading (5/53/02). On the KRT
+    // personality it locks the front panel's eject button only: an unload command still unloads.
+    bool preventStopsUnload = true;
     // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.
@@ -157,6 +172,9 @@ struct Profile {
 
     // Opcodes this profile does not support (answered 05/20/00).
     std::bitset<256> disabledOpcodes;
+    // Opcodes whose reserved CDB bits this profile does not look at (the command runs as if they
+    // were clear); the control byte keeps its own rule.
+    std::bitset<256> reservedBitsIgnored;
     // Opcodes answered by a named alternative handler registered in the dispatch table.
     std::map<uint8_t, std::string> opcodeHandlers;
 

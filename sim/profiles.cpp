@@ -5,7 +5,11 @@
 //   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
 //     profiles carry the track and the others do not;
-//   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3;
+//   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
+//     VQ personality reports 6/28/00 after it when a cartridge is loaded;
+//   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
+//     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
+//     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
 //   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
 //     of even length and the control byte is ignored;
@@ -13,6 +17,8 @@
 //     0x0064 VQ and VRK-P3;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
 //     and maximum 0xFFFFFC for UltraVRK1;
+//   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
+//     personality, where it locks the front panel only;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
 //     rule the runnable tests expect); Quirks::immediateFilemarksFlush gives the generation-2 rule.
 #include <algorithm>
@@ -93,6 +99,11 @@ Profile fromRow(const ProductRow& r) {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;
         p.defaultWriteDelay = 0x0064;
+        p.heldNotReady = AscQ{0x04, 0x02};      // initializing command required
+        p.unloadingNotReady = AscQ{0x5A, 0x01};  // operator medium removal request
+        // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
+        p.vendorControlBitsRefused.set(0x10);
+        p.vendorControlBitsRefused.set(0x1B);
     }
     return p;
 }
@@ -170,8 +181,12 @@ void applyPersonality(Profile& p, Personality per) {
         case Personality::Krt:
             p.sense.length = 44;
             p.defaultWriteDelay = 0x012C;
+            p.preventStopsUnload = false;
             break;
-        case Personality::Vq: p.defaultWriteDelay = 0x0064; break;
+        case Personality::Vq:
+            p.defaultWriteDelay = 0x0064;
+            p.resetReportsMediumChange = true;
+            break;
         default: break;
     }
 }
@@ -184,6 +199,8 @@ void applyBus(Profile& p, BusType bus) {
         p.quirks.evenDataOut = true;
         // The SATA bridge passes no control byte: its flag, link and reserved bits are ignored.
         p.controlRejectMask = 0;
+        // REQUEST SENSE over SATA answers its sense data whatever its reserved bits hold.
+        p.reservedBitsIgnored.set(0x03);
     }
 }
 

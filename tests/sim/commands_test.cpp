@@ -64,6 +64,37 @@ TEST_F(Sim, EveryReservedBitIsRefusedWithAPointerToIt) {
     EXPECT_GT(checked, 200);
 }
 
+// Over SATA, REQUEST SENSE answers GOOD with its sense data whatever its reserved bits hold; the
+// other commands keep refusing theirs there as over SCSI.
+TEST_F(Sim, RequestSenseOverSataIgnoresItsReservedBits) {
+    makeDrive("VRK-M2/MORVALE/SATA");
+    int sent = 0;
+    for (auto [byte, mask] : std::vector<std::pair<uint8_t, uint8_t>>{{1, 0x1F}, {2, 0xFF}, {3, 0xFF}})
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!(mask & (1 << bit))) continue;
+            std::vector<uint8_t> cdb = {0x03, 0, 0, 0, 0x1E, 0};
+            cdb[byte] |= uint8_t(1 << bit);
+            std::vector<uint8_t> s;
+            ScsiResult r = readData(cdb, s, 30);
+            ASSERT_TRUE(IsGood(r)) << "byte " << int(byte) << " bit " << bit;
+            ASSERT_EQ(s.size(), 30u);
+            EXPECT_EQ(s[0], 0x70);
+            EXPECT_EQ(s[2], 0x00) << "byte " << int(byte) << " bit " << bit;
+            EXPECT_EQ(s[12], 0x00);
+            EXPECT_TRUE(IsGood(requestSense(s, 30)));
+            EXPECT_EQ(s[2], 0x00);
+            ++sent;
+        }
+    EXPECT_EQ(sent, 21);
+    // A pending unit attention is still what it reports.
+    drive().postUnitAttention(asc::kNotReadyToReady);
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(IsGood(readData({0x03, 0x01, 0, 0, 0x1E, 0}, s, 30)));
+    EXPECT_EQ(s[2] & 0x0F, key::kUnitAttention);
+    EXPECT_EQ(s[12], 0x28);
+    EXPECT_TRUE(IsCheck(send({0x00, 0x01, 0, 0, 0, 0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+}
+
 TEST_F(Sim, TheLunFieldAndTheVendorControlBitsAreIgnored) {
     makeDrive();
     for (uint8_t lun = 0; lun < 8; ++lun) {
@@ -308,6 +339,56 @@ TEST_F(Sim, UnloadHoldAndLoad) {
     EXPECT_TRUE(IsCheck(send({0x1B, 0, 0, 0, 1, 0}), key::kNotReady, asc::kMediumNotPresent));
     EXPECT_TRUE(IsCheck(send({0x08, 0, 0, 2, 0, 0}), key::kNotReady, asc::kMediumNotPresent));
     EXPECT_TRUE(IsCheck(send({0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0}), key::kNotReady, asc::kMediumNotPresent));
+}
+
+TEST_F(Sim, PreventedRemovalAndTheUnloadCommandByPersonality) {
+    for (const char* profile : {"VRK-M2", "VRK-M2/VQ/SCSI", "VRK-M2/KRT/SCSI", "VRK-M2/KRT/SATA"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        const bool krt = std::string(profile).find("KRT") != std::string::npos;
+        ASSERT_TRUE(IsGood(send({0x1E, 0, 0, 0, 1, 0})));  // prevent
+        ScsiResult r = send({0x1B, 0, 0, 0, 0, 0});
+        if (krt) {
+            // The KRT prevent locks the front panel's eject button only.
+            EXPECT_TRUE(IsGood(r));
+            EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+        } else {
+            EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kMediumRemovalPrevented));
+            EXPECT_TRUE(IsGood(tur()));
+        }
+    }
+}
+
+TEST_F(Sim, VrkP3UnloadHoldAndControlByte) {
+    makeDrive("VRK-P3");
+    // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of the control byte; the others take them.
+    EXPECT_TRUE(IsCheck(send({0x10, 0, 0, 0, 0, 0xC0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_TRUE(IsCheck(send({0x1B, 0, 0, 0, 0, 0xC0}), key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_TRUE(IsGood(tur())) << "the refused unload did nothing";
+    EXPECT_TRUE(IsGood(send({0x00, 0, 0, 0, 0, 0xC0})));
+    EXPECT_TRUE(IsGood(send({0x0A, 0, 0, 0, 0, 0xC0})));
+    // While an immediate unload runs, TEST UNIT READY reports the removal, then no medium.
+    ASSERT_TRUE(IsGood(send({0x1B, 1, 0, 0, 0, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, AscQ{0x5A, 0x01}));
+    clock().sleepFor(std::chrono::seconds(60));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    // A held cartridge waits for an initializing command.
+    drive().insertCartridge(drive().newCartridge(drive().defaultCartridgeSpec()), false);
+    ASSERT_TRUE(IsGood(tur()));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kInitializingCommandRequired));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x01, 0})));
+    EXPECT_TRUE(IsGood(tur()));
+    // The other drives answer BUSY during the unload and report a held cartridge as not present.
+    makeDrive("VRK-M2");
+    EXPECT_TRUE(IsGood(send({0x10, 0, 0, 0, 0, 0xC0})));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x01, 0})));
+    clock().sleepFor(std::chrono::seconds(60));
+    ASSERT_TRUE(IsGood(tur()));
+    ASSERT_TRUE(IsGood(send({0x1B, 1, 0, 0, 0, 0})));
+    EXPECT_EQ(status::kBusy, tur().status);
 }
 
 TEST_F(Sim, AnUnloadedCartridgeComesBackWhenAsked) {

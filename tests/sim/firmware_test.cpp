@@ -129,6 +129,22 @@ TEST_F(Firmware, ALoadedTapeIsInTheWayButAHeldOneIsEjected) {
     EXPECT_EQ("M2A7", revision());
 }
 
+TEST_F(Firmware, ADownloadWhileTheTapeCalibratesIsRefused) {
+    emptyDrive();
+    drive().insertCartridge(drive().newCartridge(drive().defaultCartridgeSpec()), true);
+    ASSERT_TRUE(IsCheck(tur(), key::kNotReady, asc::kBecomingReady));
+    const auto img = image("VRK-M2", "M2A7", 9000);
+    EXPECT_TRUE(IsCheck(writeBuffer(0x04, 0, 0, {img.begin(), img.begin() + 8192}), key::kIllegalRequest,
+                        asc::kDownloadWhileCalibrating));
+    EXPECT_EQ(0u, installs());
+    // Once the tape is ready it is in the way as any loaded tape is.
+    clock().sleepFor(drive().profile().timing.load + drive().profile().timing.calibration + std::chrono::seconds(1));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady));
+    EXPECT_TRUE(IsCheck(writeBuffer(0x04, 0, 0, {img.begin(), img.begin() + 8192}), key::kHardwareError,
+                        asc::kInternalTargetFailure));
+    EXPECT_EQ("V420", revision());
+}
+
 TEST_F(Firmware, APersonalityChangeNeedsTheOverride) {
     emptyDrive();
     const auto krt = image("VRK-M2", "M2K1", 20000, personalityNumber(Personality::Krt));

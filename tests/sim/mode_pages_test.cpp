@@ -638,6 +638,7 @@ TEST_F(Pages, AResetBringsBackTheDefaultsButKeepsSavedPages) {
     ASSERT_TRUE(IsGood(modeSelect(true, per)));
     drive().hardReset();
     EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, AscQ{0x29, 0x02}));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady));
     simtest::Reply cur = modeSense(true, 0, 0x3F, 0xFFFF), def = modeSense(true, 2, 0x3F, 0xFFFF);
     ASSERT_EQ(cur.data.size(), def.data.size());
     EXPECT_EQ(drive().modeSettings().blockLength, 0u);

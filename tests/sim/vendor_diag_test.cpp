@@ -25,6 +25,26 @@ TEST_F(VendorDiag, ResetThenAUnitAttention) {
     EXPECT_TRUE(IsGood(tur()));
 }
 
+TEST_F(VendorDiag, TheVqResetAlsoReportsTheMediumChange) {
+    makeDrive("VRK-M2/VQ/SCSI");
+    ASSERT_TRUE(IsGood(specialAction(0, 0x80)));
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(IsGood(requestSense(s, 30)));
+    EXPECT_EQ(s[2], key::kUnitAttention);
+    EXPECT_EQ(s[12], 0x29);
+    EXPECT_EQ(s[13], 0x02);
+    ASSERT_TRUE(IsGood(requestSense(s, 30)));
+    EXPECT_EQ(s[2], key::kUnitAttention);
+    EXPECT_EQ(s[12], 0x28);
+    EXPECT_EQ(s[13], 0x00);
+    EXPECT_TRUE(IsGood(tur()));
+    // The other personalities report the reset alone.
+    makeDrive("VRK-M2/KRT/SCSI");
+    ASSERT_TRUE(IsGood(specialAction(0, 0x80)));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, AscQ{0x29, 0x02}));
+    EXPECT_TRUE(IsGood(tur()));
+}
+
 TEST_F(VendorDiag, PowerCycleIsByteFiveTwo) {
     makeDrive("VRK-P3");
     ASSERT_TRUE(IsGood(specialAction(0, 0x02)));
