@@ -8,9 +8,10 @@
 // not wider than the width). Parameters 4 and 8 appear in INQUIRY page 0xFF; parameter 0x218 is the
 // repair code, which makes the self test fail with the sense the code translates to.
 //
-// Page 0x99, special actions (page length 0x12): one bit in byte 4 or byte 5, bytes 6-21 zero; no
-// bit is no action. More than one bit, or the undefined bits 4-7 of byte 4, are refused with
-// 5/26/00 pointing at the byte.
+// Page 0x99, special actions (page length 0x12): at most one bit in byte 4 and one in byte 5, bytes
+// 6-21 zero; no bit is no action. More than one bit in a byte, or the undefined bits 4-7 of byte 4,
+// are refused with 5/26/00 pointing at the byte. With a bit in each byte the byte-4 action runs
+// first (the Send Diagnostics dialog always sends its byte-4 choice beside the byte-5 one).
 //   byte 5: 0x80 reset (hard reset: unit attention 29/xx, rewind, reservations cleared);
 //           0x40 mark the cartridge a code-update tape, 0x20 clear the mark; 0x10 optimize;
 //           0x08 copy the long-form event log to SRAM (boot monitor only, else 5/2C/00);
@@ -106,6 +107,39 @@ void restart(Command& cmd, bool withinCommand = false) {
                     withinCommand ? Ns(0) : recovery);
 }
 
+// The action of byte 4; false when it was refused.
+bool byte4Action(Command& cmd, uint8_t b4) {
+    DriveCore& core = cmd.core();
+    switch (b4) {
+        case 0x08:
+            setSystemParameter(core, kRepairCodeParameter, 0);
+            logEvent(core, 0x0505, "Repair code cleared");
+            return true;
+        case 0x04: {
+            EventLogState& ev = core.ext<EventLogState>();
+            ev.flashFrom = ev.next;
+            return true;
+        }
+        case 0x02: {
+            IdentityState& id = core.ext<IdentityState>();
+            id.diagnosticParameters.clear();
+            id.makerSerial.reset();
+            core.ext<DiagnosticState>().selfTestFailure.reset();
+            for (auto& [k, p] : core.ext<ConsoleState>().params) p.value = p.defaultValue;
+            core.skipCalibration = false;
+            setPersonalityOverride(core, false);
+            logEvent(core, 0x0506, "System area cleared");
+            return true;
+        }
+        case 0x01:
+            if (!needReadyMedium(cmd)) return false;
+            makeWorm(*core.cartridge);
+            logEvent(core, 0x0507, "Cartridge made a Glacet tape");
+            return true;
+        default: return true;  // no action
+    }
+}
+
 void specialActions(Command& cmd, const uint8_t* page, size_t) {
     if (!checkPageLength(cmd, page, 0x12)) return;
     for (size_t i = 6; i < 22; ++i)
@@ -113,7 +147,8 @@ void specialActions(Command& cmd, const uint8_t* page, size_t) {
     const uint8_t b4 = page[4], b5 = page[5];
     if (b4 & 0xF0) return cmd.check(listField(4, be::highestSetBit(b4)));
     if (std::popcount(b4) > 1) return cmd.check(listField(4, be::highestSetBit(b4)));
-    if (std::popcount(b5) > 1 || (b4 && b5)) return cmd.check(listField(5, be::highestSetBit(b5)));
+    if (std::popcount(b5) > 1) return cmd.check(listField(5, be::highestSetBit(b5)));
+    if (b4 && !byte4Action(cmd, b4)) return;
     DriveCore& core = cmd.core();
     VendorDiagState& st = diagState(core);
     switch (b5) {
@@ -147,34 +182,6 @@ void specialActions(Command& cmd, const uint8_t* page, size_t) {
         case 0x01:
             captureBugcheck(core);
             return restart(cmd);
-        default: break;
-    }
-    switch (b4) {
-        case 0x08:
-            setSystemParameter(core, kRepairCodeParameter, 0);
-            logEvent(core, 0x0505, "Repair code cleared");
-            return;
-        case 0x04: {
-            EventLogState& ev = core.ext<EventLogState>();
-            ev.flashFrom = ev.next;
-            return;
-        }
-        case 0x02: {
-            IdentityState& id = core.ext<IdentityState>();
-            id.diagnosticParameters.clear();
-            id.makerSerial.reset();
-            core.ext<DiagnosticState>().selfTestFailure.reset();
-            for (auto& [k, p] : core.ext<ConsoleState>().params) p.value = p.defaultValue;
-            core.skipCalibration = false;
-            setPersonalityOverride(core, false);
-            logEvent(core, 0x0506, "System area cleared");
-            return;
-        }
-        case 0x01:
-            if (!needReadyMedium(cmd)) return;
-            makeWorm(*core.cartridge);
-            logEvent(core, 0x0507, "Cartridge made a Glacet tape");
-            return;
         default: return;  // no action
     }
 }

@@ -60,7 +60,7 @@ TEST_F(VendorDiag, PageNinetyNineFields) {
     struct Case {
         uint8_t b4, b5;
         uint16_t pointer;
-    } cases[] = {{0x1F, 0, 4}, {0x80, 0, 4}, {0, 0x84, 5}, {0x08, 0x80, 5}};
+    } cases[] = {{0x1F, 0, 4}, {0x80, 0, 4}, {0, 0x84, 5}, {0x08, 0x84, 5}};
     for (const Case& c : cases) {
         ScsiResult r = specialAction(c.b4, c.b5);
         EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kInvalidFieldInParameterList)) << int(c.b4) << "/" << int(c.b5);
@@ -73,6 +73,22 @@ TEST_F(VendorDiag, PageNinetyNineFields) {
     EXPECT_TRUE(IsCheck(sendDiagnostic(p), key::kIllegalRequest, asc::kInvalidFieldInParameterList));
     EXPECT_TRUE(IsCheck(specialAction(0, 0x08), key::kIllegalRequest, asc::kCommandSequenceError))
         << "the event log is copied by the boot monitor only";
+}
+
+// The Send Diagnostics dialog always sends its byte-4 choice beside the byte-5 one.
+TEST_F(VendorDiag, ABitInEachByteRunsBothActions) {
+    makeDrive("VRK-M2");
+    std::vector<uint8_t> p = {0x98, 0, 0, 0x0C, 0, 0, 0, 4, 4, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};
+    ASSERT_TRUE(IsGood(sendDiagnostic(p)));
+    ASSERT_TRUE(IsGood(specialAction(0x02, 0x80)));  // clear the system area, then reset
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, AscQ{0x29, 0x02}));
+    std::vector<uint8_t> ff;
+    ASSERT_TRUE(IsGood(inquiryPage(0xFF, 46, ff)));
+    EXPECT_EQ(0u, be::get32(ff.data() + 14)) << "the byte-4 action ran too";
+    // A byte-4 action that is refused stops the command before the byte-5 one.
+    drive().removeCartridge();
+    EXPECT_TRUE(IsCheck(specialAction(0x01, 0x80), key::kNotReady, asc::kMediumNotPresent));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent)) << "no reset came first";
 }
 
 TEST_F(VendorDiag, SystemParametersShowInPageFF) {
