@@ -1,5 +1,6 @@
 #include "shell/kestrelix_doc.h"
 
+#include "platform/afx/core/afxcontext.h"
 #include "shell/log_buffer.h"
 
 IMPLEMENT_DYNCREATE(CKestrelixDoc, CRichEditDoc)
@@ -12,7 +13,8 @@ CKestrelixDoc::CKestrelixDoc() {
 }
 
 CKestrelixDoc::~CKestrelixDoc() {
-    if (g_pLogBuffer) {
+    // A worker that still runs writes its last lines here; the buffer stays for it.
+    if (g_pLogBuffer && afx::context().runningThreads() == 0) {
         delete g_pLogBuffer;
         g_pLogBuffer = nullptr;
     }

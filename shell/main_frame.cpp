@@ -82,7 +82,9 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
-    if (g_pCurrentDevice) {
+    // A worker still inside a device command (one that outlived the wait at close) returns into
+    // the device object and goes on to the log: both are left to it and end with the process.
+    if (g_pCurrentDevice && afx::context().runningThreads() == 0) {
         delete g_pCurrentDevice;
         g_pCurrentDevice = nullptr;
     }
