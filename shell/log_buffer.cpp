@@ -32,7 +32,9 @@ CStringArray& CLogBuffer::FetchNewLines() {
 void CLogBuffer::ClearNewLines() {
     CSingleLock lock(&m_Lock, TRUE);
     m_NewLines.SetSize(0);
-    m_bDirty = 0;
+    // A line appended after the fetch is still to be taken: it keeps the buffer dirty, so the next
+    // pull shows it even when nothing is logged after it.
+    m_bDirty = m_nCursor < m_Lines.GetSize() ? 1 : 0;
 }
 
 int CLogBuffer::GetLineCount() {
