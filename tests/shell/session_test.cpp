@@ -2,7 +2,9 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
+#include "platform/afx/core/afxfile.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/resource_b.h"
 #include "shell/log_buffer.h"
@@ -49,6 +51,57 @@ TEST_F(Session, ClosingWhileAWorkerIsInsideALongCommandLeavesItTheDeviceAndTheLo
     const std::string stop = "-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n";
     ASSERT_GT(log.size(), stop.size());
     EXPECT_EQ(log.substr(log.size() - stop.size()), stop);
+}
+
+
+// A file that logs while it is written, as a worker does while the user saves the log.
+class LoggingFile : public CMemFile {
+public:
+    void Write(const void* lpBuf, UINT nCount) override {
+        CMemFile::Write(lpBuf, nCount);
+        if (!logged_) {
+            logged_ = true;
+            g_pLogBuffer->AppendLine("written during the save\n", FALSE);
+        }
+    }
+
+private:
+    bool logged_ = false;
+};
+
+std::string withCarriageReturns(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(Session, ASaveDuringWhichTheLogDropsItsOldestLinesWritesEveryLineStillHeld) {
+    startConnected();
+    // One line more than the log keeps: the next line logged drops the oldest 20,001.
+    while (g_pLogBuffer->GetLineCount() <= CLogBuffer::kTrimAbove) {
+        CString line;
+        line.Format("line %d\n", g_pLogBuffer->GetLineCount());
+        g_pLogBuffer->AppendLine(line, FALSE);
+    }
+    const std::string first = g_pLogBuffer->GetLine(0).GetString();
+
+    LoggingFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        doc()->Serialize(ar);
+        ar.Close();
+    }
+    const std::string saved(file.Data().begin(), file.Data().end());
+    ASSERT_EQ(g_pLogBuffer->GetLineCount(), CLogBuffer::kTrimTo + 1);
+    // What was written before the drop, then every line the log holds now, the late one last.
+    const std::string held = withCarriageReturns(logText());
+    ASSERT_GT(saved.size(), held.size());
+    EXPECT_EQ(saved.substr(0, withCarriageReturns(first).size()), withCarriageReturns(first));
+    EXPECT_TRUE(saved.compare(saved.size() - held.size(), held.size(), held) == 0)
+        << "lines still held are missing from the saved file";
 }
 
 }  // namespace
