@@ -104,5 +104,24 @@ TEST_F(Session, ASaveDuringWhichTheLogDropsItsOldestLinesWritesEveryLineStillHel
         << "lines still held are missing from the saved file";
 }
 
+
+TEST_F(Session, PressingCloseAgainWhileTheCloseWaitsForAWorkerClosesOnce) {
+    startConnected();
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    ASSERT_EQ(g_bBusy, 1);
+    // The second press of the close box arrives while the first close waits for the worker.
+    ASSERT_TRUE(::PostMessageA(frame()->m_hWnd, WM_CLOSE, 0, 0));
+    closeApp();
+    EXPECT_EQ(app().m_pMainWnd, nullptr);
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    // The settings were stored, once the window was gone.
+    std::string file = tmp().read("Kestrelix.config");
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file.substr(0, 4), std::string("\x0A\0\0\0", 4));
+}
+
 }  // namespace
 }  // namespace shelltest
