@@ -2,6 +2,7 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include "apps/kestrelix/program_end.h"
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
@@ -121,6 +122,22 @@ TEST_F(Session, PressingCloseAgainWhileTheCloseWaitsForAWorkerClosesOnce) {
     std::string file = tmp().read("Kestrelix.config");
     ASSERT_GE(file.size(), 4u);
     EXPECT_EQ(file.substr(0, 4), std::string("\x0A\0\0\0", 4));
+}
+
+
+TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    startConnected();
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    closeApp();
+    ASSERT_EQ(afx::context().runningThreads(), 1);
+    // The storage stack and the static objects are not torn down under the worker.
+    EXPECT_EXIT(EndKestrelix(3), ::testing::ExitedWithCode(3), "");
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    EXPECT_EQ(EndKestrelix(4), 4) << "with no worker left main() returns";
 }
 
 }  // namespace
