@@ -1,5 +1,6 @@
 #include "shell/kestrelix_doc.h"
 
+#include "platform/afx/core/afxcontext.h"
 #include "shell/log_buffer.h"
 
 IMPLEMENT_DYNCREATE(CKestrelixDoc, CRichEditDoc)
@@ -12,7 +13,8 @@ CKestrelixDoc::CKestrelixDoc() {
 }
 
 CKestrelixDoc::~CKestrelixDoc() {
-    if (g_pLogBuffer) {
+    // A worker that still runs writes its last lines here; the buffer stays for it.
+    if (g_pLogBuffer && afx::context().runningThreads() == 0) {
         delete g_pLogBuffer;
         g_pLogBuffer = nullptr;
     }
@@ -51,16 +53,12 @@ void CKestrelixDoc::Serialize(CArchive& ar) {
         return;
     }
     if (!g_pLogBuffer) return;
-    // The count is read again after every line, so lines logged during the save are written too.
-    for (int i = 0; i < g_pLogBuffer->GetLineCount(); ++i) {
-        CString line;
-        try {
-            line = g_pLogBuffer->GetLine(i);
-        } catch (CInvalidArgException* e) {
-            // The buffer dropped its oldest lines meanwhile: what is left is written from here on.
-            e->Delete();
-            break;
-        }
+    // The end is looked at again after every line, so lines logged during the save are written
+    // too; and when a trim drops the oldest lines meanwhile, the save follows the lines it has not
+    // written yet to their new places instead of skipping over them.
+    LONGLONG dropped = 0;
+    CString line;
+    for (int i = 0; g_pLogBuffer->GetLineFollowingTrims(i, dropped, line); ++i) {
         CString out;
         for (int k = 0; k < line.GetLength(); ++k) {
             if (line[k] == '\n')

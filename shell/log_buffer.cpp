@@ -17,6 +17,7 @@ void CLogBuffer::AppendLine(CString text, BOOL bStamp) {
         INT_PTR removed = count - kTrimTo;
         m_Lines.RemoveAt(0, removed);
         m_nCursor = m_nCursor > removed ? m_nCursor - static_cast<int>(removed) : 0;
+        m_nDropped += removed;
     }
     if (text[0] == '\n') m_Lines.Add("\n" + prefix + text.Mid(1));
     else m_Lines.Add(prefix + text);
@@ -32,7 +33,9 @@ CStringArray& CLogBuffer::FetchNewLines() {
 void CLogBuffer::ClearNewLines() {
     CSingleLock lock(&m_Lock, TRUE);
     m_NewLines.SetSize(0);
-    m_bDirty = 0;
+    // A line appended after the fetch is still to be taken: it keeps the buffer dirty, so the next
+    // pull shows it even when nothing is logged after it.
+    m_bDirty = m_nCursor < m_Lines.GetSize() ? 1 : 0;
 }
 
 int CLogBuffer::GetLineCount() {
@@ -43,6 +46,18 @@ int CLogBuffer::GetLineCount() {
 CString CLogBuffer::GetLine(int nIndex) {
     CSingleLock lock(&m_Lock, TRUE);
     return m_Lines.GetAt(nIndex);
+}
+
+BOOL CLogBuffer::GetLineFollowingTrims(int& nIndex, LONGLONG& nDropped, CString& line) {
+    CSingleLock lock(&m_Lock, TRUE);
+    // The lines still held moved to the front by as many as were dropped; the ones dropped before
+    // the reader came to them are gone.
+    const LONGLONG index = nIndex - (m_nDropped - nDropped);
+    nDropped = m_nDropped;
+    nIndex = index > 0 ? static_cast<int>(index) : 0;
+    if (nIndex >= m_Lines.GetSize()) return FALSE;
+    line = m_Lines.GetAt(nIndex);
+    return TRUE;
 }
 
 int CLogBuffer::GetCursor() {

@@ -27,6 +27,10 @@ public:
     int GetLineCount();
     // A copy of one line; an index outside 0..count-1 raises CInvalidArgException.
     CString GetLine(int nIndex);
+    // For a reader that walks the lines while others append (the save): the line at nIndex once
+    // the index has followed the lines dropped since the reader's last call, whose count of dropped
+    // lines it keeps in nDropped (0 at its start). FALSE at the end of the lines.
+    BOOL GetLineFollowingTrims(int& nIndex, LONGLONG& nDropped, CString& line);
 
     static constexpr int kTrimAbove = 220000;
     static constexpr int kTrimTo = 200000;
@@ -39,6 +43,7 @@ private:
     CStringArray m_NewLines;
     std::atomic<int> m_bDirty{0};
     int m_nCursor = 0;
+    LONGLONG m_nDropped = 0;  // lines dropped by trims so far
     CSemaphore m_Lock;
 };
 

@@ -82,7 +82,9 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
-    if (g_pCurrentDevice) {
+    // A worker still inside a device command (one that outlived the wait at close) returns into
+    // the device object and goes on to the log: both are left to it and end with the process.
+    if (g_pCurrentDevice && afx::context().runningThreads() == 0) {
         delete g_pCurrentDevice;
         g_pCurrentDevice = nullptr;
     }
@@ -165,12 +167,17 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnClose() {
+    // A second close while this one waits (the user presses the close box again) is the same
+    // request: taken twice, the window would be destroyed under the waiting one.
+    if (m_bClosing) return;
     // A worker that still runs would go on using the device and the log after they are gone: it
     // is asked to stop, as Stop Test asks it, and given a while to end.
     if (afx::context().runningThreads() > 0) {
+        m_bClosing = TRUE;
         g_bUserAbort = 1;
         afx::ui::runUntil([] { return afx::context().runningThreads() == 0; },
                           pf::clock().now() + pf::Ms(kWorkerEndWaitMs));
+        m_bClosing = FALSE;
     }
     // The log is never offered for saving at exit.
     if (CView* view = GetActiveView())

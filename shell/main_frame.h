@@ -88,6 +88,7 @@ private:
     CDialogBar m_wndDlgBar;
     UINT_PTR m_nDocTimer = 0;
     UINT_PTR m_nThroughputTimer = 0;
+    BOOL m_bClosing = FALSE;  // a close is waiting for a worker to end
 
     DECLARE_MESSAGE_MAP()
 };

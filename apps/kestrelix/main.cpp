@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "apps/kestrelix/commands.h"
+#include "apps/kestrelix/program_end.h"
 #include "apps/kestrelix/resources.h"
 #include "platform/afx/qt/afxqt.h"
 #include "platform/win32/storage/configured.h"
@@ -26,5 +27,5 @@ int main(int argc, char** argv) {
 
     afx::ui::installResources(KestrelixResources());
     RegisterKestrelixCommands();
-    return RunUserInterface(argc, argv);
+    return EndKestrelix(RunUserInterface(argc, argv));
 }

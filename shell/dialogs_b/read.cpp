@@ -197,7 +197,8 @@ void RunRead(CReadBlock& b) {
     ULONGLONG completed = 0;
     if (fromFile) {
         const bool opened = patternFile.m_hFile != CFile::hFileNull;
-        for (ULONGLONG pass = 1; pass <= count && !g_bUserAbort && opened; ++pass) {
+        // A failed run sends nothing more, so its remaining passes are not gone through either.
+        for (ULONGLONG pass = 1; pass <= count && !g_bUserAbort && opened && !failed; ++pass) {
             UINT got = 0;
             try {
                 patternFile.SeekToBegin();

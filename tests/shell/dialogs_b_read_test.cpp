@@ -274,6 +274,36 @@ TEST_F(ReadDialog, ProgressFollowsTheCommandsOrThePasses) {
     }
 }
 
+// Once a run with a pattern file has failed, its remaining passes are not gone through: with a
+// large file count the worker would otherwise stay busy reading the file over and over.
+TEST_F(ReadDialog, AFailedRunWithAPatternFileGoesThroughNoFurtherPasses) {
+    using Steps = std::vector<WPARAM>;
+    tmp().write("pattern.bin", std::string(32, '\x01'));
+    g_Settings.m_pReadSettings->SetPatternFile("C:\\pattern.bin");
+    writeTape(std::vector<Bytes>(8, filled(16, 0x01)));
+    {
+        // The READ of the first pass fails: that pass ends the run.
+        auto medium = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                                   sim::Sense::fixed(sim::key::kMediumError, sim::asc::kUnrecoveredReadError),
+                                                   {.opcode = 0x08, .nth = 1});
+        ProgressRelay relay(frame());
+        run(ID_SCSI_READ, IDD_READ, read({.transfer = "16", .loops = "4", .pattern = IDC_READ_FILE_CONTENTS}));
+        EXPECT_EQ(reads().size(), 1u);
+        EXPECT_EQ(relay.progress, (Steps{0, 0, 25, 25, 0}));
+        EXPECT_EQ(newLog().find("Completed command count"), std::string::npos) << newLog();
+    }
+    {
+        // The MODE SENSE before the loop fails: no pass at all.
+        auto sense = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                                  sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb),
+                                                  {.opcode = 0x1A});
+        ProgressRelay relay(frame());
+        run(ID_SCSI_READ, IDD_READ, read({.transfer = "16", .loops = "4", .pattern = IDC_READ_FILE_CONTENTS}));
+        EXPECT_TRUE(reads().empty());
+        EXPECT_EQ(relay.progress, (Steps{0, 0, 0, 0}));
+    }
+}
+
 TEST_F(ReadDialog, AComparisonErrorStopsTheRunAtItsByte) {
     writeTape(std::vector<Bytes>(3, filled(64, 0x01)));
     drive_->clear();

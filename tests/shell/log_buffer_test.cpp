@@ -57,15 +57,31 @@ TEST_F(LogBuffer, PullTakesEachLineOnceAndTheClearResetsDirty) {
     CStringArray& first = buf.FetchNewLines();
     ASSERT_EQ(2, first.GetSize());
     EXPECT_STREQ("a\n", first[0]);
-    buf.AppendLine("c\n", FALSE);  // after the fetch, before the clear
     buf.ClearNewLines();
-    EXPECT_FALSE(buf.IsDirty()) << "the late line waits for a later append to set dirty";
+    EXPECT_FALSE(buf.IsDirty()) << "everything was taken";
+    buf.AppendLine("c\n", FALSE);
+    EXPECT_TRUE(buf.IsDirty());
     CStringArray& second = buf.FetchNewLines();
     ASSERT_EQ(1, second.GetSize()) << "it is taken by the next pull";
     EXPECT_STREQ("c\n", second[0]);
     buf.ClearNewLines();
     EXPECT_EQ(0, buf.FetchNewLines().GetSize());
     EXPECT_EQ(3, buf.GetLineCount()) << "pulling never removes lines";
+}
+
+// A worker's last line, written while the screen takes the lines before it, must still reach
+// the screen at the next pull although nothing is logged after it.
+TEST_F(LogBuffer, ALineWrittenDuringAPullIsTakenByTheNextOne) {
+    buf.AppendLine("a\n", FALSE);
+    ASSERT_EQ(1, buf.FetchNewLines().GetSize());
+    buf.AppendLine("-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n", FALSE);  // before the clear
+    buf.ClearNewLines();
+    ASSERT_TRUE(buf.IsDirty()) << "the late line is not fetched yet";
+    CStringArray& next = buf.FetchNewLines();
+    ASSERT_EQ(1, next.GetSize());
+    EXPECT_STREQ("-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n", next[0]);
+    buf.ClearNewLines();
+    EXPECT_FALSE(buf.IsDirty());
 }
 
 TEST_F(LogBuffer, TrimDropsTheOldestDownTo200000AndMovesTheCursor) {

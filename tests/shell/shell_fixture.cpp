@@ -60,6 +60,9 @@ void ShellFixture::TearDown() {
     if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
     app_.reset();
     drv_.reset();
+    // A log left to a worker that outlived the window.
+    delete g_pLogBuffer;
+    g_pLogBuffer = nullptr;
     ClearCommandRegistrations();
     // The store of the test's folder goes while the test's context still exists (its font belongs
     // to the window model of that context).

@@ -1,0 +1,144 @@
+// Kestrelix as people use it, on the scripted driver against virtual drives: sessions that cross
+// the shell, the command dialogs, their workers and the close of the program.
+#include <gtest/gtest.h>
+
+#include "apps/kestrelix/program_end.h"
+#include "platform/afx/core/afxarchive.h"
+#include "platform/afx/core/afxcontext.h"
+#include "platform/afx/core/afxfile.h"
+#include "shell/SettingsStore.h"
+#include "shell/dialogs_b/resource_b.h"
+#include "shell/log_buffer.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "sim/drive.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class Session : public ShellFixture {
+protected:
+    void startConnected(const std::string& profile = "VRK-M2") {
+        addDrive(profile);
+        startApp();
+        tick(2000);  // the splash screen goes
+        connect();
+    }
+};
+
+TEST_F(Session, ClosingWhileAWorkerIsInsideALongCommandLeavesItTheDeviceAndTheLog) {
+    startConnected();
+    // A long erase that the drive never finishes: the command ends at its time-out of 18000 s,
+    // long after the close has stopped waiting for the worker.
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    ASSERT_EQ(g_bBusy, 1);
+
+    closeApp();
+    EXPECT_EQ(afx::context().runningThreads(), 1);
+    CScsiDevice* device = g_pCurrentDevice;
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(g_pLogBuffer, nullptr);
+
+    // The command times out; the worker reports it through the device and its log and ends.
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    EXPECT_EQ(g_pCurrentDevice, device);
+    const std::string log = logText();
+    EXPECT_NE(log.find("CDB: 19 01 00 00 00 00\n"), std::string::npos);
+    EXPECT_NE(log.find("ERROR (Microsoft O.S.): 1117 (0x045D)"), std::string::npos);
+    const std::string stop = "-------PREVIOUS PROCESS TERMINATED BY USER!!!!-------\n";
+    ASSERT_GT(log.size(), stop.size());
+    EXPECT_EQ(log.substr(log.size() - stop.size()), stop);
+}
+
+
+// A file that logs while it is written, as a worker does while the user saves the log.
+class LoggingFile : public CMemFile {
+public:
+    void Write(const void* lpBuf, UINT nCount) override {
+        CMemFile::Write(lpBuf, nCount);
+        if (!logged_) {
+            logged_ = true;
+            g_pLogBuffer->AppendLine("written during the save\n", FALSE);
+        }
+    }
+
+private:
+    bool logged_ = false;
+};
+
+std::string withCarriageReturns(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(Session, ASaveDuringWhichTheLogDropsItsOldestLinesWritesEveryLineStillHeld) {
+    startConnected();
+    // One line more than the log keeps: the next line logged drops the oldest 20,001.
+    while (g_pLogBuffer->GetLineCount() <= CLogBuffer::kTrimAbove) {
+        CString line;
+        line.Format("line %d\n", g_pLogBuffer->GetLineCount());
+        g_pLogBuffer->AppendLine(line, FALSE);
+    }
+    const std::string first = g_pLogBuffer->GetLine(0).GetString();
+
+    LoggingFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        doc()->Serialize(ar);
+        ar.Close();
+    }
+    const std::string saved(file.Data().begin(), file.Data().end());
+    ASSERT_EQ(g_pLogBuffer->GetLineCount(), CLogBuffer::kTrimTo + 1);
+    // What was written before the drop, then every line the log holds now, the late one last.
+    const std::string held = withCarriageReturns(logText());
+    ASSERT_GT(saved.size(), held.size());
+    EXPECT_EQ(saved.substr(0, withCarriageReturns(first).size()), withCarriageReturns(first));
+    EXPECT_TRUE(saved.compare(saved.size() - held.size(), held.size(), held) == 0)
+        << "lines still held are missing from the saved file";
+}
+
+
+TEST_F(Session, PressingCloseAgainWhileTheCloseWaitsForAWorkerClosesOnce) {
+    startConnected();
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    ASSERT_EQ(g_bBusy, 1);
+    // The second press of the close box arrives while the first close waits for the worker.
+    ASSERT_TRUE(::PostMessageA(frame()->m_hWnd, WM_CLOSE, 0, 0));
+    closeApp();
+    EXPECT_EQ(app().m_pMainWnd, nullptr);
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    // The settings were stored, once the window was gone.
+    std::string file = tmp().read("Kestrelix.config");
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file.substr(0, 4), std::string("\x0A\0\0\0", 4));
+}
+
+
+TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    startConnected();
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    closeApp();
+    ASSERT_EQ(afx::context().runningThreads(), 1);
+    // The storage stack and the static objects are not torn down under the worker.
+    EXPECT_EXIT(EndKestrelix(3), ::testing::ExitedWithCode(3), "");
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    EXPECT_EQ(EndKestrelix(4), 4) << "with no worker left main() returns";
+}
+
+}  // namespace
+}  // namespace shelltest
