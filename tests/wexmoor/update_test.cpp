@@ -262,6 +262,16 @@ TEST_F(RealUpdate, InteractiveUpdateOnTheConsole) {
     auto f = resetsOnTheDownload();
     EXPECT_EQ(run({"update", "-i", iniPath(), "-p", fw}, true), 4);
     EXPECT_TRUE(logged("Firmware file: RAPI.FMR"));
+    // The prompts and warnings of the window are lines of their own, never run together.
+    std::string log = logText();
+    for (const char* line : {"Press Enter to start the firmware update, or Q to quit.",
+                             "Press Enter to choose the firmware file, or Q to quit.",
+                             "Do not interrupt the update or switch the device off while it runs.",
+                             "The update first unloads the medium or initializes the library:",
+                             "make sure that no other program is using the device",
+                             "and that its medium may be unloaded.",
+                             "Press Enter to update the firmware now, or Q to quit."})
+        EXPECT_NE(log.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n" << log;
     EXPECT_TRUE(logged("line2: UPDATING THE FIRMWARE - DO NOT INTERRUPT OR SWITCH OFF"));
     EXPECT_EQ(countOpcode(*drive, 0x3B), 1);
     EXPECT_TRUE(logged("WEXMOOR8590"));
