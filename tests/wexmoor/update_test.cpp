@@ -363,7 +363,8 @@ TEST_F(FirmwareDownload, UpdateTakesTheDriveToTheImagesRevision) {
         << out();
     start();
     EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 0) << out();
-    EXPECT_NE(out().find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos) << out();
+    // The dots of the wait after the download end their line.
+    EXPECT_NE(out().find("..\nIdentification now: MORVALE  VRK-M2           V430"), std::string::npos) << out();
     EXPECT_NE(out().find("The firmware update completed."), std::string::npos) << out();
     EXPECT_EQ(revision(*drive), "V430");
     // The image went in pieces of 8192 bytes with mode 4, then a zero-length mode 5.
