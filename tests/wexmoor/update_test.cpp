@@ -99,6 +99,8 @@ TEST_F(Updates, WithoutTheWindowNothingIsUpdated) {
     EXPECT_EQ(run(args({"autosim", "-c"})), 5);
     EXPECT_NE(out().find("Tape drives and libraries (SCSI pass-through):\n"), std::string::npos) << out();
     EXPECT_NE(out().find("No firmware update was attempted.\n"), std::string::npos) << out();
+    // The operator is told why nothing was updated.
+    EXPECT_NE(out().find("No full-screen window (-c): no device was updated.\n"), std::string::npos) << out();
     EXPECT_FALSE(logged("File found:"));
     // Without a console and without -c the window cannot be made: an error, never a quiet success.
     start();
