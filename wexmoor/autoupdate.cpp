@@ -497,8 +497,12 @@ int run_autoupdate(bool check_only) {
         print_banner_lines(true);
     }
     if (r.cancelled) {
-        // Without the window the first dialog ends the run before any update, as a cancel does.
-        log_printf(wx.opt.console ? "No full-screen window: no device updated\n" : "Operator cancel\n");
+        // Without the window the first dialog ends the run before any update, as a cancel does:
+        // say so where the operator sees it.
+        if (wx.opt.console)
+            out_msg(0x6161);
+        else
+            log_printf("Operator cancel\n");
         error_set_exit(EXIT_WX_QUIT);
     }
     if (r.attempts == 0) out_msg(0x6160);

@@ -80,13 +80,18 @@ int write_error(const char* file, long offset, int mode, uint32_t adrs, long len
 // The wait after the final command: steps of 2 seconds until `total` seconds since the start.
 void final_delay(DWORD start, int total) {
     int elapsed = static_cast<int>((GetTickCount() - start) / 1000);
+    bool dots = false;
     for (int left = total - elapsed; left > 0; left -= 2) {
         if (!wx.simulation) Sleep(2000);
-        if (wx.fullscreen)
+        if (wx.fullscreen) {
             con_spinner();
-        else
+        } else {
             screen_write(".");
+            dots = true;
+        }
     }
+    // The line of dots ends before the next text.
+    if (dots) screen_write("\n");
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ const msgsig k_table[] = {
     {0x6143, 0x6143, "", "autoupdate: status"},
     {0x6150, 0x6150, "i", "autoupdate: count of updates (count)"},
     {0x6160, 0x6160, "", "autoupdate: nothing attempted"},
+    {0x6161, 0x6161, "", "autoupdate: no full-screen window, nothing updated"},
     {0x6210, 0x6211, "", "autoupdate dialog title"},
     {0x6215, 0x6215, "", "autoupdate: no device item"},
     {0x6221, 0x6222, "", "autoupdate dialog help"},

@@ -260,9 +260,9 @@ int run_status(bool simulated) {
     std::string filter = busfilter_text(wx.busfilter);
     int n = scsienumerate(SE_LIST_STATUS);
     if (n < 0) {
-        error_print(EP_LOG);
+        // No host adapter to search is no report: the error is printed when the program ends.
         out_msg(0x6820, filter);
-        return EXIT_WX_SUCCESS;
+        return EXIT_WX_ERROR;
     }
     int counts[10] = {};
     int next_state = 0;

@@ -456,6 +456,12 @@ TEST_F(ReportVerbs, NoStorageStackMeansNoHostAdapter) {
     start();
     EXPECT_EQ(run({"list", "-b", "scsi", "-i", iniPath()}), 4);
     EXPECT_NE(out().find("WEXMOOR8115: No SCSI/FC host adapters found"), std::string::npos) << out();
+    // status says so too, and does not end as a report of nothing to do.
+    start();
+    EXPECT_EQ(run({"status", "-r", "-i", iniPath()}), 4);
+    size_t none = out().find("No devices found.");
+    size_t err = out().find("status error: WEXMOOR8115: No host adapters found");
+    EXPECT_TRUE(none != std::string::npos && err != std::string::npos && none < err) << out();
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ TEST_F(Updates, WithoutTheWindowNothingIsUpdated) {
     EXPECT_EQ(run(args({"autosim", "-c"})), 5);
     EXPECT_NE(out().find("Tape drives and libraries (SCSI pass-through):\n"), std::string::npos) << out();
     EXPECT_NE(out().find("No firmware update was attempted.\n"), std::string::npos) << out();
+    // The operator is told why nothing was updated.
+    EXPECT_NE(out().find("No full-screen window (-c): no device was updated.\n"), std::string::npos) << out();
     EXPECT_FALSE(logged("File found:"));
     // Without a console and without -c the window cannot be made: an error, never a quiet success.
     start();
@@ -262,6 +264,16 @@ TEST_F(RealUpdate, InteractiveUpdateOnTheConsole) {
     auto f = resetsOnTheDownload();
     EXPECT_EQ(run({"update", "-i", iniPath(), "-p", fw}, true), 4);
     EXPECT_TRUE(logged("Firmware file: RAPI.FMR"));
+    // The prompts and warnings of the window are lines of their own, never run together.
+    std::string log = logText();
+    for (const char* line : {"Press Enter to start the firmware update, or Q to quit.",
+                             "Press Enter to choose the firmware file, or Q to quit.",
+                             "Do not interrupt the update or switch the device off while it runs.",
+                             "The update first unloads the medium or initializes the library:",
+                             "make sure that no other program is using the device",
+                             "and that its medium may be unloaded.",
+                             "Press Enter to update the firmware now, or Q to quit."})
+        EXPECT_NE(log.find("\n" + std::string(line) + "\n"), std::string::npos) << line << "\n" << log;
     EXPECT_TRUE(logged("line2: UPDATING THE FIRMWARE - DO NOT INTERRUPT OR SWITCH OFF"));
     EXPECT_EQ(countOpcode(*drive, 0x3B), 1);
     EXPECT_TRUE(logged("WEXMOOR8590"));
@@ -353,7 +365,8 @@ TEST_F(FirmwareDownload, UpdateTakesTheDriveToTheImagesRevision) {
         << out();
     start();
     EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 0) << out();
-    EXPECT_NE(out().find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos) << out();
+    // The dots of the wait after the download end their line.
+    EXPECT_NE(out().find("..\nIdentification now: MORVALE  VRK-M2           V430"), std::string::npos) << out();
     EXPECT_NE(out().find("The firmware update completed."), std::string::npos) << out();
     EXPECT_EQ(revision(*drive), "V430");
     // The image went in pieces of 8192 bytes with mode 4, then a zero-length mode 5.
