@@ -86,10 +86,8 @@ std::optional<Sense> checkList(const LogPageSet& set, const uint8_t* p, size_t n
         if (!d || !d->writable || int(code) <= previousPage) return refuse(o, 5);
         if (p[o + 1]) return refuse(o + 1, be::highestSetBit(p[o + 1]));
         const size_t length = be::get16(p + o + 2);
-        if (set.wholePageSelects ? length != d->fullLength() - 4 : o + 4 + length > n) {
-            if (set.wholePageSelects) return refuse(o + 2, 7);
-            return invalidCdbField(7, 7);  // the page runs past the list
-        }
+        if (set.wholePageSelects && length != d->fullLength() - 4) return refuse(o + 2, 7);
+        if (o + 4 + length > n) return invalidCdbField(7, 7);  // the page runs past the list
         const size_t end = o + 4 + length;
         int previousCode = -1;
         for (size_t q = o + 4; q < end;) {

@@ -275,6 +275,21 @@ TEST_F(Logs, WholePageListLengths) {
     }
 }
 
+// A list length that is a valid sum of pages but ends inside the second page: the drive reads
+// nothing past the list and takes nothing from it.
+TEST_F(Logs, ASecondPagePastTheListIsRefused) {
+    makeDrive("VRK-M2");
+    std::vector<uint8_t> list = errorBlock(0x02, 7);
+    std::vector<uint8_t> c = compressionBlock(0x1234);
+    list.insert(list.end(), c.begin(), c.end());  // 0x90 bytes in the buffer
+    ScsiResult r = logSelect(false, false, 1, list, 0x80);
+    ASSERT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    EXPECT_TRUE(HasPointer(r, true, 7, 7));
+    EXPECT_EQ(paramValue(logSense(1, 0x02).data, 0x0000), 0);  // nothing applied
+    EXPECT_TRUE(IsGood(logSelect(false, false, 1, list, 0x90)));
+    EXPECT_EQ(paramValue(logSense(1, 0x02).data, 0x0000), 7);
+}
+
 // ---- LOG SELECT: the parameter blocks -----------------------------------------------------------
 
 struct BlockRow {
