@@ -282,10 +282,13 @@ i16 utilities::GetCompressionStats(CompressionStats* stats, i16 check) {
             LogSettings();
             dmarst("A");
             mustPass(cdb10(0x4D, 0, 0x72, 0, 0, 0, 0, 0, 80, 0));
+            // A parameter past the bytes the drive returned is missing, whatever an earlier answer
+            // left at its place in the read buffer.
+            const ui32 returned = get_f_stats("BR");
             CompressionStats s{};
             for (ui32 n = 0; n < 10; ++n) {
                 const CompressionParam& p = kCompressionParams[n];
-                if (get_byte("R", p.codeAt) != n) {
+                if (p.valueAt + p.valueBytes > returned || get_byte("R", p.codeAt) != n) {
                     log_msg(" - Param code 0x%02X not found at address 0x%04X", n, p.codeAt);
                     stepFailed();
                 }

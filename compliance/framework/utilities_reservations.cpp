@@ -31,6 +31,21 @@ bool in(const ui8 (&set)[N], ui16 op) {
     return std::find(set, set + N, op) != set + N;
 }
 
+// The answer of the last data-in command at offset 0 of the read buffer. Bytes past those the drive
+// returned read as 0, never as what an earlier answer left there (a drive without a reservation
+// returns only the header of READ RESERVATION).
+class Answer {
+public:
+    Answer() : returned_(get_f_stats("BR")) {}
+    ui32 returned() const { return returned_; }
+    ui8 byte(ui32 at) const { return at + 1 <= returned_ ? get_byte("R", at) : 0; }
+    ui16 word(ui32 at) const { return at + 2 <= returned_ ? static_cast<ui16>(get_int("R", at)) : 0; }
+    ui32 dword(ui32 at) const { return at + 4 <= returned_ ? get_long("R", at) : 0; }
+
+private:
+    ui32 returned_;
+};
+
 bool standAlone(int personality) { return personality == 0 || personality == 3 || personality == 4 || personality == 5; }
 
 // Always accepted from another initiator under RESERVE(6) and RESERVE(10).
@@ -78,14 +93,18 @@ i16 utilities::PersResInReadKeys(PersResKeyList* list) {
             LogSettings();
             dmarst("A");
             mustPass(cdb10(0x5E, 0, 0, 0, 0, 0, 0, 0, 136, 0));
+            const Answer answer;
             PersResKeyList keys{};
-            keys.generation = get_long("R", 0);
-            keys.additionalLength = get_long("R", 4);
-            // The drive's length may promise more keys than the 136 bytes asked for hold.
-            const ui32 count = std::min<ui32>(keys.additionalLength / 8, PersResKeyList::kMaxKeys);
+            keys.generation = answer.dword(0);
+            keys.additionalLength = answer.dword(4);
+            // The drive's length may promise more keys than the 136 bytes asked for hold, or than
+            // it returned.
+            const ui32 returnedKeys = answer.returned() > 8 ? (answer.returned() - 8) / 8 : 0;
+            const ui32 count =
+                std::min<ui32>({keys.additionalLength / 8, PersResKeyList::kMaxKeys, returnedKeys});
             for (ui32 n = 0; n < count; ++n) {
-                keys.keys[n].high = get_long("R", 8 + 8 * n);
-                keys.keys[n].low = get_long("R", 12 + 8 * n);
+                keys.keys[n].high = answer.dword(8 + 8 * n);
+                keys.keys[n].low = answer.dword(12 + 8 * n);
             }
             if (list) *list = keys;
         },
@@ -100,15 +119,16 @@ i16 utilities::PersResInReadRes(PersResReservation* record) {
             LogSettings();
             dmarst("A");
             mustPass(cdb10(0x5E, 1, 0, 0, 0, 0, 0, 0, 24, 0));
+            const Answer answer;
             PersResReservation r{};
-            r.generation = get_long("R", 0);
-            r.additionalLength = get_long("R", 4);
-            r.keyHigh = get_long("R", 8);
-            r.keyLow = get_long("R", 12);
-            r.scopeAddress = get_long("R", 16);
-            r.reserved = get_byte("R", 20);
-            r.scopeAndType = get_byte("R", 21);
-            r.extent = static_cast<ui16>(get_int("R", 22));
+            r.generation = answer.dword(0);
+            r.additionalLength = answer.dword(4);
+            r.keyHigh = answer.dword(8);
+            r.keyLow = answer.dword(12);
+            r.scopeAddress = answer.dword(16);
+            r.reserved = answer.byte(20);
+            r.scopeAndType = answer.byte(21);
+            r.extent = answer.word(22);
             if (record) *record = r;
         },
         " - Passed perisis. res. in read res.", " - Failed perisis. res. in read res.");

@@ -211,7 +211,10 @@ i16 preflight(const ui8* cdb, ui8 n, Transfer& t) {
                     logNoBlockSizeBox();
                     return ZEDAZ_NO_BLOCK_SIZE;
                 }
-                t.length = static_cast<ui32>(static_cast<uint64_t>(t.length) * s.blksz);
+                // A count of blocks whose bytes pass 32 bits can never fit: kept at the largest
+                // length, so that the room check refuses it instead of a wrapped, small one.
+                const uint64_t bytes = static_cast<uint64_t>(t.length) * s.blksz;
+                t.length = bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ui32>(bytes);
             }
         }
     }

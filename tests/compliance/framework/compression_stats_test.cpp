@@ -45,7 +45,8 @@ protected:
         connect();
         drive_->setAnswer([this](const sim::ScsiRequest& r, sim::ScsiResult& res) {
             if (r.cdb[0] != 0x4D || (r.cdb[2] & 0x3F) != 0x32) return false;
-            const auto b = page_.bytes();
+            auto b = page_.bytes();
+            if (answered_ < b.size()) b.resize(answered_);
             res.transferred = std::min<uint32_t>(static_cast<uint32_t>(b.size()), r.transferLength);
             std::memcpy(r.data, b.data(), res.transferred);
             return true;
@@ -53,6 +54,7 @@ protected:
     }
     bool logged(const std::string& line) { return log().contains(line + "\n"); }
     Page page_;
+    size_t answered_ = 80;  // the bytes of the page the drive returns
     utilities u_;
 };
 
@@ -152,6 +154,28 @@ TEST_F(CompressionStatsTest, ParameterNotInItsPlace) {
     EXPECT_EQ(1, u_.GetCompressionStats(&s, 0));
     EXPECT_TRUE(logged(" - Param code 0x03 not found at address 0x0019"));
     EXPECT_FALSE(logged(" - Mbytes read from tape = 0"));
+}
+
+// A drive that returns only part of the page: the parameters it left out are missing, although an
+// earlier whole answer still lies at their places in the read buffer.
+TEST_F(CompressionStatsTest, ParametersPastAShortAnswerAreMissing) {
+    page_.readRatio = 100;
+    page_.writeRatio = 100;
+    page_.amounts = {1, 0, 1, 0, 1, 0, 1, 0};
+    ASSERT_EQ(0, u_.GetCompressionStats(nullptr, 1)) << log().text();
+    answered_ = 40;  // parameters 0 to 4
+    page_.amounts = {9, 0, 9, 0, 9, 0, 9, 0};
+    log().clear();
+    CompressionStats s{};
+    EXPECT_EQ(1, u_.GetCompressionStats(&s, 1));
+    EXPECT_TRUE(logged(" - Param code 0x05 not found at address 0x0029")) << log().text();
+    EXPECT_TRUE(logged(" - Failed retrieving present compression stats"));
+    EXPECT_EQ(0u, s.mbytesToHost);  // the record is not filled
+    // Cut inside a parameter's value: that parameter is missing too.
+    answered_ = 30;
+    log().clear();
+    EXPECT_EQ(1, u_.GetCompressionStats(nullptr, 0));
+    EXPECT_TRUE(logged(" - Param code 0x03 not found at address 0x0019")) << log().text();
 }
 
 }  // namespace

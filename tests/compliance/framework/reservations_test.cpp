@@ -119,6 +119,15 @@ TEST_F(Reservations, PersistentReservationOfOneInitiatorAndItsClearingByTheOther
     ASSERT_EQ(0, u_.PersResInReadKeys(&keys));
     EXPECT_EQ(0u, keys.additionalLength);
     EXPECT_GT(keys.generation, generation);
+    EXPECT_EQ(0u, keys.keys[0].high);  // not the key an earlier answer left in the read buffer
+    // Without a reservation the drive returns the header alone: no key and no type of the
+    // reservation read before.
+    res = {};
+    ASSERT_EQ(0, u_.PersResInReadRes(&res));
+    EXPECT_EQ(0u, res.additionalLength);
+    EXPECT_EQ(0u, res.keyHigh);
+    EXPECT_EQ(0u, res.keyLow);
+    EXPECT_EQ(0, res.scopeAndType);
     asSecond();
     EXPECT_EQ(0, u_.CheckCmdUnderRes(0x00, 0));
 }

@@ -249,6 +249,25 @@ TEST_F(ZedazIssue, FixedTransfersNeedABlockSize) {
     EXPECT_EQ((std::vector<ui8>{0x08, 0x03, 0, 0, 5, 0}), lastCdb());
 }
 
+// Blocks times block size past 32 bits is far more than the buffer holds: refused, not wrapped
+// round to a small length that would pass the room check.
+TEST_F(ZedazIssue, AFixedTransferOfMoreThan4GiBIsRefused) {
+    drive_->setFixedBlockLength(0x10000);
+    set_fixed(1);
+    blk_size(0x10000);
+    const uint64_t before = received();
+    log().clear();
+    EXPECT_EQ(ZEDAZ_NO_ROOM, read6(0x10000));   // 4 GiB exactly: would wrap to 0
+    EXPECT_EQ(ZEDAZ_NO_ROOM, write6(0x10001));  // wraps to 64 KiB
+    EXPECT_EQ(before, received());
+    EXPECT_EQ(2, log().count("ITECHLIB_OUT_OF_SYSTEM_RESOURCES"));
+    ui32 length = 0;
+    const ui8 cdb[6] = {0x08, 0x01, 0x01, 0x00, 0x00, 0x00};
+    EXPECT_EQ(ZEDAZ_NO_ROOM, check_cdb(cdb, 6, &length));
+    EXPECT_EQ(0u, get_g_info("rd_ptr"));
+    EXPECT_EQ(0u, get_g_info("wrt_ptr"));
+}
+
 TEST_F(ZedazIssue, ATransferThatReachesTheBufferEndIsRefused) {
     set_fixed(0);
     ASSERT_EQ(0, dmaset("W", 0xFF0000));
