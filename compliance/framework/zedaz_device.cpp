@@ -1,5 +1,7 @@
 #include "compliance/framework/zedaz_device.h"
 
+#include <atomic>
+
 #include "device/device.h"
 #include "shell/log_buffer.h"
 
@@ -7,30 +9,40 @@ namespace zedaz::device {
 
 namespace {
 const ui8 kNoSense[SENSE_AREA_LENGTH] = {};
+
+// A request refused before it reached the drive (longer than the adapter takes, or the device's
+// lock not taken) leaves the device's byte count of the command before; the tester must not move
+// its pointers by bytes this command never moved.
+std::atomic<bool> g_lastUnsent{false};
+
+ui32 noteSent(ui32 result) {
+    g_lastUnsent = result == RC_BUFFER_OVERRUN || result == RC_SEMAPHORE_UNAVAILABLE;
+    return result;
 }
+}  // namespace
 
 bool present() { return g_pCurrentDevice != nullptr; }
 
 ui32 sendIn(const ui8* cdb, ui8 cdbLength, ui32 length, ui8* data, bool quiet, ui16 timeout, bool forceLog,
             bool dumpLimit) {
     if (!g_pCurrentDevice) return kNoDeviceResult;
-    return g_pCurrentDevice->SendCdbIn(cdb, cdbLength, length, data, quiet, timeout, forceLog, dumpLimit);
+    return noteSent(g_pCurrentDevice->SendCdbIn(cdb, cdbLength, length, data, quiet, timeout, forceLog, dumpLimit));
 }
 
 ui32 sendOut(const ui8* cdb, ui8 cdbLength, ui32 length, ui8* data, bool quiet, ui16 timeout, bool forceLog,
              bool dumpLimit) {
     if (!g_pCurrentDevice) return kNoDeviceResult;
-    return g_pCurrentDevice->SendCdbOut(cdb, cdbLength, length, data, quiet, timeout, forceLog, dumpLimit);
+    return noteSent(g_pCurrentDevice->SendCdbOut(cdb, cdbLength, length, data, quiet, timeout, forceLog, dumpLimit));
 }
 
 ui32 sendNoData(const ui8* cdb, ui8 cdbLength, bool quiet, ui16 timeout, bool forceLog) {
     if (!g_pCurrentDevice) return kNoDeviceResult;
-    return g_pCurrentDevice->SendCdbNoData(cdb, cdbLength, quiet, timeout, forceLog);
+    return noteSent(g_pCurrentDevice->SendCdbNoData(cdb, cdbLength, quiet, timeout, forceLog));
 }
 
 ui8 lastStatus() { return g_pCurrentDevice ? g_pCurrentDevice->GetLastStatus() : 0xFF; }
 
-ui32 transferred() { return g_pCurrentDevice ? g_pCurrentDevice->GetTransferred() : 0; }
+ui32 transferred() { return g_pCurrentDevice && !g_lastUnsent ? g_pCurrentDevice->GetTransferred() : 0; }
 
 ui32 lastResult() { return g_pCurrentDevice ? g_pCurrentDevice->GetLastResult() : 0; }
 

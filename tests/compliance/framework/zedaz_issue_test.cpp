@@ -305,6 +305,24 @@ TEST_F(ZedazIssue, ReadPointerWrapsBeforeTheNextMaximumTransferWouldReachTheEnd)
     EXPECT_EQ(0u, get_g_info("rd_ptr"));
 }
 
+TEST_F(ZedazIssue, ARequestTheAdapterRefusesMovesNoPointer) {
+    set_fixed(0);
+    setfill_buf("W");
+    ASSERT_EQ(0, fillpr(3, 0, 0x20000));
+    ASSERT_EQ(0, write6(0x8000));
+    ASSERT_EQ(0x8000u, get_g_info("wrt_ptr"));
+    const uint64_t before = received();
+    // Longer than the adapter takes: the device refuses it without sending anything.
+    EXPECT_EQ(ZEDAZ_SYSTEM_FAILURE, write6(0x10001));
+    EXPECT_EQ(before, received());
+    EXPECT_EQ(0x8000u, get_g_info("wrt_ptr")) << "the pointer moved by the bytes of the command before";
+    EXPECT_EQ(0u, get_f_stats("BW"));
+    // The next command that is sent counts again.
+    EXPECT_EQ(0, write6(0x8000));
+    EXPECT_EQ(0x10000u, get_g_info("wrt_ptr"));
+    EXPECT_EQ(0x8000u, get_f_stats("BW"));
+}
+
 TEST_F(ZedazIssue, HardwareCompareOfReads) {
     set_fixed(0);
     ASSERT_EQ(0, xfermode("DMAHC", 0x10000));
