@@ -54,6 +54,18 @@ const char* ordinal_suffix(long n) {
     }
 }
 
+// Whether every offset the download addresses fits the 24 bits below the buffer ID; an image that
+// reaches further would send its end to another buffer. Segment-form and fixed offsets are the
+// device's own addressing, and one write is sent at the initial offset.
+bool offsets_fit(const updatealg* a, uint32_t flags, long count) {
+    if (flags & (UA_SEGOFS | UA_FIXEDOFFSET | UA_ONEWRITE)) return true;
+    long end = static_cast<long>(a->ua_wrbuf_offset) + ((flags & UA_PREPEND48) ? 48 : 0) + count;
+    // With EOFIRMWARE the closing zero-length transfer goes to the end itself, unless it goes back
+    // to the initial offset.
+    long last = ((flags & UA_EOFIRMWARE) && !(flags & UA_RESETOFFSET)) ? end : end - 1;
+    return last <= 0xFFFFFF;
+}
+
 // Everything one download holds, released on every return.
 struct dnl {
     FILE* f = nullptr;
@@ -209,13 +221,15 @@ long download(scsidev* d, int mode, const updatealg* a, const char* file, long i
     }
 
     if (!writing) {
-        uint32_t count = static_cast<uint32_t>(readcount);
-        if (a->ua_image_fixedsize && count != a->ua_image_fixedsize)
+        // The whole count is compared: an image of 4 GiB and more never wraps to a size that passes.
+        long count = readcount;
+        if (a->ua_image_fixedsize && count != static_cast<long>(a->ua_image_fixedsize))
             return error_msg(0x8190, std::string(file), static_cast<int32_t>(count),
                              static_cast<int32_t>(a->ua_image_fixedsize));
         // An empty image is never firmware.
         if (count == 0 || (a->ua_image_pagesize && count % a->ua_image_pagesize) ||
-            (a->ua_image_minsize && count < a->ua_image_minsize) || (a->ua_image_maxsize && count > a->ua_image_maxsize))
+            (a->ua_image_minsize && count < static_cast<long>(a->ua_image_minsize)) ||
+            (a->ua_image_maxsize && count > static_cast<long>(a->ua_image_maxsize)) || !offsets_fit(a, flags, count))
             return error_msg(0x8180, std::string(file), static_cast<int32_t>(count));
         if (mode == DNLCMD_CHECK && updatealg_needs_dos(a)) {
             if (!wx.simulation) return error_msg(0x8210);

@@ -153,6 +153,13 @@ TEST_F(Images, SizeAndSignatureRulesOfTheAlgorithms) {
         {"dorwick_ait", bytes(4096), "f.rom", -1, "WEXMOOR8170"},  // the signature comes first
         {"dorwick_ultrium", ultrium, "f.img", 1015808, nullptr},
         {"exabyte_mammoth", bytes(300), "f.i", -1, "WEXMOOR8180"},
+        // Offsets have 24 bits below the buffer ID: the last byte, and with EOFIRMWARE the closing
+        // zero-length transfer, must lie below 0x1000000.
+        {"morvale_vrk", bytes(0x1000000 - 4096), "f.img", 0x1000000 - 4096, nullptr},
+        {"morvale_vrk", bytes(0x1000000), "f.img", -1, "WEXMOOR8180: \"%s\": Firmware image size 16777216 is not valid"},
+        {"exabyte_vxa", bytes(0x1000000), "f.trb", 0x1000000, nullptr},
+        {"exabyte_vxa", bytes(0x1000000 + 1), "f.trb", -1, "WEXMOOR8180"},
+        {"vq_library", bytes(0x1000000 + 1), "f.fmr", 0x1000000 + 1, nullptr},  // every transfer at one offset
     };
     for (const Case& c : cases) {
         std::string path = file(c.name, c.image);

@@ -222,6 +222,19 @@ TEST_F(RealUpdate, ABadImageIsRefusedAndTheDriveIsNotTouched) {
     EXPECT_TRUE(sentOnly({0x00, 0x12})) << "only the enumeration's INQUIRY commands";
 }
 
+TEST_F(Updates, AnImageReachingPastTheOffsetFieldIsRefusedAndTheDriveIsNotTouched) {
+    auto drive = makeDrive("VRK-M2");
+    attach(addAdapter(), 1, drive);
+    writeIni({"VRK-M2"}, kAuto + drives());
+    // 16 MiB: the closing zero-length transfer would go to offset 0x1000000, i.e. buffer 1.
+    tmp().write("fw/BIG.IMG", std::string(0x1000000, 'b'));
+    drive->clearTrace();
+    EXPECT_EQ(run(args({"update", "-f", "BIG.IMG"})), 4);
+    EXPECT_TRUE(logged("update error: WEXMOOR8180: \"" + fw + "\\BIG.IMG\": Firmware image size 16777216 is not valid"))
+        << out();
+    EXPECT_EQ(countOpcode(*drive, 0x3B), 0);
+}
+
 TEST_F(RealUpdate, UpdateFailsWhenTheDriveComesBackWithTheOldRevision) {
     auto f = resetsOnTheDownload();
     EXPECT_EQ(run(args({"update", "-f", "RAPI.FMR"})), 4);
