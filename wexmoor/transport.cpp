@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/win32/storage/storage.h"
 #include "platform/win32/windows.h"
@@ -28,6 +30,24 @@ transportstate& ts() {
 struct sptd_block {
     SCSI_PASS_THROUGH_DIRECT sptd;
     uint8_t sense[18];
+};
+
+// A data buffer on the boundary the adapter asks of direct transfers, used in place of a caller's
+// buffer that is not on it. It starts on a page, so it also spans the fewest pages.
+class aligned_buffer {
+public:
+    aligned_buffer(size_t size, uint32_t mask) : align_(4096) {
+        while (align_ <= mask) align_ <<= 1;
+        p_ = static_cast<uint8_t*>(::operator new(size ? size : 1, std::align_val_t(align_), std::nothrow));
+    }
+    ~aligned_buffer() { ::operator delete(p_, std::align_val_t(align_)); }
+    aligned_buffer(const aligned_buffer&) = delete;
+    aligned_buffer& operator=(const aligned_buffer&) = delete;
+    uint8_t* get() const { return p_; }
+
+private:
+    size_t align_;
+    uint8_t* p_;
 };
 
 std::string system_text(uint32_t code) {
@@ -203,6 +223,16 @@ int scsi_execute(scsidev* d, int dir, const uint8_t* cdb, void* data, uint32_t l
     b.sptd.DataTransferLength = dir == DIR_NONE ? 0 : len;
     b.sptd.TimeOutValue = static_cast<ULONG>(seconds);
     b.sptd.DataBuffer = dir == DIR_NONE ? nullptr : data;
+    std::unique_ptr<aligned_buffer> bounce;
+    if (dir != DIR_NONE && len && (reinterpret_cast<uintptr_t>(data) & d->alignmask)) {
+        bounce = std::make_unique<aligned_buffer>(len, d->alignmask);
+        if (!bounce->get()) {
+            fail_os(ERROR_NOT_ENOUGH_MEMORY);
+            return -1;
+        }
+        if (dir == DIR_OUT) std::memcpy(bounce->get(), data, len);
+        b.sptd.DataBuffer = bounce->get();
+    }
     b.sptd.SenseInfoOffset = offsetof(sptd_block, sense);
     std::memcpy(b.sptd.Cdb, cdb, static_cast<size_t>(b.sptd.CdbLength));
 
@@ -212,6 +242,7 @@ int scsi_execute(scsidev* d, int dir, const uint8_t* cdb, void* data, uint32_t l
         fail_os(GetLastError());
         return -1;
     }
+    if (bounce && dir == DIR_IN) std::memcpy(data, bounce->get(), len);
     int status = b.sptd.ScsiStatus;
     if (status == 0) return 0;
     wx_lastfail.lastclass = ERRCLASS_STAT;

@@ -394,6 +394,16 @@ TEST_F(FirmwareDownload, UpdateTakesTheDriveToTheImagesRevision) {
     EXPECT_NE(out().find("##FwStateOutOfDate=0\n"), std::string::npos);
 }
 
+TEST_F(FirmwareDownload, DataBuffersMeetTheAdaptersAlignment) {
+    // The adapter takes direct data buffers on 512-byte boundaries only.
+    auto drive = makeDrive("VRK-M2");
+    pf::win32::storage::AdapterSpec spec;
+    spec.alignmentMask = 0x1FF;
+    attach(addAdapter(spec), 1, drive);
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 0) << out();
+    EXPECT_EQ(revision(*drive), "V430");
+}
+
 TEST_F(FirmwareDownload, AutoupdateUpdatesEveryOutOfDateDrive) {
     auto m2 = makeDrive("VRK-M2");
     auto hvrk = makeDrive("HVRK320");
