@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/storage/sg/sg_backend.h"
@@ -226,3 +227,45 @@ TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {
 
 }  // namespace
 }  // namespace storagetest
+// Descriptor-format answers: the ATA Status Return descriptor is found wherever it lies, whatever
+// sense key the translation chose for the device's error, and never read past the sense bytes.
+TEST(SgAta, TheStatusReturnDescriptorIsFoundWithinTheSenseOnly) {
+    const std::vector<BYTE> ataReturn = {0x09, 0x0C, 0x00, 0x10, 0x00, 0x01, 0x00, 0x22,
+                                         0x00, 0x33, 0x00, 0x44, 0xE0, 0x51};  // ID not found
+    auto answer = [](BYTE key, BYTE asc, std::vector<BYTE> descriptors, size_t cut = 0) {
+        ScsiOutcome a;
+        a.status = 2;
+        std::vector<BYTE> s = {0x72, key, asc, 0, 0, 0, 0, static_cast<BYTE>(descriptors.size())};
+        s.insert(s.end(), descriptors.begin(), descriptors.end());
+        if (cut) s.resize(s.size() - cut);
+        std::memcpy(a.sense.data(), s.data(), s.size());
+        a.senseLength = static_cast<BYTE>(s.size());
+        return a;
+    };
+    std::vector<BYTE> information = {0x00, 0x0A, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // another descriptor first
+    std::vector<BYTE> behind = information;
+    behind.insert(behind.end(), ataReturn.begin(), ataReturn.end());
+    std::vector<BYTE> shortReturn = {0x09, 0x02, 0x00, 0x10};  // too short to hold the registers
+    shortReturn.insert(shortReturn.end(), information.begin(), information.end());
+    struct {
+        const char* what;
+        ScsiOutcome sense;
+        bool registers;
+    } cases[] = {
+        {"ILLEGAL REQUEST 21/00 with the registers", answer(0x05, 0x21, ataReturn), true},
+        {"MEDIUM ERROR with the registers", answer(0x03, 0x11, ataReturn), true},
+        {"after another descriptor", answer(0x0B, 0x00, behind), true},
+        {"ILLEGAL REQUEST 20/00 without them", answer(0x05, 0x20, information), false},
+        {"a descriptor cut by the sense length", answer(0x01, 0x00, ataReturn, 1), false},
+        {"a descriptor too short for the registers", answer(0x01, 0x00, shortReturn), false},
+        {"a unit attention without them", answer(0x06, 0x29, {}), false},
+    };
+    for (auto& c : cases) {
+        AtaOutcome o;
+        ASSERT_EQ(c.registers, sg::satRegisters(c.sense, &o)) << c.what;
+        if (c.registers) {
+            EXPECT_EQ((std::array<BYTE, 8>{0x10, 0x01, 0x22, 0x33, 0x44, 0xE0, 0x51, 0}), o.current) << c.what;
+        }
+    }
+}
+

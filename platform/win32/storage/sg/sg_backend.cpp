@@ -207,11 +207,13 @@ bool satRegisters(const ScsiOutcome& a, AtaOutcome* out) {
     const BYTE* s = a.sense.data();
     const BYTE code = s[0] & 0x7F;
     if (code == 0x72 || code == 0x73) {
-        if ((s[1] & 0x0F) == 0x05) return false;  // ILLEGAL REQUEST: no ATA pass-through here
+        // The ATA Status Return descriptor says the command ran, whatever sense key the translation
+        // chose for the device's error (an ID-not-found comes as ILLEGAL REQUEST, an uncorrectable
+        // error as MEDIUM ERROR). Without it, ILLEGAL REQUEST means no ATA pass-through here.
         size_t end = std::min<size_t>(8u + s[7], a.senseLength);
         for (size_t at = 8; at + 1 < end; at += 2 + s[at + 1]) {
             const BYTE* d = s + at;
-            if (d[0] != 0x09 || at + 14 > end) continue;
+            if (d[0] != 0x09 || d[1] < 0x0C || at + 14 > end) continue;
             out->current = {d[3], d[5], d[7], d[9], d[11], d[12], d[13], 0};
             if (d[2] & 1) out->previous = {0, d[4], d[6], d[8], d[10], 0, 0, 0};
             return true;
