@@ -101,9 +101,27 @@ TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     ASSERT_TRUE(ata);
     EXPECT_EQ(BusTypeAta, ata->busType);
     EXPECT_FALSE(sg::readSgHost(root, 5));
-    // A host that takes more than a 32-bit length can say reports the largest whole-sector length.
+    // A host that takes more than one request can carry reports the largest whole-sector length
+    // that fits the pass-through's int.
     write(root + "/class/scsi_host/host2/max_sectors", "16777216\n");
-    EXPECT_EQ(0xFFFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
+    EXPECT_EQ(0x7FFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
+}
+
+TEST_F(FakeSysfs, ALengthThePassThroughCannotCarryIsRefusedBeforeTheDeviceIsOpened) {
+    auto d = sg::scanSgDevices(root, tmp().path() + "/nodes");
+    ASSERT_FALSE(d.empty());
+    auto lun = sg::makeSgLun(d[0]);
+    const BYTE read6[6] = {0x08, 0, 0, 0, 0, 0};
+    BYTE byte = 0;
+    ScsiCommand c;
+    c.cdb = read6;
+    c.cdbLength = 6;
+    c.direction = Direction::In;
+    c.data = &byte;
+    c.length = 0x80000000u;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), lun->execute(c).error);
+    c.length = 1;  // the node does not exist
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), lun->execute(c).error);
 }
 
 TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerHost) {
@@ -225,8 +243,6 @@ TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {
     EXPECT_EQ(0x50, o.current[6]);
 }
 
-}  // namespace
-}  // namespace storagetest
 // Descriptor-format answers: the ATA Status Return descriptor is found wherever it lies, whatever
 // sense key the translation chose for the device's error, and never read past the sense bytes.
 TEST(SgAta, TheStatusReturnDescriptorIsFoundWithinTheSenseOnly) {
@@ -269,3 +285,5 @@ TEST(SgAta, TheStatusReturnDescriptorIsFoundWithinTheSenseOnly) {
     }
 }
 
+}  // namespace
+}  // namespace storagetest

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 
@@ -165,6 +166,9 @@ bool IscsiSession::aliveLocked() {
 }
 
 ScsiOutcome IscsiSession::execute(int lun, const ScsiCommand& c) {
+    // libiscsi takes the expected length as an int; a longer one would turn negative.
+    if (c.direction != Direction::None && c.length > static_cast<DWORD>(INT_MAX))
+        return ScsiOutcome::failed(ERROR_INVALID_PARAMETER);
     std::lock_guard<std::mutex> g(m_);
     if (!aliveLocked()) {
         if (DWORD e = loginLocked()) return ScsiOutcome::failed(e);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -28,6 +29,9 @@ public:
     }
 
     ScsiOutcome execute(const ScsiCommand& c) override {
+        // The pass-through takes a length of type int; a longer one would go out without its data.
+        if (c.direction != Direction::None && c.length > static_cast<DWORD>(INT_MAX))
+            return ScsiOutcome::failed(ERROR_INVALID_PARAMETER);
         int fd = descriptor();
         if (fd < 0) return ScsiOutcome::failed(errorFromErrno(-fd));
         sg_pt_base* pt = construct_scsi_pt_obj();
