@@ -141,6 +141,22 @@ TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerH
     pf::win32::storage::install(nullptr);
 }
 
+TEST_F(FakeSysfs, TheAdapterTakesAnIdNoUnitOfItsHostSitsAt) {
+    unit("sg4", "pci0000:00/host2/port-2:1/end_device-2:1/target2:0:7/2:0:7:0", 1, "MORVALE ", "VRK-P3          ",
+         "V100", "");
+    useSettings("[sg]\nenabled = yes\nsysfs = " + root + "\ndev = " + tmp().path() + "/nodes\n");
+    ConfiguredStack cs = installConfiguredStack();
+    ASSERT_EQ(2, cs.stack->adapterCount());
+    EXPECT_EQ(7, cs.stack->adapter(0)->initiatorId);    // the ATA host: 7 is free
+    EXPECT_EQ(255, cs.stack->adapter(1)->initiatorId);  // the SAS host has a tape at target 7
+    pf::win32::storage::install(nullptr);
+    // The settings still decide when they name one.
+    useSettings("[sg]\nenabled = yes\nsysfs = " + root + "\ndev = " + tmp().path() + "/nodes\ninitiatorid = 6\n");
+    cs = installConfiguredStack();
+    EXPECT_EQ(6, cs.stack->adapter(1)->initiatorId);
+    pf::win32::storage::install(nullptr);
+}
+
 TEST(SgErrors, NativeFailuresMapToWindowsErrors) {
     struct {
         int err;

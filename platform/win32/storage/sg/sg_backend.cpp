@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/base/context.h"
 #include "platform/win32/errors.h"
@@ -256,11 +257,23 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
                 if (h->maxPhysicalPages) a.maxPhysicalPages = h->maxPhysicalPages;
                 if (!h->driver.empty()) a.driver = h->driver;
             }
-            // The host's channels are its buses.
+            // The host's channels are its buses. The adapter's own id is one no unit of the host
+            // sits at (a SAS or FC host numbers its targets from 0, so a unit may sit at 7).
             int buses = 1;
-            for (const sg::SgDevice& o : devices)
-                if (o.host == d.host) buses = std::max(buses, o.channel + 1);
+            std::set<int> targets;
+            for (const sg::SgDevice& o : devices) {
+                if (o.host != d.host) continue;
+                buses = std::max(buses, o.channel + 1);
+                targets.insert(o.target);
+            }
             a.buses = static_cast<UCHAR>(std::min(buses, 255));
+            if (targets.count(a.initiatorId)) {
+                for (int id = 255; id >= 0; --id) {
+                    if (targets.count(id)) continue;
+                    a.initiatorId = static_cast<UCHAR>(id);
+                    break;
+                }
+            }
             std::string problem;
             a = adapterFromSettings(s, "sg", a, &problem);
             if (!problem.empty()) problems.push_back("sg: " + problem);
