@@ -223,9 +223,10 @@ ScsiOutcome IscsiSession::sendLocked(int lun, const ScsiCommand& c) {
     if (lost || !p.done || p.status == SCSI_STATUS_CANCELLED || p.status == SCSI_STATUS_ERROR ||
         p.status == SCSI_STATUS_TIMEOUT || p.status == SCSI_STATUS_REDIRECT) {
         o = ScsiOutcome::failed(lost ? ERROR_IO_DEVICE : iscsi::errorFromTaskStatus(p.status));
-        if (p.done) scsi_free_scsi_task(task);
         // Whatever the target still does with the command, this session no longer knows; drop it.
+        // Dropping calls back a command libiscsi still held, after which its task is ours to free.
         dropLocked();
+        if (p.done) scsi_free_scsi_task(task);
         return o;
     }
     o.status = static_cast<BYTE>(p.status);
