@@ -254,6 +254,36 @@ TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {
     ScsiOutcome refused = fixed;
     refused.sense[2] = 0x05;  // ILLEGAL REQUEST: the unit knows no ATA pass-through
     EXPECT_FALSE(sg::satRegisters(refused, &o));
+    // Fixed format: a device error comes with the sense key chosen for it; ILLEGAL REQUEST is a
+    // refusal, and a unit attention or NOT READY whose INFORMATION holds no ERR carries no registers.
+    auto fixedAnswer = [](BYTE key, BYTE asc, BYTE error, BYTE status) {
+        ScsiOutcome a;
+        a.status = 2;
+        const BYTE b[] = {0x70, 0, key, error, status, 0xE0, 0x01, 10, 0, 0x22, 0x33, 0x44, asc, 0, 0, 0, 0, 0};
+        std::memcpy(a.sense.data(), b, sizeof b);
+        a.senseLength = sizeof b;
+        return a;
+    };
+    struct {
+        const char* what;
+        ScsiOutcome sense;
+        bool registers;
+    } fixedCases[] = {
+        {"MEDIUM ERROR 11/04 of an uncorrectable error", fixedAnswer(0x03, 0x11, 0x40, 0x51), true},
+        {"HARDWARE ERROR 44/00 of a device fault", fixedAnswer(0x04, 0x44, 0x04, 0x71), true},
+        {"ILLEGAL REQUEST 20/00: no such command", fixedAnswer(0x05, 0x20, 0, 0), false},
+        {"ILLEGAL REQUEST 24/00 even with ERR", fixedAnswer(0x05, 0x24, 0x04, 0x51), false},
+        {"UNIT ATTENTION 29/00", fixedAnswer(0x06, 0x29, 0, 0), false},
+        {"NOT READY 04/01", fixedAnswer(0x02, 0x04, 0, 0x40), false},
+    };
+    for (auto& c : fixedCases) {
+        ASSERT_EQ(c.registers, sg::satRegisters(c.sense, &o)) << c.what;
+        if (c.registers) {
+            EXPECT_EQ(c.sense.sense[3], o.current[0]) << c.what;
+            EXPECT_EQ(c.sense.sense[4], o.current[6]) << c.what;
+            EXPECT_EQ(0x22, o.current[2]) << c.what;
+        }
+    }
     ScsiOutcome good;
     ASSERT_TRUE(sg::satRegisters(good, &o));
     EXPECT_EQ(0x50, o.current[6]);

@@ -227,9 +227,12 @@ bool satRegisters(const ScsiOutcome& a, AtaOutcome* out) {
     }
     if ((code == 0x70 || code == 0x71) && a.senseLength >= 12) {
         // Registers come with RECOVERED ERROR 00/1D (ATA pass-through information available), or with
-        // ABORTED COMMAND when the device ended the command with an error.
+        // ABORTED COMMAND when the device ended the command with an error. Another sense key carries
+        // them only for a device error (ERR in the status field: an uncorrectable error comes as
+        // MEDIUM ERROR), never ILLEGAL REQUEST, which is taken for a refused CDB.
         const BYTE key = s[2] & 0x0F;
-        if (key != 0x01 && key != 0x0B && key != 0x00) return false;
+        const bool deviceError = (s[4] & 0x01) != 0;
+        if (key == 0x05 || (key != 0x01 && key != 0x0B && key != 0x00 && !deviceError)) return false;
         out->current = {s[3], s[6], s[9], s[10], s[11], s[5], s[4], 0};
         return true;
     }
