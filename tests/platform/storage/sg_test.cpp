@@ -90,6 +90,32 @@ TEST_F(FakeSysfs, DevicesAreReadInAddressOrderWithTheirIdentity) {
     EXPECT_EQ("", d[2].serialNumber);
 }
 
+TEST_F(FakeSysfs, OddEntriesAreSkippedOrReadAsUnknownWithoutShiftingTheOthers) {
+    auto link = [&](const std::string& sg, const std::string& target) {
+        fs::create_directories(root + "/class/scsi_generic/" + sg);
+        fs::create_symlink(target, root + "/class/scsi_generic/" + sg + "/device");
+    };
+    link("sg5", "../../../2:0:3:0x");     // trailing text after the address
+    link("sg6", "../../../-1:0:0:0");     // a negative host
+    link("sg7", "../../../3:0:0");        // three numbers only
+    fs::create_directories(root + "/class/scsi_generic/sg8");  // no device link at all
+    // A unit whose attributes are missing: type unknown, empty texts, no serial number.
+    fs::create_directories(root + "/devices/bare/1:0:2:0");
+    link("sg9", root + "/devices/bare/1:0:2:0");
+    write(root + "/devices/bare/1:0:2:0/vpd_pg80", std::string("\x01\x83\x00", 3));  // another page, cut short
+    auto d = sg::scanSgDevices(root, "/nodes");
+    ASSERT_EQ(4u, d.size());
+    EXPECT_EQ("sg2", d[0].name);
+    EXPECT_EQ("sg9", d[1].name);
+    EXPECT_EQ(1, d[1].host);
+    EXPECT_EQ(2, d[1].target);
+    EXPECT_EQ(0x1F, d[1].type);
+    EXPECT_EQ("", d[1].vendor);
+    EXPECT_EQ("", d[1].serialNumber);
+    EXPECT_EQ("sg0", d[2].name);
+    EXPECT_EQ("sg1", d[3].name);
+}
+
 TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     auto sas = sg::readSgHost(root, 2);
     ASSERT_TRUE(sas);
