@@ -2,7 +2,10 @@
 // iscsi backend and driven only through CreateFileA and DeviceIoControl.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/storage/configured.h"
@@ -10,6 +13,7 @@
 #include "platform/win32/storage/stack.h"
 #include "platform/win32/storage/storage.h"
 #include "platform/win32/windows.h"
+#include "platform/base/context.h"
 #include "tests/peer/tgtd.h"
 #include "tests/support/fixtures.h"
 
@@ -23,19 +27,22 @@ struct Reply {
     DWORD error = 0;
     BYTE status = 0xFF;
     DWORD transferred = 0;
+    BYTE senseLength = 0;  // SenseInfoLength as the request came back
     BYTE sense[32] = {};
     BYTE key() const { return sense[2] & 0x0F; }
 };
 
+// `senseLength` is the sense room the request offers; the bytes past it start as 0xEE.
 Reply send(HANDLE h, std::vector<BYTE> cdb, BYTE dataIn = SCSI_IOCTL_DATA_UNSPECIFIED, void* data = nullptr,
-           DWORD length = 0, ULONG timeout = 30) {
+           DWORD length = 0, ULONG timeout = 30, UCHAR senseLength = 32) {
     struct {
         SCSI_PASS_THROUGH_DIRECT sptd;
         BYTE sense[32];
     } r{};
+    std::memset(r.sense + senseLength, 0xEE, sizeof r.sense - senseLength);
     r.sptd.Length = sizeof r.sptd;
     r.sptd.CdbLength = static_cast<UCHAR>(cdb.size());
-    r.sptd.SenseInfoLength = sizeof r.sense;
+    r.sptd.SenseInfoLength = senseLength;
     r.sptd.SenseInfoOffset = offsetof(decltype(r), sense);
     r.sptd.DataIn = dataIn;
     r.sptd.DataTransferLength = length;
@@ -50,6 +57,7 @@ Reply send(HANDLE h, std::vector<BYTE> cdb, BYTE dataIn = SCSI_IOCTL_DATA_UNSPEC
     }
     out.status = r.sptd.ScsiStatus;
     out.transferred = r.sptd.DataTransferLength;
+    out.senseLength = r.sptd.SenseInfoLength;
     std::memcpy(out.sense, r.sense, sizeof r.sense);
     return out;
 }
@@ -201,6 +209,102 @@ TEST_F(IscsiPeer, TapeCommandsRunThroughThePassThrough) {
     ata.TimeOutValue = 5;
     EXPECT_FALSE(DeviceIoControl(tape, IOCTL_ATA_PASS_THROUGH_DIRECT, &ata, sizeof ata, &ata, sizeof ata, &got, nullptr));
     EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), GetLastError());
+    EXPECT_EQ(0, session->reconnects());
+}
+
+TEST_F(IscsiPeer, AShortBlockAndTheEndOfDataComeBackWithTheirCountAndBoundedSense) {
+    attachTarget();
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    ASSERT_EQ(0, testUnitReady(tape).status);
+    std::vector<BYTE> block(3000);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<BYTE>(i * 29 + 5);
+    ASSERT_EQ(0, send(tape, {0x0A, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_OUT, block.data(), 3000).status);
+    ASSERT_EQ(0, send(tape, {0x01, 0, 0, 0, 0, 0}).status);  // REWIND
+
+    // READ(6) of 4000 bytes meets the 3000-byte block: incorrect length with the residue in
+    // INFORMATION, the count the target reports as moved written back (less than asked, all of it
+    // the block's), and no more sense than the request has room for.
+    std::vector<BYTE> in(4000, 0);
+    Reply r = send(tape, {0x08, 0, 0, 0x0F, 0xA0, 0}, SCSI_IOCTL_DATA_IN, in.data(), 4000, 30, 14);
+    ASSERT_EQ(0u, r.error);
+    ASSERT_EQ(2, r.status);
+    EXPECT_TRUE(r.sense[2] & 0x20) << "ILI";
+    EXPECT_EQ(1000u, (DWORD(r.sense[3]) << 24 | r.sense[4] << 16 | r.sense[5] << 8 | r.sense[6]));
+    EXPECT_GT(r.transferred, 0u);
+    EXPECT_LE(r.transferred, 3000u);
+    EXPECT_EQ(0, std::memcmp(in.data(), block.data(), r.transferred));
+    EXPECT_EQ(14, r.senseLength);
+    for (int i = 14; i < 32; ++i) EXPECT_EQ(0xEE, r.sense[i]) << "sense byte " << i;
+
+    // Past the block lies the end of data: BLANK CHECK with EOM, nothing moved.
+    r = send(tape, {0x08, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_IN, in.data(), 3000);
+    ASSERT_EQ(0u, r.error);
+    ASSERT_EQ(2, r.status);
+    EXPECT_EQ(0x08, r.key());
+    EXPECT_TRUE(r.sense[2] & 0x40) << "EOM";
+    EXPECT_GE(r.senseLength, 14);
+    // A sense the request has no room for is not returned at all.
+    r = send(tape, {0x08, 0, 0, 0x0B, 0xB8, 0}, SCSI_IOCTL_DATA_IN, in.data(), 3000, 30, 0);
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ(0, r.senseLength);
+    EXPECT_EQ(0, session->reconnects());
+}
+
+TEST_F(IscsiPeer, ABlockOfManyProtocolDataUnitsMovesWholeBothWays) {
+    attachTarget();
+    HANDLE tape = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    ASSERT_EQ(0, testUnitReady(tape).status);
+    BYTE limits[6] = {};
+    ASSERT_EQ(0, send(tape, {0x05, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_IN, limits, 6).status);
+    const DWORD maxBlock = DWORD(limits[1]) << 16 | limits[2] << 8 | limits[3];
+    // Far more than one data segment or first burst: the target asks for the rest, and sends its
+    // answer in many pieces, all of them into the caller's buffer.
+    const DWORD n = std::min<DWORD>(maxBlock, 0x60000);
+    ASSERT_GT(n, 0x20000u);
+    std::vector<BYTE> out(n), in(n, 0);
+    for (DWORD i = 0; i < n; ++i) out[i] = static_cast<BYTE>((i >> 9) ^ (i * 7));
+    const BYTE len[3] = {static_cast<BYTE>(n >> 16), static_cast<BYTE>(n >> 8), static_cast<BYTE>(n)};
+    Reply r = send(tape, {0x0A, 0, len[0], len[1], len[2], 0}, SCSI_IOCTL_DATA_OUT, out.data(), n);
+    ASSERT_EQ(0u, r.error);
+    ASSERT_EQ(0, r.status);
+    EXPECT_EQ(n, r.transferred);
+    ASSERT_EQ(0, send(tape, {0x01, 0, 0, 0, 0, 0}).status);
+    r = send(tape, {0x08, 0, len[0], len[1], len[2], 0}, SCSI_IOCTL_DATA_IN, in.data(), n);
+    ASSERT_EQ(0u, r.error);
+    ASSERT_EQ(0, r.status);
+    EXPECT_EQ(n, r.transferred);
+    EXPECT_TRUE(in == out);
+}
+
+TEST_F(IscsiPeer, SeveralThreadsShareTheSessionSafely) {
+    attachTarget();
+    HANDLE first = open("\\\\.\\Tape0");
+    ASSERT_NE(INVALID_HANDLE_VALUE, first);
+    ASSERT_EQ(0, testUnitReady(first).status);
+    constexpr int kThreads = 4, kRounds = 25;
+    std::vector<HANDLE> own;
+    for (int t = 0; t < kThreads; ++t) {
+        own.push_back(open(t % 2 ? "\\\\.\\Tape0" : "\\\\.\\Scsi0:"));
+        ASSERT_NE(INVALID_HANDLE_VALUE, own.back());
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.push_back(pf::startThread([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                BYTE inq[36] = {};
+                Reply r = send(own[t], {0x12, 0, 0, 0, 36, 0}, SCSI_IOCTL_DATA_IN, inq, 36);
+                // Through the port the request goes to the controller (target 0), through the class
+                // device to the tape.
+                const BYTE type = t % 2 ? 0x01 : 0x0C;
+                if (r.error || r.status || r.transferred != 36 || (inq[0] & 0x1F) != type) ++wrong;
+            }
+        }));
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(0, wrong.load());
     EXPECT_EQ(0, session->reconnects());
 }
 

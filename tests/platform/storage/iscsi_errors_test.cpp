@@ -38,6 +38,12 @@ TEST(IscsiErrors, AnUnreachablePortalIsNotConnectedAndAtaIsRefused) {
     c.cdbLength = 6;
     EXPECT_EQ(DWORD(ERROR_DEVICE_NOT_CONNECTED), lun->execute(c).error);
     EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), lun->executeAta(AtaCommand{}).error);
+    // A length libiscsi cannot carry is refused before any login is tried.
+    BYTE byte = 0;
+    c.direction = Direction::In;
+    c.data = &byte;
+    c.length = 0x80000000u;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), lun->execute(c).error);
     EXPECT_EQ(0, session->reconnects());
 }
 

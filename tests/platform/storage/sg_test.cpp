@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/storage/sg/sg_backend.h"
@@ -89,6 +90,32 @@ TEST_F(FakeSysfs, DevicesAreReadInAddressOrderWithTheirIdentity) {
     EXPECT_EQ("", d[2].serialNumber);
 }
 
+TEST_F(FakeSysfs, OddEntriesAreSkippedOrReadAsUnknownWithoutShiftingTheOthers) {
+    auto link = [&](const std::string& sg, const std::string& target) {
+        fs::create_directories(root + "/class/scsi_generic/" + sg);
+        fs::create_symlink(target, root + "/class/scsi_generic/" + sg + "/device");
+    };
+    link("sg5", "../../../2:0:3:0x");     // trailing text after the address
+    link("sg6", "../../../-1:0:0:0");     // a negative host
+    link("sg7", "../../../3:0:0");        // three numbers only
+    fs::create_directories(root + "/class/scsi_generic/sg8");  // no device link at all
+    // A unit whose attributes are missing: type unknown, empty texts, no serial number.
+    fs::create_directories(root + "/devices/bare/1:0:2:0");
+    link("sg9", root + "/devices/bare/1:0:2:0");
+    write(root + "/devices/bare/1:0:2:0/vpd_pg80", std::string("\x01\x83\x00", 3));  // another page, cut short
+    auto d = sg::scanSgDevices(root, "/nodes");
+    ASSERT_EQ(4u, d.size());
+    EXPECT_EQ("sg2", d[0].name);
+    EXPECT_EQ("sg9", d[1].name);
+    EXPECT_EQ(1, d[1].host);
+    EXPECT_EQ(2, d[1].target);
+    EXPECT_EQ(0x1F, d[1].type);
+    EXPECT_EQ("", d[1].vendor);
+    EXPECT_EQ("", d[1].serialNumber);
+    EXPECT_EQ("sg0", d[2].name);
+    EXPECT_EQ("sg1", d[3].name);
+}
+
 TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     auto sas = sg::readSgHost(root, 2);
     ASSERT_TRUE(sas);
@@ -100,9 +127,27 @@ TEST_F(FakeSysfs, HostLimitsAndBusTypesComeFromTheHost) {
     ASSERT_TRUE(ata);
     EXPECT_EQ(BusTypeAta, ata->busType);
     EXPECT_FALSE(sg::readSgHost(root, 5));
-    // A host that takes more than a 32-bit length can say reports the largest whole-sector length.
+    // A host that takes more than one request can carry reports the largest whole-sector length
+    // that fits the pass-through's int.
     write(root + "/class/scsi_host/host2/max_sectors", "16777216\n");
-    EXPECT_EQ(0xFFFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
+    EXPECT_EQ(0x7FFFFE00u, sg::readSgHost(root, 2)->maxTransferLength);
+}
+
+TEST_F(FakeSysfs, ALengthThePassThroughCannotCarryIsRefusedBeforeTheDeviceIsOpened) {
+    auto d = sg::scanSgDevices(root, tmp().path() + "/nodes");
+    ASSERT_FALSE(d.empty());
+    auto lun = sg::makeSgLun(d[0]);
+    const BYTE read6[6] = {0x08, 0, 0, 0, 0, 0};
+    BYTE byte = 0;
+    ScsiCommand c;
+    c.cdb = read6;
+    c.cdbLength = 6;
+    c.direction = Direction::In;
+    c.data = &byte;
+    c.length = 0x80000000u;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), lun->execute(c).error);
+    c.length = 1;  // the node does not exist
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), lun->execute(c).error);
 }
 
 TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerHost) {
@@ -119,6 +164,22 @@ TEST_F(FakeSysfs, TheBackendIsOffUnlessTheSettingsTurnItOnAndMakesOneAdapterPerH
     EXPECT_EQ(2, cs.stack->adapter(1)->buses);
     ASSERT_EQ(3u, cs.problems.size());
     EXPECT_NE(std::string::npos, cs.problems[0].find("nodes/sg2 not attached (error 2)")) << cs.problems[0];
+    pf::win32::storage::install(nullptr);
+}
+
+TEST_F(FakeSysfs, TheAdapterTakesAnIdNoUnitOfItsHostSitsAt) {
+    unit("sg4", "pci0000:00/host2/port-2:1/end_device-2:1/target2:0:7/2:0:7:0", 1, "MORVALE ", "VRK-P3          ",
+         "V100", "");
+    useSettings("[sg]\nenabled = yes\nsysfs = " + root + "\ndev = " + tmp().path() + "/nodes\n");
+    ConfiguredStack cs = installConfiguredStack();
+    ASSERT_EQ(2, cs.stack->adapterCount());
+    EXPECT_EQ(7, cs.stack->adapter(0)->initiatorId);    // the ATA host: 7 is free
+    EXPECT_EQ(255, cs.stack->adapter(1)->initiatorId);  // the SAS host has a tape at target 7
+    pf::win32::storage::install(nullptr);
+    // The settings still decide when they name one.
+    useSettings("[sg]\nenabled = yes\nsysfs = " + root + "\ndev = " + tmp().path() + "/nodes\ninitiatorid = 6\n");
+    cs = installConfiguredStack();
+    EXPECT_EQ(6, cs.stack->adapter(1)->initiatorId);
     pf::win32::storage::install(nullptr);
 }
 
@@ -219,9 +280,81 @@ TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {
     ScsiOutcome refused = fixed;
     refused.sense[2] = 0x05;  // ILLEGAL REQUEST: the unit knows no ATA pass-through
     EXPECT_FALSE(sg::satRegisters(refused, &o));
+    // Fixed format: a device error comes with the sense key chosen for it; ILLEGAL REQUEST is a
+    // refusal, and a unit attention or NOT READY whose INFORMATION holds no ERR carries no registers.
+    auto fixedAnswer = [](BYTE key, BYTE asc, BYTE error, BYTE status) {
+        ScsiOutcome a;
+        a.status = 2;
+        const BYTE b[] = {0x70, 0, key, error, status, 0xE0, 0x01, 10, 0, 0x22, 0x33, 0x44, asc, 0, 0, 0, 0, 0};
+        std::memcpy(a.sense.data(), b, sizeof b);
+        a.senseLength = sizeof b;
+        return a;
+    };
+    struct {
+        const char* what;
+        ScsiOutcome sense;
+        bool registers;
+    } fixedCases[] = {
+        {"MEDIUM ERROR 11/04 of an uncorrectable error", fixedAnswer(0x03, 0x11, 0x40, 0x51), true},
+        {"HARDWARE ERROR 44/00 of a device fault", fixedAnswer(0x04, 0x44, 0x04, 0x71), true},
+        {"ILLEGAL REQUEST 20/00: no such command", fixedAnswer(0x05, 0x20, 0, 0), false},
+        {"ILLEGAL REQUEST 24/00 even with ERR", fixedAnswer(0x05, 0x24, 0x04, 0x51), false},
+        {"UNIT ATTENTION 29/00", fixedAnswer(0x06, 0x29, 0, 0), false},
+        {"NOT READY 04/01", fixedAnswer(0x02, 0x04, 0, 0x40), false},
+    };
+    for (auto& c : fixedCases) {
+        ASSERT_EQ(c.registers, sg::satRegisters(c.sense, &o)) << c.what;
+        if (c.registers) {
+            EXPECT_EQ(c.sense.sense[3], o.current[0]) << c.what;
+            EXPECT_EQ(c.sense.sense[4], o.current[6]) << c.what;
+            EXPECT_EQ(0x22, o.current[2]) << c.what;
+        }
+    }
     ScsiOutcome good;
     ASSERT_TRUE(sg::satRegisters(good, &o));
     EXPECT_EQ(0x50, o.current[6]);
+}
+
+// Descriptor-format answers: the ATA Status Return descriptor is found wherever it lies, whatever
+// sense key the translation chose for the device's error, and never read past the sense bytes.
+TEST(SgAta, TheStatusReturnDescriptorIsFoundWithinTheSenseOnly) {
+    const std::vector<BYTE> ataReturn = {0x09, 0x0C, 0x00, 0x10, 0x00, 0x01, 0x00, 0x22,
+                                         0x00, 0x33, 0x00, 0x44, 0xE0, 0x51};  // ID not found
+    auto answer = [](BYTE key, BYTE asc, std::vector<BYTE> descriptors, size_t cut = 0) {
+        ScsiOutcome a;
+        a.status = 2;
+        std::vector<BYTE> s = {0x72, key, asc, 0, 0, 0, 0, static_cast<BYTE>(descriptors.size())};
+        s.insert(s.end(), descriptors.begin(), descriptors.end());
+        if (cut) s.resize(s.size() - cut);
+        std::memcpy(a.sense.data(), s.data(), s.size());
+        a.senseLength = static_cast<BYTE>(s.size());
+        return a;
+    };
+    std::vector<BYTE> information = {0x00, 0x0A, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // another descriptor first
+    std::vector<BYTE> behind = information;
+    behind.insert(behind.end(), ataReturn.begin(), ataReturn.end());
+    std::vector<BYTE> shortReturn = {0x09, 0x02, 0x00, 0x10};  // too short to hold the registers
+    shortReturn.insert(shortReturn.end(), information.begin(), information.end());
+    struct {
+        const char* what;
+        ScsiOutcome sense;
+        bool registers;
+    } cases[] = {
+        {"ILLEGAL REQUEST 21/00 with the registers", answer(0x05, 0x21, ataReturn), true},
+        {"MEDIUM ERROR with the registers", answer(0x03, 0x11, ataReturn), true},
+        {"after another descriptor", answer(0x0B, 0x00, behind), true},
+        {"ILLEGAL REQUEST 20/00 without them", answer(0x05, 0x20, information), false},
+        {"a descriptor cut by the sense length", answer(0x01, 0x00, ataReturn, 1), false},
+        {"a descriptor too short for the registers", answer(0x01, 0x00, shortReturn), false},
+        {"a unit attention without them", answer(0x06, 0x29, {}), false},
+    };
+    for (auto& c : cases) {
+        AtaOutcome o;
+        ASSERT_EQ(c.registers, sg::satRegisters(c.sense, &o)) << c.what;
+        if (c.registers) {
+            EXPECT_EQ((std::array<BYTE, 8>{0x10, 0x01, 0x22, 0x33, 0x44, 0xE0, 0x51, 0}), o.current) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 
@@ -165,6 +166,9 @@ bool IscsiSession::aliveLocked() {
 }
 
 ScsiOutcome IscsiSession::execute(int lun, const ScsiCommand& c) {
+    // libiscsi takes the expected length as an int; a longer one would turn negative.
+    if (c.direction != Direction::None && c.length > static_cast<DWORD>(INT_MAX))
+        return ScsiOutcome::failed(ERROR_INVALID_PARAMETER);
     std::lock_guard<std::mutex> g(m_);
     if (!aliveLocked()) {
         if (DWORD e = loginLocked()) return ScsiOutcome::failed(e);
@@ -219,9 +223,10 @@ ScsiOutcome IscsiSession::sendLocked(int lun, const ScsiCommand& c) {
     if (lost || !p.done || p.status == SCSI_STATUS_CANCELLED || p.status == SCSI_STATUS_ERROR ||
         p.status == SCSI_STATUS_TIMEOUT || p.status == SCSI_STATUS_REDIRECT) {
         o = ScsiOutcome::failed(lost ? ERROR_IO_DEVICE : iscsi::errorFromTaskStatus(p.status));
-        if (p.done) scsi_free_scsi_task(task);
         // Whatever the target still does with the command, this session no longer knows; drop it.
+        // Dropping calls back a command libiscsi still held, after which its task is ours to free.
         dropLocked();
+        if (p.done) scsi_free_scsi_task(task);
         return o;
     }
     o.status = static_cast<BYTE>(p.status);

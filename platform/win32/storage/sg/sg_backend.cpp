@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/base/context.h"
 #include "platform/win32/errors.h"
@@ -28,6 +30,9 @@ public:
     }
 
     ScsiOutcome execute(const ScsiCommand& c) override {
+        // The pass-through takes a length of type int; a longer one would go out without its data.
+        if (c.direction != Direction::None && c.length > static_cast<DWORD>(INT_MAX))
+            return ScsiOutcome::failed(ERROR_INVALID_PARAMETER);
         int fd = descriptor();
         if (fd < 0) return ScsiOutcome::failed(errorFromErrno(-fd));
         sg_pt_base* pt = construct_scsi_pt_obj();
@@ -207,11 +212,13 @@ bool satRegisters(const ScsiOutcome& a, AtaOutcome* out) {
     const BYTE* s = a.sense.data();
     const BYTE code = s[0] & 0x7F;
     if (code == 0x72 || code == 0x73) {
-        if ((s[1] & 0x0F) == 0x05) return false;  // ILLEGAL REQUEST: no ATA pass-through here
+        // The ATA Status Return descriptor says the command ran, whatever sense key the translation
+        // chose for the device's error (an ID-not-found comes as ILLEGAL REQUEST, an uncorrectable
+        // error as MEDIUM ERROR). Without it, ILLEGAL REQUEST means no ATA pass-through here.
         size_t end = std::min<size_t>(8u + s[7], a.senseLength);
         for (size_t at = 8; at + 1 < end; at += 2 + s[at + 1]) {
             const BYTE* d = s + at;
-            if (d[0] != 0x09 || at + 14 > end) continue;
+            if (d[0] != 0x09 || d[1] < 0x0C || at + 14 > end) continue;
             out->current = {d[3], d[5], d[7], d[9], d[11], d[12], d[13], 0};
             if (d[2] & 1) out->previous = {0, d[4], d[6], d[8], d[10], 0, 0, 0};
             return true;
@@ -220,9 +227,12 @@ bool satRegisters(const ScsiOutcome& a, AtaOutcome* out) {
     }
     if ((code == 0x70 || code == 0x71) && a.senseLength >= 12) {
         // Registers come with RECOVERED ERROR 00/1D (ATA pass-through information available), or with
-        // ABORTED COMMAND when the device ended the command with an error.
+        // ABORTED COMMAND when the device ended the command with an error. Another sense key carries
+        // them only for a device error (ERR in the status field: an uncorrectable error comes as
+        // MEDIUM ERROR), never ILLEGAL REQUEST, which is taken for a refused CDB.
         const BYTE key = s[2] & 0x0F;
-        if (key != 0x01 && key != 0x0B && key != 0x00) return false;
+        const bool deviceError = (s[4] & 0x01) != 0;
+        if (key == 0x05 || (key != 0x01 && key != 0x0B && key != 0x00 && !deviceError)) return false;
         out->current = {s[3], s[6], s[9], s[10], s[11], s[5], s[4], 0};
         return true;
     }
@@ -250,11 +260,23 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
                 if (h->maxPhysicalPages) a.maxPhysicalPages = h->maxPhysicalPages;
                 if (!h->driver.empty()) a.driver = h->driver;
             }
-            // The host's channels are its buses.
+            // The host's channels are its buses. The adapter's own id is one no unit of the host
+            // sits at (a SAS or FC host numbers its targets from 0, so a unit may sit at 7).
             int buses = 1;
-            for (const sg::SgDevice& o : devices)
-                if (o.host == d.host) buses = std::max(buses, o.channel + 1);
+            std::set<int> targets;
+            for (const sg::SgDevice& o : devices) {
+                if (o.host != d.host) continue;
+                buses = std::max(buses, o.channel + 1);
+                targets.insert(o.target);
+            }
             a.buses = static_cast<UCHAR>(std::min(buses, 255));
+            if (targets.count(a.initiatorId)) {
+                for (int id = 255; id >= 0; --id) {
+                    if (targets.count(id)) continue;
+                    a.initiatorId = static_cast<UCHAR>(id);
+                    break;
+                }
+            }
             std::string problem;
             a = adapterFromSettings(s, "sg", a, &problem);
             if (!problem.empty()) problems.push_back("sg: " + problem);

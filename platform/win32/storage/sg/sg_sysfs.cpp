@@ -1,6 +1,7 @@
 #include "platform/win32/storage/sg/sg_sysfs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -88,9 +89,10 @@ std::optional<SgHost> readSgHost(const std::string& root, int host) {
     SgHost h;
     h.host = host;
     h.driver = readLine(dir / "proc_name");
-    // Sectors of 512 bytes, as many as a 32-bit length holds.
+    // Sectors of 512 bytes, as many as one request can carry (the SCSI generic driver and the
+    // pass-through take a length of type int).
     if (auto v = readNumber(dir / "max_sectors"); v && *v > 0)
-        h.maxTransferLength = static_cast<DWORD>(std::min<long>(*v, 0xFFFFFFFFL / 512) * 512);
+        h.maxTransferLength = static_cast<DWORD>(std::min<long>(*v, INT_MAX / 512) * 512);
     if (auto v = readNumber(dir / "sg_tablesize"); v && *v > 0) h.maxPhysicalPages = static_cast<DWORD>(*v);
     auto has = [&](const char* cls) { return fs::exists(fs::path(root) / "class" / cls / name, ec); };
     std::string where = fs::read_symlink(dir, ec).string();
