@@ -144,11 +144,14 @@ FamilyCodes familyCodes(const Profile& p) {
     return {0x00, 0x00};
 }
 
+// INQUIRY byte 41. The firmware updater sends its personality-override record on page 0x30 to the
+// drives whose byte 41 is 0x04 (among others) and on page 0x3E to the rest: VQ, which keeps its
+// EEPROM text page at 0x30 (0x3E is its Zunt page), must report 0x04.
 uint8_t personalityCode(Personality per) {
     switch (per) {
         case Personality::Morvale: return 0;
-        case Personality::Vq: return 3;
-        case Personality::Krt: return 4;
+        case Personality::Vq: return 4;
+        case Personality::Krt: return 3;
         case Personality::Brix: return 5;
         case Personality::Krtx: return 6;
     }

@@ -166,6 +166,29 @@ TEST_F(Firmware, APersonalityChangeNeedsTheOverride) {
     EXPECT_TRUE(IsCheck(r, key::kIllegalRequest, asc::kPersonalityChangeRefused));
 }
 
+// The firmware updater picks the page of its "eepersovr" record from the INQUIRY data: 0x30 for
+// the personalities that keep their EEPROM page there, 0x3E for the others. Each personality must
+// take the record on the page the updater picks.
+TEST_F(Firmware, ThePersonalityOverrideGoesThroughThePageTheUpdaterPicks) {
+    for (const char* profile : {"VRK-M2", "VRK-M2/KRT", "VRK-M2/KRTX", "VRK-M2/VQ", "VRK-M2/BRIX"}) {
+        SCOPED_TRACE(profile);
+        emptyDrive(profile);
+        std::vector<uint8_t> inq;
+        ASSERT_TRUE(IsGood(readData({0x12, 0, 0, 0, 58, 0}, inq, 58)));
+        inq.resize(58, 0);
+        const uint8_t per = inq[41], sub = inq[42], major = inq[37];
+        const bool page30 = per == 0x04 || per == 0x3C || per == 0x18 || (per == 0x17 && (inq[36] & 0xF0) == 0x80) ||
+                            (per == 0x08 && sub == 0x02) || (per == 0x0C && major > 0x3B);
+        std::vector<uint8_t> head;
+        ASSERT_TRUE(IsGood(readData({0x1A, 0x08, 0x00, 0, 4, 0}, head, 4)));
+        head.resize(4, 0);
+        std::vector<uint8_t> list = {0, head[1], head[2], head[3], uint8_t(page30 ? 0x30 : 0x3E), 0x0C,
+                                     'e', 'e', 'p', 'e', 'r', 's', 'o', 'v', 'r', ' ', '1', '\n'};
+        EXPECT_TRUE(IsGood(writeData({0x15, 0x10, 0, 0, uint8_t(list.size()), 0}, list)));
+        EXPECT_TRUE(drive().withCore([](DriveCore& c) { return c.ext<FirmwareState>().personalityOverride; }));
+    }
+}
+
 TEST_F(Firmware, FaultSwitches) {
     emptyDrive();
     drive().withCore([](DriveCore& c) { firmwareSwitches(c).keepOldRevision = true; });
