@@ -51,13 +51,7 @@ void DialogsAFixture::mark() {
 }
 
 std::string DialogsAFixture::log() const {
-    std::string s;
-    if (!g_pLogBuffer) return s;
-    for (int i = logMark_; i < g_pLogBuffer->GetLineCount(); ++i) {
-        CString line = g_pLogBuffer->GetLine(i);
-        s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
-    }
-    return devicetest::stamps(s);
+    return devicetest::stamps(logText(logMark_));
 }
 
 void DialogsAFixture::run(UINT command) {

@@ -31,13 +31,7 @@ void DialogsB::awaitWorkers() {
 }
 
 std::string DialogsB::newLog() const {
-    std::string s;
-    if (!g_pLogBuffer) return s;
-    for (int i = logMark_; i < g_pLogBuffer->GetLineCount(); ++i) {
-        CString line = g_pLogBuffer->GetLine(i);
-        s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
-    }
-    return devicetest::stamps(s);
+    return devicetest::stamps(logText(logMark_));
 }
 
 }  // namespace shelltest

@@ -133,10 +133,10 @@ std::string ShellFixture::viewText() const {
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-std::string ShellFixture::logText() const {
+std::string ShellFixture::logText(int from) const {
     std::string s;
     if (!g_pLogBuffer) return s;
-    for (int i = 0; i < g_pLogBuffer->GetLineCount(); ++i) {
+    for (int i = from; i < g_pLogBuffer->GetLineCount(); ++i) {
         CString line = g_pLogBuffer->GetLine(i);
         s.append(line.GetString(), static_cast<size_t>(line.GetLength()));
     }

@@ -55,9 +55,9 @@ protected:
     // Lets time pass on the platform clock while timers fire and posted messages arrive.
     void tick(int milliseconds) { drv_->runFor(milliseconds); }
 
-    // What the log view shows, and every line the log buffer holds (joined).
+    // What the log view shows, and the lines the log buffer holds from line `from` on (joined).
     std::string viewText() const;
-    std::string logText() const;
+    std::string logText(int from = 0) const;
     // The text and state of a dialog-bar control.
     afx::ui::ControlState barControl(int id) const;
     // The settings file of this test's start folder.
