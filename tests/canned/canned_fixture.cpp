@@ -67,6 +67,23 @@ int CannedFixture::runObject(CTestObj& test, int level, int verbosity) {
     return result;
 }
 
+void CannedFixture::editReplies(uint8_t opcode, Edit edit) {
+    sim::Drive* model = drive_.get();
+    auto count = std::make_shared<int>(0);
+    drive_->setAnswer([model, opcode, edit, count](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] != opcode) return false;
+        res = model->sim::Drive::execute(r);
+        edit(r, res, ++*count);
+        return true;
+    });
+}
+
+std::vector<std::string> CannedFixture::cdbs() const {
+    std::vector<std::string> out;
+    for (const auto& r : drive_->received()) out.push_back(devicetest::bytesHex(r.cdb));
+    return out;
+}
+
 int IndexOf(const char* name) {
     for (int i = 0; i < kCannedTestNameCount; ++i)
         if (g_CannedTestNames[i] == name) return i;

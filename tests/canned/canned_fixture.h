@@ -28,6 +28,13 @@ protected:
     // on the canned-testing worker); returns Run's result. The log since the call is in lastLog_.
     int runObject(CTestObj& test, int level = 0, int verbosity = 0);
 
+    // The drive's model answers every command; commands of `opcode` then go through `edit`, which
+    // may change the reply (nth counts them from 1).
+    using Edit = std::function<void(const sim::ScsiRequest&, sim::ScsiResult&, int nth)>;
+    void editReplies(uint8_t opcode, Edit edit);
+    // The CDBs the drive received since the last clear, as hexadecimal text.
+    std::vector<std::string> cdbs() const;
+
     // Waits until every worker has ended and its notices are handled.
     void awaitWorkers();
     // The log lines written since the mark, time stamps as "<TS>".

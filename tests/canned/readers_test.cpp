@@ -461,10 +461,11 @@ TEST_F(InquiryHelpers, ProductIdSerialNumberAndTheVrk1PlusRule) {
         attach(addAdapter(), drive);
         dev_ = open(index++);
         makeCurrent();
+        sim::Drive* model = drive.get();
         if (c.byte52)
-            drive->setAnswer([drive, c](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+            drive->setAnswer([model, c](const sim::ScsiRequest& r, sim::ScsiResult& res) {
                 if (r.cdb[0] != 0x12 || (r.cdb[1] & 1)) return false;
-                res = drive->sim::Drive::execute(r);
+                res = model->sim::Drive::execute(r);
                 if (res.transferred > 52) r.data[52] = c.byte52;
                 return true;
             });

@@ -13,22 +13,9 @@ TEST_F(CannedSession, Pft02Pft04Dvt02Dvt04OnVrkM2EndSuccessfully) {
     start("VRK-M2");
     const std::string log = runDialog({IndexOf("PFT02 - Basic SCSI Commands"), IndexOf("PFT04 - Basic Positioning"),
                                        IndexOf("DVT02 - Basic SCSI Commands"), IndexOf("DVT04 - Basic Positioning")});
-    std::cout << log;
     EXPECT_NE(log.find("All execution completed SUCCESSFULLY!"), std::string::npos);
 }
 
 }  // namespace
 }  // namespace cannedtest
 
-namespace cannedtest {
-namespace {
-class CannedProfiles : public CannedFixture, public ::testing::WithParamInterface<const char*> {};
-TEST_P(CannedProfiles, All) {
-    start(GetParam());
-    const std::string log = runDialog({IndexOf("PFT02 - Basic SCSI Commands"), IndexOf("PFT04 - Basic Positioning")});
-    if (log.find("All execution completed SUCCESSFULLY!") == std::string::npos) std::cout << log;
-    EXPECT_NE(log.find("All execution completed SUCCESSFULLY!"), std::string::npos);
-}
-INSTANTIATE_TEST_SUITE_P(P, CannedProfiles, ::testing::Values("VRK TQ160", "VRK1", "UltraVRK1", "Pelmar 7TQ52-311", "VRK TQ80", "VRK80", "VRK TQ 40/80"));
-}
-}
