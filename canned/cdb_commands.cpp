@@ -338,23 +338,28 @@ void CLocateCdb::SetBlock(int nByte1, DWORD nBlock) {
     SetCdbBE(3, 4, nBlock);
 }
 
-void CReserveUnitCdb::SetThirdParty(int bThirdParty, int nDeviceId) {
-    SetAt(1, static_cast<BYTE>((bThirdParty << 4) | (nDeviceId << 1)));
+namespace {
+
+// Byte 1 of RESERVE(6) and RELEASE(6): 3RDPTY in bit 4, the device id in bits 1-3.
+void SetThirdParty6(CCdb& cdb, int bThirdParty, int nDeviceId) {
+    cdb.SetAt(1, static_cast<BYTE>((bThirdParty << 4) | (nDeviceId << 1)));
 }
 
-void CReleaseUnitCdb::SetThirdParty(int bThirdParty, int nDeviceId) {
-    SetAt(1, static_cast<BYTE>((bThirdParty << 4) | (nDeviceId << 1)));
+// RESERVE(10) and RELEASE(10): 3RDPTY in byte 1 bit 4, the device id in byte 3.
+void SetThirdParty10(CCdb& cdb, int bThirdParty, int nDeviceId) {
+    cdb.SetAt(1, static_cast<BYTE>(bThirdParty << 4));
+    cdb.SetAt(3, static_cast<BYTE>(nDeviceId));
 }
 
-void CReserveUnit10Cdb::SetThirdParty(int bThirdParty, int nDeviceId) {
-    SetAt(1, static_cast<BYTE>(bThirdParty << 4));
-    SetAt(3, static_cast<BYTE>(nDeviceId));
-}
+}  // namespace
 
-void CReleaseUnit10Cdb::SetThirdParty(int bThirdParty, int nDeviceId) {
-    SetAt(1, static_cast<BYTE>(bThirdParty << 4));
-    SetAt(3, static_cast<BYTE>(nDeviceId));
-}
+void CReserveUnitCdb::SetThirdParty(int bThirdParty, int nDeviceId) { SetThirdParty6(*this, bThirdParty, nDeviceId); }
+
+void CReleaseUnitCdb::SetThirdParty(int bThirdParty, int nDeviceId) { SetThirdParty6(*this, bThirdParty, nDeviceId); }
+
+void CReserveUnit10Cdb::SetThirdParty(int bThirdParty, int nDeviceId) { SetThirdParty10(*this, bThirdParty, nDeviceId); }
+
+void CReleaseUnit10Cdb::SetThirdParty(int bThirdParty, int nDeviceId) { SetThirdParty10(*this, bThirdParty, nDeviceId); }
 
 void CPersistentReserveInCdb::SetServiceAction(int nAction) { SetAt(1, static_cast<BYTE>(nAction & 0x1F)); }
 

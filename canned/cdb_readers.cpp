@@ -139,21 +139,23 @@ CString RawRate(const CLogSenseCdb& page, const char* kind, const char* noBlocks
 
 }  // namespace
 
-CString CLogSenseCdb::WriteErrorSummary() {
-    const ULONGLONG corrected = GetParameterValue(3);
+namespace {
+
+// Parameters 2 and 3 of an error counter page; parameter 3 becomes the figure.
+CString ErrorSummary(const CLogSenseCdb& page, const char* retries, const char* kind, double& figure) {
+    const ULONGLONG corrected = page.GetParameterValue(3);
     CString text;
-    text.Format("Rewrites = %d.\nWrite errors corrected = %d.", Low32(GetParameterValue(2)), Low32(corrected));
-    m_dWriteFigure = static_cast<double>(corrected);
+    text.Format("%s = %d.\n%s errors corrected = %d.", retries, Low32(page.GetParameterValue(2)), kind,
+                Low32(corrected));
+    figure = static_cast<double>(corrected);
     return text;
 }
 
-CString CLogSenseCdb::ReadErrorSummary() {
-    const ULONGLONG corrected = GetParameterValue(3);
-    CString text;
-    text.Format("Rereads = %d.\nRead errors corrected = %d.", Low32(GetParameterValue(2)), Low32(corrected));
-    m_dReadFigure = static_cast<double>(corrected);
-    return text;
-}
+}  // namespace
+
+CString CLogSenseCdb::WriteErrorSummary() { return ErrorSummary(*this, "Rewrites", "Write", m_dWriteFigure); }
+
+CString CLogSenseCdb::ReadErrorSummary() { return ErrorSummary(*this, "Rereads", "Read", m_dReadFigure); }
 
 CString CLogSenseCdb::RawWriteErrorRate() {
     return RawRate(*this, "Write", "No Raw Write error, no blocks written.", 0.001, m_dWriteFigure);

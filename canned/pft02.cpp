@@ -1,6 +1,8 @@
 #include "canned/pft02.h"
 
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "canned/canned_constants.h"
 
@@ -56,19 +58,52 @@ int CPFT02TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
         ReportFailedStep(step, s, p);
         return 0;
     };
-    auto detail = [&](const char* text) { log.LogAtLevel(text, 3); };
-    // A 4-byte record written, rewound and read back, so the drive's last read is a decompression.
+    auto failWith = [&](const CString& text, int s) {
+        AppendText(step, text);
+        return fail(s, 1);
+    };
+    auto detail = [&](const CString& text) { log.LogAtLevel(text, 3); };
+    // Step s: the page read without descriptor and written back with compression on (size is "6"
+    // or "10").
+    auto compressionOn = [&](auto& sense, auto& select, int s, const CString& size) {
+        detail("Mode Sense" + size + ".");
+        if (!send(sense)) return fail(s, 1);
+        select.CopyModeData(sense);
+        if constexpr (std::is_same_v<std::decay_t<decltype(select)>, CModeSelect6Cdb>) select.BufferModeOn();
+        select.CompressionOn();
+        if (!send(select)) return failWith(" Failed - Mode Select" + size + " Compression on.", s);
+        return 1;
+    };
+    // Step s: a 4-byte record written, rewound and read back, so the drive's last read is a
+    // decompression.
     auto writeRewindRead = [&](int s) {
         detail("Do a write/rewind/read to force last read for Mode Sense Decompression.");
-        write.SetVariable(data, 4, 0);
-        if (!send(write)) {
-            AppendText(step, Hex(" FAILED - Issue Write6 1 V 0x%X", 4));
-            return fail(s, 1);
-        }
-        m_TapeState[s] = BlockToken(0x4);
+        if (!WriteRecordStep(write, buffer, 4, 0, s, step)) return fail(s, 1);
         if (!send(rewind)) return fail(s, 1);
         read.SetVariable(data, 4);
         if (!send(read)) return fail(s, 1);
+        return 1;
+    };
+    // Step s: the page read again into a buffer filled with 0xFF and checked (compression on).
+    // Step s + 1: with block descriptor, compression switched off, read back and checked.
+    auto checkAndSwitchOff = [&](auto& senseN, auto& senseP, auto& selectP, int s, const CString& size,
+                                 const char* senseLine) {
+        detail("Fill mode Buffer with 0xFF.");
+        std::memset(senseN.m_pData, 0xFF, senseN.m_nDataLength);
+        if (!send(senseN)) return fail(s, 1);
+        if (!CheckModeSense(senseN, 0x0F, 1, 1, step)) return fail(s, 1);
+
+        const CString senseFailure = " Failed - Issue Mode Sense" + size + ", Enable Block, CompressionOff.";
+        detail(senseLine);
+        if (!send(senseP)) return failWith(senseFailure, s + 1);
+        detail("Mode Select" + size + ".");
+        selectP.CopyModeData(senseP);
+        selectP.CompressionOff();
+        if (!send(selectP)) return failWith(" Failed - Issue Mode Select" + size + ", Enable Block, CompressionOff.", s + 1);
+        detail("Mode Sense" + size + ".");
+        if (!send(senseP)) return failWith(senseFailure, s + 1);
+        detail("CheckModeSense" + size + " Page F for valid data.");
+        if (!CheckModeSense(senseP, 0x0F, 0, 0, step)) return fail(s + 1, 1);
         return 1;
     };
 
@@ -83,15 +118,7 @@ int CPFT02TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     if (!send(rewind)) return fail(0, 1);
     m_TapeState[0] = "BOP/";
 
-    detail("Mode Sense6.");
-    if (!send(ms6n)) return fail(1, 1);
-    msel6n.CopyModeData(ms6n);
-    msel6n.BufferModeOn();
-    msel6n.CompressionOn();
-    if (!send(msel6n)) {
-        AppendText(step, " Failed - Mode Select6 Compression on.");
-        return fail(1, 1);
-    }
+    if (!compressionOn(ms6n, msel6n, 1, "6")) return 0;
 
     detail("Read Block Limit.");
     if (!send(limits)) return fail(2, 1);
@@ -100,70 +127,16 @@ int CPFT02TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     AppendLogLine(line);
 
     if (!writeRewindRead(3)) return 0;
-
-    detail("Fill mode Buffer with 0xFF.");
-    std::memset(ms6n.m_pData, 0xFF, ms6n.m_nDataLength);
-    if (!send(ms6n)) return fail(4, 1);
-    if (!CheckModeSense6(ms6n, 0x0F, 1, 1, step)) return fail(4, 1);
-
-    detail("Mode Sense6, Block descriptor on and Compression off.");
-    if (!send(ms6p)) {
-        AppendText(step, " Failed - Issue Mode Sense6, Enable Block, CompressionOff.");
-        return fail(5, 1);
-    }
-    detail("Mode Select6.");
-    msel6p.CopyModeData(ms6p);
-    msel6p.CompressionOff();
-    if (!send(msel6p)) {
-        AppendText(step, " Failed - Issue Mode Select6, Enable Block, CompressionOff.");
-        return fail(5, 1);
-    }
-    detail("Mode Sense6.");
-    if (!send(ms6p)) {
-        AppendText(step, " Failed - Issue Mode Sense6, Enable Block, CompressionOff.");
-        return fail(5, 1);
-    }
-    detail("CheckModeSense6 Page F for valid data.");
-    if (!CheckModeSense6(ms6p, 0x0F, 0, 0, step)) return fail(5, 1);
+    if (!checkAndSwitchOff(ms6n, ms6p, msel6p, 4, "6", "Mode Sense6, Block descriptor on and Compression off."))
+        return 0;
 
     log.LogLine("Start ModeSense10 F Test.");
     SetProgress(15);
 
-    detail("Mode Sense10.");
-    if (!send(ms10n)) return fail(6, 1);
-    msel10n.CopyModeData(ms10n);
-    msel10n.CompressionOn();
-    if (!send(msel10n)) {
-        AppendText(step, " Failed - Mode Select10 Compression on.");
-        return fail(6, 1);
-    }
-
+    if (!compressionOn(ms10n, msel10n, 6, "10")) return 0;
     if (!writeRewindRead(7)) return 0;
-
-    detail("Fill mode Buffer with 0xFF.");
-    std::memset(ms10n.m_pData, 0xFF, ms10n.m_nDataLength);
-    if (!send(ms10n)) return fail(8, 1);
-    if (!CheckModeSense10(ms10n, 0x0F, 1, 1, step)) return fail(8, 1);
-
-    detail("Mode Sense, Block descriptor on and Compression off.");
-    if (!send(ms10p)) {
-        AppendText(step, " Failed - Issue Mode Sense10, Enable Block, CompressionOff.");
-        return fail(9, 1);
-    }
-    detail("Mode Select10.");
-    msel10p.CopyModeData(ms10p);
-    msel10p.CompressionOff();
-    if (!send(msel10p)) {
-        AppendText(step, " Failed - Issue Mode Select10, Enable Block, CompressionOff.");
-        return fail(9, 1);
-    }
-    detail("Mode Sense10.");
-    if (!send(ms10p)) {
-        AppendText(step, " Failed - Issue Mode Sense10, Enable Block, CompressionOff.");
-        return fail(9, 1);
-    }
-    detail("CheckModeSense10 Page F for valid data.");
-    if (!CheckModeSense10(ms10p, 0x0F, 0, 0, step)) return fail(9, 1);
+    if (!checkAndSwitchOff(ms10n, ms10p, msel10p, 8, "10", "Mode Sense, Block descriptor on and Compression off."))
+        return 0;
 
     log.LogLine("Passed ModeSenseF and Block Descriptor.");
     return 1;
@@ -204,29 +177,23 @@ int CPFT02TestObj::SubTest3(CTestBuffer& buffer, CTestLog& log) {
     auto expectCheck = [&](CCdb& cdb, const CString& successText, const CString& statusLine) {
         return ExpectCheckCondition(send(cdb), cdb, step, successText, statusLine);
     };
-    // One variable record of `size` bytes tagged with its step number; entry `entry` of the tape state.
     auto writeRecord = [&](int s, DWORD size, int p, int entry) {
-        write.SetVariable(data, size, static_cast<DWORD>(s));
-        if (!send(write)) return failWith(Hex(" FAILED - Issue Write6 1 V 0x%X", size), s, p);
-        m_TapeState[entry] = BlockToken(size);
+        if (!WriteRecordStep(write, buffer, size, static_cast<DWORD>(s), entry, step)) return fail(s, p);
         return 1;
     };
     auto writeFilemarks = [&](int s, int byte1, DWORD count, const char* failure, int p, int entry) {
-        filemarks.SetCount(byte1, count);
-        if (!send(filemarks)) return failWith(failure, s, p);
-        for (DWORD i = 0; i < count; ++i) m_TapeState[entry + static_cast<int>(i)] += "FM/";
+        if (!WriteFilemarksStep(filemarks, buffer, byte1, count, failure, entry, step)) return fail(s, p);
         return 1;
     };
     auto spaceAndCheck = [&](int s, int code, LONG count, const char* failure, int p) {
-        space.SetCount(code, count);
-        if (!send(space)) return failWith(failure, s, p);
-        if (!rp(static_cast<DWORD>(p), 0)) return fail(s, p);
+        if (!SpaceStep(space, position, buffer, log, code, count, failure, static_cast<DWORD>(p), step))
+            return fail(s, p);
         return 1;
     };
     auto readAndCheck = [&](int s, DWORD size, int p) {
-        read.SetVariable(data, size);
-        if (!send(read)) return failWith(Hex(" Failed - Issue Read6 1 V Size = 0x%X into FM", size), s, p);
-        if (!rp(static_cast<DWORD>(p), 0)) return fail(s, p);
+        if (!ReadStep(read, position, buffer, log, size, " Failed - Issue Read6 1 V Size = 0x%X into FM",
+                      static_cast<DWORD>(p), step))
+            return fail(s, p);
         return 1;
     };
 
@@ -372,34 +339,24 @@ int CPFT02TestObj::SubTest3(CTestBuffer& buffer, CTestLog& log) {
         }
     }
 
-    detail("Write 1 0x8000 byte record.");
-    if (!writeRecord(22, 0x8000, 7, 6)) return 0;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(23, 0, 1, " FAILED - Issue Write 1 File Mark", 8, 7)) return 0;
-    detail("Write6 Variable 0x4000.");
-    if (!writeRecord(24, 0x4000, 9, 8)) return 0;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(25, 0, 1, " FAILED - Issue Write 1 File Mark", 10, 9)) return 0;
-    detail("Write6 Variable 0x2000.");
-    if (!writeRecord(26, 0x2000, 11, 10)) return 0;
-    detail("Write Immediate 2 File Marks.");
-    if (!writeFilemarks(27, 1, 2, " FAILED - Issue Write 2 FM", 13, 11)) return 0;
-    detail("Write6 Variable 0xFFFE.");
-    if (!writeRecord(28, 0xFFFE, 14, 13)) return 0;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(29, 0, 1, " FAILED - Issue Write 1 FM", 15, 14)) return 0;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(30, 0, 1, " FAILED - Issue Write 1 FM", 16, 15)) return 0;
-    detail("Write6 Variable 0x1000.");
-    if (!writeRecord(31, 0x1000, 17, 16)) return 0;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(32, 0, 1, " FAILED - Issue Write 1 FM", 18, 17)) return 0;
-    detail("Write Immediate 1 File Mark.");
-    if (!writeFilemarks(33, 1, 1, " FAILED - Issue Write Immediate 1 FM", 19, 18)) return 0;
-    detail("Write6 Variable 0x3A98.");
-    if (!writeRecord(34, 0x3A98, 20, 19)) return 0;
-    detail("Write Immediate 2 File Marks.");
-    if (!writeFilemarks(35, 1, 2, " FAILED - Issue Write Immediate 2 FM", 22, 20)) return 0;
+    // Steps 22 to 35: records and filemarks from position 6 on.
+    static const WriteStep kWrites[] = {
+        {"Write 1 0x8000 byte record.", 0x8000, 0, 0, nullptr, 7, 6, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 8, 7, 0},
+        {"Write6 Variable 0x4000.", 0x4000, 0, 0, nullptr, 9, 8, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 10, 9, 0},
+        {"Write6 Variable 0x2000.", 0x2000, 0, 0, nullptr, 11, 10, 0},
+        {"Write Immediate 2 File Marks.", 0, 1, 2, " FAILED - Issue Write 2 FM", 13, 11, 0},
+        {"Write6 Variable 0xFFFE.", 0xFFFE, 0, 0, nullptr, 14, 13, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 FM", 15, 14, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 FM", 16, 15, 0},
+        {"Write6 Variable 0x1000.", 0x1000, 0, 0, nullptr, 17, 16, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 FM", 18, 17, 0},
+        {"Write Immediate 1 File Mark.", 0, 1, 1, " FAILED - Issue Write Immediate 1 FM", 19, 18, 0},
+        {"Write6 Variable 0x3A98.", 0x3A98, 0, 0, nullptr, 20, 19, 0},
+        {"Write Immediate 2 File Marks.", 0, 1, 2, " FAILED - Issue Write Immediate 2 FM", 22, 20, 0},
+    };
+    if (!RunWriteSteps(kWrites, static_cast<int>(std::size(kWrites)), 22, buffer, log)) return 0;
 
     detail("Read Position.");
     if (!rp(22, 0)) return fail(36, 22);

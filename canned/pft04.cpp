@@ -1,6 +1,7 @@
 #include "canned/pft04.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "canned/canned_constants.h"
 #include "platform/afx/core/afxmsgbox.h"
@@ -38,8 +39,6 @@ int CPFT04TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     CModeSelect6Cdb modeSelect(0x0F, 0);
     CReadBlockLimitsCdb limits;
     CReadPositionCdb position;
-    CWrite6Cdb write(0);
-    CWriteFileMarksCdb filemarks(0, 1);
     CSpaceCdb space(0, 1);
     CRead6Cdb read(0);
     CSpaceCdb spaceToEod(3, 0);
@@ -58,28 +57,14 @@ int CPFT04TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     };
     auto detail = [&](const char* text) { log.LogAtLevel(text, 3); };
     auto rp = [&](DWORD p) { return CheckReadPosition(position, buffer, log, p, 0, n, step); };
-    auto writeRecord = [&](DWORD size, int p, int entry) {
-        write.SetVariable(data, size, static_cast<DWORD>(n));
-        if (!send(write)) return failWith(Hex(" FAILED - Issue Write6 1 V 0x%X", size), p);
-        m_TapeState[entry] = Hex("0x%XBlock/", size);
-        return 1;
-    };
-    auto writeFilemarks = [&](int byte1, DWORD count, const char* failure, int p, int entry) {
-        filemarks.SetCount(byte1, count);
-        if (!send(filemarks)) return failWith(failure, p);
-        for (DWORD i = 0; i < count; ++i) m_TapeState[entry + static_cast<int>(i)] += "FM/";
-        return 1;
-    };
     auto spaceAndCheck = [&](int code, LONG count, const char* failure, int p) {
-        space.SetCount(code, count);
-        if (!send(space)) return failWith(failure, p);
-        if (!rp(static_cast<DWORD>(p))) return fail(p);
+        if (!SpaceStep(space, position, buffer, log, code, count, failure, static_cast<DWORD>(p), step)) return fail(p);
         return 1;
     };
     auto readAndCheck = [&](DWORD size, int p) {
-        read.SetVariable(data, size);
-        if (!send(read)) return failWith(Hex(" Failed - Issue Read6 1 V 0x%X into FM", size), p);
-        if (!rp(static_cast<DWORD>(p))) return fail(p);
+        if (!ReadStep(read, position, buffer, log, size, " Failed - Issue Read6 1 V 0x%X into FM", static_cast<DWORD>(p),
+                      step))
+            return fail(p);
         return 1;
     };
     // A command that must stop with CHECK CONDITION at a filemark.
@@ -135,51 +120,26 @@ int CPFT04TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
         AppendLogLine(Hex("  MaxBlockLimits received = 0x%X.", limits.GetMaxBlockLength()));
     }
 
-    ++n;
-    detail("Write 1 0x8000 byte record.");
+    // Records and filemarks from BOP on, the record of 0x8000 bytes carrying the 0xF5 fill.
+    static const WriteStep kWrites[] = {
+        {"Write 1 0x8000 byte record.", 0x8000, 0, 0, nullptr, 1, 0, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 2, 1, 0},
+        {"Write 1 0x4000 byte record.", 0x4000, 0, 0, nullptr, 3, 2, 35},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 4, 3, 0},
+        {"Write 1 0x2000 byte record.", 0x2000, 0, 0, nullptr, 5, 4, 0},
+        {"Write Immediate 2 File Marks.", 0, 1, 2, " FAILED - Issue Write Immediate 2 FM", 7, 5, 0},
+        {"Write 1 0xFFFE byte record.", 0xFFFE, 0, 0, nullptr, 8, 7, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 9, 8, 0},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 10, 9, 0},
+        {"Write 1 0x1000 byte record.", 0x1000, 0, 0, nullptr, 11, 10, 70},
+        {"Write 1 File Mark.", 0, 0, 1, " FAILED - Issue Write 1 File Mark", 12, 11, 0},
+        {"Write Immediate 1 File Mark.", 0, 1, 1, " FAILED - Issue Write Immediate 1 FM", 13, 12, 0},
+        {"Write 1 0x3A98 byte record.", 0x3A98, 0, 0, nullptr, 14, 13, 0},
+        {"Write Immediate 2 File Marks.", 0, 1, 2, " FAILED - Issue Write Immediate 2 FM", 16, 14, 0},
+    };
     std::memset(data + 4, 0xF5, 0x8000 - 4);
-    if (!writeRecord(0x8000, 1, 0)) return 0;
-    ++n;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(0, 1, " FAILED - Issue Write 1 File Mark", 2, 1)) return 0;
-    ++n;
-    detail("Write 1 0x4000 byte record.");
-    if (!writeRecord(0x4000, 3, 2)) return 0;
-    SetProgress(35);
-    ++n;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(0, 1, " FAILED - Issue Write 1 File Mark", 4, 3)) return 0;
-    ++n;
-    detail("Write 1 0x2000 byte record.");
-    if (!writeRecord(0x2000, 5, 4)) return 0;
-    ++n;
-    detail("Write Immediate 2 File Marks.");
-    if (!writeFilemarks(1, 2, " FAILED - Issue Write Immediate 2 FM", 7, 5)) return 0;
-    ++n;
-    detail("Write 1 0xFFFE byte record.");
-    if (!writeRecord(0xFFFE, 8, 7)) return 0;
-    ++n;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(0, 1, " FAILED - Issue Write 1 File Mark", 9, 8)) return 0;
-    ++n;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(0, 1, " FAILED - Issue Write 1 File Mark", 10, 9)) return 0;
-    ++n;
-    detail("Write 1 0x1000 byte record.");
-    if (!writeRecord(0x1000, 11, 10)) return 0;
-    SetProgress(70);
-    ++n;
-    detail("Write 1 File Mark.");
-    if (!writeFilemarks(0, 1, " FAILED - Issue Write 1 File Mark", 12, 11)) return 0;
-    ++n;
-    detail("Write Immediate 1 File Mark.");
-    if (!writeFilemarks(1, 1, " FAILED - Issue Write Immediate 1 FM", 13, 12)) return 0;
-    ++n;
-    detail("Write 1 0x3A98 byte record.");
-    if (!writeRecord(0x3A98, 14, 13)) return 0;
-    ++n;
-    detail("Write Immediate 2 File Marks.");
-    if (!writeFilemarks(1, 2, " FAILED - Issue Write Immediate 2 FM", 16, 14)) return 0;
+    if (!RunWriteSteps(kWrites, static_cast<int>(std::size(kWrites)), n + 1, buffer, log)) return 0;
+    n += static_cast<int>(std::size(kWrites));
 
     ++n;
     detail("Read Position.");

@@ -350,6 +350,75 @@ int CFunctionalTestObj::CheckReadBlockLimits(CReadBlockLimitsCdb& cdb, int, CStr
     return 1;
 }
 
+int CFunctionalTestObj::WriteRecordStep(CWrite6Cdb& write, CTestBuffer& buffer, DWORD nSize, DWORD nTag, int nEntry,
+                                        CString& stepText) {
+    write.SetVariable(buffer.GetData(0x100000), nSize, nTag);
+    if (!SendStep(write, buffer, stepText)) {
+        CString text;
+        text.Format(" FAILED - Issue Write6 1 V 0x%X", nSize);
+        AppendText(stepText, text);
+        return 0;
+    }
+    m_TapeState[nEntry].Format("0x%XBlock/", nSize);
+    return 1;
+}
+
+int CFunctionalTestObj::WriteFilemarksStep(CWriteFileMarksCdb& marks, CTestBuffer& buffer, int nByte1, DWORD nCount,
+                                           const char* failure, int nEntry, CString& stepText) {
+    marks.SetCount(nByte1, nCount);
+    if (!SendStep(marks, buffer, stepText)) {
+        AppendText(stepText, failure);
+        return 0;
+    }
+    for (DWORD i = 0; i < nCount && nEntry + static_cast<int>(i) < MAX_STEPS; ++i)
+        m_TapeState[nEntry + static_cast<int>(i)] += "FM/";
+    return 1;
+}
+
+int CFunctionalTestObj::SpaceStep(CSpaceCdb& space, CReadPositionCdb& position, CTestBuffer& buffer, CTestLog& log,
+                                  int nCode, LONG nCount, const char* failure, DWORD nPosition, CString& stepText) {
+    space.SetCount(nCode, nCount);
+    if (!SendStep(space, buffer, stepText)) {
+        AppendText(stepText, failure);
+        return 0;
+    }
+    return CheckReadPosition(position, buffer, log, nPosition, 0, 0, stepText);
+}
+
+int CFunctionalTestObj::ReadStep(CRead6Cdb& read, CReadPositionCdb& position, CTestBuffer& buffer, CTestLog& log,
+                                 DWORD nSize, const char* failureFormat, DWORD nPosition, CString& stepText) {
+    read.SetVariable(buffer.GetData(0x100000), nSize);
+    if (!SendStep(read, buffer, stepText)) {
+        CString text;
+        text.Format(failureFormat, nSize);
+        AppendText(stepText, text);
+        return 0;
+    }
+    return CheckReadPosition(position, buffer, log, nPosition, 0, 0, stepText);
+}
+
+int CFunctionalTestObj::RunWriteSteps(const WriteStep* rows, int nRows, int nFirstStep, CTestBuffer& buffer,
+                                      CTestLog& log) {
+    CString stepText;
+    CWrite6Cdb write(0);
+    CWriteFileMarksCdb marks(0, 1);
+    for (int i = 0; i < nRows; ++i) {
+        const WriteStep& r = rows[i];
+        const int stepNumber = nFirstStep + i;
+        log.LogAtLevel(r.log, 3);
+        const int done = r.recordSize ? WriteRecordStep(write, buffer, r.recordSize, static_cast<DWORD>(stepNumber),
+                                                        r.entry, stepText)
+                                      : WriteFilemarksStep(marks, buffer, r.filemarkByte1, r.filemarks, r.failure,
+                                                           r.entry, stepText);
+        if (!done) {
+            ReportFailedStep(stepText, stepNumber, r.positionCount);
+            return 0;
+        }
+        if (r.progress) SetProgress(r.progress);
+    }
+    return 1;
+}
+
 void CFunctionalTestObj::AppendText(CString& stepText, const CString& text) { stepText += "\n" + text; }
 
 int CFunctionalTestObj::ExpectCheckCondition(int sent, const CCdb& cdb, CString& stepText, const CString& successText,

@@ -111,6 +111,47 @@ protected:
                          CString& stepText);
     // The READ BLOCK LIMITS reply (already read): granularity and maximum of the product.
     int CheckReadBlockLimits(CReadBlockLimitsCdb& cdb, int nStep, CString& stepText);
+    // Either size's check, for steps written once for both.
+    int CheckModeSense(CModeSense6Cdb& cdb, int nPageCode, int bDescriptorsDisabled, int bCompressionExpected,
+                       CString& stepText) {
+        return CheckModeSense6(cdb, nPageCode, bDescriptorsDisabled, bCompressionExpected, stepText);
+    }
+    int CheckModeSense(CModeSense10Cdb& cdb, int nPageCode, int bDescriptorsDisabled, int bCompressionExpected,
+                       CString& stepText) {
+        return CheckModeSense10(cdb, nPageCode, bDescriptorsDisabled, bCompressionExpected, stepText);
+    }
+
+    // The steps the positioning tests share. Each sends its commands and returns 1; at a failure it
+    // appends the step's failure text and returns 0, and the class reports the failed step.
+    // A variable record of `size` bytes from the data area with its tag; tape-state entry `entry`
+    // names the record.
+    int WriteRecordStep(CWrite6Cdb& write, CTestBuffer& buffer, DWORD nSize, DWORD nTag, int nEntry,
+                        CString& stepText);
+    // `count` filemarks; each entry from `entry` on gets "FM/".
+    int WriteFilemarksStep(CWriteFileMarksCdb& marks, CTestBuffer& buffer, int nByte1, DWORD nCount,
+                           const char* failure, int nEntry, CString& stepText);
+    // A SPACE, then READ POSITION at `position`.
+    int SpaceStep(CSpaceCdb& space, CReadPositionCdb& position, CTestBuffer& buffer, CTestLog& log, int nCode,
+                  LONG nCount, const char* failure, DWORD nPosition, CString& stepText);
+    // A variable READ of `size` bytes into the data area, then READ POSITION at `position`; the read's
+    // failure text is `failureFormat` with the size.
+    int ReadStep(CRead6Cdb& read, CReadPositionCdb& position, CTestBuffer& buffer, CTestLog& log, DWORD nSize,
+                 const char* failureFormat, DWORD nPosition, CString& stepText);
+
+    // One step of a run of writes: a record (recordSize not 0) or filemarks.
+    struct WriteStep {
+        const char* log;     // at verbosity 3
+        DWORD recordSize;
+        int filemarkByte1;   // WRITE FILEMARKS byte 1 (1: immediate)
+        DWORD filemarks;
+        const char* failure;  // of the filemarks (a record's names its size)
+        int positionCount;    // of the failed-step report
+        int entry;            // the tape-state entry
+        int progress;         // posted after the step when not 0
+    };
+    // The rows as steps firstStep, firstStep + 1 ...; a record's tag is its step number. 1, or 0
+    // after the failed step's report.
+    int RunWriteSteps(const WriteStep* rows, int nRows, int nFirstStep, CTestBuffer& buffer, CTestLog& log);
 
     // Tests' own lines of the step text: a newline and the text.
     static void AppendText(CString& stepText, const CString& text);

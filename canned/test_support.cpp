@@ -70,19 +70,17 @@ void CTestLog::LogAtLevel(const CString& text, int nLevel) {
 void AppendLogLine(const CString& text, int) { StampedLine(text + "\n"); }
 
 void PrintTestResult(const CTestResult& r) {
-    CString line;
-    line.Format("Tester: %s\n", r.m_strTester);
-    StampedLine(line);
-    line.Format("Drive ID: %s\n", r.m_strDriveId);
-    StampedLine(line);
-    line.Format("Test ID: %s\n", r.m_strTestId);
-    StampedLine(line);
-    line.Format("Cartridge ID: %s\n", r.m_strCartridgeId);
-    StampedLine(line);
-    line.Format("CDB: %s\n", r.m_strCdb);
-    StampedLine(line);
-    line.Format("Error msg: %s\n", r.m_strErrorMessage);
-    StampedLine(line);
+    const struct {
+        const char* format;
+        const CString& value;
+    } lines[] = {{"Tester: %s\n", r.m_strTester},         {"Drive ID: %s\n", r.m_strDriveId},
+                 {"Test ID: %s\n", r.m_strTestId},        {"Cartridge ID: %s\n", r.m_strCartridgeId},
+                 {"CDB: %s\n", r.m_strCdb},               {"Error msg: %s\n", r.m_strErrorMessage}};
+    for (const auto& l : lines) {
+        CString line;
+        line.Format(l.format, l.value);
+        StampedLine(line);
+    }
 }
 
 CString GetConnectedProduct() {
