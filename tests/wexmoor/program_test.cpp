@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/wexmoor/wrapped_text.h"
 
 namespace {
 
@@ -86,14 +87,8 @@ protected:
     vrktest::TempDir work_, own_;
 };
 
-// The text without blanks and line ends: error texts are wrapped at 76 columns.
-std::string squash(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n') out += c;
-    return out;
-}
-#define EXPECT_HAS(text, part) EXPECT_NE(squash(text).find(squash(part)), std::string::npos) << (text)
+// Error texts are wrapped at 76 columns: only that is undone.
+#define EXPECT_HAS(text, part) EXPECT_TRUE(wxtest::holdsWrapped(text, part)) << (text)
 
 int helpLines(const std::string& msg) {
     int n = 0;

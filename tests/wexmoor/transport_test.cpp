@@ -95,7 +95,8 @@ TEST_F(Transport, FailuresKeepTheirClassAndText) {
 TEST_F(Transport, RepliesAreLoggedUpToTheAllocationLength) {
     uint8_t buf[64];
     EXPECT_EQ(scsicmd_inquiry(dev, 0, buf, 36), 36);
-    EXPECT_TRUE(logged("DIN:  56 34 32 30    \"V420\""));
+    // The printable column starts after 16 bytes' worth of hex (51 characters), also on a short line.
+    EXPECT_TRUE(logged("DIN:  56 34 32 30" + std::string(40, ' ') + "\"V420\"\n"));
     EXPECT_TRUE(logged("# DIN: NOTE: 22 additional unrequested bytes available"));
     EXPECT_EQ(buf[0], 0x01);
     // A VPD page.
