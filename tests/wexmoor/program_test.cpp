@@ -190,6 +190,18 @@ TEST_F(Program, IniFileIsFoundBesideTheProgram) {
               std::string::npos);
 }
 
+// Without -i the ini file of the current folder comes before the one beside the program.
+TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
+    std::string exe = copyProgram(shippedMessages(), "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+    work_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=Here\ndevices01=EndOfDevices\n"
+                               "[Here]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\n");
+    Result r = run(exe, {"list", "-l", "list.log"}, work_.path());
+    std::string log = readFile(work_.file("list.log"));
+    EXPECT_NE(log.find("Inifname: \"Wexmoor.ini\"\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Here]\n   InquiryStd=\"Tape:MORVALE VRK-M2??????????????\"\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
+}
+
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
 TEST_F(Program, PagerStopsEvery24Lines) {
     std::string msg = "20 \"1.08.24\"\n1500 \"Banner %s\"\n1501 \"Second\"\n";

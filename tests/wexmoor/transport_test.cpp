@@ -131,6 +131,36 @@ TEST_F(Transport, OpenRefusesADeviceThatIsNoLongerTheOneFound) {
     EXPECT_EQ(dev->handle, nullptr);
 }
 
+// A device that does not answer the INQUIRY of the open is not opened: the error says so, with the
+// failure's own text, and the handle is closed again.
+TEST_F(Transport, OpenFailsWhenTheInquiryFails) {
+    scsidev_close(dev);
+    {
+        auto refused = drive->faults().failCommand(sim::status::kCheckCondition,
+                                                   sim::Sense::fixed(sim::key::kHardwareError, sim::asc::kInternalTargetFailure),
+                                                   {.opcode = 0x12});
+        EXPECT_EQ(scsidev_open(0, dev), -1);
+        EXPECT_EQ(1u, refused.fired());
+    }
+    EXPECT_EQ(dev->handle, nullptr);
+    const std::string& text = error_pending_text();
+    EXPECT_EQ(text.rfind("Wexmoor error: WEXMOOR8310: The device does not answer INQUIRY: ", 0), 0u) << text;
+    EXPECT_NE(text.find("Sense key 0x4: HARDWARE ERROR, ASC/ASCQ 0x44/0x00"), std::string::npos) << text;
+    error_clear();
+
+    // A time-out is the same failure, with its own text.
+    {
+        auto lost = drive->faults().transport(sim::Transport::TimedOut, {.opcode = 0x12});
+        EXPECT_EQ(scsidev_open(0, dev), -1);
+    }
+    EXPECT_EQ(dev->handle, nullptr);
+    EXPECT_EQ(error_pending_text().rfind("Wexmoor error: WEXMOOR8310: The device does not answer INQUIRY: ", 0), 0u)
+        << error_pending_text();
+    EXPECT_NE(error_pending_text().find("1117"), std::string::npos) << error_pending_text();
+    error_clear();
+    EXPECT_EQ(scsidev_open(0, dev), 0) << "the device answers again";
+}
+
 TEST_F(Transport, TheDeviceMapGetsOnlyWhatWindowsPublishes) {
     // The drive reports 58 bytes and a control character in its product field.
     dev->inquiry[20] = 0x1B;
