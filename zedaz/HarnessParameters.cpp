@@ -660,7 +660,8 @@ int Initialize(const char* inputPath, const char* versionText, bool cdbLegend) {
 
     ElapsedTimer::Calibrate();
     RunStartTime = ElapsedTimer::Now();
-    HarnessClock.Restart();
+    // The process's timer starts with the first run (it is made before the platform is ready).
+    if (HarnessClock.StartTime() == 0) HarnessClock.Restart();
 
     PrintScreen("Initialize():  Call Initialize HBA code...\r\n");
 

@@ -36,7 +36,7 @@ private:
     LONGLONG start_ = 0;
 };
 
-// The process's timer (its start is set by the first Restart; Initialize calibrates the clock).
+// The process's timer; its start is set by the first harness run, which also calibrates the clock.
 extern ElapsedTimer HarnessClock;
 
 // Audiences of a write: slots with the selector set, slots with it clear, all slots.
