@@ -15,16 +15,19 @@ std::vector<std::string> g_logged;
 }  // namespace
 
 sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
-    Received x;
-    x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
-    x.direction = r.direction;
-    x.length = r.transferLength;
-    x.timeout = r.timeoutSeconds;
-    if (r.direction == sim::DataDirection::Out && r.data) x.dataOut.assign(r.data, r.data + r.transferLength);
     Answer answer;
     {
         std::lock_guard<std::mutex> g(m_);
-        log_.push_back(std::move(x));
+        if (keepRequests_) {
+            Received x;
+            x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
+            x.direction = r.direction;
+            x.length = r.transferLength;
+            x.timeout = r.timeoutSeconds;
+            if (keepDataOut_ && r.direction == sim::DataDirection::Out && r.data)
+                x.dataOut.assign(r.data, r.data + r.transferLength);
+            log_.push_back(std::move(x));
+        }
         answer = answer_;
     }
     sim::ScsiResult res;
@@ -49,6 +52,12 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
         log_.push_back(std::move(x));
     }
     return sim::Drive::executeAta(r);
+}
+
+void RecordingDrive::setRecording(bool requests, bool dataOut) {
+    std::lock_guard<std::mutex> g(m_);
+    keepRequests_ = requests;
+    keepDataOut_ = dataOut;
 }
 
 std::vector<Received> RecordingDrive::received() const {

@@ -46,6 +46,9 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
+    // What is kept of each request from now on: nothing, the request without its data, or all
+    // (tests that move gigabytes keep less).
+    void setRecording(bool requests, bool dataOut);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -54,6 +57,8 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
+    bool keepRequests_ = true;
+    bool keepDataOut_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
