@@ -46,9 +46,7 @@ int CPFT06TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     };
     // A step that must end GOOD; its failure text (if any) joins the step text.
     auto good = [&](CCdb& cdb, const CString& failure, int n, int p) {
-        if (send(cdb)) return 1;
-        if (!failure.IsEmpty()) AppendText(step, failure);
-        return fail(n, p);
+        return SendStep(cdb, buffer, step, failure) ? 1 : fail(n, p);
     };
     // A step that must end with CHECK CONDITION.
     auto check = [&](CCdb& cdb, const CString& successText, const CString& statusLine, int n, int p) {

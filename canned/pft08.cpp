@@ -21,10 +21,6 @@ int CPFT08TestObj::Fail(int nStep) {
     return 0;
 }
 
-int CPFT08TestObj::Fail(int nStep, const CString& failure) {
-    AppendText(m_strStep, failure);
-    return Fail(nStep);
-}
 
 int CPFT08TestObj::StartTests(int nLevel, CTestBuffer& buffer, CTestLog& log) {
     log.LogAtLevel("Starting write variable size records to 65534.", 1);
@@ -74,7 +70,7 @@ int CPFT08TestObj::ReadRecords(CTestBuffer& buffer, CTestLog& log, bool bStepEac
         if (bStepEach) ++nStep;
         read.SetVariable(data, size);
         log.LogAtLevel("Read.", 3);
-        if (!Send(read, buffer)) return Fail(nStep, FormatText(" Failed Read6, variable size = 0x%X.", size));
+        if (!Send(read, buffer, FormatText(" Failed Read6, variable size = 0x%X.", size))) return Fail(nStep);
         if (bStepEach) ++nStep;
         log.LogAtLevel("Check ID.", 3);
         const DWORD tag = GetDataTag(read);
@@ -89,8 +85,8 @@ int CPFT08TestObj::ReadRecords(CTestBuffer& buffer, CTestLog& log, bool bStepEac
 int CPFT08TestObj::LogErrorsStep(int nPage, CTestBuffer& buffer, CTestLog& log, int nStep) {
     const bool write = nPage == 0x02;
     CLogSenseCdb page(nPage, 0x40);
-    if (!Send(page, buffer))
-        return Fail(nStep, write ? " Failed - Issue Log Sense Write Error." : " Failed - Issue Log Sense Read Error.");
+    if (!Send(page, buffer, write ? " Failed - Issue Log Sense Write Error." : " Failed - Issue Log Sense Read Error."))
+        return Fail(nStep);
     log.LogLine(ErrorSummary(page, write));
     if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, m_strStep)) return Fail(nStep);
     return 1;
@@ -124,7 +120,7 @@ int CPFT08TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
         m_nRecordSize = size;
         write.SetVariable(data, size, size);
         log.LogTextAtLevel(FormatText("Write6 variable size = 0x%X.", size), 3);
-        if (!Send(write, buffer)) return Fail(n, FormatText(" Failed Write6, variable size = 0x%X.", size));
+        if (!Send(write, buffer, FormatText(" Failed Write6, variable size = 0x%X.", size))) return Fail(n);
         if (++sinceFlip < kRecordsBeforeFlip) continue;
         sinceFlip = 0;
         log.LogAtLevel("Flip compression half way through.", 3);
@@ -132,7 +128,7 @@ int CPFT08TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
         select.CopyModeData(sense);
         if (sense.IsCompressionOn()) select.CompressionOff();
         else select.CompressionOn();
-        if (!Send(select, buffer)) return Fail(n, " Failed Compression toggle");
+        if (!Send(select, buffer, " Failed Compression toggle")) return Fail(n);
     }
 
     SetProgress(20);
@@ -192,7 +188,7 @@ int CPFT08TestObj::SubTest3(CTestBuffer& buffer, CTestLog& log) {
 
     log.LogAtLevel("Tests Space to EOD.", 3);
     CSpaceCdb toEod(3, 0);
-    if (!Send(toEod, buffer)) return Fail(2, " Failed - Issue Space to EOD.");
+    if (!Send(toEod, buffer, " Failed - Issue Space to EOD.")) return Fail(2);
 
     log.LogLine("Spaced to EOD.");
     SetProgress(45);
@@ -210,20 +206,23 @@ int CPFT08TestObj::SubTest3(CTestBuffer& buffer, CTestLog& log) {
         ++n;
         log.LogAtLevel("Locate.", 3);
         locate.SetBlock(0, target);
-        if (!Send(locate, buffer)) return Fail(n, FormatText("Failed Locate to %d.", target));
+        if (!Send(locate, buffer, FormatText("Failed Locate to %d.", target))) return Fail(n);
         ++n;
         log.LogAtLevel("Read Position.", 3);
         if (!Send(position, buffer)) return Fail(n);
         log.LogAtLevel("Check Position.", 3);
         const DWORD at = GetFirstBlockLocation(position);
-        if (at != target) return Fail(n, FormatText("** FAILED on Locate to Position %u, should be %u.", target, at));
+        if (at != target) {
+            AppendText(m_strStep, FormatText("** FAILED on Locate to Position %u, should be %u.", target, at));
+            return Fail(n);
+        }
     }
 
     log.LogAtLevel("Tests Locate to block 0.", 3);
     log.LogLine("Locate to block 0.");
     ++n;
     locate.SetBlock(0, 0);
-    if (!Send(locate, buffer)) return Fail(n, "Failed Locate to 0.");
+    if (!Send(locate, buffer, "Failed Locate to 0.")) return Fail(n);
     if (!ReadRecords(buffer, log, true, n)) return 0;
 
     ++n;

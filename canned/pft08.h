@@ -37,10 +37,11 @@ protected:
     // has them.
     int LogErrorsStep(int nPage, CTestBuffer& buffer, CTestLog& log, int nStep);
 
-    int Send(CCdb& cdb, CTestBuffer& buffer) { return SendStep(cdb, buffer, m_strStep); }
+    int Send(CCdb& cdb, CTestBuffer& buffer, const CString& failure = CString()) {
+        return SendStep(cdb, buffer, m_strStep, failure);
+    }
     // The short report of the failed step; returns 0.
     int Fail(int nStep);
-    int Fail(int nStep, const CString& failure);
 
     CString m_strStep;  // the step text of the step in hand
     DWORD m_nLocateCount = 0;

@@ -76,32 +76,49 @@ int CPFT10TestObj::PrepareDrive(CTestBuffer& buffer, CTestLog& log) {
     return 1;
 }
 
-int CPFT10TestObj::LogErrors(int nPage, CTestBuffer& buffer, CTestLog& log) {
-    if (IsProduct(kProductPelmar)) return 1;
+int CPFT10TestObj::OpenPass(bool bWrite, CTestBuffer& buffer, CTestLog& log) {
+    CTestUnitReadyCdb tur;
+    CRewindCdb rewind;
+    if (bWrite) {
+        SendIgnoreStatus(tur, buffer, log);
+        SendIgnoreStatus(tur, buffer, log);
+    }
+    log.LogLine("Rewinding.");
+    if (!SendExpectGood(rewind, buffer, log)) return 0;
+    SetProgress(bWrite ? 5 : 60);
+    SendIgnoreStatus(tur, buffer, log);
+    SendIgnoreStatus(tur, buffer, log);
+    log.LogLine(bWrite ? "Start Write Pass." : "Start Read Pass.");
+    return PrepareDrive(buffer, log);
+}
+
+void CPFT10TestObj::LogPassSizes(const char* title, CTestLog& log) {
+    log.LogLine(title);
+    log.LogLine(FormatText("Min block size tested = %d, max block size = %d", m_nMinBlockSize, m_nMaxBlockSize));
+}
+
+int CPFT10TestObj::ClosePass(int nPage, CTestBuffer& buffer, CTestLog& log) {
     const bool write = nPage == 0x02;
-    CLogSenseCdb page(nPage, 0x40);
-    if (!SendExpectGood(page, buffer, log)) return 0;
-    log.LogLine(ErrorSummary(page, write));
-    if (!HasRawErrorRates()) return 1;
-    log.LogAtLevel("Mode Sense/Select RawErrorRatesOff.", 3);
-    CModeSelect6Cdb raw(0x3E, 0);
-    raw.RawErrorRatesOff();
-    return SendExpectGood(raw, buffer, log);
+    SetProgress(write ? 50 : 90);
+    log.LogAtLevel("Log errors.", 3);
+    if (!IsProduct(kProductPelmar)) {
+        CLogSenseCdb page(nPage, 0x40);
+        if (!SendExpectGood(page, buffer, log)) return 0;
+        log.LogLine(ErrorSummary(page, write));
+        if (HasRawErrorRates()) {
+            log.LogAtLevel("Mode Sense/Select RawErrorRatesOff.", 3);
+            CModeSelect6Cdb raw(0x3E, 0);
+            raw.RawErrorRatesOff();
+            if (!SendExpectGood(raw, buffer, log)) return 0;
+        }
+    }
+    log.LogLine("Rewinding");
+    CRewindCdb rewind;
+    return SendExpectGood(rewind, buffer, log);
 }
 
 int CPFT10TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
-    CTestUnitReadyCdb tur;
-    CRewindCdb rewind;
-    SendIgnoreStatus(tur, buffer, log);
-    SendIgnoreStatus(tur, buffer, log);
-    log.LogLine("Rewinding.");
-    if (!SendExpectGood(rewind, buffer, log)) return 0;
-    SetProgress(5);
-    SendIgnoreStatus(tur, buffer, log);
-    SendIgnoreStatus(tur, buffer, log);
-    log.LogLine("Start Write Pass.");
-    if (!PrepareDrive(buffer, log)) return 0;
-
+    if (!OpenPass(true, buffer, log)) return 0;
     BYTE* data = buffer.GetData(0x100000);
     CWrite6Cdb write(0);
     write.SetVariable(data, m_nMaxBlockSize, m_nMaxBlockSize);
@@ -109,37 +126,21 @@ int CPFT10TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     for (DWORD i = 0; i < m_nMaxBlockSize; ++i) data[i] = static_cast<BYTE>(crt::rand() % 256);
 
     SetProgress(10);
-    log.LogLine("Write pass");
-    log.LogLine(FormatText("Min block size tested = %d, max block size = %d", m_nMinBlockSize, m_nMaxBlockSize));
+    LogPassSizes("Write pass", log);
     for (DWORD size = m_nMinBlockSize; size < m_nMaxBlockSize; size += m_nSizeStep) {
         write.SetVariable(data, size, size);
         log.LogTextAtLevel(FormatText("Write variable, block size = %d", size), 3);
         if (!SendExpectGood(write, buffer, log)) return 0;
     }
-
-    SetProgress(50);
-    log.LogAtLevel("Log errors.", 3);
-    if (!LogErrors(0x02, buffer, log)) return 0;
-    log.LogLine("Rewinding");
-    return SendExpectGood(rewind, buffer, log);
+    return ClosePass(0x02, buffer, log);
 }
 
 int CPFT10TestObj::SubTest2(CTestBuffer& buffer, CTestLog& log) {
-    CTestUnitReadyCdb tur;
-    CRewindCdb rewind;
-    log.LogLine("Rewinding.");
-    if (!SendExpectGood(rewind, buffer, log)) return 0;
-    SetProgress(60);
-    SendIgnoreStatus(tur, buffer, log);
-    SendIgnoreStatus(tur, buffer, log);
-    log.LogLine("Start Read Pass.");
-    if (!PrepareDrive(buffer, log)) return 0;
-
+    if (!OpenPass(false, buffer, log)) return 0;
     BYTE* data = buffer.GetData(0x100000);
     CRead6Cdb read(0);
     read.SetVariable(data, m_nMaxBlockSize);
-    log.LogLine("Read pass");
-    log.LogLine(FormatText("Min block size tested = %d, max block size = %d", m_nMinBlockSize, m_nMaxBlockSize));
+    LogPassSizes("Read pass", log);
     for (DWORD size = m_nMinBlockSize; size < m_nMaxBlockSize; size += m_nSizeStep) {
         read.SetVariable(data, size);
         log.LogTextAtLevel(FormatText("Read variable, block size = %d", size), 3);
@@ -154,10 +155,5 @@ int CPFT10TestObj::SubTest2(CTestBuffer& buffer, CTestLog& log) {
             return 0;
         }
     }
-
-    SetProgress(90);
-    log.LogAtLevel("Log errors.", 3);
-    if (!LogErrors(0x03, buffer, log)) return 0;
-    log.LogLine("Rewinding");
-    return SendExpectGood(rewind, buffer, log);
+    return ClosePass(0x03, buffer, log);
 }

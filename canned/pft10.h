@@ -32,9 +32,13 @@ protected:
     // Compression off (when on), raw error rates on where the product has them, the counters
     // cleared and the minimum block size read.
     int PrepareDrive(CTestBuffer& buffer, CTestLog& log);
-    // The error counter page after a pass (2 write, 3 read), and raw rates off where the product
-    // has them.
-    int LogErrors(int nPage, CTestBuffer& buffer, CTestLog& log);
+    // A pass's opening: the rewind, the pass title and the drive prepared.
+    int OpenPass(bool bWrite, CTestBuffer& buffer, CTestLog& log);
+    // The pass's title lines before its loop.
+    void LogPassSizes(const char* title, CTestLog& log);
+    // A pass's end: the error counter page (2 written, 3 read), raw rates off where the product has
+    // them, and the rewind.
+    int ClosePass(int nPage, CTestBuffer& buffer, CTestLog& log);
     int ExceptionCaught(CTestIFException* e, CTestLog& log);
 
     DWORD m_nMaxBlockSize = 0x10000;

@@ -13,9 +13,25 @@ int CPFT12TestObj::Fail(int nStep) {
     return 0;
 }
 
-int CPFT12TestObj::Fail(int nStep, const CString& failure) {
-    AppendText(m_strStep, failure);
-    return Fail(nStep);
+int CPFT12TestObj::LogHalfErrors(CLogSenseCdb& page, const char* title, bool bLastHalf, CTestBuffer& buffer,
+                                 CTestLog& log, int nStep) {
+    const bool write = (page.GetCdb()[2] & 0x3F) == 0x02;  // the page code
+    log.LogAtLevel(write ? "Log errors." : "Issue Log Sense Read Error.", 3);
+    if (!Send(page, buffer, write ? " FAILED - Issue Log Sense Write Errors" : " Failed - Issue Log Sense Read Error."))
+        return Fail(nStep);
+    log.LogLine(title);
+    log.LogLine(ErrorSummary(page, write));
+    if (bLastHalf && HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, m_strStep)) return Fail(nStep);
+    return 1;
+}
+
+int CPFT12TestObj::CloseSubTest(const char* passLine, CTestBuffer& buffer, CTestLog& log, int nStep) {
+    log.LogAtLevel("Rewind.", 3);
+    log.LogLine("Rewinding.");
+    CRewindCdb rewind;
+    if (!Send(rewind, buffer)) return Fail(nStep);
+    log.LogLine(passLine);
+    return 1;
 }
 
 void CPFT12TestObj::PrintResultRecord(int nPassed) {
@@ -75,19 +91,19 @@ int CPFT12TestObj::RunHalf(bool bWrite, bool bLogSelect, bool bSecondHalf, CMode
         for (DWORD id = 1; id < m_nRecordBound; ++id, m_nBlockLength += 2) {
             if (bLogSelect) log.LogAtLevel("Set fixed block length.", 3);
             select.SetFixedBlockLength(m_nBlockLength);
-            if (!Send(select, buffer))
-                return Fail(nStep, FormatText(" Failed Compression on, fixed block 0x%X.", m_nBlockLength));
+            if (!Send(select, buffer, FormatText(" Failed Compression on, fixed block 0x%X.", m_nBlockLength)))
+                return Fail(nStep);
             if (bWrite) {
                 log.LogAtLevel("Write fixed.", 3);
                 write.SetFixed(data, 1, m_nBlockLength, id);
-                if (Send(write, buffer)) continue;
-                Fail(nStep, FormatText(" Failed Write6, fixed block 0x%X.", m_nBlockLength));
+                if (Send(write, buffer, FormatText(" Failed Write6, fixed block 0x%X.", m_nBlockLength))) continue;
+                Fail(nStep);
                 if (bSecondHalf) ReportFailedStepShort(write.GetSenseTextLine(), nStep);
                 return 0;
             }
             log.LogAtLevel("Read fixed.", 3);
             read.SetFixed(data, 1, m_nBlockLength);
-            if (!Send(read, buffer)) return Fail(nStep, FormatText(" Failed Read6, fixed block 0x%X.", m_nBlockLength));
+            if (!Send(read, buffer, FormatText(" Failed Read6, fixed block 0x%X.", m_nBlockLength))) return Fail(nStep);
             log.LogAtLevel("Check ID.", 3);
             const DWORD tag = GetDataTag(read);
             if (tag != id) {
@@ -111,12 +127,8 @@ int CPFT12TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
 
     if (!RunHalf(true, true, false, select, buffer, log, n)) return 0;
 
-    ++n;
-    log.LogAtLevel("Log errors.", 3);
     CLogSenseCdb writeErrors(0x02, 0x40);
-    if (!Send(writeErrors, buffer)) return Fail(n, " FAILED - Issue Log Sense Write Errors");
-    log.LogLine("Compression On.");
-    log.LogLine(ErrorSummary(writeErrors, true));
+    if (!LogHalfErrors(writeErrors, "Compression On.", false, buffer, log, ++n)) return 0;
 
     ++n;
     log.LogAtLevel("Mode Sense/Select Compression off.", 3);
@@ -124,7 +136,7 @@ int CPFT12TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     // The buffered mode stays as the drive reports it.
     select.CopyModeData(sense);
     select.CompressionOff();
-    if (!Send(select, buffer)) return Fail(n, " Failed - Mode Select Compression off");
+    if (!Send(select, buffer, " Failed - Mode Select Compression off")) return Fail(n);
 
     ++n;
     log.LogAtLevel("Log Select to clear retries.", 3);
@@ -134,20 +146,8 @@ int CPFT12TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
 
     if (!RunHalf(true, true, true, select, buffer, log, n)) return 0;
 
-    ++n;
-    log.LogAtLevel("Log errors.", 3);
-    if (!Send(writeErrors, buffer)) return Fail(n, " FAILED - Issue Log Sense Write Errors");
-    log.LogLine("Compression Off.");
-    log.LogLine(ErrorSummary(writeErrors, true));
-    if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, m_strStep)) return Fail(n);
-
-    ++n;
-    log.LogAtLevel("Rewind.", 3);
-    log.LogLine("Rewinding.");
-    CRewindCdb rewind;
-    if (!Send(rewind, buffer)) return Fail(n);
-    log.LogLine("Write Pass.");
-    return 1;
+    if (!LogHalfErrors(writeErrors, "Compression Off.", true, buffer, log, ++n)) return 0;
+    return CloseSubTest("Write Pass.", buffer, log, ++n);
 }
 
 int CPFT12TestObj::SubTest2(CTestBuffer& buffer, CTestLog& log) {
@@ -158,11 +158,8 @@ int CPFT12TestObj::SubTest2(CTestBuffer& buffer, CTestLog& log) {
 
     // Compression stays as the opening set it: the fixed-length selects carry it.
     if (!RunHalf(false, true, false, select, buffer, log, n)) return 0;
-    log.LogAtLevel("Issue Log Sense Read Error.", 3);
     CLogSenseCdb readErrors(0x03, 0x40);
-    if (!Send(readErrors, buffer)) return Fail(n, " Failed - Issue Log Sense Read Error.");
-    log.LogLine("Compressed Data.");
-    log.LogLine(ErrorSummary(readErrors, false));
+    if (!LogHalfErrors(readErrors, "Compressed Data.", false, buffer, log, n)) return 0;
 
     ++n;
     log.LogAtLevel("Log Select to clear retries.", 3);
@@ -171,17 +168,6 @@ int CPFT12TestObj::SubTest2(CTestBuffer& buffer, CTestLog& log) {
     SetProgress(75);
 
     if (!RunHalf(false, false, true, select, buffer, log, n)) return 0;
-    log.LogAtLevel("Issue Log Sense Read Error.", 3);
-    if (!Send(readErrors, buffer)) return Fail(n, " Failed - Issue Log Sense Read Error.");
-    log.LogLine("Uncompressed data.");
-    log.LogLine(ErrorSummary(readErrors, false));
-    if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, m_strStep)) return Fail(n);
-
-    ++n;
-    log.LogAtLevel("Rewind.", 3);
-    log.LogLine("Rewinding.");
-    CRewindCdb rewind;
-    if (!Send(rewind, buffer)) return Fail(n);
-    log.LogLine("Read Pass.");
-    return 1;
+    if (!LogHalfErrors(readErrors, "Uncompressed data.", true, buffer, log, n)) return 0;
+    return CloseSubTest("Read Pass.", buffer, log, ++n);
 }

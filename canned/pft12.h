@@ -33,9 +33,17 @@ protected:
     int RunHalf(bool bWrite, bool bLogSelect, bool bSecondHalf, CModeSelect6Cdb& select, CTestBuffer& buffer,
                 CTestLog& log, int& nStep);
 
-    int Send(CCdb& cdb, CTestBuffer& buffer) { return SendStep(cdb, buffer, m_strStep); }
+    // The error page after a half (2 written, 3 read) and the half's title; after the last half
+    // the raw error rates go off.
+    int LogHalfErrors(CLogSenseCdb& page, const char* title, bool bLastHalf, CTestBuffer& buffer, CTestLog& log,
+                      int nStep);
+    // The closing rewind and the sub-test's last line.
+    int CloseSubTest(const char* passLine, CTestBuffer& buffer, CTestLog& log, int nStep);
+
+    int Send(CCdb& cdb, CTestBuffer& buffer, const CString& failure = CString()) {
+        return SendStep(cdb, buffer, m_strStep, failure);
+    }
     int Fail(int nStep);
-    int Fail(int nStep, const CString& failure);
 
     CString m_strStep;  // the step text of the step in hand
     DWORD m_nBlockLength = 4;

@@ -82,10 +82,7 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
             select.CopyModeData(sense);
             if (sense.IsCompressionOn()) select.CompressionOff();
             else select.CompressionOn();
-            if (!send(select)) {
-                AppendText(m_strStep, " Failed Compression toggle");
-                return Fail(n, outer);
-            }
+            if (!SendStep(select, buffer, m_strStep, " Failed Compression toggle")) return Fail(n, outer);
         }
 
         for (DWORD w = 0; w < m_nWriteCount; ++w) {
@@ -94,10 +91,8 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
             write.SetVariable(data, length, block);
             ++n;
             detail("Write 'Random' Length 'Random' data.");
-            if (!send(write)) {
-                AppendText(m_strStep, FormatText(" Failed Write6, variable block 0x%X.", length));
+            if (!SendStep(write, buffer, m_strStep, FormatText(" Failed Write6, variable block 0x%X.", length)))
                 return Fail(n, outer, w);
-            }
             ++block;
         }
 
@@ -148,10 +143,7 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
 
         ++n;
         detail("Space to EOD.");
-        if (!send(toEod)) {
-            AppendText(m_strStep, " Failed - Space to EOD.");
-            return Fail(n, outer);
-        }
+        if (!SendStep(toEod, buffer, m_strStep, " Failed - Space to EOD.")) return Fail(n, outer);
     }
 
     ++n;
@@ -163,26 +155,17 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     detail("Read SILI 655334 bytes.");
     CRead6Cdb readSili(2);
     readSili.SetVariable(data, kFirstRecord);
-    if (!send(readSili)) {
-        AppendText(m_strStep, " Failed - Issue Read SILI.");
-        return Fail(n);
-    }
+    if (!SendStep(readSili, buffer, m_strStep, " Failed - Issue Read SILI.")) return Fail(n);
 
     if (!pelmar) {
         ++n;
         detail("Get write errors.");
         CLogSenseCdb writeErrors(0x02, 0x40);
-        if (!send(writeErrors)) {
-            AppendText(m_strStep, " Failed - Issue Log Sense Write Error.");
-            return Fail(n);
-        }
+        if (!SendStep(writeErrors, buffer, m_strStep, " Failed - Issue Log Sense Write Error.")) return Fail(n);
         ++n;
         detail("Get read errors.");
         CLogSenseCdb readErrors(0x03, 0x40);
-        if (!send(readErrors)) {
-            AppendText(m_strStep, " Failed - Issue Log Sense Read Error.");
-            return Fail(n);
-        }
+        if (!SendStep(readErrors, buffer, m_strStep, " Failed - Issue Log Sense Read Error.")) return Fail(n);
         log.LogLine(ErrorSummary(writeErrors, true));
         log.LogLine(ErrorSummary(readErrors, false));
         if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, m_strStep)) return Fail(n);

@@ -48,12 +48,7 @@ int CPFT16TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
     auto send = [&](CCdb& cdb) { return SendStep(cdb, buffer, m_strStep); };
     auto detail = [&](const char* text) { log.LogAtLevel(text, 3); };
     auto detailText = [&](const CString& text) { log.LogTextAtLevel(text, 3); };
-    // A step that must end GOOD, its failure text joining the step text.
-    auto good = [&](CCdb& cdb, const CString& failure) {
-        if (send(cdb)) return true;
-        if (!failure.IsEmpty()) AppendText(m_strStep, failure);
-        return false;
-    };
+    auto good = [&](CCdb& cdb, const CString& failure) { return SendStep(cdb, buffer, m_strStep, failure); };
 
     log.LogAtLevel("Start WriteReadAppend Tests.", 2);
     log.LogLine("Start WriteReadAppend Tests.");

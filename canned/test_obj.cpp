@@ -235,6 +235,12 @@ int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepTe
     return 0;
 }
 
+int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, const CString& failure) {
+    if (SendStep(cdb, buffer, stepText)) return 1;
+    if (!failure.IsEmpty()) AppendText(stepText, failure);
+    return 0;
+}
+
 namespace {
 
 CString StepHeader(int nStep) {
@@ -450,9 +456,8 @@ int CFunctionalTestObj::RawErrorRatesStep(CTestBuffer& buffer, CTestLog& log, bo
     CModeSelect6Cdb select(0x3E, 0);
     if (bOn) select.RawErrorRatesOn();
     else select.RawErrorRatesOff();
-    if (SendStep(select, buffer, stepText)) return 1;
-    AppendText(stepText, bOn ? " Failed - Mode Select RawErrorRatesOn." : " Failed - Mode Select RawErrorRatesOff.");
-    return 0;
+    return SendStep(select, buffer, stepText,
+                    bOn ? " Failed - Mode Select RawErrorRatesOn." : " Failed - Mode Select RawErrorRatesOff.");
 }
 
 int CFunctionalTestObj::CompressionStep(CModeSense6Cdb& sense, CModeSelect6Cdb& select, CTestBuffer& buffer,
@@ -463,10 +468,9 @@ int CFunctionalTestObj::CompressionStep(CModeSense6Cdb& sense, CModeSelect6Cdb& 
     select.BufferModeOn();
     if (bOn) select.CompressionOn();
     else select.CompressionOff();
-    if (!SendStep(select, buffer, stepText)) {
-        AppendText(stepText, bOn ? " Failed - Mode Select Compression on." : " Failed - Mode Select Compression off.");
+    if (!SendStep(select, buffer, stepText,
+                  bOn ? " Failed - Mode Select Compression on." : " Failed - Mode Select Compression off."))
         return 0;
-    }
     return HasRawErrorRates() ? RawErrorRatesStep(buffer, log, true, stepText) : 1;
 }
 

@@ -99,6 +99,9 @@ protected:
     // Sends the command object: the step text says what the step does and, on failure, that it
     // failed (it is also put into the result record). 1 for GOOD status.
     int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText);
+    // The same for a step with a failure text of its own, which joins the step text on a line of
+    // its own when the command fails (an empty one adds nothing).
+    int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, const CString& failure);
 
     // The failed-step report with the tape state: the step line and the message, then tape-state
     // entries 0 to the step and the first positionCount entries.
