@@ -505,6 +505,54 @@ TEST_F(Records, Pft16OnThePelmarKeepsTheSensedCompressionInEveryBufferedModeSele
     EXPECT_TRUE(drive_->modeSettings().compression);
 }
 
+// --- the detailed lines ----------------------------------------------------------------------------
+
+// At verbosity 3 every step says what it does: the four tests' openings up to their first WRITE,
+// which the drive refuses here.
+TEST_F(Records, AtVerbosityThreeTheOpeningsLogEveryStep) {
+    struct Case {
+        std::function<CTestObj*()> make;
+        const char* lines;
+        const char* report;
+    } cases[] = {
+        {[] { return new CPFT08TestObj(0); },
+         "<TS>Starting PFT08 - Writing variable size records to 65534  v/1.0\n"
+         "<TS>Starting write variable size records to 65534.\n<TS>Start Write Test.\n<TS>Start Write Test\n"
+         "<TS>Rewind.\n<TS>Rewinding.\n<TS>Start Write Pass.\n<TS>Mode Sense/Select Compression on.\n"
+         "<TS>Mode Sense/Select RawErrorRatesOn.\n<TS>Log Select to clear retries.\n<TS>Issue Read Block Limit.\n"
+         "<TS>Min Block Size = 2.\n<TS>Write6 variable size = 0x4.\n",
+         "*** FAILED Step 4***\nAction"},
+        {[] { return new CPFT12TestObj(0); },
+         "<TS>Starting PFT12 - Write/Read Incrementing Records, Fixed Mode.  v/1.0\n<TS>Start Write Tests.\n"
+         "<TS>Rewind.\n<TS>Rewinding.\n<TS>Start Write Test.\n<TS>Mode Sense/Select Compression on.\n"
+         "<TS>Mode Sense/Select RawErrorRatesOn.\n<TS>Log Select to clear retries.\n<TS>Issue Read Block Limit.\n"
+         "<TS>Set fixed block length.\n<TS>Write fixed.\n",
+         "*** FAILED Step 4***\nAction"},
+        {[] { return new CPFT14TestObj(0); },
+         "<TS>Starting PFT14 - Write Random size Records and Locates.  v/1.0\n<TS>Starting WriteLocate Tests.\n"
+         "<TS>Start WriteLocate Tests.\n<TS>Start WriteLocate Tests.\n<TS>Rewind.\n<TS>Rewinding.\n"
+         "<TS>Start WriteLocate Tests.\n<TS>Mode Sense/Select Compression on.\n<TS>Mode Sense/Select RawErrorRatesOn.\n"
+         "<TS>Log Select to clear retries.\n<TS>Outer Loop = 0.\n<TS>Mode Sense/Select Toggle Compression.\n"
+         "<TS>Write 'Random' Length 'Random' data.\n",
+         "*** FAILED Step 4***\n OuterLoop = 0, WriteLoop = 0, LocateLoop = 0.\nAction"},
+        {[] { return new CPFT16TestObj(0); },
+         "<TS>Starting PFT16 - Write/Read/Append Records.  v/1.0\n<TS>Start WriteReadAppend Tests.\n"
+         "<TS>Start WriteReadAppend Tests.\n<TS>Start WriteReadAppend Tests.\n<TS>Rewind.\n<TS>Rewinding.\n"
+         "<TS>Start Test.\n<TS>Mode Sense/Select Compression off.\n<TS>Mode Sense/Select RawErrorRatesOn.\n"
+         "<TS>Log Select to clear retries.\n<TS>Compress toggle loop = 0.\n<TS>Mode Select Toggle Compression.\n"
+         "<TS>Write 1 File Mark.\n<TS>Outer loop = 1.\n<TS>Write 1 0x50 byte record.\n",
+         "*** FAILED Step 4***\n Compress = 0, OuterLoop = 1, InnerLoop = 0.\nAction"},
+    };
+    startWith(kPft16Cartridge);
+    for (const Case& c : cases) {
+        std::unique_ptr<CTestObj> test(c.make());
+        SCOPED_TRACE(std::string(test->GetName()));
+        refuse(0x0A, 1);
+        EXPECT_EQ(runObject(*test, 0, 3), 0);
+        EXPECT_TRUE(lastLog_.starts_with(std::string(c.lines) + "<TS>" + kSeparator + "\n" + c.report)) << lastLog_;
+    }
+}
+
 // --- the counts of both forms ---------------------------------------------------------------------
 
 TEST_F(Records, EachFormHasItsCountsAndOnlyModesZeroAndOneHaveAName) {
