@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -194,6 +195,12 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
                                          std::string* error) {
     if (!store) store = std::make_shared<ContentStore>();
+    // A folder or a pipe is no image (opening a pipe would wait for a writer).
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        if (error) *error = "tape image " + path + ": not a file";
+        return nullptr;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (error) *error = "tape image " + path + ": cannot open: " + std::strerror(errno);
@@ -296,7 +303,8 @@ std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_pt
                 refs.resize(nchunks);
                 for (uint32_t k = 0; k < nchunks && r.ok(); ++k) {
                     uint32_t idx = r.u32("chunk index");
-                    if (r.ok() && (idx >= chunks.size() || store->length(chunks[idx]) != chunkLength(len, k))) {
+                    if (!r.ok()) break;
+                    if (idx >= chunks.size() || store->length(chunks[idx]) != chunkLength(len, k)) {
                         r.fail("block " + std::to_string(i) + " refers to a wrong chunk");
                         break;
                     }
