@@ -1,5 +1,7 @@
 #include "sim/tape_image.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -180,14 +182,25 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     }
     w.trailer();
     bool ok = w.ok() && readOk;
+    // The new image is on the disk before it takes the old one's name: a crash leaves one of them whole.
+    int syncError = 0;
+    if (ok && (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0)) syncError = errno, ok = false;
     if (std::fclose(f) != 0) ok = false;
     if (!ok) {
         std::remove(tmp.c_str());
-        return setError(readOk ? "write failed" : "cannot read the tape's data: " + c.store().lastError());
+        if (!readOk) return setError("cannot read the tape's data: " + c.store().lastError());
+        return setError(std::string("write failed") + (syncError ? std::string(": ") + std::strerror(syncError) : ""));
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return setError(std::string("cannot replace the image: ") + std::strerror(errno));
+    }
+    // The rename itself lasts once the folder is synced.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -263,6 +263,63 @@ TEST_F(DamagedImage, AnyCutOrAnyChangedByteIsRefusedOrLoadsNeverCrashes) {
     EXPECT_GT(loaded, 0u) << "changed data bytes still make a readable tape";
 }
 
+// ---- a drive that keeps its cartridge in an image ----------------------------------------------------
+
+class KeptImage : public Sim {
+protected:
+    void SetUp() override {
+        Sim::SetUp();
+        makeDrive();
+        path = tmp().file("kept.img");
+        drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
+    }
+    // The objects of partition 0 of the saved image (-1: none could be loaded).
+    long savedObjects() {
+        std::string error;
+        auto c = loadTapeImage(path, nullptr, &error);
+        return c ? static_cast<long>(c->partition(0).size()) : -1;
+    }
+    ScsiResult loadUnload(uint8_t byte4) { return send({0x1B, 0, 0, 0, byte4, 0}); }
+    std::string path;
+    std::vector<std::string> reports;
+};
+
+TEST_F(KeptImage, EveryUnloadAndTheCloseSaveTheImagesCartridgeOnly) {
+    ASSERT_TRUE(IsGood(writeVariable(1000, 1)));
+    EXPECT_EQ(-1, savedObjects()) << "writing alone saves nothing";
+    ASSERT_TRUE(IsGood(loadUnload(0x08)));  // unload, held in the drive
+    EXPECT_EQ(1, savedObjects());
+    ASSERT_TRUE(IsGood(loadUnload(0x01)));
+    ASSERT_TRUE(IsGood(tur())) << "the initiator that loads gets no unit attention";
+    ASSERT_TRUE(IsGood(space(0, 1)));
+    ASSERT_TRUE(IsGood(writeVariable(2000, 2)));
+    ASSERT_TRUE(IsGood(loadUnload(0x00)));  // unload and eject
+    EXPECT_EQ(2, savedObjects());
+    // Another cartridge is never saved over the image.
+    auto other = drive().newCartridge();
+    drive().insertCartridge(other, false);
+    ASSERT_TRUE(IsGood(writeVariable(3000, 3)));
+    ASSERT_TRUE(IsGood(loadUnload(0x00)));
+    EXPECT_TRUE(drive().closeImage());
+    EXPECT_EQ(2, savedObjects());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(KeptImage, TheCloseSavesBufferedBlocksAndAFailedSaveIsReported) {
+    ASSERT_TRUE(IsGood(writeVariable(1000, 1)));  // still in the drive's buffer
+    EXPECT_TRUE(drive().closeImage());
+    EXPECT_EQ(1, savedObjects());
+    EXPECT_TRUE(drive().closeImage()) << "closed: nothing more to save";
+    const std::string before = slurp(path);
+    drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
+    ASSERT_TRUE(IsGood(writeVariable(1000, 2)));
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_FALSE(drive().closeImage());
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("tape image " + path + ": cannot create")) << reports[0];
+    EXPECT_EQ(before, slurp(path));
+}
+
 TEST(TapeImageName, IsAlwaysAPlainName) {
     EXPECT_EQ(plainImageName("VS00000001"), "VS00000001");
     EXPECT_EQ(plainImageName("../../etc/passwd"), "passwd");
