@@ -128,7 +128,8 @@ TEST_F(Programs, WithoutASettingsFileTheySayWhereTheyLookedAndHowToDeclareADrive
     EXPECT_NE(std::string::npos, out.find("Wexmoor: " + looked)) << out;
     EXPECT_NE(std::string::npos, out.find("list error: WEXMOOR8115: No host adapters found")) << out;
     Started k(kestrelix_, user(""));
-    EXPECT_NE(std::string::npos, k.until(looked).find("Kestrelix: " + looked)) << k.until(looked);
+    const std::string said = k.until(looked);
+    EXPECT_NE(std::string::npos, said.find("Kestrelix: " + looked)) << said;
 }
 
 TEST_F(Programs, ASettingsFileThatVrkSettingsNamesMustExist) {
@@ -138,7 +139,8 @@ TEST_F(Programs, ASettingsFileThatVrkSettingsNamesMustExist) {
     EXPECT_NE(0, run({wexmoor_, "scan"}, user(missing), &out));
     EXPECT_NE(std::string::npos, out.find("Wexmoor: " + said)) << out;
     Started k(kestrelix_, user(missing));
-    EXPECT_NE(std::string::npos, k.until(said).find("Kestrelix: " + said)) << k.until(said);
+    const std::string kestrelix = k.until(said);
+    EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
 }
 
 TEST_F(Programs, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichAndWhy) {

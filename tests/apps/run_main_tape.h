@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-        pf::win32::storage::install(nullptr, *ctx_);
+        if (ctx_) pf::win32::storage::install(nullptr, *ctx_);
         registered_.reset();
         scope_.reset();
         ctx_.reset();

@@ -5,9 +5,9 @@
 
 #include "platform/base/context.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
-#include "platform/win32/storage/settings_keys.h"
 #include "platform/win32/storage/sg/sg_backend.h"
 #include "platform/win32/storage/virtual/virtual_settings.h"
+#include "platform/win32/system.h"
 
 namespace pf::win32::storage {
 
@@ -75,7 +75,7 @@ void closeProgramStack() {
 
 ConfiguredStack startProgramStack() {
     ConfiguredStack r = installConfiguredStack();
-    for (const std::string& p : r.problems) diagnostic(p);
+    for (const std::string& p : r.problems) pf::win32::diagnostic(p);
     static bool registered = false;
     programStack() = r.stack;
     if (!registered) registered = std::atexit(closeProgramStack) == 0;

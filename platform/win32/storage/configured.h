@@ -69,7 +69,7 @@ struct ConfiguredStack {
 };
 
 // Builds the stack of the context's settings (the drives run on the context's clock). Problems
-// that come later (a tape image that cannot be saved) go to the diagnostic output (diagnostic()).
+// that come later (a tape image that cannot be saved) go to the diagnostic output (pf::win32::diagnostic).
 ConfiguredStack buildConfiguredStack(pf::Context& ctx);
 // Builds it and installs it into the context.
 ConfiguredStack installConfiguredStack(pf::Context& ctx);

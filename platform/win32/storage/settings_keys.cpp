@@ -5,11 +5,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/settings.h"
-#include "platform/win32/state.h"
 #include "platform/win32/storage/ntddstor.h"
 
 namespace pf::win32::storage {
@@ -52,14 +50,6 @@ std::optional<uint64_t> parseByteSize(const std::string& text) {
     }
     if (shift && v > (UINT64_MAX >> shift)) return std::nullopt;
     return v << shift;
-}
-
-void diagnostic(const std::string& line) {
-    std::string program = state().moduleName();
-    if (program.size() > 4 && ::strcasecmp(program.c_str() + program.size() - 4, ".exe") == 0)
-        program.resize(program.size() - 4);
-    std::fprintf(stderr, "%s: %s\n", program.empty() ? "platform" : program.c_str(), line.c_str());
-    std::fflush(stderr);
 }
 
 std::optional<BYTE> parseBusType(const std::string& text) {

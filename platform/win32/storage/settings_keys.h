@@ -21,9 +21,6 @@ std::optional<int64_t> parseWholeNumber(const std::string& text);
 // and for a size past 64 bits.
 std::optional<uint64_t> parseByteSize(const std::string& text);
 
-// One line on the platform's diagnostic output (standard error), after the running program's name.
-void diagnostic(const std::string& line);
-
 // A STORAGE_BUS_TYPE from a name ("scsi", "fibre", "sata" ...) or a number; nullopt for neither.
 std::optional<BYTE> parseBusType(const std::string& text);
 // `defaults` with the adapter keys of section `prefix` ("virtual.drive1") applied. A key whose value

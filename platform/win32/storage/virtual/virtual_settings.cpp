@@ -9,6 +9,7 @@
 #include "platform/base/paths.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
+#include "platform/win32/system.h"
 #include "sim/drive.h"
 #include "sim/tape_image.h"
 
@@ -165,7 +166,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
         if (!image.empty() && !readOnly) {
             drive->keepInImage(imagePath, [what, image](const std::string& error) {
-                diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
+                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
                            "); the file keeps what it held");
             });
             stack.onClose([drive] { drive->closeImage(); });
