@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -18,6 +22,7 @@ namespace guitest {
 class QtFixture : public vrktest::PlatformFixture {
 protected:
     explicit QtFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : PlatformFixture(mode) {}
+    explicit QtFixture(std::function<std::shared_ptr<pf::Clock>()> makeClock) : PlatformFixture(std::move(makeClock)) {}
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         PlatformFixture::SetUp();
@@ -29,6 +34,18 @@ protected:
     }
     std::unique_ptr<afx::qt::QtDriver> drv;
 };
+
+// Runs Qt's loop (and with it the model's) until pred holds, and returns pred(). The guard only
+// keeps a broken test from hanging: far above what a loaded machine takes.
+inline bool runUntil(const std::function<bool()>& pred) {
+    bool expired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { expired = true; });
+    guard.start(60000);
+    while (!pred() && !expired) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return pred();
+}
 
 // How many different colours a picture has (a blank picture has one).
 inline size_t colours(const QImage& img) {
