@@ -80,7 +80,7 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     qApp->installEventFilter(agent_.get());
     QObject::connect(qApp, &QApplication::focusChanged, agent_.get(), [this](QWidget*, QWidget* now) {
         // A person put the focus on a control: the model's focus follows.
-        if (mirror_.syncing() || !now) return;
+        if (mirror_.syncing() || !now || !mirror_.showsModelWindow(now->window())) return;
         HWND h = mirror_.windowOf(now);
         const Window* w = h ? ui_.find(h) : nullptr;
         if (!w || !w->parent || ui_.focus() == h || !w->enabled()) return;
@@ -275,6 +275,9 @@ bool QtDriver::keyEvent(QObject* receiver, QEvent* e) {
     auto* rw = qobject_cast<QWidget*>(receiver);
     // Keys of open menus and of a combo box's list are theirs.
     if (!rw || (rw->window()->windowFlags() & Qt::Popup) == Qt::Popup) return false;
+    // So are the keys of Qt's own windows (the file and font dialogs, message boxes): they sit
+    // under a model window's widget but show no window of the model.
+    if (!mirror_.showsModelWindow(rw->window())) return false;
     HWND h = mirror_.windowOf(receiver);
     const Window* w = h ? ui_.find(h) : nullptr;
     UINT vk = virtualKey(ke->key());

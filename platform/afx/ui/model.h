@@ -430,6 +430,9 @@ bool userOpenMenu(HWND frame, HMENU popup, int index);
 // is enabled. False when the command is not in the menu or is disabled.
 bool userMenuCommand(HWND frame, UINT id);
 bool userToolbarClick(HWND toolbar, UINT id);
+// The pointer came over toolbar button `id` (0: it left the bar's buttons). A bar with the
+// CBRS_FLYBY style has its frame show the command's prompt in the status bar meanwhile.
+bool userToolbarHover(HWND toolbar, UINT id);
 // The popup and item index of a menu command (depth-first), or false.
 bool findMenuItem(HMENU menu, UINT id, HMENU& popup, int& index, std::vector<std::pair<HMENU, int>>* path = nullptr);
 

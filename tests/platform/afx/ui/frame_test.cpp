@@ -311,6 +311,23 @@ TEST_F(FrameTest, IdleUpdatesStatusPaneAndDialogBarButtonsReachTheFrame) {
     EXPECT_FALSE(frame()->m_wndDlgBar.GetDlgItem(1549)->IsWindowEnabled());
 }
 
+TEST_F(FrameTest, AFlybyToolbarShowsThePromptOfTheButtonUnderThePointer) {
+    ASSERT_TRUE(app->InitInstance());
+    CStatusBar& status = frame()->m_wndStatusBar;
+    HWND bar = frame()->m_wndToolBar.m_hWnd;
+    ASSERT_EQ(status.GetPaneText(0), "Ready");
+    // Without CBRS_FLYBY the pointer over a button changes nothing.
+    EXPECT_FALSE(afx::ui::userToolbarHover(bar, ID_CMD_READY));
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    frame()->m_wndToolBar.SetBarStyle(frame()->m_wndToolBar.GetBarStyle() | CBRS_FLYBY);
+    EXPECT_TRUE(afx::ui::userToolbarHover(bar, ID_CMD_READY));
+    EXPECT_EQ(status.GetPaneText(0), "Run the ready command");
+    EXPECT_FALSE(afx::ui::userToolbarHover(bar, ID_CMD_VIEW));  // not a button of the bar
+    EXPECT_EQ(status.GetPaneText(0), "Run the ready command");
+    EXPECT_TRUE(afx::ui::userToolbarHover(bar, 0));  // the pointer left: the idle message again
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
 TEST_F(FrameTest, AMessagePostedByAWorkerIsHandledOnTheUserInterfaceThread) {
     ASSERT_TRUE(app->InitInstance());
     HWND main = frame()->m_hWnd;
