@@ -58,6 +58,17 @@ inline size_t colours(const QImage& img) {
     return seen.size();
 }
 
+// How many different colours the fully opaque pixels of a picture have: a letter drawn in one
+// colour has one, a picture several.
+inline size_t opaqueColours(const QImage& img) {
+    std::set<QRgb> seen;
+    QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) == 255) seen.insert(argb.pixel(x, y));
+    return seen.size();
+}
+
 // The widget's rectangle in its parent's coordinates, as the model's RECT.
 inline RECT rectOf(const QWidget* w) {
     QRect g = w->geometry();

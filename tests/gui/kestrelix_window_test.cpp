@@ -1,11 +1,13 @@
 // Kestrelix's main window in Qt widgets on the offscreen platform, connected to a virtual VRK-M2
 // through the menu and the connection dialog as a person does it: a picture of the window, and
 // from the widgets the device caption of the dialog bar and the last line of the log view; keys
-// typed into Qt's own Save As dialog; the status bar's panes as their widgets show them.
+// typed into Qt's own Save As dialog; the status bar's panes as their widgets show them; the
+// splash screen on the screen and the pictures of the commands.
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -195,6 +198,58 @@ TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(900, 700));
     EXPECT_GT(guitest::colours(picture), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KestrelixWindow, TheSplashIsCentredOnTheScreenAndEveryCommandHasAPictureOfItsOwn) {
+    startApp();
+    qt->processEvents();
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    // In the middle of the screen the program runs on, and inside it.
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CRect r;
+    splash->GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(520, 317));
+    // (to the pixel: halves of odd sizes round)
+    EXPECT_LE(std::abs((r.left + r.right) - (2 * screen.left() + screen.width())), 1) << r.left;
+    EXPECT_LE(std::abs((r.top + r.bottom) - (2 * screen.top() + screen.height())), 1) << r.top;
+    EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.Width(), r.Height())));
+    EXPECT_EQ(qt->widget(splash->m_hWnd)->geometry(), QRect(r.left, r.top, 520, 317));
+    ASSERT_TRUE(afx::qt::saveWindowPng(splash->m_hWnd, "kestrelix_splash.png"));
+    QImage shown(QStringLiteral("kestrelix_splash.png"));
+    EXPECT_EQ(shown.size(), QSize(520, 317));
+    EXPECT_GT(guitest::opaqueColours(shown), 8u);
+
+    // Each of the twelve commands of the toolbar shows a picture, none the same as another's;
+    // the three buttons without a command show nothing.
+    HWND bar = ::GetDlgItem(frame()->m_hWnd, AFX_IDW_TOOLBAR);
+    QList<QToolButton*> buttons = qt->widget(bar)->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 15);
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (QToolButton* b : buttons) {
+        QImage img = b->icon().pixmap(32, 32).toImage();
+        EXPECT_EQ(img.size(), QSize(32, 32)) << b->toolTip().toStdString();
+        if (b->toolTip().isEmpty()) {
+            EXPECT_EQ(guitest::opaqueColours(img), 0u);
+            continue;
+        }
+        EXPECT_GE(guitest::opaqueColours(img), 3u) << b->toolTip().toStdString();
+        for (const auto& [tip, other] : pictures)
+            EXPECT_NE(img, other) << b->toolTip().toStdString() << " looks like " << tip.toStdString();
+        pictures.emplace_back(b->toolTip(), img);
+    }
+    EXPECT_EQ(pictures.size(), 12u);
+    ASSERT_TRUE(afx::qt::saveWindowPng(bar, "kestrelix_toolbar.png"));
+
+    // The application's icon on its window, the Stop Test button's picture.
+    EXPECT_GE(guitest::opaqueColours(qt->widget(frame()->m_hWnd)->windowIcon().pixmap(32, 32).toImage()), 3u);
+    auto* stop = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST)));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_GE(guitest::opaqueColours(stop->icon().pixmap(16, 16).toImage()), 3u);
 }
 
 }  // namespace

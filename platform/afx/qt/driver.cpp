@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
@@ -76,6 +77,7 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     agent_ = std::make_unique<Agent>(*this);
     timer_ = new QTimer(agent_.get());
     timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may come a little early: a round for nothing
     QObject::connect(timer_, &QTimer::timeout, agent_.get(), [this] { pump(); });
     qApp->installEventFilter(agent_.get());
     QObject::connect(qApp, &QApplication::focusChanged, agent_.get(), [this](QWidget*, QWidget* now) {
@@ -98,6 +100,16 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
         idleDue_ = true;
         wake();
     };
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The model's screen is the real one: centred windows go to its middle and stay on it.
+        auto takeScreen = [this, screen] {
+            QRect g = screen->geometry(), a = screen->availableGeometry();
+            ui_.setScreen(SIZE{g.width(), g.height()}, RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        };
+        takeScreen();
+        QObject::connect(screen, &QScreen::availableGeometryChanged, agent_.get(), takeScreen);
+        QObject::connect(screen, &QScreen::geometryChanged, agent_.get(), takeScreen);
+    }
     previous_ = ui_.setDriver(std::shared_ptr<afx::ui::Driver>(this, [](afx::ui::Driver*) {}));
     // Windows made before the driver came show now.
     for (HWND h : ui_.topLevelWindows()) mirror_.mirrorTree(h);

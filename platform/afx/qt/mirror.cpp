@@ -244,13 +244,12 @@ protected:
     }
 };
 
-QIcon toolIcon(const Window& w, const afx::ui::ToolbarButton& b) {
+// The picture of a toolbar button: its part of the bar's image strip, or a lettered face when
+// the bar has none.
+QIcon toolIcon(const Window& w, const afx::ui::ToolbarButton& b, const QImage& strip) {
     SIZE is = w.imageSize.cx > 0 ? w.imageSize : SIZE{16, 15};
-    if (const afx::ui::Image* strip = model().resources().findBitmap(w.toolbarId)) {
-        QImage all = toQImage(*strip);
-        if (b.image >= 0 && (b.image + 1) * is.cx <= all.width())
-            return QIcon(QPixmap::fromImage(all.copy(b.image * is.cx, 0, is.cx, std::min<int>(is.cy, all.height()))));
-    }
+    if (!strip.isNull() && b.image >= 0 && (b.image + 1) * is.cx <= strip.width())
+        return QIcon(QPixmap::fromImage(strip.copy(b.image * is.cx, 0, is.cx, std::min<int>(is.cy, strip.height()))));
     QPixmap pm(is.cx, is.cy);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -324,6 +323,9 @@ struct Mirror::Entry {
     CString shownText;  // the model text a text widget shows
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
+    std::vector<int> toolImages;  // the strip index each button shows
+    UINT stripId = 0;             // the bitmap resource the strip was drawn from
+    QImage strip;
 };
 
 struct Mirror::MenuEntry {
@@ -850,9 +852,17 @@ void Mirror::applyItems(Entry& e, const Window& w) {
     } else if (w.kind == Kind::ToolBar) {
         std::vector<UINT> ids;
         for (const auto& b : w.buttons) ids.push_back((b.style & TBBS_SEPARATOR) ? 0 : b.id);
+        if (w.toolbarId != e.stripId) {
+            // Drawn once per bitmap: the buttons take their parts of it.
+            const afx::ui::Image* bitmap = model().resources().findBitmap(w.toolbarId);
+            e.strip = bitmap ? toQImage(*bitmap) : QImage();
+            e.stripId = w.toolbarId;
+            e.toolImages.clear();
+        }
         if (ids != e.toolIds) {
             for (auto& t : e.tools) delete t.data();
             e.tools.clear();
+            e.toolImages.clear();
             e.toolIds = ids;
             HWND h = w.handle;
             for (size_t i = 0; i < w.buttons.size(); ++i) {
@@ -888,7 +898,11 @@ void Mirror::applyItems(Entry& e, const Window& w) {
             CRect r;
             if (bar) bar->GetItemRect(static_cast<int>(i), &r);
             tb->setGeometry(r.left, r.top, r.Width(), r.Height());
-            tb->setIcon(toolIcon(w, b));
+            e.toolImages.resize(e.tools.size(), -2);
+            if (e.strip.isNull() || e.toolImages[i] != b.image) {
+                tb->setIcon(toolIcon(w, b, e.strip));
+                e.toolImages[i] = b.image;
+            }
             tb->setIconSize(QSize(w.imageSize.cx, w.imageSize.cy));
             QString tip = toQt(b.tooltip);
             tb->setToolTip(tip);

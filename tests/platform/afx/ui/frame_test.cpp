@@ -451,6 +451,39 @@ ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+TEST_F(FrameTest, ACentredWindowGoesToTheMiddleOfTheScreensWorkAreaAndStaysInsideIt) {
+    // The screen a driver found: 1024 by 768 with a bar of the desktop over its top 30 pixels.
+    afx::ui::ui().setScreen(SIZE{1024, 768}, RECT{0, 30, 1024, 768});
+    EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_CAPTION, 900, 700, 300, 200, nullptr, nullptr));
+    struct Case {
+        const char* what;
+        bool overOwner;
+        int width, height;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"over the screen", false, 520, 317, {252, 399 - 158}},
+        {"larger than the screen", false, 1200, 900, {0, 30}},
+        {"over an owner near the corner", true, 520, 317, {1024 - 520, 768 - 317}},
+    };
+    owner.ShowWindow(SW_SHOW);
+    for (const Case& c : cases) {
+        CWnd w;
+        ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, c.width, c.height,
+                               c.overOwner ? owner.m_hWnd : nullptr, nullptr))
+            << c.what;
+        w.CenterWindow();
+        CRect r;
+        w.GetWindowRect(&r);
+        EXPECT_EQ(r.TopLeft(), CPoint(c.expected)) << c.what;
+        EXPECT_EQ(r.Size(), CSize(c.width, c.height)) << c.what;
+        w.DestroyWindow();
+    }
+    owner.DestroyWindow();
+}
+
 TEST_F(FrameTest, APopupPaintsItsBitmapAndGoesAfterItsTimer) {
     ASSERT_TRUE(app->InitInstance());
     CSplash splash;
