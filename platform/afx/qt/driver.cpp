@@ -82,7 +82,10 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     qApp->installEventFilter(agent_.get());
     QObject::connect(qApp, &QApplication::focusChanged, agent_.get(), [this](QWidget*, QWidget* now) {
         // A person put the focus on a control: the model's focus follows.
-        if (mirror_.syncing() || !now || !mirror_.showsModelWindow(now->window())) return;
+        if (mirror_.syncing() || !now) return;
+        // Not in Qt's own windows (a combo box's list is a part of its combo box).
+        QWidget* win = now->window();
+        if ((win->windowFlags() & Qt::Popup) != Qt::Popup && !mirror_.showsModelWindow(win)) return;
         HWND h = mirror_.windowOf(now);
         const Window* w = h ? ui_.find(h) : nullptr;
         if (!w || !w->parent || ui_.focus() == h || !w->enabled()) return;
