@@ -110,7 +110,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         VirtualLunOptions lunOptions;
         // Task files reach the drive's ATA side on the SATA profiles unless the settings say otherwise.
         lunOptions.ata = keys.yesNo("ata", profile.interface == sim::BusType::Sata);
-        // (A plain number and a flag: g++ 12 takes an optional key of the map for uninitialized.)
+        // The group as a plain number and a flag (g++ 12 warns of an optional used as a map key).
         const auto port = keys.number("port", INT64_MIN, INT64_MAX, "a whole number");
         const bool grouped = port.has_value();
         const int64_t group = port.value_or(0);
@@ -167,7 +167,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         if (!image.empty() && !readOnly) {
             drive->keepInImage(imagePath, [what, image](const std::string& error) {
                 pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
-                           "); the file keeps what it held");
+                                      "); the file keeps what it held");
             });
             stack.onClose([drive] { drive->closeImage(); });
         }
