@@ -199,6 +199,27 @@ TEST_F(Frame, TheHelpersAreTheOnesTheClassNames) {
     t.watchdog->Start(1000000, &t.watchdogExpired);
 }
 
+// The exclusion files as the tests read them: every line readable, the base classes' numbers only in
+// the test-only file.
+TEST_F(Frame, TheExclusionFilesHaveNoUnreadableLines) {
+    struct TurKey : RecorderVrk3Morvale {
+        ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Tur"); }
+    };
+    const std::string testOnly = vrktest::sourceRoot() + "/tests/compliance/tests/Vrk3Morvale.exc";
+    const std::string shipped = vrktest::sourceRoot() + "/data/validation/Vrk3Morvale.exc";
+    for (const std::string& path : {testOnly, shipped}) {
+        TurKey t;
+        log().clear();
+        t.ReadExclusionFile(path.c_str());
+        EXPECT_TRUE(log().contains("Using exclusion file...")) << path;
+        EXPECT_FALSE(log().contains("is ignored")) << path << "\n" << log().text();
+        std::set<int> skipped;
+        for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
+            if (t.skipTable[i]) skipped.insert(i);
+        EXPECT_EQ(path == testOnly ? (std::set<int>{1, 4, 5}) : std::set<int>{}, skipped) << path;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The two frames around one body.
 
