@@ -87,18 +87,18 @@ TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {
     EXPECT_TRUE(clicked);
 
     // The caption arrives by its posted message, the log lines with the next second's tick.
-    CString caption = FormatDeviceCaption(*g_pCurrentDevice->GetDeviceRecord());
+    // The VRK-M2 profile's identity (vendor MORVALE, revision V420, serial number U000000401).
+    const QString caption = QStringLiteral("MORVALE VRK-M2 (TapeDrive)     Rev:V420     SCSI Address:0:0:0:0     SN:U000000401");
     auto* host = dynamic_cast<QLabel*>(qt->widget(::GetDlgItem(frame()->GetDialogBar().m_hWnd, IDC_HOST_NAME)));
     ASSERT_NE(host, nullptr);
     auto* log = dynamic_cast<QPlainTextEdit*>(qt->widget(view()->m_hWnd));
     ASSERT_NE(log, nullptr);
-    ASSERT_TRUE(runUntil([&] { return host->text() == QString::fromLatin1(caption.GetString()) && !log->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return host->text() == caption && !log->toPlainText().isEmpty(); }))
+        << host->text().toStdString();
 
     QStringList lines = log->toPlainText().split(QChar('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    CString serial = g_pCurrentDevice->GetDeviceRecord()->GetSerialNumber();
-    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("SN: \"%1\"").arg(QString::fromLatin1(serial.GetString()))))
-        << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("SN: \"U000000401\""))) << lines.last().toStdString();
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("-------------------- New Connection --------------------")));
     EXPECT_TRUE(host->isVisible());
     EXPECT_TRUE(log->isReadOnly());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/wexmoor/wrapped_text.h"
 
 namespace {
 
@@ -86,14 +87,8 @@ protected:
     vrktest::TempDir work_, own_;
 };
 
-// The text without blanks and line ends: error texts are wrapped at 76 columns.
-std::string squash(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n') out += c;
-    return out;
-}
-#define EXPECT_HAS(text, part) EXPECT_NE(squash(text).find(squash(part)), std::string::npos) << (text)
+// Error texts are wrapped at 76 columns: only that is undone.
+#define EXPECT_HAS(text, part) EXPECT_TRUE(wxtest::holdsWrapped(text, part)) << (text)
 
 int helpLines(const std::string& msg) {
     int n = 0;
@@ -193,6 +188,18 @@ TEST_F(Program, IniFileIsFoundBesideTheProgram) {
     r = run(exe, {"list", "-l", "list.log"}, work_.path());
     EXPECT_NE(readFile(work_.file("list.log")).find("Inifname: \"" + own_.file("Wexmoor.ini") + "\"\n"),
               std::string::npos);
+}
+
+// Without -i the ini file of the current folder comes before the one beside the program.
+TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
+    std::string exe = copyProgram(shippedMessages(), "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+    work_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=Here\ndevices01=EndOfDevices\n"
+                               "[Here]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\n");
+    Result r = run(exe, {"list", "-l", "list.log"}, work_.path());
+    std::string log = readFile(work_.file("list.log"));
+    EXPECT_NE(log.find("Inifname: \"Wexmoor.ini\"\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Here]\n   InquiryStd=\"Tape:MORVALE VRK-M2??????????????\"\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
 }
 
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
