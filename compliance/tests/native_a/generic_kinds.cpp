@@ -148,7 +148,8 @@ void ReservedFieldsBody(Steps& s, const Row& row) {
             s.pass(SendCdb(cdb));
             s.options(kGood, row.timeout);
             s.sense(0x05, 0x2400);
-            s.fieldPointer(r.byte, bit);
+            if (row.noSksv) s.noSksv();
+            else s.fieldPointer(r.byte, bit);
         }
     }
 }

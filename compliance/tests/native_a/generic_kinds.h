@@ -94,6 +94,9 @@ struct Row {
     bool lunLoop = true;
     ImproperLuns improper = ImproperLuns::FirstOther;
     std::vector<ReservedByte> reserved{};
+    // The walk's rejections carry no sense-key specific bytes (the vendor-specific commands): SKSV
+    // must be clear instead of pointing at the bit.
+    bool noSksv = false;
     ui8 unusedControl = 0xC0;
     // Unused bits: the tester's count of unreported errors must be 0 too.
     bool unusedChecksErrorCount = false;

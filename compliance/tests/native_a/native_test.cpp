@@ -60,6 +60,8 @@ SubTestContext NativeTest::Context() {
     c.linkedC = linkedC;
     c.linkedD = linkedD;
     c.linkedE = linkedE;
+    c.watchdog = watchdog;
+    c.watchdogExpired = &watchdogExpired;
     return c;
 }
 

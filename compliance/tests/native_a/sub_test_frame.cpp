@@ -29,6 +29,11 @@ void Steps::sense(ui8 senseKey, ui16 ascAscq, i16 deferred) const {
 
 void Steps::fieldPointer(ui8 byte, ui8 bit) const { pass(ctx.senseCheck->ValidateKeySpecific(1, 1, bit, byte)); }
 
+void Steps::noSksv() const {
+    log_msg(" - Vendor specific commands implies no SKSV bit support");
+    if (get_byte("S", 15) & 0x80) fail(" - The SKSV bit is set, these bytes should not be supported");
+}
+
 i32 Steps::info() const {
     ui32 v = 0;
     pass(ctx.senseCheck->GetInfoBytes(&v));

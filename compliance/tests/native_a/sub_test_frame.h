@@ -47,6 +47,9 @@ struct SubTestContext {
     linkedOpsC* linkedC = nullptr;
     linkedOpsD* linkedD = nullptr;
     linkedOpsE* linkedE = nullptr;
+    // The watchdog of the immediate-mode timings and the flag it sets; null where the class has none.
+    timeoutWatch* watchdog = nullptr;
+    ui8* watchdogExpired = nullptr;
 };
 
 // A sub-test's title, pass line and failure line. The failure line is formatted with one number
@@ -81,6 +84,8 @@ public:
     void sense(ui8 senseKey, ui16 ascAscq, i16 deferred = 0) const;
     // Sense-key specific: C/D 1, BPV 1, bit pointer `bit`, field pointer `byte`.
     void fieldPointer(ui8 byte, ui8 bit) const;
+    // The vendor-specific commands' form: the SKSV bit (sense byte 15 bit 7) must be clear.
+    void noSksv() const;
     // The information field of the sense buffer (GetInfoBytes must succeed), signed.
     i32 info() const;
     // READ POSITION's first block location (GetTapePosition must succeed).

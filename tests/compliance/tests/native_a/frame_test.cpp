@@ -11,6 +11,7 @@
 
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/native_test.h"
+#include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/framework/scripted_operator.h"
 #include "tests/compliance/framework/utilities_fixture.h"
 
@@ -188,6 +189,8 @@ TEST_F(Frame, TheHelpersAreTheOnesTheClassNames) {
     EXPECT_EQ(&t, c.test);
     EXPECT_EQ(t.utils, c.utils);
     EXPECT_EQ(t.linkedB, c.linkedB);
+    EXPECT_EQ(t.watchdog, c.watchdog);
+    EXPECT_EQ(&t.watchdogExpired, c.watchdogExpired);
     EXPECT_STREQ("DMARW", c.xferMode);
     EXPECT_EQ(t.xferSize, c.xferSize);
 
@@ -319,6 +322,23 @@ TEST_F(ReservedIgnored, TheWalkNamesTheByteUnlessTheRowIsTagged) {
     EXPECT_EQ(1, generic::ReservedFields(c_, 2, row));
     EXPECT_TRUE(log().contains("Validating reserved fields permutation (CDB-6) test\n"));
     EXPECT_EQ(" - Failed validation of reserved fields (CDB-6) test\n", log().lines().back());
+}
+
+// The vendor-specific commands refuse a reserved bit without sense-key specific bytes; a drive that
+// sets SKSV there fails the walk at that bit.
+TEST_F(Frames, TheVendorFormOfTheWalkWantsSksvClear) {
+    generic::Row row{.cdb = Cdb{12, {0xCD}}, .noLunBits = true, .reserved = {{1, 0x03}}, .noSksv = true};
+    log().clear();
+    EXPECT_EQ(0, generic::ReservedFields(c_, 2, row, ::Frame::Guarded)) << log().text();
+    EXPECT_EQ(2, log().count(" - Vendor specific commands implies no SKSV bit support"));
+    EXPECT_EQ(0u, get_byte("S", 15) & 0x80u);
+
+    drive_->setAnswer(vrktest::PatchedAnswer({0xCD, 0x02}, [](sim::ScsiResult& res) { res.sense[15] |= 0x80; })(*drive_));
+    log().clear();
+    EXPECT_EQ(1, generic::ReservedFields(c_, 2, row, ::Frame::Guarded));
+    EXPECT_TRUE(log().contains(" - The SKSV bit is set, these bytes should not be supported\n"));
+    EXPECT_EQ(" - Failed validation of reserved fields test; byte #1\n", log().lines().back());
+    drive_->setAnswer({});
 }
 
 // The guarded form of a kind (the attribute tests) fails where the chained one ends the run; a
