@@ -20,10 +20,11 @@ sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
     x.direction = r.direction;
     x.length = r.transferLength;
     x.timeout = r.timeoutSeconds;
-    if (r.direction == sim::DataDirection::Out && r.data) x.dataOut.assign(r.data, r.data + r.transferLength);
     Answer answer;
     {
         std::lock_guard<std::mutex> g(m_);
+        if (keepData_ && r.direction == sim::DataDirection::Out && r.data)
+            x.dataOut.assign(r.data, r.data + r.transferLength);
         log_.push_back(std::move(x));
         answer = answer_;
     }
@@ -49,6 +50,11 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
         log_.push_back(std::move(x));
     }
     return sim::Drive::executeAta(r);
+}
+
+void RecordingDrive::setKeepData(bool keep) {
+    std::lock_guard<std::mutex> g(m_);
+    keepData_ = keep;
 }
 
 std::vector<Received> RecordingDrive::received() const {

@@ -46,6 +46,9 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
+    // Whether received() keeps what data-out requests carried (the default); a run that writes
+    // gigabytes records the CDBs alone.
+    void setKeepData(bool keep);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -54,6 +57,7 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
+    bool keepData_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
