@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "apps/kestrelix/tool_templates_write.h"
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/storage.h"
 #include "tests/tools/tools_fixture.h"
 
 namespace toolstest {
@@ -143,6 +147,40 @@ TEST_F(WriteToolsSession, EveryWriteToolRunsFromItsMenuOnAVirtualVrkM2) {
     tick(1000);
     EXPECT_NE(viewText().find("Writing and reading a pattern was successful"), std::string::npos);
     EXPECT_EQ(viewText().find("unsuccessful"), std::string::npos);
+}
+
+// The drive of the README's run command: the [virtual.*] section scripts/run-main writes, with its
+// default cartridge, on the storage stack the settings declare.
+TEST_F(WriteToolsSession, TheRunMainDriveRunsTheWholeTapeTools) {
+    std::ifstream script(vrktest::sourceRoot() + "/scripts/run-main");
+    std::stringstream all;
+    all << script.rdbuf();
+    const std::string text = all.str();
+    const size_t from = text.find("[virtual."), to = text.find("\nINI", from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    auto context = pf::Context::make(pf::Settings::fromText(text.substr(from, to - from), false), ctx().clockPtr());
+    auto configured = pf::win32::storage::buildConfiguredStack(*context);
+    ASSERT_TRUE(configured.problems.empty());
+    stack_ = configured.stack;
+    pf::win32::storage::install(stack_);
+    startApp();
+    connect();
+    tick(2000);
+    EXPECT_NE(barControl(IDC_HOST_NAME).text.Find("VRK-M2"), -1);
+
+    run(ID_TOOLS_WRITE_READ_TAPE, IDD_WRITE_READ_TAPE, [](afx::ui::DialogScript& s) {
+        s.click(IDC_WRT_ENTIRE_TAPE).click(IDC_WRT_EXECUTE);
+    });
+    const std::string log = newLog();
+    EXPECT_NE(log.find("<TS>Writing and reading the whole tape was successful\n"), std::string::npos) << log;
+    // The default cartridge of 64 MiB holds about a thousand blocks before early warning.
+    const size_t at = log.find("blocks written to tape = ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoul(log.substr(at + 25)), 900u);
+
+    run(ID_TOOLS_WRITE_TAPE, IDD_WRITE_TAPE, [](afx::ui::DialogScript& s) { s.click(IDC_WT_EXECUTE); });
+    EXPECT_NE(newLog().find("<TS>Writing the whole tape was successful\n"), std::string::npos);
 }
 
 }  // namespace

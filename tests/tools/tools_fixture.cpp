@@ -18,7 +18,7 @@ void ToolsFixture::start(const DriveSetup& setup) {
 }
 
 afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templateId, const Script& script) {
-    drive_->clear();
+    if (drive_) drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
     script(drv().onDialog(templateId));
