@@ -46,6 +46,8 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
+    // Off: requests are not kept (runs that move gigabytes).
+    void setRecording(bool on);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -54,6 +56,7 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
+    bool recording_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
