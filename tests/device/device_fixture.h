@@ -49,6 +49,8 @@ public:
     // Whether received() keeps what data-out requests carried (the default); a run that writes
     // gigabytes records the CDBs alone.
     void setKeepData(bool keep);
+    // Off: requests are not kept at all (runs that move gigabytes).
+    void setRecording(bool on);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -58,6 +60,7 @@ private:
     std::vector<Received> log_;
     Answer answer_;
     bool keepData_ = true;
+    bool recording_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
