@@ -224,7 +224,8 @@ WriteOutcome DriveCore::writeBlock(const uint8_t* data, uint32_t n) {
     }
     uint64_t tapeBytes = n;
     if (mode.compression) {
-        tapeBytes = p->packedLength(pos, *store);
+        const uint64_t ratio = std::max<uint32_t>(profile.maxCompressionRatio, 1);
+        tapeBytes = std::max<uint64_t>(p->packedLength(pos, *store), (n + ratio - 1) / ratio);
         if (start + tapeBytes > p->capacity()) {
             p->truncate(pos, *store);
             out.kind = WriteOutcome::PhysicalEnd;
