@@ -20,7 +20,7 @@ TEST_P(LongDvt, RunsFromTheMenuToItsEnd) {
     const LongRun& r = GetParam();
     start("VRK-M2");
     loadCartridge(r.capacityBytes);
-    drive_->setRecording(false, false);
+    drive_->setRecording(false);
     const std::string log = runDialog({IndexOf(r.chosen)});
     EXPECT_TRUE(Has(log, "<TS>Starting " + std::string(r.logged) + "  v/1.0\n")) << log.substr(0, 2000);
     EXPECT_TRUE(Has(log, "<TS>" + std::string(r.logged) + " test passed\n")) << log.substr(log.size() - 3000);

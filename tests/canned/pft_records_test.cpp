@@ -40,7 +40,7 @@ protected:
     void startWith(uint64_t capacityBytes, const std::string& profile = "VRK-M2") {
         start(profile);
         loadCartridge(capacityBytes);
-        drive_->setRecording(true, false);
+        drive_->setKeepData(false);
         watchReplies([this](const sim::ScsiRequest& r, sim::ScsiResult&) {
             if (r.cdb[0] == 0x0A && r.data && r.transferLength >= 4) writes_.push_back({get24(r.cdb + 2), get32(r.data)});
             if (r.cdb[0] == 0x15 && r.data && r.transferLength == 20 && r.data[4] == 0x0F)

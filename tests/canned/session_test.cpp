@@ -63,7 +63,7 @@ TEST_F(CannedSession, Pft02Pft04Dvt02Dvt04OnVrkM2EndSuccessfully) {
 TEST_F(CannedSession, Pft06ToPft16OnVrkM2EndSuccessfully) {
     start("VRK-M2");
     loadCartridge(2'200'000'000);
-    drive_->setRecording(false, false);
+    drive_->setRecording(false);
     const struct {
         const char* chosen;
         const char* logged;

@@ -15,24 +15,36 @@ std::vector<std::string> g_logged;
 }  // namespace
 
 sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
-    Answer answer;
+    bool keep, keepData;
     {
         std::lock_guard<std::mutex> g(m_);
-        if (keepRequests_) {
-            Received x;
-            x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
-            x.direction = r.direction;
-            x.length = r.transferLength;
-            x.timeout = r.timeoutSeconds;
-            if (keepDataOut_ && r.direction == sim::DataDirection::Out && r.data)
-                x.dataOut.assign(r.data, r.data + r.transferLength);
-            log_.push_back(std::move(x));
-        }
+        keep = recording_;
+        keepData = keepData_;
+    }
+    Answer answer;
+    if (keep) {
+        Received x;
+        x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
+        x.direction = r.direction;
+        x.length = r.transferLength;
+        x.timeout = r.timeoutSeconds;
+        if (keepData && r.direction == sim::DataDirection::Out && r.data)
+            x.dataOut.assign(r.data, r.data + r.transferLength);
+        std::lock_guard<std::mutex> g(m_);
+        log_.push_back(std::move(x));
+        answer = answer_;
+    } else {
+        std::lock_guard<std::mutex> g(m_);
         answer = answer_;
     }
     sim::ScsiResult res;
     if (answer && answer(r, res)) return res;
     return sim::Drive::execute(r);
+}
+
+void RecordingDrive::setRecording(bool on) {
+    std::lock_guard<std::mutex> g(m_);
+    recording_ = on;
 }
 
 void RecordingDrive::setAnswer(Answer a) {
@@ -54,10 +66,9 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
     return sim::Drive::executeAta(r);
 }
 
-void RecordingDrive::setRecording(bool requests, bool dataOut) {
+void RecordingDrive::setKeepData(bool keep) {
     std::lock_guard<std::mutex> g(m_);
-    keepRequests_ = requests;
-    keepDataOut_ = dataOut;
+    keepData_ = keep;
 }
 
 std::vector<Received> RecordingDrive::received() const {

@@ -46,9 +46,11 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
-    // What is kept of each request from now on: nothing, the request without its data, or all
-    // (tests that move gigabytes keep less).
-    void setRecording(bool requests, bool dataOut);
+    // Whether received() keeps what data-out requests carried (the default); a run that writes
+    // gigabytes records the CDBs alone.
+    void setKeepData(bool keep);
+    // Off: requests are not kept at all (runs that move gigabytes).
+    void setRecording(bool on);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -57,8 +59,8 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
-    bool keepRequests_ = true;
-    bool keepDataOut_ = true;
+    bool keepData_ = true;
+    bool recording_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
