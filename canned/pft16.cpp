@@ -102,18 +102,21 @@ int CPFT16TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
             write.SetVariable(data, kMarker, static_cast<DWORD>(n));
             if (!good(write, FormatText(" Failed Issue Write6, variable block size = 0x%X.", kMarker))) return failHere();
             // The marker's filemark and the group's closing pair go to the medium unbuffered.
-            ++n;
-            detail("Mode Select Buffered Mode off.");
-            select.BufferModeOff();
-            if (!good(select, " Failed - Mode Select, Buffered Mode Off.")) return failHere();
-            ++n;
-            detail("Write 1 File Mark.");
-            filemarks.SetCount(0, 1);
-            if (!good(filemarks, " FAILED - Issue Write 1 File Mark")) return failHere();
-            ++n;
-            detail("Mode Select Buffered Mode on.");
-            select.BufferModeOn();
-            if (!good(select, " Failed - Mode Select, Buffered Mode On.")) return failHere();
+            auto unbufferedFilemarks = [&](DWORD count, const char* line, const char* failure) {
+                ++n;
+                detail("Mode Select Buffered Mode off.");
+                select.BufferModeOff();
+                if (!good(select, " Failed - Mode Select, Buffered Mode Off.")) return false;
+                ++n;
+                detail(line);
+                filemarks.SetCount(0, count);
+                if (!good(filemarks, failure)) return false;
+                ++n;
+                detail("Mode Select Buffered Mode on.");
+                select.BufferModeOn();
+                return good(select, " Failed - Mode Select, Buffered Mode On.") != 0;
+            };
+            if (!unbufferedFilemarks(1, "Write 1 File Mark.", " FAILED - Issue Write 1 File Mark")) return failHere();
 
             const DWORD firstId = static_cast<DWORD>(n) + 1;
             for (DWORD i = 1; i <= records; ++i) {
@@ -128,18 +131,7 @@ int CPFT16TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
             write.SetVariable(data, shortSize, static_cast<DWORD>(n));
             if (!good(write, FormatText(" Failed Write6, variable block 0x%X.", shortSize))) return failHere();
 
-            ++n;
-            detail("Mode Select Buffered Mode off.");
-            select.BufferModeOff();
-            if (!good(select, " Failed - Mode Select, Buffered Mode Off.")) return failHere();
-            ++n;
-            detail("Write 2 File Mark.");
-            filemarks.SetCount(0, 2);
-            if (!good(filemarks, " FAILED - Issue Write 2 File Marks")) return failHere();
-            ++n;
-            detail("Mode Select Buffered Mode on.");
-            select.BufferModeOn();
-            if (!good(select, " Failed - Mode Select, Buffered Mode On.")) return failHere();
+            if (!unbufferedFilemarks(2, "Write 2 File Mark.", " FAILED - Issue Write 2 File Marks")) return failHere();
 
             // Back over the new pair, the group's mark and the last mark before the group.
             ++n;
