@@ -281,27 +281,26 @@ void reserveKeyBody(Steps& s) {
     List(s, kK1, kK3);
     s.pass(out(s, kRegister));
 
-    s.options(kGood);
-    log_msg(" - Reserve & supply bad reserve key");
-    List(s, kK1, kK2);
-    conflict(kReserve, kWriteExclusive);
-    s.options(kGood);
-    log_msg(" - Reserve & supply good reserve key");
-    List(s, kK2, kK2);
-    s.pass(out(s, kReserve, 0, kWriteExclusive));
-    log_msg(" - Relese & supply bad reseve key");
-    List(s, kK1, kK2);
-    conflict(kRelease, kWriteExclusive);
-    s.options(kGood);
-    log_msg(" - Release & supply good reserve key");
-    List(s, kK2, kK2);
-    s.pass(out(s, kRelease, 0, kWriteExclusive));
-    log_msg(" - Clear & supply bad reserve key");
-    List(s, kK1, kK2);
-    conflict(kClear, kWriteExclusive);
-    s.options(kGood);
-    List(s, kK2, kK2);
-    s.pass(out(s, kClear, 0, kWriteExclusive));
+    // A stale key conflicts, the current one (K2) is taken.
+    const struct {
+        const char* bad;
+        ServiceAction sa;
+        const char* good;
+    } kStale[] = {
+        {" - Reserve & supply bad reserve key", kReserve, " - Reserve & supply good reserve key"},
+        {" - Relese & supply bad reseve key", kRelease, " - Release & supply good reserve key"},
+        {" - Clear & supply bad reserve key", kClear, nullptr},
+    };
+    for (const auto& step : kStale) {
+        s.options(kGood);
+        log_msg("%s", step.bad);
+        List(s, kK1, kK2);
+        conflict(step.sa, kWriteExclusive);
+        s.options(kGood);
+        if (step.good) log_msg("%s", step.good);
+        List(s, kK2, kK2);
+        s.pass(out(s, step.sa, 0, kWriteExclusive));
+    }
     log_msg(" - Re-register to continue testing");
     List(s, kNone, kK2);
     s.pass(out(s, kRegister));

@@ -210,52 +210,47 @@ void filemarkRead(Steps& s, bool fixed) {
     else byteResidue(s, kBlock);
 }
 
+// One phase in variable or in fixed blocks of 65,536 bytes: a block and a filemark, or a filemark at
+// BOT, then the reads up to the filemark.
+void filemarkPhase(Steps& s, bool fixed, bool blockFirst) {
+    s.options(kGood);
+    set_fixed(fixed ? 1 : 0);
+    if (fixed) {
+        blk_size(kBlock);
+        selectBlockLength(s, kBlock);
+    }
+    rewind(s);
+    if (blockFirst) {
+        log_msg(" - Write data to tape, but it will be buffered");
+        s.pass(write6(fixed ? 1 : kBlock));
+        log_msg(" - Writing filemark after data block");
+    } else {
+        log_msg(" - Writing filemark at BOT");
+    }
+    s.pass(writeFilemark(s));
+    rewind(s);
+    if (blockFirst) {
+        log_msg(" - Read the first block written to tape");
+        s.pass(read6(fixed ? 1 : kBlock));
+    }
+    filemarkRead(s, fixed);
+}
+
 void readFilemarkBody(Steps& s) {
-    // Variable blocks: a block, then the filemark; then the filemark at BOT.
+    for (bool fixed : {false, true}) {
+        filemarkPhase(s, fixed, true);
+        filemarkPhase(s, fixed, false);
+    }
+}
+
+// One variable block of 65,536 bytes written at BOT, the tape rewound to it.
+void oneBlockAtBot(Steps& s) {
     s.options(kGood);
     set_fixed(0);
     rewind(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(kBlock));
-    log_msg(" - Writing filemark after data block");
-    s.pass(writeFilemark(s));
     rewind(s);
-    log_msg(" - Read the first block written to tape");
-    s.pass(read6(kBlock));
-    filemarkRead(s, false);
-
-    s.options(kGood);
-    set_fixed(0);
-    rewind(s);
-    log_msg(" - Writing filemark at BOT");
-    s.pass(writeFilemark(s));
-    rewind(s);
-    filemarkRead(s, false);
-
-    // The same in fixed blocks of 65,536 bytes.
-    s.options(kGood);
-    set_fixed(1);
-    blk_size(kBlock);
-    selectBlockLength(s, kBlock);
-    rewind(s);
-    log_msg(" - Write data to tape, but it will be buffered");
-    s.pass(write6(1));
-    log_msg(" - Writing filemark after data block");
-    s.pass(writeFilemark(s));
-    rewind(s);
-    log_msg(" - Read the first block written to tape");
-    s.pass(read6(1));
-    filemarkRead(s, true);
-
-    s.options(kGood);
-    set_fixed(1);
-    blk_size(kBlock);
-    selectBlockLength(s, kBlock);
-    rewind(s);
-    log_msg(" - Writing filemark at BOT");
-    s.pass(writeFilemark(s));
-    rewind(s);
-    filemarkRead(s, true);
 }
 
 // A read at end-of-data: BLANK CHECK, END-OF-DATA DETECTED and the whole request as the residue.
@@ -273,12 +268,7 @@ void eodRead(Steps& s, bool fixed) {
 }
 
 void readEodBody(Steps& s) {
-    s.options(kGood);
-    set_fixed(0);
-    rewind(s);
-    log_msg(" - Write data to tape, but it will be buffered");
-    s.pass(write6(kBlock));
-    rewind(s);
+    oneBlockAtBot(s);
     log_msg(" - Read the first block written to tape");
     s.pass(read6(kBlock));
     eodRead(s, false);
@@ -311,12 +301,7 @@ void wrongBlockSizeBody(Steps& s) {
         log_msg(" - The residual != 50(0x32), i.e. the...");
         s.fail(" - ...# bytes requested minus # on tape");
     };
-    s.options(kGood);
-    set_fixed(0);
-    rewind(s);
-    log_msg(" - Write data to tape, but it will be buffered");
-    s.pass(write6(kBlock));
-    rewind(s);
+    oneBlockAtBot(s);
 
     s.options(kCheckCondition);
     log_msg(" - Read the first block written to tape");
