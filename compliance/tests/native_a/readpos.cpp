@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "compliance/tests/native_a/field_checks.h"
 #include "compliance/tests/native_a/generic_kinds.h"
 
 namespace {
@@ -23,7 +22,7 @@ constexpr int kFilemarks = 30;
 const generic::Row kReadpos{
     .cdb = Cdb{10, {0x34}},
     .reserved = {{1, 0x18}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {7, 0xFF}, {8, 0xFF}, {9, 0x3C}},
-    .linked = {generic::Stub::C, 1},
+    .linked = {generic::Stub::C, 1, 20},  // the short form's 20 bytes
     .flush = {generic::Flush::MustNot},
 };
 

@@ -1,6 +1,5 @@
 #include "compliance/tests/native_a/recdiag.h"
 
-#include "compliance/tests/native_a/field_checks.h"
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/reservation_bodies.h"
 
@@ -16,14 +15,9 @@ const generic::Row kRecdiag{
     .flush = {generic::Flush::MustNot, MakeCdb6(0x1C, 0, 0, 0, kResultBytes, 0)},
 };
 
-const SubTestLines kAllocationLength{"Validating allocation length test",
-                                     " - Passed validation of allocation length test",
-                                     " - Failed validation of allocation length test"};
-const SubTestLines kReservationConflict{"Validating reservation conflict test",
-                                        " - Passed validation of reservation conflict test",
-                                        " - Failed validation of reservation conflict test"};
-const SubTestLines kPcvBit{"Validating PCV bit test", " - Passed validation of PCV bit test",
-                           " - Failed validation of PCV bit test"};
+const SubTestLines kAllocationLength = VRK_SUB_TEST_LINES("allocation length");
+const SubTestLines kReservationConflict = VRK_SUB_TEST_LINES("reservation conflict");
+const SubTestLines kPcvBit = VRK_SUB_TEST_LINES("PCV bit");
 
 i16 receiveDiagnostic(const Steps& s, ui8 page, ui16 allocation) {
     return cdb6(0x1C, s.lun(), page, static_cast<ui8>(allocation >> 8), static_cast<ui8>(allocation), 0);
@@ -35,7 +29,7 @@ void allocationBody(Steps& s) {
     s.options(kGood);
     auto step = [&](ui32 a) {
         s.pass(receiveDiagnostic(s, 0, static_cast<ui16>(a)));
-        ExpectReceived(s, a <= kResultBytes ? a : kResultBytes);
+        s.received(a <= kResultBytes ? a : kResultBytes);
     };
     for (ui32 a = 0; a <= 255; ++a) step(a);
     for (ui32 a = 256; a <= 0xFFFF; a <<= 1) step(a);
@@ -44,7 +38,7 @@ void allocationBody(Steps& s) {
 // A page code without PCV: refused at byte 2 bit 0.
 void pcvBody(Steps& s) {
     log_msg(" - Issue cmd; set byte #%d, reserved bit pos. #%d", 2, 0);
-    Refused(s, [&] { return receiveDiagnostic(s, 0x01, 0); }, 2, 0);
+    s.invalidField([&] { return receiveDiagnostic(s, 0x01, 0); }, 2, 0);
 }
 
 }  // namespace

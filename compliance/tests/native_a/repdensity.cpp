@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "compliance/tests/native_a/field_checks.h"
 #include "compliance/tests/native_a/generic_kinds.h"
 
 namespace {
@@ -12,15 +11,19 @@ const generic::Row kRepdensity{
     .cdb = Cdb{10, {0x44}},
     .noLunBits = true,
     .reserved = {{1, 0xFE}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {9, 0x3C}},
-    .linked = {generic::Stub::C, 1},
+    .linked = {generic::Stub::C, 1, 108},
     .flush = {generic::Flush::MustNot},
 };
 
-const SubTestLines kAllocationLength{"Validating allocation length test",
-                                     " - Passed validation of allocation length test",
-                                     " - Failed validation of allocation length test"};
-const SubTestLines kMediaBit{"Validating media bit test", " - Passed validation of media bit test",
-                             " - Failed validation of media bit test"};
+// The linked commands ask for the generation-2 report's 108 bytes.
+const generic::Row kRepdensityLinked = [] {
+    generic::Row r = kRepdensity;
+    r.cdb[8] = 108;
+    return r;
+}();
+
+const SubTestLines kAllocationLength = VRK_SUB_TEST_LINES("allocation length");
+const SubTestLines kMediaBit = VRK_SUB_TEST_LINES("media bit");
 
 // One 52-byte density descriptor as the family's drives report it.
 struct Density {
@@ -88,12 +91,12 @@ void allocationBody(Steps& s, bool gen3) {
     s.options(kGood);
     log_msg(" - Set allocation length = 0x00");
     s.pass(reportDensity(0));
-    ExpectReceived(s, 0, " - Received %d bytes, and expected 0(0x00) bytes");
+    s.received(0, " - Received %d bytes, and expected 0(0x00) bytes");
     for (ui32 a = 2; a <= (gen3 ? 0xFFFu : 0xFFFFu); a = gen3 ? a + 1 : a << 1) {
         log_msg(" - Set allocation length = 0x%08X", a);
         s.pass(reportDensity(static_cast<ui16>(a)));
-        if (a <= cap) ExpectReceived(s, a, " - Received %d bytes, and expected %d(0x%02X) bytes");
-        else ExpectReceived(s, cap, " - Receive %d bytes, and expected %d(0x%02X) bytes");
+        if (a <= cap) s.received(a, " - Received %d bytes, and expected %d(0x%02X) bytes");
+        else s.received(cap, " - Receive %d bytes, and expected %d(0x%02X) bytes");
     }
 }
 
@@ -104,13 +107,7 @@ void mediaBitBody(Steps& s, const std::vector<ui8>& expected) {
     dmarst("A");
     log_msg(" - Issue cmd when Media bit is reset");
     s.pass(reportDensity(static_cast<ui16>(expected.size())));
-    for (ui32 b = 0; b < expected.size(); ++b) {
-        const ui8 got = get_byte("R", b);
-        if (got == expected[b]) continue;
-        log_msg(" - Validating byte #%d = 0x%02X", b, expected[b]);
-        log_msg(" - Drive is reporting = 0x%02X", got);
-        s.fail();
-    }
+    s.readBytes(expected);
 }
 
 }  // namespace
@@ -126,7 +123,7 @@ i16 RepdensityVrk3Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder
 
 i16 RepdensityVrk2Morvale::ReservedFields(ui16 n) { return generic::ReservedFields(Context(), n, kRepdensity); }
 i16 RepdensityVrk2Morvale::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n, kRepdensity); }
-i16 RepdensityVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kRepdensity); }
+i16 RepdensityVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kRepdensityLinked); }
 i16 RepdensityVrk2Morvale::FlushData(ui16 n) { return generic::FlushData(Context(), n, kRepdensity); }
 
 i16 RepdensityVrk2Morvale::AllocationLength(ui16 n) {

@@ -1,6 +1,5 @@
 #include "compliance/tests/native_a/repdevid.h"
 
-#include "compliance/tests/native_a/field_checks.h"
 #include "compliance/tests/native_a/generic_kinds.h"
 
 namespace {
@@ -16,10 +15,8 @@ const generic::Row kRepdevid{
     .flush = {generic::Flush::MustNot},
 };
 
-const SubTestLines kServiceAction{"Validating service action test", " - Passed validation of service action test",
-                                  " - Failed validation of service action test"};
-const SubTestLines kAllocLength{"Validating alloc. length test", " - Passed validation of alloc. length test",
-                                " - Failed validation of alloc. length test"};
+const SubTestLines kServiceAction = VRK_SUB_TEST_LINES("service action");
+const SubTestLines kAllocLength = VRK_SUB_TEST_LINES("alloc. length");
 
 i16 maintenance(ui8 opcode, ui8 serviceAction, ui32 length) {
     return cdb12(opcode, serviceAction, 0, 0, 0, 0, static_cast<ui8>(length >> 24), static_cast<ui8>(length >> 16),
@@ -42,7 +39,7 @@ void serviceActionBody(Steps& s) {
 
 void reportStep(Steps& s, ui32 n) {
     s.pass(reportIdentifier(n));
-    ExpectReceived(s, n <= kReportBytes ? n : kReportBytes);
+    s.received(n <= kReportBytes ? n : kReportBytes);
 }
 
 // A 64-byte identifier cut to allocation lengths 0 to 70 (generation 2 the even ones) and to the

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_a/repluns.h"
 
-#include "compliance/tests/native_a/field_checks.h"
+#include <vector>
+
 #include "compliance/tests/native_a/generic_kinds.h"
 
 namespace {
@@ -11,7 +12,7 @@ const generic::Row kRepluns{
     .cdb = Cdb{12, {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, kListBytes, 0, 0}},
     .noLunBits = true,
     .reserved = {{1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {10, 0xFF}, {11, 0x3C}},
-    .linked = {generic::Stub::E, 1},
+    .linked = {generic::Stub::E, 1, kListBytes},
     .flush = {generic::Flush::MustNot},
 };
 
@@ -21,11 +22,8 @@ const generic::Row kRepluns3 = [] {
     return r;
 }();
 
-const SubTestLines kAllocationLength{"Validating allocation length test",
-                                     " - Passed validation of allocation length test",
-                                     " - Failed validation of allocation length test"};
-const SubTestLines kParameterList{"Validating parameter list test", " - Passed validation of parameter list test",
-                                  " - Failed validation of parameter list test"};
+const SubTestLines kAllocationLength = VRK_SUB_TEST_LINES("allocation length");
+const SubTestLines kParameterList = VRK_SUB_TEST_LINES("parameter list");
 
 i16 reportLuns(ui32 allocation) {
     return cdb12(0xA0, 0, 0, 0, 0, 0, static_cast<ui8>(allocation >> 24), static_cast<ui8>(allocation >> 16),
@@ -37,10 +35,10 @@ i16 reportLuns(ui32 allocation) {
 // without sending them.
 void allocationStep(Steps& s, ui32 n) {
     log_msg(" - Set allocation length = 0x%08X", n);
-    if (n < kListBytes) return Refused(s, [n] { return reportLuns(n); }, 6, 7);
+    if (n < kListBytes) return s.invalidField([n] { return reportLuns(n); }, 6, 7);
     s.options(kGood);
     s.pass(reportLuns(n));
-    ExpectReceived(s, kListBytes, " - Receive %d bytes, and expected %d(0x%06X) bytes");
+    s.received(kListBytes, " - Receive %d bytes, and expected %d(0x%06X) bytes");
 }
 
 // Generation 2 doubles from 1; generation 3 takes every length up to 4,095 first.
@@ -54,18 +52,13 @@ void allocationBody(Steps& s, bool gen3) {
 
 // The list of a drive with LUN 0 alone: the list length 8 (byte 0 is not looked at), then
 // reserved bytes and the entry, all zero.
+const std::vector<ui8> kLunList = {0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 void parameterListBody(Steps& s) {
     s.options(kGood);
     dmarst("A");
     s.pass(SendCdb(kRepluns.cdb));
-    for (ui32 b = 1; b < kListBytes; ++b) {
-        const ui8 expected = b == 3 ? 0x08 : 0x00;
-        const ui8 got = get_byte("R", b);
-        if (got == expected) continue;
-        log_msg(" - Validating byte #%d = 0x%02X", b, expected);
-        log_msg(" - Drive is reporting = 0x%02X", got);
-        s.fail();
-    }
+    s.readBytes(kLunList, 1);
 }
 
 }  // namespace

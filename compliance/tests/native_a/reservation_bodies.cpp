@@ -1,6 +1,5 @@
 #include "compliance/tests/native_a/reservation_bodies.h"
 
-#include "compliance/tests/native_a/field_checks.h"
 
 namespace reservation {
 
@@ -70,7 +69,7 @@ void longIdExtentBody(Steps& s, ui8 opcode) {
     };
     for (const auto& c : kCases) {
         log_msg("%s", c.line);
-        Refused(s, [&] { return send10(opcode, c.b1, 0, 0); }, 1, c.bit);
+        s.invalidField([&] { return send10(opcode, c.b1, 0, 0); }, 1, c.bit);
     }
 }
 
@@ -85,25 +84,18 @@ void reservationIdBody(Steps& s, ui8 opcode) {
 void paramListLengthBody(Steps& s, ui8 opcode) {
     for (ui32 n = 1; n <= 0x8000; n <<= 1) {
         log_msg(" - The param. list len. = 0x%04X", n);
-        Refused(s, [&] { return send10(opcode, 0x00, 0, static_cast<ui16>(n)); }, 7, 7);
+        s.invalidField([&] { return send10(opcode, 0x00, 0, static_cast<ui16>(n)); }, 7, 7);
     }
 }
 
-const SubTestLines kLongIdExtent{"Validating longID & extent bits test",
-                                 " - Passed validation of longID & extent bits test",
-                                 " - Failed validation of longID & extent bits test"};
-const SubTestLines kReservationId{"Validating reservation ID test", " - Passed validation of reservation ID test",
-                                  " - Failed validation of reservation ID test"};
-const SubTestLines kParamListLength{"Validating param. list len. test",
-                                    " - Passed validation of param. list len. test",
-                                    " - Failed validation of param. list len. test"};
+const SubTestLines kLongIdExtent = VRK_SUB_TEST_LINES("longID & extent bits");
+const SubTestLines kReservationId = VRK_SUB_TEST_LINES("reservation ID");
+const SubTestLines kParamListLength = VRK_SUB_TEST_LINES("param. list len.");
 
 }  // namespace
 
-const SubTestLines kFunctionality{"Validating funtionality test", " - Passed validation of funtionality test",
-                                  " - Failed validation of funtionality test"};
-const SubTestLines kThirdParty{"Validating 3rd party func. test", " - Passed validation of 3rd party func. test",
-                               " - Failed validation of 3rd party func. test"};
+const SubTestLines kFunctionality = VRK_SUB_TEST_LINES("funtionality");
+const SubTestLines kThirdParty = VRK_SUB_TEST_LINES("3rd party func.");
 
 i16 LongIdExtent(const SubTestContext& c, ui16 number, ui8 opcode) {
     return RunFramed(c, Frame::Chained, number, kLongIdExtent, [opcode](Steps& s) { longIdExtentBody(s, opcode); });

@@ -12,8 +12,7 @@ const generic::Row kRow6 = reservation::Row6(kReserve6);
 const generic::Row kRow6Tagged = reservation::Row6(kReserve6, " (CDB-6)");
 const generic::Row kRow10 = reservation::Row10(kReserve10);
 
-const SubTestLines kRemainInEffect{"Validating remian in effect test", " - Passed validation of remian in effect test",
-                                   " - Failed validation of remian in effect test"};
+const SubTestLines kRemainInEffect = VRK_SUB_TEST_LINES("remian in effect");
 
 // After the bus reset, initiator i would reserve the drive for the 3rd party t = i + 1 (mod 8);
 // the simulated tester has one initiator and stops at the switch. Generation 3 names the holder

@@ -19,10 +19,8 @@ const generic::Row kRewind{
     .reset = {generic::HardReset::WriteAndFlush, MakeCdb6(0x01, 0x01, 0, 0, 0, 0)},
 };
 
-const SubTestLines kFlush{"Validating flush data to tape test", " - Passed validation of flush data to tape test",
-                          " - Failed validation of flush data to tape test"};
-const SubTestLines kImmediate{"Validating immediate bit test", " - Passed validation of immediate bit test",
-                              " - Failed validation of immediate bit test"};
+const SubTestLines kFlush = VRK_SUB_TEST_LINES("flush data to tape");
+const SubTestLines kImmediate = VRK_SUB_TEST_LINES("immediate bit");
 
 // The flush kind without its rewind: the block lands wherever the tape stands.
 void flushBody(Steps& s) {

@@ -1,6 +1,5 @@
 #include "compliance/tests/native_a/senddiag.h"
 
-#include "compliance/tests/native_a/field_checks.h"
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/reservation_bodies.h"
 
@@ -22,16 +21,10 @@ const generic::Row kSenddiag3 = [] {
     return r;
 }();
 
-const SubTestLines kReservationConflict{"Validating reservation conflict test",
-                                        " - Passed validation of reservation conflict test",
-                                        " - Failed validation of reservation conflict test"};
-const SubTestLines kSelfTestBit{"Validating self test bit test", " - Passed validation of self test bit test",
-                                " - Failed validation of self test bit test"};
-const SubTestLines kParamListLength{"Validating param. list length test",
-                                    " - Passed validation of param. list length test",
-                                    " - Failed validation of param. list length test"};
-const SubTestLines kServiceBit{"Validating service bit test", " - Passed validation of service bit test",
-                               " - Failed validation of service bit test"};
+const SubTestLines kReservationConflict = VRK_SUB_TEST_LINES("reservation conflict");
+const SubTestLines kSelfTestBit = VRK_SUB_TEST_LINES("self test bit");
+const SubTestLines kParamListLength = VRK_SUB_TEST_LINES("param. list length");
+const SubTestLines kServiceBit = VRK_SUB_TEST_LINES("service bit");
 
 i16 sendDiagnostic(const Steps& s, ui8 bits, ui16 listLength = 0) {
     return cdb6(0x1D, s.lun(bits), 0, static_cast<ui8>(listLength >> 8), static_cast<ui8>(listLength), 0);
