@@ -27,6 +27,15 @@ RecordingDrive::Answer immediateIgnored(RecordingDrive& d) {
     };
 }
 
+// The 2,500th WRITE(6) ends in a MEDIUM ERROR.
+std::vector<sim::FaultScope> writeError(RecordingDrive& d) {
+    std::vector<sim::FaultScope> v;
+    v.push_back(d.faults().failCommand(sim::status::kCheckCondition,
+                                       sim::Sense::fixed(sim::key::kMediumError, sim::asc::kWriteError),
+                                       {.opcode = 0x0A, .nth = 2500}));
+    return v;
+}
+
 const ObjectRun kRewindRuns[] = {
     // Generation 3: a run of all passes with 1, 4 and 7 excluded; each of those alone ends the run
     // (the identify message, the linked command, the bus device reset message after the first half).
@@ -48,7 +57,8 @@ const ObjectRun kRewindRuns[] = {
      .expectLines = {"Test:   rewindVrk2.exe,     v/1.2", " - Passed validation of immediate bit test"}},
 
     // Faults: a REWIND without IMMED faster than the watch (profile timing), one with IMMED that
-    // waits for the tape, one that leaves the buffer alone, a reserved bit accepted.
+    // waits for the tape, a write error among the buffered writes, a REWIND that leaves the buffer
+    // alone, a reserved bit accepted.
     {.name = "RewindVrk3Morvale_fastRewind", .make = Make<RewindVrk3Morvale>, .steps = {{6, Verdict::Fail}},
      .tweak =
          [](sim::Profile& p) {
@@ -62,6 +72,10 @@ const ObjectRun kRewindRuns[] = {
      .cartridge = bigCartridge, .answer = immediateIgnored,
      .expectLines = {" - Drive did not reply immediately, 1 second(s)", " - Failed validation of immediate bit test"},
      .absentLines = {" - Space to the EOD"}},
+    {.name = "RewindVrk3Morvale_writeError", .make = Make<RewindVrk3Morvale>, .steps = {{6, Verdict::Fail}},
+     .cartridge = bigCartridge, .faults = writeError,
+     .expectLines = {" - Write data to tape, but it will be buffered", " - Failed validation of immediate bit test"},
+     .absentLines = {" - Issue cmd with immediate bit set"}},
     {.name = "RewindVrk3Morvale_noFlush", .make = Make<RewindVrk3Morvale>, .steps = {{5, Verdict::Fail}},
      .answer = vrktest::AcceptedUnseen({0x01, 0x00}),
      .expectLines = {" - Command did not flush buffer to tape", " - Failed validation of flush data to tape test"}},
