@@ -39,7 +39,7 @@ const ObjectRun kAttributeRuns[] = {
      .expectLines = {" - The SKSV bit is set, these bytes should not be supported",
                      " - Failed validation of service action test"}},
     {.name = "ReadattribVrk3Morvale_reservedBitAccepted", .make = Make<ReadattribVrk3Morvale>,
-     .steps = {{2, Verdict::Fail}}, .tweak = [](sim::Profile& p) { p.reservedBitsIgnored.set(0x8C); },
+     .steps = {{2, Verdict::Fail}}, .answer = vrktest::AcceptedUnseen({0x8C, 0x20}),
      .expectLines = {" - Failed validation of reserved fields test"}},
     {.name = "ReadattribVrk3Morvale_refused", .make = Make<ReadattribVrk3Morvale>, .steps = {{12, Verdict::Fail}},
      .faults =

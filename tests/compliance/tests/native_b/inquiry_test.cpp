@@ -38,8 +38,8 @@ const ObjectRun kInquiryRuns[] = {
 
     // Faults, one row per kind.
     {.name = "InquiryVrk3Morvale_reservedBitAccepted", .make = Make<InquiryVrk3Morvale>, .steps = {{3, Verdict::Fail}},
-     .tweak = [](sim::Profile& p) { p.reservedBitsIgnored.set(0x12); },
-     .expectLines = {" - Failed validation of reserved fields test; byte #1"}},
+     .answer = vrktest::AcceptedUnseen({0x12, 0x04}),
+     .expectLines = {" - Issue cmd; set byte #1, reserved bit pos. #2", " - Failed validation of reserved fields test; byte #1"}},
     // Page 0x00 that lists one page more.
     {.name = "InquiryVrk3Morvale_page00ListsMore", .make = Make<InquiryVrk3Morvale>, .steps = {{11, Verdict::Fail}},
      .faults = [](vrktest::RecordingDrive& d) { return corruptInquiry(d, 3, 0x03); },

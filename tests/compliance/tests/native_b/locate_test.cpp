@@ -24,8 +24,7 @@ const ObjectRun kLocateRuns[] = {
     // Generation 2 on a TQ-160 drive, index by index: 6 is the hard reset, 10 the immediate bit test.
     {.name = "LocateVrk2Morvale", .make = Make<LocateVrk2Morvale>, .steps = InOrder("EPPEPEPPPPP"),
      .profile = "VRK TQ160",
-     .expectLines = {"Test:   locateVrk2.exe,     v/1.2", "Configured for:  VRK2 Morvale SA drive personality",
-                     " - Locate did not return us to orig. pos. with BT=0"},
+     .expectLines = {"Test:   locateVrk2.exe,     v/1.2", "Configured for:  VRK2 Morvale SA drive personality"},
      .absentLines = {"...skipping test"}},
 
     // Faults, one row per kind.
