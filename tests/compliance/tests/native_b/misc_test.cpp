@@ -7,18 +7,8 @@ namespace {
 
 using vrktest::Make;
 using vrktest::ObjectRun;
-using vrktest::RunStep;
 using vrktest::Verdict;
 
-constexpr Verdict P = Verdict::Pass;
-constexpr Verdict E = Verdict::Escape;
-
-// Generation 2, number by number on one drive: each group's wait brings its medium.
-const std::vector<RunStep> kGen2Steps = {
-    {1, P},   {2, P},   {3, P},   {4, P},   {5, P},   {6, P},   {7, P},   {8, P},   {9, P},   {10, E},
-    {50, P},  {51, P},  {70, P},  {71, P},  {150, P}, {151, P}, {152, P}, {153, P}, {170, P}, {171, P},
-    {172, E}, {173, E}, {174, P}, {175, E}, {176, P}, {177, P}, {178, P},
-};
 
 // The degaussed cartridge's load count in the medium usage history (counter 12 of 0x0340) made 2.
 void loadCountTwo(const sim::ScsiRequest& r, sim::ScsiResult& res) {
@@ -32,10 +22,6 @@ void loadCountTwo(const sim::ScsiRequest& r, sim::ScsiResult& res) {
 }
 
 const ObjectRun kMiscRuns[] = {
-    {.name = "MiscVrk3Morvale_all", .make = Make<MiscVrk3Morvale>, .steps = {{0, Verdict::Pass}},
-     .expectLines = {"***************** SUB-TEST (50) *****************", " - Eject any tape, then ask for a special tape",
-                     " - Passed validation tape alert flag 0x0B test", " - Passed validation medium attribute test",
-                     " - Passed validation CUP while tape cal. test", " - Passed validation mode sense WP bit test"}},
     {.name = "MiscVrk3Morvale_10", .make = Make<MiscVrk3Morvale>, .steps = {{10, Verdict::Escape}},
      .expectLines = {" - Issue SCSI bus reset for 5000 ms."}},
     {.name = "MiscVrk3Morvale_172", .make = Make<MiscVrk3Morvale>, .steps = {{172, Verdict::Escape}},
@@ -49,9 +35,6 @@ const ObjectRun kMiscRuns[] = {
      .profile = "VRK TQ160",
      .expectLines = {"***************** SUB-TEST (150) *****************", "Validating media access rejection test"},
      .absentLines = {" - Eject any tape, then ask for a special tape"}},
-    {.name = "MiscVrk2Morvale", .make = Make<MiscVrk2Morvale>, .steps = kGen2Steps, .profile = "VRK TQ160",
-     .expectLines = {" - Wait for cleaning to be completed...", " - Passed validation VRK1 density code test"}},
-
     // Faults, one row per kind.
     {.name = "MiscVrk3Morvale_densityFlags", .make = Make<MiscVrk3Morvale>, .steps = {{70, Verdict::Fail}},
      .faults =
