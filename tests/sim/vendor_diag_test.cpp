@@ -228,6 +228,34 @@ TEST_F(EvDump, ClearedFlashCopyReadsErased) {
     EXPECT_EQ(std::vector<uint8_t>(8192, 0xFF), b);
 }
 
+TEST_F(EvDump, ADriveWithAnErasedFlashCopyKeepsItErasedThroughTheDump) {
+    // The flash area stays erased although the boot monitor's restart and other events are logged;
+    // the long form still holds them.
+    auto check = [this](uint8_t flashId, uint32_t flashStart, uint8_t sramId) {
+        std::vector<uint8_t> b;
+        ASSERT_TRUE(IsGood(specialAction(0, 0x04)));
+        tur();  // the restart's unit attention
+        ASSERT_TRUE(IsGood(readBuffer(0x02, flashId, flashStart, 8192, b)));
+        EXPECT_EQ(std::vector<uint8_t>(8192, 0xFF), b);
+        ASSERT_TRUE(IsGood(specialAction(0, 0x08)));
+        ASSERT_TRUE(IsGood(readBuffer(0x02, sramId, 0, 8192, b)));
+        const std::string sram(b.begin(), b.end());
+        EXPECT_EQ(0u, sram.find("VRK EVENT LOG (LONG FORM)"));
+        EXPECT_NE(std::string::npos, sram.find("Restarting into the boot monitor"));
+    };
+    {
+        SCOPED_TRACE("the setting");
+        makeDrive("VRK TQ160", options(true, pf::Settings::fromText("[sim]\nev.flash-erased = true\n")));
+        check(0x30, 0x160000, 0x36);
+    }
+    {
+        SCOPED_TRACE("the drive's state");
+        makeDrive("VRK-M2");
+        drive().withCore([](DriveCore& c) { c.ext<EventLogState>().flashErased = true; });
+        check(0x38, 0, 0x37);
+    }
+}
+
 TEST_F(EvDump, TheLongFormBufferIsTheConsolesOutsideTheMonitor) {
     makeDrive("VRK TQ160");
     EXPECT_EQ(pattern(64), console("xfertest 40"));
