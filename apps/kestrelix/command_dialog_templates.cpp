@@ -2,6 +2,7 @@
 
 #include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
+#include "apps/kestrelix/tool_templates_engineering.h"
 
 using namespace afx::ui::rc;
 
@@ -9,4 +10,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     // The command dialogs' templates join here as their dialogs are built.
     AddCommandDialogTemplatesA(r);
     AddCommandDialogTemplatesB(r);
+    AddEngineeringToolTemplates(r);
 }

@@ -2,6 +2,7 @@
 
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_tools_engineering.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -12,4 +13,5 @@ void RegisterKestrelixCommands() {
     //   RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
     RegisterCommandDialogsA();
     RegisterCommandDialogsB();
+    RegisterEngineeringTools();
 }
