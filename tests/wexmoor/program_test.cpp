@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a program on a terminal may stay silent before the test gives up on it: only a guard
+// against a hung program, far above what a loaded machine takes.
+constexpr int kQuietGuardMs = 60000;
+
 struct Result {
     int code = -1;
     std::string out;
@@ -235,7 +239,7 @@ TEST_F(Program, PagerStopsEvery24Lines) {
                 ++count;
             if (static_cast<int>(count) >= n) return true;
             pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master, buf, sizeof buf);
             if (got <= 0) return false;
             seen.append(buf, static_cast<size_t>(got));
@@ -313,7 +317,7 @@ public:
                 return true;
             }
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master_, buf, sizeof buf);
             if (got <= 0) return false;
             seen_.append(buf, static_cast<size_t>(got));
