@@ -8,10 +8,10 @@
 //   0xA0-0xA3        second dump set: directory, bugcheck, live, follow-up
 //
 // The event log is text: one line an event, then a run of 64 'M' bytes that marks the end. The
-// flash copy (short form) begins after a 4096-byte directory block and keeps the newest events that
-// fit in the rest of the first 8 KiB; erased flash reads 0xFF (all of it on a drive set up with an
-// erased flash copy, EventLogState::flashErased). The long form, which the boot
-// monitor copies to SRAM (page 0x99 action 0x08), starts at byte 0 and is followed by zeros.
+// flash copy (short form) begins after a 4096-byte directory block (its text, then erased bytes) and
+// keeps the newest events that fit in the rest of the first 8 KiB; erased flash reads 0xFF (all of
+// it on a drive set up with an erased flash copy, EventLogState::flashErased). The long form, which
+// the boot monitor copies to SRAM (page 0x99 action 0x08), starts at byte 0 and is followed by zeros.
 //
 // A dump is a header and text sections describing the drive (identity, counters, position, the
 // last commands, the event log), padded to the dump's size; newer drives send it as a zip file
@@ -93,8 +93,9 @@ std::vector<uint8_t> flashArea(DriveCore& core) {
     if (flashErased(core)) return a;
     std::string text = eventLogText(core, false);
     if (text.empty()) return a;  // erased: no event log in flash
+    // The directory block keeps its erased bytes after its text: no zero byte lies between the
+    // start of the area and the end of the log, which the dump's readers take as its end.
     std::string dir = "VRK EVENT LOG DIRECTORY\r\n" + identityLine(core) + "\r\n";
-    std::fill(a.begin(), a.begin() + kFlashDirectoryBytes, 0);
     std::copy(dir.begin(), dir.end(), a.begin());
     std::copy(text.begin(), text.end(), a.begin() + kFlashDirectoryBytes);
     return a;

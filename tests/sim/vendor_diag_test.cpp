@@ -184,6 +184,11 @@ protected:
         std::vector<uint8_t> first;
         ASSERT_TRUE(IsGood(readBuffer(0x02, l.flashId, l.flashStart, 8192, first)));
         EXPECT_TRUE(alnumIn(first, 4096, 4112)) << "the flash copy exists";
+        // Text, erased bytes and the log: no zero byte before the end mark, which the dump's
+        // readers would take as the end of the section.
+        const std::string piece(first.begin(), first.end());
+        EXPECT_EQ(0u, piece.find("VRK EVENT LOG DIRECTORY\r\n"));
+        EXPECT_EQ(std::string::npos, piece.substr(0, piece.find(std::string(60, 'M'))).find('\0'));
         bool ended = false;
         const std::string flash = section(l.flashId, l.flashStart, l.flashEnd, &ended);
         EXPECT_TRUE(ended);
