@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"
 
 #include "shell/command_registry.h"
@@ -15,5 +16,6 @@ void RegisterKestrelixCommands() {
     RegisterCommandDialogsA();
     RegisterCommandDialogsB();
     RegisterCannedTesting();
+    RegisterWriteTools();
     RegisterEngineeringTools();
 }
