@@ -15,7 +15,7 @@ using dialogs_b::LogFormat;
 namespace {
 
 constexpr DWORD kEvPieceBytes = 8192;
-constexpr WORD kEvReadTimeout = 30;
+constexpr WORD kEvCommandTimeout = 30;
 constexpr WORD kEvDiagnosticTimeout = 1200;
 constexpr WORD kEvInquiryTimeout = 300;
 constexpr int kPageFormat = 0x10;  // SEND DIAGNOSTIC PF
@@ -50,7 +50,7 @@ void SendBootMonitorPage(BYTE action, DWORD& rc) {
 }
 
 void ThreeTestUnitReady() {
-    for (int i = 0; i < 3; ++i) g_pCurrentDevice->TestUnitReady(1, kEvReadTimeout);
+    for (int i = 0; i < 3; ++i) g_pCurrentDevice->TestUnitReady(1, kEvCommandTimeout);
 }
 
 bool HasAlphanumeric(const BYTE* data, DWORD from, DWORD to) {
@@ -64,7 +64,7 @@ bool DumpEvData(CFile& file) {
     ThreeTestUnitReady();
     std::vector<BYTE> piece(kEvPieceBytes, 0);
     EvLayout layout = kLayoutA;
-    if (g_pCurrentDevice->ReadBuffer(0x02, 0x36, 0, kEvPieceBytes, piece.data(), 1, kEvReadTimeout, 0) != 0) {
+    if (g_pCurrentDevice->ReadBuffer(0x02, 0x36, 0, kEvPieceBytes, piece.data(), 1, kEvCommandTimeout, 0) != 0) {
         BYTE inquiry[255] = {};
         if (g_pCurrentDevice->Inquiry(1, 0, 0xFF, sizeof inquiry, inquiry, 1, kEvInquiryTimeout) != 0) {
             LogLine("This VRK-M2 does not support inquiry page code 0xFF\n");
@@ -87,7 +87,7 @@ bool DumpEvData(CFile& file) {
     LogLine("Start of short form dump...Please wait...\n");
     bool flashSeen = false;
     for (DWORD at = layout.shortFrom; at < layout.shortTo; at += kEvPieceBytes) {
-        if (g_pCurrentDevice->ReadBuffer(0x02, layout.shortId, at, kEvPieceBytes, piece.data(), 1, kEvReadTimeout, 0) != 0) {
+        if (g_pCurrentDevice->ReadBuffer(0x02, layout.shortId, at, kEvPieceBytes, piece.data(), 1, kEvCommandTimeout, 0) != 0) {
             LogLine("ERROR: Failure transferring EV Dump\n");
             return false;
         }
@@ -110,7 +110,7 @@ bool DumpEvData(CFile& file) {
     }
     LogLine("Start of long form dump...Please wait...\n");
     for (DWORD at = layout.longFrom; at < layout.longTo; at += kEvPieceBytes) {
-        if (g_pCurrentDevice->ReadBuffer(0x02, layout.longId, at, kEvPieceBytes, piece.data(), 1, kEvReadTimeout, 0) != 0) {
+        if (g_pCurrentDevice->ReadBuffer(0x02, layout.longId, at, kEvPieceBytes, piece.data(), 1, kEvCommandTimeout, 0) != 0) {
             LogLine("ERROR: Failure transferring EV Dump\n");
             return false;
         }
