@@ -92,7 +92,11 @@ TEST_F(DomainValidation, EveryIterationSendsTheFivePatternsAndComparesThem) {
 TEST_F(DomainValidation, NoIterationsOnlyTheTitleAndTheSuccessLine) {
     // The edit starts at 1 each time.
     const auto d = run(ID_TOOLS_DOMAIN_VALIDATION, IDD_DOMAIN_VALIDATION, [](afx::ui::DialogScript& s) {
-        s.then([](CWnd& dlg) { EXPECT_EQ(dlg.GetDlgItemInt(IDC_DV_ITERATIONS, nullptr, FALSE), 1u); })
+        s.then([](CWnd& dlg) {
+             EXPECT_EQ(dlg.GetDlgItemInt(IDC_DV_ITERATIONS, nullptr, FALSE), 1u);
+             EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CDomainValidation");
+             EXPECT_TRUE(dlg.IsKindOf(RUNTIME_CLASS(CDialog)));
+         })
             .type(IDC_DV_ITERATIONS, "0")
             .click(IDC_DV_EXECUTE);
     });
