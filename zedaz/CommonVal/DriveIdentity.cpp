@@ -351,8 +351,9 @@ bool Tester::SetEepromDefaults() {
     // Each test parameter of the drive goes back to its default (the second value of its answer).
     auto restoreDefault = [this](const char* name) {
         const LONG fallback = Commands.GetSerialOverScsi(1, name);
+        if (fallback == -1) return false;
         const LONG current = Commands.GetSerialOverScsi(0, name);
-        if (fallback == -1 || current == -1) return false;
+        if (current == -1) return false;
         return current == fallback || Commands.SetSerialOverScsi(name, fallback);
     };
     if (IsVrkP3) {
