@@ -326,6 +326,42 @@ public:
     BYTE GetStoredSenseKey() const;
     BYTE GetMediumPresent() const;
     void SetMediumPresent(BYTE on);
+    BYTE GetVariableBlocksWritten() const;
+    void SetVariableBlocksWritten(BYTE on);
+    DWORD GetVariableBlocksMin() const;
+    void SetVariableBlocksMin(DWORD size);
+    DWORD GetVariableBlocksMax() const;
+    void SetVariableBlocksMax(DWORD size);
+    BYTE GetReadPrepared() const;
+    void SetReadPrepared(BYTE on);
+    BYTE GetRewindPrepared() const;
+    void SetRewindPrepared(BYTE on);
+    BYTE GetOptimizedPrepared() const;
+    void SetOptimizedPrepared(BYTE on);
+    BYTE GetSasVarWriteBlockSizeOnlyMultiple4() const;
+    BYTE GetSasSkipThisTest() const;
+    BYTE GetSasNoDataCompare() const;
+    BYTE GetGoldValidation() const;
+    BYTE GetCodeImageMode() const;
+    // The data patterns' enable flags (their arguments are the parameters themselves).
+    BYTE GetDataPatternFill8b() const;
+    BYTE GetDataPatternFillbcb() const;
+    BYTE GetDataPatternFillbcdw() const;
+    BYTE GetDataPatternFillbcw() const;
+    BYTE GetDataPatternFillbyte() const;
+    BYTE GetDataPatternFilld() const;
+    BYTE GetDataPatternFilli() const;
+    BYTE GetDataPatternFillk() const;
+    BYTE GetDataPatternFillpr() const;
+    BYTE GetDataPatternLoadbinbuf() const;
+    // The summary counters.
+    void AddTestCount(DWORD n);
+    void AddSkipTopologySpecific(DWORD n);
+    void AddSkipTapeRequired(DWORD n);
+    void AddSkipTapeCommandsRequired(DWORD n);
+    void AddSkipOlderDrive(DWORD n);
+    void AddSkipFirmwareBug();
+    void AddSkipFirmwareNotImplemented();
 
 private:
     // Sets the expected status and returns the same object, for the variants.

@@ -637,3 +637,37 @@ BYTE ScsiCommands::GetSpc3Compliant() const { return Spc3Compliant; }
 BYTE ScsiCommands::GetStoredSenseKey() const { return SenseCopy[2] & 0x0F; }
 BYTE ScsiCommands::GetMediumPresent() const { return MediumPresent; }
 void ScsiCommands::SetMediumPresent(BYTE on) { MediumPresent = on; }
+BYTE ScsiCommands::GetVariableBlocksWritten() const { return VariableBlocksWritten; }
+void ScsiCommands::SetVariableBlocksWritten(BYTE on) { VariableBlocksWritten = on; }
+DWORD ScsiCommands::GetVariableBlocksMin() const { return VariableBlocksMin; }
+void ScsiCommands::SetVariableBlocksMin(DWORD size) { VariableBlocksMin = size; }
+DWORD ScsiCommands::GetVariableBlocksMax() const { return VariableBlocksMax; }
+void ScsiCommands::SetVariableBlocksMax(DWORD size) { VariableBlocksMax = size; }
+BYTE ScsiCommands::GetReadPrepared() const { return ReadPrepared; }
+void ScsiCommands::SetReadPrepared(BYTE on) { ReadPrepared = on; }
+BYTE ScsiCommands::GetRewindPrepared() const { return RewindPrepared; }
+void ScsiCommands::SetRewindPrepared(BYTE on) { RewindPrepared = on; }
+BYTE ScsiCommands::GetOptimizedPrepared() const { return OptimizedPrepared; }
+void ScsiCommands::SetOptimizedPrepared(BYTE on) { OptimizedPrepared = on; }
+BYTE ScsiCommands::GetSasVarWriteBlockSizeOnlyMultiple4() const { return SasVarWriteBlockSizeOnlyMultiple4; }
+BYTE ScsiCommands::GetSasSkipThisTest() const { return SasSkipThisTest; }
+BYTE ScsiCommands::GetSasNoDataCompare() const { return SasNoDataCompare; }
+BYTE ScsiCommands::GetGoldValidation() const { return GoldValidation; }
+BYTE ScsiCommands::GetCodeImageMode() const { return CodeImageMode; }
+BYTE ScsiCommands::GetDataPatternFill8b() const { return DataPatternFill8b; }
+BYTE ScsiCommands::GetDataPatternFillbcb() const { return DataPatternFillbcb; }
+BYTE ScsiCommands::GetDataPatternFillbcdw() const { return DataPatternFillbcdw; }
+BYTE ScsiCommands::GetDataPatternFillbcw() const { return DataPatternFillbcw; }
+BYTE ScsiCommands::GetDataPatternFillbyte() const { return DataPatternFillbyte; }
+BYTE ScsiCommands::GetDataPatternFilld() const { return DataPatternFilld; }
+BYTE ScsiCommands::GetDataPatternFilli() const { return DataPatternFilli; }
+BYTE ScsiCommands::GetDataPatternFillk() const { return DataPatternFillk; }
+BYTE ScsiCommands::GetDataPatternFillpr() const { return DataPatternFillpr; }
+BYTE ScsiCommands::GetDataPatternLoadbinbuf() const { return DataPatternLoadbinbuf; }
+void ScsiCommands::AddTestCount(DWORD n) { TestCount += n; }
+void ScsiCommands::AddSkipTopologySpecific(DWORD n) { SkipTopologySpecific += n; }
+void ScsiCommands::AddSkipTapeRequired(DWORD n) { SkipTapeRequired += n; }
+void ScsiCommands::AddSkipTapeCommandsRequired(DWORD n) { SkipTapeCommandsRequired += n; }
+void ScsiCommands::AddSkipOlderDrive(DWORD n) { SkipOlderDrive += n; }
+void ScsiCommands::AddSkipFirmwareBug() { ++SkipFirmwareBugs; }
+void ScsiCommands::AddSkipFirmwareNotImplemented() { ++SkipFirmwareNotImplemented; }
