@@ -161,8 +161,9 @@ bool ScsiCommands::RecordCommand(BYTE opcode, WORD tag, WORD value, DWORD extra)
 void ScsiCommands::RecordLastCommand() {
     LayerState& s = layer();
     const BYTE opcode = last_cdb()[0];
-    // A REQUEST SENSE answered from automatic sense never reached the drive.
-    if (s.selectedOpcode == 0x03 && opcode != 0x03 && IsAutoSenseProtocol()) return;
+    // A REQUEST SENSE answered from automatic sense, or by the host adapter's tester from the sense
+    // of the CHECK CONDITION before it, never reached the drive.
+    if (s.selectedOpcode == 0x03 && opcode != 0x03 && (IsAutoSenseProtocol() || IsHbaZedaz())) return;
     WORD tag = 0;
     WORD value = 0xFFFF;
     if (IsFibre() && s.responseFrameValid) {

@@ -91,7 +91,14 @@ i16 RequestSenseCommand::Fetch() {
     const ui8 cdb[16] = {0x03, 0, 0, 0, SenseCopyLength, 0};
     PrepareCdb(cdb);
     const i16 r = cdb6(0x03, 0, 0, 0, SenseCopyLength, 0);
-    LogCdb(false);
+    if (last_cdb()[0] == 0x03) {
+        LogCdb(false);
+    } else {
+        // The tester answered from the sense the CHECK CONDITION brought: nothing reached the
+        // drive, so the CDB log gets no line (it would repeat the previous command's), and the
+        // REQUEST SENSE's own status is GOOD.
+        SetActualStatus(0);
+    }
     ReportCommandTimeout(r, 0x03);
     SetExpectedStatus(callerExpects);
     if (r != 0) return r;

@@ -128,6 +128,27 @@ TEST_F(CommandLayer, ACheckConditionIsReportedWithItsSenseAgainstNoSense) {
     EXPECT_EQ(ExpectGood, CdbIssuer().ExpectedStatus());
 }
 
+TEST_F(CommandLayer, ARequestSenseAnsweredFromTheCheckConditionIsNeitherLoggedNorRecordedAsACommand) {
+    drive_->removeCartridge();
+    ASSERT_TRUE(commands.InquiryGood(0, 0, 64));
+    ASSERT_EQ(0, initialize(logsIni()));
+    ASSERT_TRUE(commands.TestUnitReadyAny());
+    ASSERT_TRUE(commands.RequestSense(1, 20, 0));  // medium not present
+    EXPECT_EQ(std::vector<std::string>{"00 00 00 00 00 00"}, cdbs());
+    const std::string tur = "    TUR          : 00 00 00 00 00 00" + std::string(19, ' ') + "  2   2   1   0    0\r\n";
+    const std::string log = cdbLog();
+    EXPECT_EQ(log.size() - tur.size(), log.find(tur)) << log;
+    EXPECT_EQ(0, CdbIssuer().ActualStatus());
+    EXPECT_EQ(0x00, ScsiCommands::HistoryOpcode(0));
+    EXPECT_EQ(0x12, ScsiCommands::HistoryOpcode(1));
+
+    // A REQUEST SENSE that reaches the drive is logged and recorded as any command.
+    ASSERT_TRUE(commands.RequestSense(0, 0, 0));
+    EXPECT_EQ("03 00 00 00 30 00", cdbs().back());
+    EXPECT_NE(std::string::npos, cdbLog().find("    Request Sense: 03 00 00 00 30 00"));
+    EXPECT_EQ(0x03, ScsiCommands::HistoryOpcode(0));
+}
+
 TEST_F(CommandLayer, AnInjectedTimeOutAndAnAdapterRefusalAreNamedInTheCdbLog) {
     struct Case {
         sim::Transport outcome;

@@ -115,6 +115,7 @@ TEST_F(TesterTest, ADriveThatStaysBecomingReadyEndsTheLoopWhenTheReadyTimeOutExp
     // One poll every MiscCmndFrequencyWaitingForReady (2 s).
     EXPECT_GE(countOf("00 00 00 00 00 00"), 120u);
     EXPECT_FALSE(read_timer() > 0 && sim_state().timer->isRunning());
+
 }
 
 TEST_F(TesterTest, AUnitAttentionThatNeverClearsEndsTheLoopAfterTwentyRounds) {
