@@ -110,20 +110,44 @@ bool ScsiCommands::SerialOverScsi(const char* text, char* answer) {
     return true;
 }
 
+namespace {
+
+// While the access code goes out: no command logging by the tester, the code masked in a failure's
+// data dump; afterwards (also when the tester raises its exception) all as before and the write
+// buffer cleared of the code.
+class SecretExchange {
+public:
+    explicit SecretExchange(size_t length)
+        : card_(sim_state()), verbose_(card_.verbose), forceLog_(card_.force_log) {
+        card_.verbose = false;
+        card_.force_log = false;
+        CdbIssuer().SetMaskedDataOut(static_cast<ui32>(length));
+    }
+    ~SecretExchange() {
+        clearCommandBytes();
+        CdbIssuer().SetMaskedDataOut(0);
+        card_.verbose = verbose_;
+        card_.force_log = forceLog_;
+    }
+    SecretExchange(const SecretExchange&) = delete;
+    SecretExchange& operator=(const SecretExchange&) = delete;
+
+private:
+    SimCardState& card_;
+    bool verbose_;
+    bool forceLog_;
+};
+
+}  // namespace
+
 bool ScsiCommands::sendAccessCode(const char* failure) {
     const std::string code = accessCode();
-    SimCardState& card = sim_state();
-    const bool verbose = card.verbose;
-    const bool forceLog = card.force_log;
-    card.verbose = false;
-    card.force_log = false;
-    CdbIssuer().SetMaskedDataOut(static_cast<ui32>(code.size()));
-    char answer[TeletypeAnswerSize];
-    const bool ok = SerialOverScsi(code.c_str(), answer);
-    CdbIssuer().SetMaskedDataOut(0);
-    clearCommandBytes();
-    card.verbose = verbose;
-    card.force_log = forceLog;
+    bool ok;
+    {
+        SecretExchange secret(code.size());
+        char answer[TeletypeAnswerSize];
+        ok = SerialOverScsi(code.c_str(), answer);
+    }
     if (!ok) LogStandard(failure);
     return ok;
 }

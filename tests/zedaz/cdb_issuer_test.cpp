@@ -119,6 +119,22 @@ TEST_F(CdbIssuerTest, ALunTheAdapterCannotAddressRaisesTheTestersException) {
     EXPECT_EQ(0u, CdbIssuer().LunLow());
 }
 
+TEST_F(CdbIssuerTest, TheBlockModeSelectWritesNoLineAndSendsItsListByVendor) {
+    ScsiCommands commands;
+    ASSERT_TRUE(commands.InquiryGood(0, 0, 64));  // the maker's drive
+    ASSERT_EQ(0, initialize(logsIni()));
+    ModeSelectCommand select;
+    select.SetExpectedStatus(ExpectGood);
+    EXPECT_EQ(0, select.SelectBlockMode(1));
+    EXPECT_EQ("", commandLines());
+    ASSERT_EQ(1u, drive_->received().size());
+    const auto list = drive_->received()[0].dataOut;
+    EXPECT_EQ("00 00 10 08 00 00 00 00 00 00 02 00 02 0E 00 00 00 00 00 00 00 00 00 80 00 00 00 00",
+              devicetest::bytesHex(list));
+    EXPECT_EQ(512u, select.BlockSize());
+    EXPECT_EQ(512u, drive_->modeSettings().blockLength);
+}
+
 TEST_F(CdbIssuerTest, WithoutLogCdbsTheStatusIsStillKeptAndNothingIsWritten) {
     ASSERT_EQ(0, initialize("[CommonValidator Parameters]\r\nOutputTimestamp=F\r\n"));
     CdbIssuer issuer;

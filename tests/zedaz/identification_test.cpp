@@ -284,6 +284,26 @@ TEST_F(Identification, ADeviceIdentificationPageOf255BytesIsSearchedWithinTheByt
               standardLog().find("ValidateDevIdRelPortPage: Obsolete ByteByte Non-zero, Act=0x102!\r\n"));
 }
 
+TEST_F(Identification, TheSerialNumberIsPrintedOnlyAsFarAsTheDriveSentIt) {
+    // A page 0x80 whose length says 240 characters, of which the 20-byte allocation brings 16.
+    auto answer = [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] != 0x12 || !(r.cdb[1] & 0x01) || r.cdb[2] != 0x80) return false;
+        std::vector<uint8_t> page(244, 'Z');
+        page[0] = 0x01;
+        page[1] = 0x80;
+        page[2] = 0;
+        page[3] = 240;
+        std::memcpy(&page[4], "SERIAL0123456789", 16);
+        const uint32_t n = std::min<uint32_t>(r.transferLength, uint32_t(page.size()));
+        std::memcpy(r.data, page.data(), n);
+        res.transferred = n;
+        return true;
+    };
+    ASSERT_TRUE(setUp("HVRK600", "", [&] { drive_->setAnswer(answer); }));
+    expectLines({"       Serial Number: SERIAL0123456789\r\n"}, {});
+    EXPECT_STREQ("SERIAL0123456789", GetSerialNumberText());
+}
+
 TEST_F(Identification, ThePagesOfTheMakersDrivesPassTheirChecks) {
     for (const char* profile : {"HVRK600/MORVALE/SAS", "HVRK600/MORVALE/FC"}) {
         SCOPED_TRACE(profile);

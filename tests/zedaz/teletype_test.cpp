@@ -7,6 +7,8 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "sim/vendor.h"
 #include "tests/zedaz/harness_drive_fixture.h"
+#include "platform/afx/core/afxexcept.h"
+#include "zedaz/HarnessCommands.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/ScsiCommands.h"
 
@@ -173,6 +175,34 @@ TEST_F(Teletype, TheAccessCodeReachesNoLog) {
     }
     // What the set command sends is logged as usual.
     EXPECT_NE(std::string::npos, joinedLog().find("set InjectWrHole")) << joinedLog();
+}
+
+TEST_F(Teletype, AStopDuringTheAccessCodeLeavesTheLoggingAsItWas) {
+    sim_state().verbose = true;
+    // Pressed while the code goes out: the answer's reads meet the tester's exception.
+    drive_->setAnswer([](const sim::ScsiRequest& r, sim::ScsiResult&) {
+        if (r.cdb[0] == 0x3B) g_bUserAbort = 1;
+        return false;
+    });
+    bool raised = false;
+    try {
+        commands.GetSerialOverScsi(0, "InjectWrHoles");
+    } catch (CUserException* e) {
+        e->Delete();
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(sim_state().verbose);
+    EXPECT_TRUE(sim_state().force_log);
+    EXPECT_EQ(0, get_byte("W", 0));
+    // A later failure dumps its data unmasked.
+    g_bUserAbort = 0;
+    drive_->setAnswer({});
+    ModeSelectCommand select;
+    select.PrepareBlockDescriptor(512);
+    select.RememberCommand();
+    select.ReportCommandError(false);
+    EXPECT_NE(std::string::npos, standardLog().find("      0x0000: 00 00 10 08 00 00 00 00 \r\n"));
 }
 
 class TeletypeOfAnotherMaker : public HarnessDriveFixture {

@@ -303,6 +303,76 @@ TEST_F(TesterTest, TheHostAdaptersBufferSpaceIsResetOnlyWhenTheBytesDoNotFit) {
     EXPECT_EQ(0u, get_g_info("wrt_ptr"));
 }
 
+TEST_F(TesterTest, ALunProbeOnTheHostAdapterEndsAfterItsBound) {
+    start();
+    // The host adapter addresses LUN 0 whatever the probe asks, and LUN 0 is always there.
+    EXPECT_EQ(0u, tester.FindUnsupportedLun(0));
+    EXPECT_EQ(256u, countOf("12 00 00 00 08 00"));
+    EXPECT_EQ(8u, tester.FirstUnsupportedLun());
+}
+
+TEST_F(TesterTest, VariableBlocksGrowByOneOrByFourOnSasWithItsIniSwitch) {
+    struct Case {
+        const char* profile;
+        BYTE multipleOf4;
+        std::vector<std::string> writes;
+    };
+    // VRK-P3 takes block lengths of any granularity.
+    const Case cases[] = {
+        {"VRK-P3", 1, {"0A 00 00 00 05 00", "0A 00 00 00 06 00", "0A 00 00 00 07 00", "0A 00 00 00 08 00"}},
+        {"VRK-P3/MORVALE/SAS", 0, {"0A 00 00 00 05 00", "0A 00 00 00 06 00", "0A 00 00 00 07 00", "0A 00 00 00 08 00"}},
+        {"VRK-P3/MORVALE/SAS", 1, {"0A 00 00 00 08 00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile + std::string(c.multipleOf4 ? " multiple of 4" : ""));
+        HarnessDriveFixture::TearDown();
+        HarnessDriveFixture::SetUp();
+        start(c.profile, true, c.multipleOf4 ? "SasVarWriteBlockSizeOnlyMultiple4=T\r\n" : "");
+        ASSERT_TRUE(tester.SetEepromDefaults());
+        ASSERT_TRUE(tester.LoopUntilGoodStatus(true, 0));  // variable blocks
+        drive_->clear();
+        ASSERT_TRUE(tester.WriteVariableBlocks(5, 9, true)) << standardLog();
+        std::vector<std::string> writes;
+        for (const auto& cdb : cdbs())
+            if (cdb.substr(0, 2) == "0A") writes.push_back(cdb);
+        EXPECT_EQ(c.writes, writes);
+        EXPECT_TRUE(tester.WroteVariableBlocksPreviously(c.multipleOf4 && TransportSas ? 8 : 5, 9, true));
+        EXPECT_FALSE(tester.WroteVariableBlocksPreviously(5, 10, false));
+    }
+}
+
+TEST_F(TesterTest, TheTestPartitionsFollowTheModulesList) {
+    start();
+    const BYTE list[6] = {0, 4, 10, 16, 20, 20};
+    EXPECT_EQ(1, tester.CountTestPartitions(0, list));
+    EXPECT_EQ(1, tester.CountTestPartitions(3, list));
+    EXPECT_EQ(2, tester.CountTestPartitions(4, list));
+    EXPECT_EQ(4, tester.CountTestPartitions(19, list));
+    EXPECT_EQ(255, tester.CountTestPartitions(20, list));
+    EXPECT_NE(std::string::npos, standardLog().find("Unexpected AdditionalPartitionsDefined 0x14 \r\n"));
+    EXPECT_EQ(0, tester.GetNumberOfAdditionalPartitions());
+    EXPECT_EQ("1A 08 11 00 FF 00", cdbs().back());
+}
+
+TEST_F(TesterTest, InformationUnitsCountUpToThreePadBytesAsTheExpectedLength) {
+    start();
+    ASSERT_TRUE(commands.ReadBlockLimitsGood());  // six bytes read
+    EXPECT_EQ(6u, ScsiCommands::GetBytesRead(2));
+    TransportParallel = 1;
+    SupportsInformationUnits = 1;
+    EXPECT_EQ(4u, ScsiCommands::GetBytesRead(4));
+    EXPECT_EQ(3u, ScsiCommands::GetBytesRead(3));
+    EXPECT_EQ(6u, ScsiCommands::GetBytesRead(2));
+    EXPECT_EQ(6u, ScsiCommands::GetBytesRead(0));
+    EXPECT_NE(std::string::npos,
+              standardLog().find("IU Mode: Too Many Pad Bytes Returned. PadBytes=4, BytesRead=6, Expected=2\r\n"));
+    EXPECT_TRUE(ScsiCommands::CheckBytesRead(5, 1));
+    EXPECT_FALSE(ScsiCommands::CheckBytesRead(2, 9));
+    EXPECT_TRUE(screenLog().contains("Block 9: Bytes Read=6, Expected=2"));
+    TransportParallel = 0;
+    SupportsInformationUnits = 0;
+}
+
 TEST_F(TesterTest, AFailureNamesItsLineAndSource) {
     start();
     EXPECT_FALSE(tester.ReportFailure("CommonZedaz\\TestLocateRead", 321, true));
