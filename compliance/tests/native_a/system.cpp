@@ -557,203 +557,141 @@ ui32 caseStart(Steps& s, const char* banner, const Permutation& k) {
     return p;
 }
 
-void impossibleCase(const char* banner) {
-    log_msg("%s", banner);
-    log_msg(" - Impossible test sequence");
-}
+// One case of a permutation set: its banner, the setup, the first command and the second. A case
+// whose first is Impossible logs its banner and the line and sends nothing.
+enum class Setup { None, WriteAndSpaceBack, WriteBothAndSpaceBack, WriteAndSpaceBackHalf };
+enum class First { Impossible, Both, Read, Write, Filemarks, Locate, Space };
+enum class Second { Read, Write, Filemarks, LocateAndVerify, SpaceAndVerify, Locate, FilemarksToMidpoint };
 
-void setupLine() { log_msg(" - Perform test case setup tasks"); }
-void firstLine() { log_msg(" - Test the 1st permutation"); }
-void secondLine() { log_msg(" - Test the 2nd permutation"); }
-void bothLine() { log_msg(" - Test the 1st & 2nd permutations"); }
+struct Case {
+    const char* banner;
+    Setup setup;
+    First first;
+    Second second;
+};
 
 void spaceBackWritten(Steps& s, ui32 n) {
     log_msg(" - Space back the exact amount written to tape");
     s.pass(space(0x00, -static_cast<i32>(n)));
 }
 
-void writeAndSpaceBack(Steps& s, const Permutation& k) {
-    writePattern(s, k.n1, k.size);
-    spaceBackWritten(s, k.n1);
+void runCase(Steps& s, const Permutation& k, const Case& c) {
+    if (c.first == First::Impossible) {
+        log_msg("%s", c.banner);
+        log_msg(" - Impossible test sequence");
+        return;
+    }
+    const ui32 p = caseStart(s, c.banner, k);
+    const ui32 h = k.n1 / 2;
+    if (c.setup != Setup::None) log_msg(" - Perform test case setup tasks");
+    switch (c.setup) {
+        case Setup::None: break;
+        case Setup::WriteAndSpaceBack:
+            writePattern(s, k.n1, k.size);
+            spaceBackWritten(s, k.n1);
+            break;
+        case Setup::WriteBothAndSpaceBack:
+            writePattern(s, k.n1, k.size);
+            writePattern(s, k.n2, k.size);
+            spaceBackWritten(s, k.n1 + k.n2);
+            break;
+        case Setup::WriteAndSpaceBackHalf:
+            writePattern(s, k.n1, k.size);
+            log_msg(" - Space back the half amount written: %d", h);
+            s.pass(space(0x00, -static_cast<i32>(h)));
+            break;
+    }
+
+    // Where the first command leaves the tape.
+    ui32 at = c.setup == Setup::WriteAndSpaceBackHalf ? p + k.n1 - h : p + k.n1;
+    log_msg(c.first == First::Both ? " - Test the 1st & 2nd permutations" : " - Test the 1st permutation");
+    switch (c.first) {
+        case First::Impossible:
+        case First::Both: break;
+        case First::Read: readPattern(s, k.n1, 0, k.size, p); break;
+        case First::Write: writePattern(s, k.n1, k.size); break;
+        case First::Filemarks:
+            s.pass(cdb6(0x10, s.lun(), static_cast<ui8>(k.n1 >> 16), static_cast<ui8>(k.n1 >> 8),
+                        static_cast<ui8>(k.n1), 0x00));
+            break;
+        case First::Locate:
+            s.pass(locate10(p + h, 0, 0, 0, 0));
+            at = p + h;
+            break;
+        case First::Space:
+            s.pass(space(0x00, static_cast<i32>(h)));
+            at = p + h;
+            break;
+    }
+
+    if (c.first != First::Both) log_msg(" - Test the 2nd permutation");
+    switch (c.second) {
+        case Second::Read: readPattern(s, k.n2, 0, k.size, at); break;
+        case Second::Write:
+            writePattern(s, k.n2, k.size);
+            spaceBackAndVerify(s, k.n2 - 1, k.size, at + k.n2);
+            break;
+        case Second::Filemarks:
+            s.pass(write_fm(0, 0, k.n2));
+            filemarksBackAndForth(s, k.n2, at + k.n2);
+            break;
+        case Second::LocateAndVerify: locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1); break;
+        case Second::SpaceAndVerify: spaceToMidpointAndVerify(s, 0, k.size, p, at); break;
+        case Second::Locate: locateToMidpoint(s, p, at); break;
+        case Second::FilemarksToMidpoint: filemarksToMidpoint(s, p, at); break;
+    }
 }
 
-// The second permutations that several sets share, after the first left the tape at `at`.
-void thenWrite(Steps& s, const Permutation& k, ui32 at) {
-    secondLine();
-    writePattern(s, k.n2, k.size);
-    spaceBackAndVerify(s, k.n2 - 1, k.size, at + k.n2);
-}
-
-void thenFilemarks(Steps& s, const Permutation& k, ui32 at) {
-    secondLine();
-    s.pass(write_fm(0, 0, k.n2));
-    filemarksBackAndForth(s, k.n2, at + k.n2);
-}
-
-void workerEnd(Steps& s) {
+// The cases of a set in order, then the position once more.
+template <size_t N>
+void runSet(Steps& s, const Permutation& k, const Case (&cases)[N]) {
+    for (const Case& c : cases) runCase(s, k, c);
     const ui32 p = s.position();
     log_msg(" - The present tape position = 0x%08X", p);
     s.options(kGood, 400);
 }
 
-void readPermutations(Steps& s, const Permutation& k) {
-    ui32 p = caseStart(s, " ------- (READ - READ) PERMUTATION -------", k);
-    setupLine();
-    writePattern(s, k.n1, k.size);
-    writePattern(s, k.n2, k.size);
-    spaceBackWritten(s, k.n1 + k.n2);
-    firstLine();
-    readPattern(s, k.n1, 0, k.size, p);
-    secondLine();
-    readPattern(s, k.n2, 0, k.size, p + k.n1);
+const Case kReadCases[] = {
+    {" ------- (READ - READ) PERMUTATION -------", Setup::WriteBothAndSpaceBack, First::Read, Second::Read},
+    {" ------- (READ - WRITE) PERMUTATION -------", Setup::WriteAndSpaceBack, First::Read, Second::Write},
+    {" ----- (READ - WRITEFLMRK) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Read, Second::Filemarks},
+    {" ----- (READ - LOCATE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Read, Second::LocateAndVerify},
+    {" ----- (READ - SPACE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Read, Second::SpaceAndVerify},
+};
+const Case kWriteCases[] = {
+    {" ------- (WRITE - READ) PERMUTATION -------", Setup::None, First::Impossible, Second::Read},
+    {" ------- (WRITE - WRITE) PERMUTATION -------", Setup::None, First::Write, Second::Write},
+    {" ----- (WRITE - WRITEFLMRK) PERMUTATION -----", Setup::None, First::Write, Second::Filemarks},
+    {" ----- (WRITE - LOCATE) PERMUTATION -----", Setup::None, First::Write, Second::LocateAndVerify},
+    {" ----- (WRITE - SPACE) PERMUTATION -----", Setup::None, First::Write, Second::SpaceAndVerify},
+};
+const Case kWriteflmrkCases[] = {
+    {" ------- (WRITEFLMRK - READ) PERMUTATION -------", Setup::None, First::Impossible, Second::Read},
+    {" ------- (WRITEFLMRK - WRITE) PERMUTATION -------", Setup::None, First::Filemarks, Second::Write},
+    {" ----- (WRITEFLMRK - WRITEFLMRK) PERMUTATION -----", Setup::None, First::Filemarks, Second::Filemarks},
+    {" ----- (WRITEFLMRK - LOCATE) PERMUTATION -----", Setup::None, First::Filemarks, Second::Locate},
+    {" ----- (WRITEFLMRK - SPACE) PERMUTATION -----", Setup::None, First::Filemarks, Second::FilemarksToMidpoint},
+};
+const Case kLocateCases[] = {
+    {" ------- (LOCATE - READ) PERMUTATION -------", Setup::WriteAndSpaceBack, First::Both, Second::LocateAndVerify},
+    {" ------- (LOCATE - WRITE) PERMUTATION -------", Setup::WriteAndSpaceBack, First::Locate, Second::Write},
+    {" ----- (LOCATE - WRITEFLMRK) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Locate, Second::Filemarks},
+    {" ----- (LOCATE - LOCATE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Locate, Second::LocateAndVerify},
+    {" ----- (LOCATE - SPACE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Locate, Second::SpaceAndVerify},
+};
+const Case kSpaceCases[] = {
+    {" ------- (SPACE - READ) PERMUTATION -------", Setup::WriteAndSpaceBackHalf, First::Both, Second::SpaceAndVerify},
+    {" ------- (SPACE - WRITE) PERMUTATION -------", Setup::WriteAndSpaceBack, First::Space, Second::Write},
+    {" ----- (SPACE - WRITEFLMRK) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Space, Second::Filemarks},
+    {" ----- (SPACE - LOCATE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Space, Second::LocateAndVerify},
+    {" ----- (SPACE - SPACE) PERMUTATION -----", Setup::WriteAndSpaceBack, First::Space, Second::SpaceAndVerify},
+};
 
-    const char* const banners[] = {" ------- (READ - WRITE) PERMUTATION -------",
-                                   " ----- (READ - WRITEFLMRK) PERMUTATION -----",
-                                   " ----- (READ - LOCATE) PERMUTATION -----", " ----- (READ - SPACE) PERMUTATION -----"};
-    for (int c = 0; c < 4; ++c) {
-        p = caseStart(s, banners[c], k);
-        setupLine();
-        writeAndSpaceBack(s, k);
-        firstLine();
-        readPattern(s, k.n1, 0, k.size, p);
-        switch (c) {
-            case 0: thenWrite(s, k, p + k.n1); break;
-            case 1: thenFilemarks(s, k, p + k.n1); break;
-            case 2:
-                secondLine();
-                locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-            default:
-                secondLine();
-                spaceToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-        }
-    }
-    workerEnd(s);
-}
-
-void writePermutations(Steps& s, const Permutation& k) {
-    impossibleCase(" ------- (WRITE - READ) PERMUTATION -------");
-    const char* const banners[] = {" ------- (WRITE - WRITE) PERMUTATION -------",
-                                   " ----- (WRITE - WRITEFLMRK) PERMUTATION -----",
-                                   " ----- (WRITE - LOCATE) PERMUTATION -----",
-                                   " ----- (WRITE - SPACE) PERMUTATION -----"};
-    for (int c = 0; c < 4; ++c) {
-        const ui32 p = caseStart(s, banners[c], k);
-        firstLine();
-        writePattern(s, k.n1, k.size);
-        switch (c) {
-            case 0: thenWrite(s, k, p + k.n1); break;
-            case 1: thenFilemarks(s, k, p + k.n1); break;
-            case 2:
-                secondLine();
-                locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-            default:
-                secondLine();
-                spaceToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-        }
-    }
-    workerEnd(s);
-}
-
-void writeflmrkPermutations(Steps& s, const Permutation& k) {
-    impossibleCase(" ------- (WRITEFLMRK - READ) PERMUTATION -------");
-    const char* const banners[] = {" ------- (WRITEFLMRK - WRITE) PERMUTATION -------",
-                                   " ----- (WRITEFLMRK - WRITEFLMRK) PERMUTATION -----",
-                                   " ----- (WRITEFLMRK - LOCATE) PERMUTATION -----",
-                                   " ----- (WRITEFLMRK - SPACE) PERMUTATION -----"};
-    for (int c = 0; c < 4; ++c) {
-        const ui32 p = caseStart(s, banners[c], k);
-        firstLine();
-        s.pass(cdb6(0x10, s.lun(), static_cast<ui8>(k.n1 >> 16), static_cast<ui8>(k.n1 >> 8), static_cast<ui8>(k.n1),
-                    0x00));
-        switch (c) {
-            case 0: thenWrite(s, k, p + k.n1); break;
-            case 1: thenFilemarks(s, k, p + k.n1); break;
-            case 2:
-                secondLine();
-                locateToMidpoint(s, p, p + k.n1);
-                break;
-            default:
-                secondLine();
-                filemarksToMidpoint(s, p, p + k.n1);
-                break;
-        }
-    }
-    workerEnd(s);
-}
-
-void locatePermutations(Steps& s, const Permutation& k) {
-    const ui32 h = k.n1 / 2;
-    ui32 p = caseStart(s, " ------- (LOCATE - READ) PERMUTATION -------", k);
-    setupLine();
-    writeAndSpaceBack(s, k);
-    bothLine();
-    locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-
-    const char* const banners[] = {" ------- (LOCATE - WRITE) PERMUTATION -------",
-                                   " ----- (LOCATE - WRITEFLMRK) PERMUTATION -----",
-                                   " ----- (LOCATE - LOCATE) PERMUTATION -----",
-                                   " ----- (LOCATE - SPACE) PERMUTATION -----"};
-    for (int c = 0; c < 4; ++c) {
-        p = caseStart(s, banners[c], k);
-        setupLine();
-        writeAndSpaceBack(s, k);
-        firstLine();
-        s.pass(locate10(p + h, 0, 0, 0, 0));
-        switch (c) {
-            case 0: thenWrite(s, k, p + h); break;
-            case 1: thenFilemarks(s, k, p + h); break;
-            case 2:
-                secondLine();
-                locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-            default:
-                secondLine();
-                spaceToMidpointAndVerify(s, 0, k.size, p, p + h);
-                break;
-        }
-    }
-    workerEnd(s);
-}
-
-void spacePermutations(Steps& s, const Permutation& k) {
-    const ui32 h = k.n1 / 2;
-    ui32 p = caseStart(s, " ------- (SPACE - READ) PERMUTATION -------", k);
-    setupLine();
-    writePattern(s, k.n1, k.size);
-    log_msg(" - Space back the half amount written: %d", h);
-    s.pass(space(0x00, -static_cast<i32>(h)));
-    bothLine();
-    spaceToMidpointAndVerify(s, 0, k.size, p, p + k.n1 - h);
-
-    const char* const banners[] = {" ------- (SPACE - WRITE) PERMUTATION -------",
-                                   " ----- (SPACE - WRITEFLMRK) PERMUTATION -----",
-                                   " ----- (SPACE - LOCATE) PERMUTATION -----",
-                                   " ----- (SPACE - SPACE) PERMUTATION -----"};
-    for (int c = 0; c < 4; ++c) {
-        p = caseStart(s, banners[c], k);
-        setupLine();
-        writeAndSpaceBack(s, k);
-        firstLine();
-        s.pass(space(0x00, static_cast<i32>(h)));
-        switch (c) {
-            case 0: thenWrite(s, k, p + h); break;
-            case 1: thenFilemarks(s, k, p + h); break;
-            case 2:
-                secondLine();
-                locateToMidpointAndVerify(s, 0, k.size, p, p + k.n1);
-                break;
-            default:
-                secondLine();
-                spaceToMidpointAndVerify(s, 0, k.size, p, p + h);
-                break;
-        }
-    }
-    workerEnd(s);
-}
+void readPermutations(Steps& s, const Permutation& k) { runSet(s, k, kReadCases); }
+void writePermutations(Steps& s, const Permutation& k) { runSet(s, k, kWriteCases); }
+void writeflmrkPermutations(Steps& s, const Permutation& k) { runSet(s, k, kWriteflmrkCases); }
+void locatePermutations(Steps& s, const Permutation& k) { runSet(s, k, kLocateCases); }
+void spacePermutations(Steps& s, const Permutation& k) { runSet(s, k, kSpaceCases); }
 
 using PermutationSet = void (*)(Steps&, const Permutation&);
 

@@ -7,13 +7,17 @@ void RewindToBot(Steps& s) {
 
 void FillWordPattern(ui32 start, ui32 length) { fill_blk_word32(start, 4, 0, length); }
 
+void ModePageToWriteBuffer(Steps& s, ui8 page, ui8 length) {
+    dmarst("A");
+    s.pass(s.ctx.utils->GetModePage6(0x00, page, length));
+    log_msg(" - Copy these parameters to write buffer");
+    copybuf("RW", 0, length);
+    put_byte("W", 0, 0);
+}
+
 void CompressionOff(Steps& s, const char* offLine) {
     log_msg(" - Get present compression state");
-    dmarst("A");
-    s.pass(s.ctx.utils->GetModePage6(0x00, 0x0F, 28));
-    log_msg(" - Copy these parameters to write buffer");
-    copybuf("RW", 0, 28);
-    put_byte("W", 0, 0);
+    ModePageToWriteBuffer(s, 0x0F, 28);
     log_msg("%s", offLine);
     put_byte("W", 14, get_byte("W", 14) & 0x7F);  // DCE
     s.pass(cdb6(0x15, s.lun(0x10), 0, 0, 28, 0));
@@ -21,11 +25,7 @@ void CompressionOff(Steps& s, const char* offLine) {
 
 void SetBlockLength(Steps& s, ui32 length, const char* getLine, const char* setLine) {
     log_msg("%s", getLine);
-    dmarst("A");
-    s.pass(s.ctx.utils->GetModePage6(0x00, 0x00, 12));
-    log_msg(" - Copy these parameters to write buffer");
-    copybuf("RW", 0, 12);
-    put_byte("W", 0, 0);
+    ModePageToWriteBuffer(s, 0x00, 12);
     log_msg(setLine, length, length);
     put_byte("W", 9, length >> 16 & 0xFF);
     put_byte("W", 10, length >> 8 & 0xFF);

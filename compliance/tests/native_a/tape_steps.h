@@ -12,6 +12,10 @@ void RewindToBot(Steps& s);
 // Bytes [0, length) of the write buffer: 32-bit big-endian words counting up from start.
 void FillWordPattern(ui32 start, ui32 length);
 
+// MODE SENSE(6) of the page (page control 0) into the read buffer, " - Copy these parameters to write
+// buffer", and the bytes in the write buffer with the mode data length 0, for a MODE SELECT(6).
+void ModePageToWriteBuffer(Steps& s, ui8 page, ui8 length);
+
 // " - Get present compression state", the compression page (28 bytes) into the write buffer with
 // its mode data length 0, offLine, DCE cleared and MODE SELECT(6) of the 28 bytes.
 void CompressionOff(Steps& s, const char* offLine = " - Turn compression OFF");

@@ -49,10 +49,7 @@ void writeDelayBody(Steps& s) {
         RewindToBot(s);
         dmarst("A");
         log_msg(" - Retrieve the present write delay time");
-        s.pass(s.ctx.utils->GetModePage6(0x00, 0x10, 28));
-        log_msg(" - Copy these parameters to write buffer");
-        copybuf("RW", 0, 28);
-        put_byte("W", 0, 0);
+        ModePageToWriteBuffer(s, 0x10, 28);  // device configuration
         log_msg(" - Modify the write delay time to %d seconds", d);
         put_int("W", 18, d * 10);  // page bytes 6-7, in 100 ms
         log_msg(" - Send the new write delay time to target");

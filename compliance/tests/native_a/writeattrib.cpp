@@ -37,21 +37,6 @@ void numberBody(Steps& s, const Form& f, ui8 byte) {
     }
 }
 
-const SubTestLines kVolume{"Validating volume number test", " - Passed validation of volume number test",
-                           " - Failed validation of volume number test"};
-const SubTestLines kPartition{"Validating partition number test", " - Passed validation of partition number test",
-                              " - Failed validation of partition number test"};
-const SubTestLines kLength{"Validating param. list length test", " - Passed validation param. list length test",
-                           " - Failed validation param. list length test"};
-const SubTestLines kOutOfOrder{"Validating param. list out-of-order test",
-                               " - Passed validation param. list out-of-order test",
-                               " - Failed validation param. list out-of-order test"};
-const SubTestLines kUnsupported{"Validating unsupported attributes test",
-                                " - Passed validation unsupported attributes test",
-                                " - Failed validation unsupported attributes test"};
-const SubTestLines kReadOnly{"Validating read only attributes test", " - Passed validation read only attributes test",
-                             " - Failed validation read only attributes test"};
-
 }  // namespace
 
 Cdb WriteCommand(const Form& f, ui32 listLength) {
@@ -138,30 +123,9 @@ void ReadOnlyBody(Steps& s, const Form& f) {
     }
 }
 
-i16 VolumeNumber(const SubTestContext& c, ui16 number, const Form& f) {
-    return RunFramed(c, Frame::Guarded, number, kVolume, [&](Steps& s) { VolumeNumberBody(s, f); });
-}
-i16 PartitionNumber(const SubTestContext& c, ui16 number, const Form& f) {
-    return RunFramed(c, Frame::Guarded, number, kPartition, [&](Steps& s) { PartitionNumberBody(s, f); });
-}
-i16 ListLength(const SubTestContext& c, ui16 number, const Form& f) {
-    return RunFramed(c, Frame::Guarded, number, kLength, [&](Steps& s) { ListLengthBody(s, f); });
-}
-i16 ListOutOfOrder(const SubTestContext& c, ui16 number) {
-    return RunFramed(c, Frame::Guarded, number, kOutOfOrder, OutOfOrderBody);
-}
-i16 Unsupported(const SubTestContext& c, ui16 number, const Form& f) {
-    return RunFramed(c, Frame::Guarded, number, kUnsupported, [&](Steps& s) { UnsupportedBody(s, f); });
-}
-i16 ReadOnly(const SubTestContext& c, ui16 number, const Form& f) {
-    return RunFramed(c, Frame::Guarded, number, kReadOnly, [&](Steps& s) { ReadOnlyBody(s, f); });
-}
-
 }  // namespace attributes
 
-namespace {
-
-const attributes::Form kWriteAttribute{
+const attributes::Form kWriteAttributeForm{
     .row =
         {
             .cdb = Cdb{16, {0x8D}},
@@ -182,41 +146,52 @@ const attributes::Form kWriteAttribute{
     .noSksv = false,
 };
 
+namespace {
+
+const SubTestLines kVolume{"Validating volume number test", " - Passed validation of volume number test",
+                           " - Failed validation of volume number test"};
+const SubTestLines kPartition{"Validating partition number test", " - Passed validation of partition number test",
+                              " - Failed validation of partition number test"};
+const SubTestLines kLength{"Validating param. list length test", " - Passed validation param. list length test",
+                           " - Failed validation param. list length test"};
+const SubTestLines kOutOfOrder{"Validating param. list out-of-order test",
+                               " - Passed validation param. list out-of-order test",
+                               " - Failed validation param. list out-of-order test"};
+const SubTestLines kUnsupported{"Validating unsupported attributes test",
+                                " - Passed validation unsupported attributes test",
+                                " - Failed validation unsupported attributes test"};
+const SubTestLines kReadOnly{"Validating read only attributes test", " - Passed validation read only attributes test",
+                             " - Failed validation read only attributes test"};
+
 }  // namespace
 
-const WriteattribVrk3Morvale::SubTest<WriteattribVrk3Morvale> WriteattribVrk3Morvale::kRunOrder[11] = {
-    &WriteattribVrk3Morvale::ProperLun,       &WriteattribVrk3Morvale::ReservedFields,
-    &WriteattribVrk3Morvale::UnusedBits,      &WriteattribVrk3Morvale::FlagLink,
-    &WriteattribVrk3Morvale::FlushData,       &WriteattribVrk3Morvale::VolumeNumber,
-    &WriteattribVrk3Morvale::PartitionNumber, &WriteattribVrk3Morvale::ListLength,
-    &WriteattribVrk3Morvale::ListOutOfOrder,  &WriteattribVrk3Morvale::UnsupportedAttributes,
-    &WriteattribVrk3Morvale::ReadOnlyAttributes,
+const AttributeTest::SubTest<AttributeTest> AttributeTest::kRunOrder[11] = {
+    &AttributeTest::ProperLun,       &AttributeTest::ReservedFields,        &AttributeTest::UnusedBits,
+    &AttributeTest::FlagLink,        &AttributeTest::FlushData,             &AttributeTest::VolumeNumber,
+    &AttributeTest::PartitionNumber, &AttributeTest::ListLength,            &AttributeTest::ListOutOfOrder,
+    &AttributeTest::UnsupportedAttributes, &AttributeTest::ReadOnlyAttributes,
 };
 
-i16 WriteattribVrk3Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder, index, true); }
+i16 AttributeTest::RunSubTests(ui16* index) { return RunNative(kRunOrder, index, true); }
 
-i16 WriteattribVrk3Morvale::ProperLun(ui16 n) {
-    return generic::ProperLun(Context(), n, kWriteAttribute.row, Frame::Guarded);
+i16 AttributeTest::ProperLun(ui16 n) { return generic::ProperLun(Context(), n, form_.row, Frame::Guarded); }
+i16 AttributeTest::ReservedFields(ui16 n) { return generic::ReservedFields(Context(), n, form_.row, Frame::Guarded); }
+i16 AttributeTest::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n, form_.row, Frame::Guarded); }
+i16 AttributeTest::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, form_.row, Frame::Guarded); }
+i16 AttributeTest::FlushData(ui16 n) { return generic::FlushData(Context(), n, form_.row, Frame::Guarded); }
+i16 AttributeTest::VolumeNumber(ui16 n) {
+    return Guarded(n, kVolume, [this](Steps& s) { attributes::VolumeNumberBody(s, form_); });
 }
-i16 WriteattribVrk3Morvale::ReservedFields(ui16 n) {
-    return generic::ReservedFields(Context(), n, kWriteAttribute.row, Frame::Guarded);
+i16 AttributeTest::PartitionNumber(ui16 n) {
+    return Guarded(n, kPartition, [this](Steps& s) { attributes::PartitionNumberBody(s, form_); });
 }
-i16 WriteattribVrk3Morvale::UnusedBits(ui16 n) {
-    return generic::UnusedBits(Context(), n, kWriteAttribute.row, Frame::Guarded);
+i16 AttributeTest::ListLength(ui16 n) {
+    return Guarded(n, kLength, [this](Steps& s) { attributes::ListLengthBody(s, form_); });
 }
-i16 WriteattribVrk3Morvale::FlagLink(ui16 n) {
-    return generic::FlagLink(Context(), n, kWriteAttribute.row, Frame::Guarded);
+i16 AttributeTest::ListOutOfOrder(ui16 n) { return Guarded(n, kOutOfOrder, attributes::OutOfOrderBody); }
+i16 AttributeTest::UnsupportedAttributes(ui16 n) {
+    return Guarded(n, kUnsupported, [this](Steps& s) { attributes::UnsupportedBody(s, form_); });
 }
-i16 WriteattribVrk3Morvale::FlushData(ui16 n) {
-    return generic::FlushData(Context(), n, kWriteAttribute.row, Frame::Guarded);
+i16 AttributeTest::ReadOnlyAttributes(ui16 n) {
+    return Guarded(n, kReadOnly, [this](Steps& s) { attributes::ReadOnlyBody(s, form_); });
 }
-i16 WriteattribVrk3Morvale::VolumeNumber(ui16 n) { return attributes::VolumeNumber(Context(), n, kWriteAttribute); }
-i16 WriteattribVrk3Morvale::PartitionNumber(ui16 n) {
-    return attributes::PartitionNumber(Context(), n, kWriteAttribute);
-}
-i16 WriteattribVrk3Morvale::ListLength(ui16 n) { return attributes::ListLength(Context(), n, kWriteAttribute); }
-i16 WriteattribVrk3Morvale::ListOutOfOrder(ui16 n) { return attributes::ListOutOfOrder(Context(), n); }
-i16 WriteattribVrk3Morvale::UnsupportedAttributes(ui16 n) {
-    return attributes::Unsupported(Context(), n, kWriteAttribute);
-}
-i16 WriteattribVrk3Morvale::ReadOnlyAttributes(ui16 n) { return attributes::ReadOnly(Context(), n, kWriteAttribute); }

@@ -1,8 +1,8 @@
 // WRITE ATTRIBUTE: WriteattribVrk3Morvale, a generation-3-only class of eleven guarded sub-tests.
 // The generic sub-tests (no LUN loop: the attribute commands carry no LUN bits), the volume and
 // partition numbers, the parameter list length, unsupported attributes and the drive's read-only
-// attributes. The vendor-specific attribute commands (vscd.h) run the same sub-tests through the
-// bodies below with their own CDB layout.
+// attributes. The vendor-specific attribute commands (vscd.h) run the same sub-tests with their own
+// CDB layout: both classes stand on AttributeTest below.
 #pragma once
 
 #include "compliance/tests/native_a/generic_kinds.h"
@@ -28,14 +28,7 @@ struct Form {
 Cdb WriteCommand(const Form& f, ui32 listLength);
 Cdb ReadCommand(const Form& f, ui16 firstId, ui32 allocation);
 
-// Sub-tests 6 to 11, guarded, and their bodies.
-i16 VolumeNumber(const SubTestContext& c, ui16 number, const Form& f);
-i16 PartitionNumber(const SubTestContext& c, ui16 number, const Form& f);
-i16 ListLength(const SubTestContext& c, ui16 number, const Form& f);
-i16 ListOutOfOrder(const SubTestContext& c, ui16 number);
-i16 Unsupported(const SubTestContext& c, ui16 number, const Form& f);
-i16 ReadOnly(const SubTestContext& c, ui16 number, const Form& f);
-
+// The bodies of sub-tests 6 to 11.
 void VolumeNumberBody(Steps& s, const Form& f);
 void PartitionNumberBody(Steps& s, const Form& f);
 void ListLengthBody(Steps& s, const Form& f);
@@ -45,18 +38,16 @@ void ReadOnlyBody(Steps& s, const Form& f);
 
 }  // namespace attributes
 
-class WriteattribVrk3Morvale : public NativeTest {
+// The eleven guarded sub-tests of a pair of attribute commands, in slot order (run numbers 1 to 11),
+// and the generation-3 run loop: the base of WriteattribVrk3Morvale and VscdVrk3Morvale, which give
+// their commands' form.
+class AttributeTest : public NativeTest {
 public:
-    WriteattribVrk3Morvale() : WriteattribVrk3Morvale(0) {}
-    explicit WriteattribVrk3Morvale(ui8 lunBits) : NativeTest(lunBits, {Helper::LinkedA, Helper::LinkedD}) {}
+    AttributeTest(ui8 lunBits, std::initializer_list<Helper> helpers, const attributes::Form& form)
+        : NativeTest(lunBits, helpers), form_(form) {}
 
     i16 RunSubTests(ui16* index) override;
-    ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Writeattrib"); }
-    // The generation-3-only classes print the generation-2 personality line.
-    CString PrintHeader() override { return NativeHeader("writeattribVrk3.exe", 2); }
-    const char* GetValidationFileName() override { return "writeattribVrk3Morvale.val"; }
 
-    // Sub-tests in slot order (run numbers 1 to 11), all guarded.
     virtual i16 ProperLun(ui16 n);
     virtual i16 ReservedFields(ui16 n);
     virtual i16 UnusedBits(ui16 n);
@@ -70,5 +61,20 @@ public:
     virtual i16 ReadOnlyAttributes(ui16 n);
 
 protected:
-    static const SubTest<WriteattribVrk3Morvale> kRunOrder[11];
+    const attributes::Form& form_;
+    static const SubTest<AttributeTest> kRunOrder[11];
+};
+
+extern const attributes::Form kWriteAttributeForm;
+
+class WriteattribVrk3Morvale : public AttributeTest {
+public:
+    WriteattribVrk3Morvale() : WriteattribVrk3Morvale(0) {}
+    explicit WriteattribVrk3Morvale(ui8 lunBits)
+        : AttributeTest(lunBits, {Helper::LinkedA, Helper::LinkedD}, kWriteAttributeForm) {}
+
+    ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Writeattrib"); }
+    // The generation-3-only classes print the generation-2 personality line.
+    CString PrintHeader() override { return NativeHeader("writeattribVrk3.exe", 2); }
+    const char* GetValidationFileName() override { return "writeattribVrk3Morvale.val"; }
 };

@@ -115,33 +115,29 @@ void lengthHeadings(const char* first, const char* modeLine) {
     log_msg("%s", modeLine);
 }
 
-// Lengths up to the buffer (mode 2) and up to the buffer and its header (mode 0) are taken, longer
-// ones point at byte 6 bit 7.
-void lengthSteps(Steps& s) {
-    lengthHeadings(" - Issue various values for the param list len field", " - Test with mode bits = 0x02 (DATA)");
-    for (ui32 n = 0; n <= 8704; n += 512) {
-        const bool taken = n <= kBufferSize;
+// WRITE BUFFER of the mode with the lengths from `first` to `last`: those up to `limit` are taken,
+// longer ones point at byte 6 bit 7.
+void lengthWalk(Steps& s, ui8 mode, ui32 first, ui32 last, ui32 step, ui32 limit) {
+    for (ui32 n = first; n <= last; n += step) {
+        const bool taken = n <= limit;
         s.options(taken ? kGood : kCheckCondition);
         dmarst("A");
-        s.pass(SendCdb(writeBuffer(s, 0x02, 0, n)));
+        s.pass(SendCdb(writeBuffer(s, mode, 0, n)));
         if (taken) continue;
         s.options(kGood);
         s.sense(0x05, 0x2400);
         s.fieldPointer(6, 7);
     }
+}
+
+// Lengths up to the buffer (mode 2) and up to the buffer and its header (mode 0) are taken.
+void lengthSteps(Steps& s) {
+    lengthHeadings(" - Issue various values for the param list len field", " - Test with mode bits = 0x02 (DATA)");
+    lengthWalk(s, 0x02, 0, 8704, 512, kBufferSize);
     lengthHeadings(" - Issue various values for the param list len field",
                    " - Test with mode bits = 0x00 (HEADER & DATA)");
     clearHeader();
-    for (ui32 n = 7680; n <= 8704; n += 4) {
-        const bool taken = n <= kBufferSize + kHeaderBytes;
-        s.options(taken ? kGood : kCheckCondition);
-        dmarst("A");
-        s.pass(SendCdb(writeBuffer(s, 0x00, 0, n)));
-        if (taken) continue;
-        s.options(kGood);
-        s.sense(0x05, 0x2400);
-        s.fieldPointer(6, 7);
-    }
+    lengthWalk(s, 0x00, 7680, 8704, 4, kBufferSize + kHeaderBytes);
 }
 
 void oddLengthSteps(Steps& s) {

@@ -1,5 +1,5 @@
-// The system test: every object run of both generations, the faults its sub-tests catch and the
-// transfer mode that a failed compared read gives back.
+// The system test: every object run of both generations, the faults its sub-tests catch (the
+// failed compared reads are in transfer_mode_test.cpp) and the LUN bits of the permutations.
 #include "compliance/tests/native_a/system.h"
 
 #include <algorithm>
@@ -19,8 +19,6 @@ using vrktest::Verdict;
 void twoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
 // The end of tape within a few hundred writes of 256 KiB.
 void small(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(48) << 20; }
-
-const auto corruptFirstRead = vrktest::Corrupts(0x08, 1000);
 
 const ObjectRun kSystemRuns[] = {
     // Generation 3 on its drive: a run of all with the long erase excluded (the drive test at the
@@ -46,9 +44,6 @@ const ObjectRun kSystemRuns[] = {
                      " - Passed read tape with 64K block data test", " - Passed validation space permutations test"}},
 
     // Faults, on a tape written to its end by sub-test 3 first.
-    {.name = "SystemVrk3Morvale_corruptRead", .make = Make<SystemVrk3Morvale>,
-     .steps = {{3, Verdict::Pass}, {4, Verdict::Fail}}, .cartridge = small, .faults = corruptFirstRead,
-     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed read tape with 256K block data test"}},
     // Less than a megabyte between the logical and the physical end.
     {.name = "SystemVrk3Morvale_shortEarlyWarning", .make = Make<SystemVrk3Morvale>, .steps = {{3, Verdict::Fail}},
      .cartridge = [](sim::CartridgeSpec& c) {
@@ -80,10 +75,6 @@ const ObjectRun kSystemRuns[] = {
      .answer = vrktest::PatchedData({0x34}, [](uint8_t* data, uint32_t) { data[0] &= 0xBF; }),
      .expectLines = {" - The EOP bit is not set, when it is suppose to be",
                      " - Failed validation of read position EOP bit test"}},
-    // A permutation read that returns other data.
-    {.name = "SystemVrk3Morvale_corruptPermutation", .make = Make<SystemVrk3Morvale>, .steps = {{11, Verdict::Fail}},
-     .faults = corruptFirstRead,
-     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed validation read permutations test"}},
     // A space that lands one block short.
     {.name = "SystemVrk3Morvale_spaceShort", .make = Make<SystemVrk3Morvale>, .steps = {{15, Verdict::Fail}},
      .answer = [](RecordingDrive& d) -> RecordingDrive::Answer {
@@ -105,14 +96,6 @@ const ObjectRun kSystemRuns[] = {
 VRK_OBJECT_RUNS(System, kSystemRuns);
 
 class SystemMends : public vrktest::ObjectRunFixture {};
-
-// A compared read that fails hands the tester back its own transfer mode.
-TEST_F(SystemMends, AFailedComparedReadRestoresTheTransferMode) {
-    const ObjectRun row{.name = "corrupt", .make = Make<SystemVrk3Morvale>, .steps = {{11, Verdict::Fail}},
-                        .faults = corruptFirstRead};
-    runRow(row);
-    EXPECT_FALSE(sim_state().compare_mode);
-}
 
 // Byte 1 carries the test's LUN bits, except in the commands that carry none: the permutations'
 // spaces and their second WRITE FILEMARKS.

@@ -1,5 +1,5 @@
-// WRITE(6): every object run of both generations, the faults its sub-tests catch, and the transfer
-// mode that a failed compared read gives back.
+// WRITE(6): every object run of both generations and the faults its sub-tests catch (the failed
+// compared reads are in transfer_mode_test.cpp).
 #include "compliance/tests/native_a/write.h"
 #include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
@@ -62,28 +62,5 @@ const ObjectRun kWriteRuns[] = {
 };
 
 VRK_OBJECT_RUNS(Write, kWriteRuns);
-
-// The compared reads of sub-tests 6 to 8 fail on data that differs, and give the tester back its
-// own transfer mode when they do.
-const ObjectRun kCorruptReads[] = {
-    {.name = "WriteVrk3Morvale_corruptResetRead", .make = Make<WriteVrk3Morvale>, .steps = {{6, Verdict::Fail}},
-     .faults = vrktest::Corrupts(0x08, 1),
-     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed validation of hard reset test"}},
-    {.name = "WriteVrk3Morvale_corruptFixedRead", .make = Make<WriteVrk3Morvale>, .steps = {{7, Verdict::Fail}},
-     .faults = vrktest::Corrupts(0x08, 1),
-     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed validation xfer length, F-bit set test"}},
-    {.name = "WriteVrk3Morvale_corruptVariableRead", .make = Make<WriteVrk3Morvale>, .steps = {{8, Verdict::Fail}},
-     .faults = vrktest::Corrupts(0x08, 1),
-     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed validation xfer length, F-bit reset test"}},
-};
-
-class WriteCompare : public vrktest::ObjectRunTest {};
-
-TEST_P(WriteCompare, AFailedComparedReadRestoresTheTransferMode) {
-    runRow(GetParam());
-    EXPECT_FALSE(sim_state().compare_mode);
-}
-
-INSTANTIATE_TEST_SUITE_P(Objects, WriteCompare, ::testing::ValuesIn(kCorruptReads), vrktest::ObjectRunName);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// WRITE BUFFER: every object run of both generations, the faults its sub-tests catch, and the
-// transfer mode that a failed data mode test gives back.
+// WRITE BUFFER: every object run of both generations and the faults its sub-tests catch (the
+// failed data mode test is in transfer_mode_test.cpp).
 #include "compliance/tests/native_a/writebuf.h"
 #include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
@@ -65,20 +65,10 @@ const ObjectRun kWritebufRuns[] = {
      .answer = vrktest::SenseByte({0x3B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, 15, 0xFF, 0x40),
      .expectLines = {" - Failed validation sense key specific fields",
                      " - Failed validation of combined head & data mode test"}},
-    {.name = "WritebufVrk3Morvale_readRefused", .make = Make<WritebufVrk3Morvale>, .steps = {{10, Verdict::Fail}},
-     .faults = vrktest::Refuses(0x3C), .expectLines = {" - Failed validation of data mode test"}},
     {.name = "WritebufVrk3Morvale_echoRefused", .make = Make<WritebufVrk3Morvale>, .steps = {{11, Verdict::Fail}},
      .faults = vrktest::Refuses(0x3C), .expectLines = {" - Failed validation of echo buffer mode test"}},
 };
 
 VRK_OBJECT_RUNS(Writebuf, kWritebufRuns);
-
-class WritebufMends : public vrktest::ObjectRunFixture {};
-
-// The data mode test gives the tester back its own transfer mode on its failure path too.
-TEST_F(WritebufMends, AFailedDataModeTestRestoresTheTransferMode) {
-    runRow(kWritebufRuns[14]);
-    EXPECT_FALSE(sim_state().compare_mode);
-}
 
 }  // namespace
