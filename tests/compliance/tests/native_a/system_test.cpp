@@ -64,6 +64,11 @@ const ObjectRun kSystemRuns[] = {
      .answer = vrktest::Information({0x11, 0x01, 0x0F, 0xFF, 0xFF}, 0x000FFFFE),
      .expectLines = {" - Sense info specifies amount of data not spaced",
                      " - Sense info bytes expected to be: 0x000FFFFF", " - Failed validation space past EOP test"}},
+    // LOCATE past the end of a full tape without EOM.
+    {.name = "SystemVrk3Morvale_locateNoEom", .make = Make<SystemVrk3Morvale>,
+     .steps = {{3, Verdict::Pass}, {7, Verdict::Fail}}, .cartridge = small,
+     .answer = vrktest::SenseByte({0x2B}, 2, 0xBF, 0x00),
+     .expectLines = {" - EOM bit is NOT set when it is suppose to be", " - Failed validation locate past EOP test"}},
     // Filemarks refused at the physical end with no count of what was not written.
     {.name = "SystemVrk3Morvale_filemarksInformation", .make = Make<SystemVrk3Morvale>,
      .steps = {{3, Verdict::Pass}, {8, Verdict::Fail}}, .cartridge = small,
@@ -91,6 +96,28 @@ const ObjectRun kSystemRuns[] = {
          };
      },
      .expectLines = {" - Expected pres. tape pos. = ", " - Failed validation space permutations test"}},
+    // A LOCATE that lands one block further.
+    {.name = "SystemVrk3Morvale_locateOff", .make = Make<SystemVrk3Morvale>, .steps = {{14, Verdict::Fail}},
+     .answer = [](RecordingDrive& d) -> RecordingDrive::Answer {
+         return [&d](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+             if (r.cdb[0] != 0x2B) return false;
+             uint8_t cdb[10];
+             std::copy(r.cdb, r.cdb + 10, cdb);
+             ++cdb[6];
+             sim::ScsiRequest further = r;
+             further.cdb = cdb;
+             res = d.sim::Drive::execute(further);
+             return true;
+         };
+     },
+     .expectLines = {" Simulated Zedaz Hardware Compare ERROR", " - Failed validation locate permutations test"}},
+    {.name = "SystemVrk3Morvale_appendReadRefused", .make = Make<SystemVrk3Morvale>, .steps = {{16, Verdict::Fail}},
+     .faults = vrktest::Refuses(0x08), .expectLines = {" - Failed validation var. block appends test"}},
+    // The drive test ends where its compression cannot be turned off.
+    {.name = "SystemVrk3Morvale_driveTestModeSelectRefused", .make = Make<SystemVrk3Morvale>,
+     .steps = {{17, Verdict::Fail}}, .faults = vrktest::Refuses(0x15),
+     .expectLines = {"------------- Writing Data ------------", " - Failed validation drive 15 min. test test"},
+     .absentLines = {" - Writing...Please wait..."}},
 };
 
 VRK_OBJECT_RUNS(System, kSystemRuns);

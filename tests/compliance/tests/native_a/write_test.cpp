@@ -51,6 +51,9 @@ const ObjectRun kWriteRuns[] = {
      .answer = ignoresWriteDelay,
      .expectLines = {" - Buffer didn't flush after 1 write delay time",
                      " - Failed validation of flush data to tape test"}},
+    {.name = "WriteVrk3Morvale_resetAttention", .make = Make<WriteVrk3Morvale>, .steps = {{6, Verdict::Fail}},
+     .tweak = [](sim::Profile& p) { p.resetAscq = 0x03; },
+     .expectLines = {" - Hard reset option not properly implemented", " - Failed validation of hard reset test"}},
     // A fixed block of 2 bytes that moves nothing.
     {.name = "WriteVrk3Morvale_shortTransfer", .make = Make<WriteVrk3Morvale>, .steps = {{7, Verdict::Fail}},
      .answer = vrktest::PatchedAnswer({0x0A, 0x01, 0x00, 0x00, 0x01}, [](sim::ScsiResult& res) { res.transferred = 0; }),

@@ -43,6 +43,10 @@ const ObjectRun kWriteflmrkRuns[] = {
     {.name = "WriteflmrkVrk3Morvale_controlRefused", .make = Make<WriteflmrkVrk3Morvale>,
      .steps = {{3, Verdict::Fail}}, .tweak = [](sim::Profile& p) { p.vendorControlBitsRefused.set(0x10); },
      .expectLines = {" - Failed validation of unused bits test"}},
+    // A reset that posts another unit attention: the first half of the hard reset fails.
+    {.name = "WriteflmrkVrk3Morvale_resetAttention", .make = Make<WriteflmrkVrk3Morvale>,
+     .steps = {{6, Verdict::Fail}}, .tweak = [](sim::Profile& p) { p.resetAscq = 0x03; },
+     .expectLines = {" - Hard reset option not properly implemented", " - Failed validation of hard reset test"}},
     // A generation-3 drive that flushes with IMMED, as a generation-2 drive does.
     {.name = "WriteflmrkVrk3Morvale_immediateFlushes", .make = Make<WriteflmrkVrk3Morvale>,
      .steps = {{5, Verdict::Fail}}, .tweak = [](sim::Profile& p) { p.quirks.immediateFilemarksFlush = true; },
