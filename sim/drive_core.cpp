@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/bytes.h"
+#include "sim/tape_image.h"
 
 namespace sim {
 
@@ -313,12 +314,22 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     }
 }
 
+bool DriveCore::saveToImage(Cartridge& c) {
+    if (!imageHome || imageHome->cartridge.lock().get() != &c) return true;
+    std::string error;
+    if (saveTapeImage(c, imageHome->path, &error)) return true;
+    if (imageHome->report) imageHome->report(error);
+    return false;
+}
+
 std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     if (mediumReady()) {
         if (auto e = flush(nullptr)) deferredError = e;
     }
-    if (cartridge)
+    if (cartridge) {
         for (auto& h : mediumHooks) h(*this, MediumEvent::Ejecting);
+        saveToImage(*cartridge);
+    }
     auto c = std::move(cartridge);
     cartridge.reset();
     loadState = LoadState::Empty;

@@ -149,17 +149,21 @@ TEST_F(WriteToolsSession, EveryWriteToolRunsFromItsMenuOnAVirtualVrkM2) {
     EXPECT_EQ(viewText().find("unsuccessful"), std::string::npos);
 }
 
-// The drive of the README's run command: the [virtual.*] section scripts/run-main writes, with its
-// default cartridge, on the storage stack the settings declare.
+// The drive of the README's run command: the [virtual.*] section scripts/run-main writes (from
+// data/run-main.ini), on the storage stack the settings declare, but with the default cartridge of
+// 64 MiB in place of its 8 GiB one (a whole-tape run of that is a long run).
 TEST_F(WriteToolsSession, TheRunMainDriveRunsTheWholeTapeTools) {
-    std::ifstream script(vrktest::sourceRoot() + "/scripts/run-main");
+    std::ifstream settings(vrktest::sourceRoot() + "/data/run-main.ini");
     std::stringstream all;
-    all << script.rdbuf();
+    all << settings.rdbuf();
     const std::string text = all.str();
-    const size_t from = text.find("[virtual."), to = text.find("\nINI", from);
+    const size_t from = text.find("[virtual.");
     ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    auto context = pf::Context::make(pf::Settings::fromText(text.substr(from, to - from), false), ctx().clockPtr());
+    std::string section = text.substr(from);
+    const size_t capacity = section.find("\ncapacity = ");
+    ASSERT_NE(capacity, std::string::npos);
+    section.erase(capacity + 1, section.find('\n', capacity + 1) - capacity);
+    auto context = pf::Context::make(pf::Settings::fromText(section, false), ctx().clockPtr());
     auto configured = pf::win32::storage::buildConfiguredStack(*context);
     ASSERT_TRUE(configured.problems.empty());
     stack_ = configured.stack;

@@ -46,6 +46,26 @@ ui32 Steps::position() const {
     return p;
 }
 
+void Steps::readBytes(std::initializer_list<ui8> expected) const {
+    ui32 at = 0;
+    for (ui8 want : expected) {
+        const ui8 got = get_byte("R", at);
+        if (got != want) {
+            log_msg(" - Validating byte #%d = 0x%02X", at, want);
+            log_msg(" - Drive is reporting = 0x%02X", got);
+            fail();
+        }
+        ++at;
+    }
+}
+
+void Steps::received(ui32 expected) const {
+    const ui32 got = get_f_stats("BR");
+    if (got == expected) return;
+    log_msg(" - Receive %d bytes, and expected %d bytes", got, expected);
+    fail();
+}
+
 ui32 Steps::bufferedBlocks() const {
     dmarst("A");
     pass(cdb10(0x34, lun(), 0, 0, 0, 0, 0, 0, 0, 0));
