@@ -81,9 +81,8 @@ double megabytesWritten(const ui32 (&stats)[10]) { return stats[9] / 1048576.0 +
 // Writing and reading to the end of tape with large blocks.
 
 struct LargeBlocks {
-    ui32 size;
+    ui32 size;  // 64 KiB (generation 2) or 256 KiB (generation 3)
     bool gen3;
-    const char* name;  // "64K" or "256K"
 };
 
 void fixedBlocksAtLeotBody(Steps& s, const LargeBlocks& b, ui32& counter) {
@@ -270,8 +269,8 @@ void readTapeBody(Steps& s, const LargeBlocks& b) {
     s.ctx.utils->NoOp16();
 }
 
-const LargeBlocks k64KBlocks{k64K, false, "64K"};
-const LargeBlocks k256KBlocks{k256K, true, "256K"};
+const LargeBlocks k64KBlocks{k64K, false};
+const LargeBlocks k256KBlocks{k256K, true};
 
 const SubTestLines kWrite64K{"Write tape with 64K block data test", " - Passed write tape with 64K block data test",
                              " - Failed write tape with 64K block data test"};

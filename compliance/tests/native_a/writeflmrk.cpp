@@ -46,18 +46,18 @@ void flushBody2(Steps& s) {
 
 // Without IMMED the command flushes; with IMMED the block (and the mark) stay buffered.
 void flushBody3(Steps& s) {
-    struct Part {
+    struct Phase {
         const char* heading;
         bool immed;
         ui32 marks;
     };
-    static const Part kParts[] = {
+    static const Phase kPhases[] = {
         {" - Verify immed bit reset causes data flushing (0 filemarks)", false, 0},
         {" - Verify immed bit reset causes data flushing (non-zero filemarks)", false, 1},
         {" - Verify immed bit set does NOT cause data flushing (0 filemarks)", true, 0},
         {" - Verify immed bit set does NOT cause data flushing (non-zero filemarks)", true, 1},
     };
-    for (const Part& p : kParts) {
+    for (const Phase& p : kPhases) {
         log_msg("%s", p.heading);
         generic::WriteOneBufferedBlock(s, 60);
         if (!p.immed) {
