@@ -1,7 +1,6 @@
 // REQUEST SENSE: every object run of both generations, the faults its sub-tests catch, and the
 // forced write fault that a failed deferred-error test takes away again.
 #include "compliance/tests/native_a/sense.h"
-#include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
 
 namespace {
@@ -29,7 +28,6 @@ const ObjectRun kSenseRuns[] = {
      .tweak = [](sim::Profile& p) { p.reservedBitsIgnored.set(0x03); },
      .expectLines = {" - Failed validation of reserved fields test; byte #1"}},
     {.name = "SenseVrk3Morvale_flushes", .make = Make<SenseVrk3Morvale>, .steps = {{9, Verdict::Fail}},
-     // A drive whose REQUEST SENSE writes the buffered data to the medium.
      .answer = vrktest::FlushesOn(0x03),
      .expectLines = {" - Data was improperly flushed from the buffer", " - Failed validation of flush data to tape test"}},
     {.name = "SenseVrk3Morvale_deferredWrongKey", .make = Make<SenseVrk3Morvale>, .steps = {{14, Verdict::Fail}},

@@ -35,7 +35,7 @@ const ObjectRun kSetdevidRuns[] = {
      .answer = vrktest::FlushesOn(0xA4), .expectLines = {" - Bufferred data flushed when not suppose to be"}},
     // Service action 0x1F taken.
     {.name = "SetdevidVrk3Morvale_serviceActionAccepted", .make = Make<SetdevidVrk3Morvale>,
-     .steps = {{5, Verdict::Fail}}, .answer = vrktest::Accepts({0xA4, 0x1F}),
+     .steps = {{5, Verdict::Fail}}, .answer = vrktest::AcceptedUnseen({0xA4, 0x1F}),
      .expectLines = {" - Issue cmd with service action = 0x1F", " - Failed validation of service action test"}},
     // A service action refused with the bit pointer on bit 0.
     {.name = "SetdevidVrk3Morvale_serviceActionPointer", .make = Make<SetdevidVrk3Morvale>,

@@ -77,7 +77,9 @@ const ObjectRun kSystemRuns[] = {
     // READ POSITION without the EOP bit at the end of a full tape.
     {.name = "SystemVrk3Morvale_noEop", .make = Make<SystemVrk3Morvale>,
      .steps = {{3, Verdict::Pass}, {9, Verdict::Fail}}, .cartridge = small,
-     .answer = vrktest::PatchedData({0x34}, [](uint8_t* data, uint32_t) { data[0] &= 0xBF; }),
+     .answer = vrktest::PatchedReply({0x34}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+         if (res.transferred > 0) r.data[0] &= 0xBF;
+     }),
      .expectLines = {" - The EOP bit is not set, when it is suppose to be",
                      " - Failed validation of read position EOP bit test"}},
     // A space that lands one block short.

@@ -1,6 +1,5 @@
 // TEST UNIT READY: every object run of both generations, and the faults its sub-tests catch.
 #include "compliance/tests/native_a/tur.h"
-#include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
 
 namespace {

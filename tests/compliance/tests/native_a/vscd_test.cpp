@@ -40,7 +40,7 @@ const ObjectRun kVscdRuns[] = {
      .expectLines = {" - Testing volume number 7(0x07)", " - The SKSV bit is set, these bytes should not be supported",
                      " - Failed validation of volume number test"}},
     {.name = "VscdVrk3Morvale_partitionAccepted", .make = Make<VscdVrk3Morvale>, .steps = {{7, Verdict::Fail}},
-     .answer = vrktest::Accepts({0xCD, 0x00, 0x00, 0x01}), .expectLines = {" - Failed validation of partition number test"}},
+     .answer = vrktest::AcceptedUnseen({0xCD, 0x00, 0x00, 0x01}), .expectLines = {" - Failed validation of partition number test"}},
     // A cut list refused with sense-key specific bytes.
     {.name = "VscdVrk3Morvale_lengthSksv", .make = Make<VscdVrk3Morvale>, .steps = {{8, Verdict::Fail}},
      .answer = vrktest::SenseByte({0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}, 15, 0xFF, 0x80),

@@ -36,7 +36,7 @@ const ObjectRun kWriteattribRuns[] = {
                      " - Failed validation of flush data to tape test"}},
     // Volume 1 taken.
     {.name = "WriteattribVrk3Morvale_volumeAccepted", .make = Make<WriteattribVrk3Morvale>,
-     .steps = {{6, Verdict::Fail}}, .answer = vrktest::Accepts({0x8D, 0, 0, 0, 0, 0x01}),
+     .steps = {{6, Verdict::Fail}}, .answer = vrktest::AcceptedUnseen({0x8D, 0, 0, 0, 0, 0x01}),
      .expectLines = {" - Testing volume number 1(0x01)", " - Failed validation of volume number test"}},
     // A partition number refused with the field pointer on the volume number.
     {.name = "WriteattribVrk3Morvale_partitionPointer", .make = Make<WriteattribVrk3Morvale>,

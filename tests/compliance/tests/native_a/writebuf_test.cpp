@@ -38,7 +38,7 @@ const ObjectRun kWritebufRuns[] = {
                      " - Failed validation of flush data to tape test"}},
     // Mode 1 taken.
     {.name = "WritebufVrk3Morvale_modeAccepted", .make = Make<WritebufVrk3Morvale>, .steps = {{6, Verdict::Fail}},
-     .answer = vrktest::Accepts({0x3B, 0x01}),
+     .answer = vrktest::AcceptedUnseen({0x3B, 0x01}),
      .expectLines = {" - Mode bits = 0x01, should be rejected", " - Failed validation of mode bits test"}},
     // An offset refused with the field pointer on byte 4.
     {.name = "WritebufVrk3Morvale_offsetPointer", .make = Make<WritebufVrk3Morvale>, .steps = {{7, Verdict::Fail}},
@@ -51,12 +51,12 @@ const ObjectRun kWritebufRuns[] = {
                      " - Failed validation of buffer offset test"}},
     // A length beyond the buffer taken in data mode.
     {.name = "WritebufVrk2Morvale_lengthAccepted", .make = Make<WritebufVrk2Morvale>, .steps = {{8, Verdict::Fail}},
-     .profile = "VRK TQ160", .answer = vrktest::Accepts({0x3B, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22, 0x00}),
+     .profile = "VRK TQ160", .answer = vrktest::AcceptedUnseen({0x3B, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22, 0x00}),
      .expectLines = {" - Failed validation of param list length test"}},
     // An odd length taken in the combined header and data mode: generation 3 dumps the command and
     // logs no failure line.
     {.name = "WritebufVrk3Morvale_oddLengthAccepted", .make = Make<WritebufVrk3Morvale>, .steps = {{8, Verdict::Fail}},
-     .answer = vrktest::Accepts({0x3B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}),
+     .answer = vrktest::AcceptedUnseen({0x3B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}),
      .expectLines = {" - Issue odd byte values for the param list len field",
                      " ---------------- Processing Failed Test --------------------"},
      .absentLines = {" - Failed validation of param list length test"}},

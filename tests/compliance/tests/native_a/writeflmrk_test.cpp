@@ -1,5 +1,9 @@
 // WRITE FILEMARKS: every object run of both generations and the faults its sub-tests catch.
 #include "compliance/tests/native_a/writeflmrk.h"
+
+#include <algorithm>
+#include <iterator>
+
 #include "platform/win32/timing.h"
 #include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
@@ -15,7 +19,8 @@ using vrktest::Verdict;
 // WRITE FILEMARKS of 255 marks with IMMED that the drive answers only after two seconds.
 RecordingDrive::Answer slowImmediate(RecordingDrive&) {
     return [](const sim::ScsiRequest& r, sim::ScsiResult&) {
-        if (vrktest::Matches(r, {0x10, 0x01, 0x00, 0x00, 0xFF})) Sleep(2000);
+        static const uint8_t kImmediate255[] = {0x10, 0x01, 0x00, 0x00, 0xFF};
+        if (std::equal(std::begin(kImmediate255), std::end(kImmediate255), r.cdb)) Sleep(2000);
         return false;
     };
 }
@@ -71,7 +76,9 @@ const ObjectRun kWriteflmrkRuns[] = {
      .expectLines = {" - Failed validation sense key specific fields", " - Failed validation of WSMK bit test"}},
     // A drive that reports four objects after the filemark written over the third block.
     {.name = "WriteflmrkVrk3Morvale_appendPosition", .make = Make<WriteflmrkVrk3Morvale>, .steps = {{9, Verdict::Fail}},
-     .answer = vrktest::PatchedData({0x34, 0x00}, [](uint8_t* data, uint32_t) { data[7] = 4; }),
+     .answer = vrktest::PatchedReply({0x34, 0x00}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+         if (res.transferred > 7) r.data[7] = 4;
+     }),
      .expectLines = {" - The expected number of blocks on tape is not 3", " - The target is reporting 4 blocks instead",
                      " - Failed validation of data appending test"}},
 };
