@@ -91,4 +91,35 @@ TEST_F(LogselMends, TheLengthWalkSendsZerosPastItsBlock) {
     EXPECT_EQ(Verdict::Pass, out.verdict);
 }
 
+// The comparisons of the current values with the defaults run under the hardware compare: one whose
+// compared read fails hands the tester back its own transfer mode. (The sub-tests that hold them end
+// at their other initiators before them on the simulated tester; a test-only sub-test reaches them.)
+class ComparisonRun : public LogselVrk3Morvale {
+public:
+    i16 RunSubTests(ui16* index) override {
+        static const SubTest<ComparisonRun> kTable[1] = {&ComparisonRun::Compare};
+        return RunNative(kTable, index, false);
+    }
+    i16 Compare(ui16 n) {
+        return Chained(n, {"Validating comparison", " - Passed comparison", " - Failed comparison"}, [](Steps& s) {
+            logblocks::DefaultComparison(s, logblocks::kWriteErrors, logblocks::Values::Threshold);
+        });
+    }
+};
+
+TEST_F(LogselMends, AFailedComparedReadRestoresTheTransferMode) {
+    const ObjectRun row{.name = "comparedReadFails", .make = Make<ComparisonRun>, .steps = {{1, Verdict::Fail}},
+                        .faults = [](RecordingDrive& d) {
+                            std::vector<sim::FaultScope> v;
+                            v.push_back(d.faults().failCommand(
+                                sim::status::kCheckCondition,
+                                sim::Sense::fixed(sim::key::kHardwareError, sim::asc::kInternalTargetFailure),
+                                {.opcode = 0x4D, .nth = 2}));
+                            return v;
+                        },
+                        .expectLines = {" - Verifing PC(0x02)'s threshold values were def'd", " - Failed comparison"}};
+    runRow(row);
+    EXPECT_FALSE(sim_state().compare_mode);
+}
+
 }  // namespace
