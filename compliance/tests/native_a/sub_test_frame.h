@@ -24,6 +24,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "compliance/framework/compliance_test.h"
 #include "compliance/framework/req_sense_check.h"
@@ -107,10 +108,13 @@ public:
         sense(0x05, 0x2400);
         fieldPointer(byte, bit);
     }
-    // The first bytes of "R" must be these (" - Validating byte #%d = 0x%02X" at the first other).
+    // The first bytes of "R" must be these (" - Validating byte #%d = 0x%02X" at the first other);
+    // the compare may begin at a later byte (`from`) where the first ones are not looked at.
     void readBytes(std::initializer_list<ui8> expected) const;
-    // The tester's count of bytes read must be this (" - Receive %d bytes, and expected %d bytes").
-    void received(ui32 expected) const;
+    void readBytes(const std::vector<ui8>& expected, ui32 from = 0) const;
+    // The tester's count of bytes read must be this (" - Receive %d bytes, and expected %d bytes",
+    // or `line`, formatted with the count and the expected count twice).
+    void received(ui32 expected, const char* line = " - Receive %d bytes, and expected %d bytes") const;
     // Steps whose tester exceptions fail the sub-test instead of leaving it (the guarded part of a
     // sub-test whose last steps lie outside its handler).
     template <class Part>
