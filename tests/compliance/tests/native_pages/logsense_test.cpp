@@ -132,4 +132,15 @@ TEST_F(LogsenseMends, AFailedComparedReadRestoresTheTransferMode) {
     EXPECT_FALSE(sim_state().compare_mode);
 }
 
+// Generation 3 walks the device status page with one LOG SENSE per pointer, 0 to 0x9069, in order.
+TEST_F(LogsenseMends, TheGenerationThreePointerWalkReadsEveryPointerOfTheDeviceStatusPage) {
+    const ObjectRun row{.name = "statusPointers", .make = Make<LogsenseVrk3Morvale>, .steps = {{10, Verdict::Pass}}};
+    runRow(row);
+    std::vector<uint32_t> pointers;
+    for (const devicetest::Received& r : drive()->received())
+        if (r.cdb.size() == 10 && r.cdb[0] == 0x4D && r.cdb[2] == 0x3E) pointers.push_back(uint32_t(r.cdb[5]) << 8 | r.cdb[6]);
+    ASSERT_EQ(36970u, pointers.size());
+    for (uint32_t p = 0; p < pointers.size(); ++p) ASSERT_EQ(p, pointers[p]);
+}
+
 }  // namespace
