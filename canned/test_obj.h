@@ -78,6 +78,8 @@ public:
 protected:
     // The test's gates and step groups: 1 passed, 0 failed.
     virtual int StartTests(int nLevel, CTestBuffer& buffer, CTestLog& log) = 0;
+    // Called by Run with the verdict after the record is filled, before it is printed.
+    virtual void CompleteResult(int /*passed*/) {}
 
     // Sends the command object: the step text says what the step does and, on failure, that it
     // failed (it is also put into the result record). 1 for GOOD status.
@@ -163,6 +165,9 @@ protected:
     bool IsProduct(const CString& product) const { return m_strProductId == product; }
 
     CTestResult m_Result;
+    // The record's field that takes the failed step's text (SendStep and the reports): the step
+    // text, or the error message that PrintTestResult prints.
+    CString CTestResult::*m_pFailureText = &CTestResult::m_strStepText;
     int m_nBop = 0x80;  // READ POSITION byte 0 at the beginning of the partition
     int m_nEop = 0x40;  // and at its end
     PositionCheck m_PositionCheck = PositionCheck::Plain;

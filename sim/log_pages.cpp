@@ -278,13 +278,27 @@ void setCumulative(DriveCore& core, LogPageKind kind, uint16_t code, ErrorParamS
     s.snapshot = counterOf(core, kind, code);
 }
 
+// The raw counters "EnaLogSnsRawErr 1" adds to the error pages that have no parameters from 0x8000
+// on. They are reset with the page's own parameters, so that they count from the same moment.
+const std::vector<LogParamDef>& rawCounterParams() {
+    static const std::vector<LogParamDef> params = [] {
+        std::vector<LogParamDef> v;
+        addRange(v, 0x8000, 0x8003, 4, kDsTsd);
+        return v;
+    }();
+    return params;
+}
+
 template <class F>
 void forEachErrorParam(DriveCore& core, LogState& st, F&& f) {
     const LogPageSet* set = logPageSet(core.profile);
     if (!set) return;
     for (const auto& d : set->pages)
-        if (d.kind == LogPageKind::WriteErrors || d.kind == LogPageKind::ReadErrors)
+        if (d.kind == LogPageKind::WriteErrors || d.kind == LogPageKind::ReadErrors) {
             for (const auto& p : d.params) f(d, p, st.errorPages[d.code][p.code]);
+            if (!d.find(0x8000))
+                for (const auto& p : rawCounterParams()) f(d, p, st.errorPages[d.code][p.code]);
+        }
 }
 
 void factoryDefaults(DriveCore& core, LogState& st) {
@@ -325,6 +339,8 @@ LogState& logState(DriveCore& core) {
 }
 
 void attachLogState(DriveCore& core) {
+    // The pages count from the drive's start, not from their first reading.
+    logState(core);
     core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
     core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
 }
@@ -497,7 +513,8 @@ std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& d, int pc, 
         case LogPageKind::WriteErrors:
         case LogPageKind::ReadErrors: {
             std::vector<LogParamDef> params = d.params;
-            if (rawCounters(core) && !d.find(0x8000)) addRange(params, 0x8000, 0x8003, 4, kDsTsd);
+            if (rawCounters(core) && !d.find(0x8000))
+                params.insert(params.end(), rawCounterParams().begin(), rawCounterParams().end());
             for (const auto& p : params) {
                 ErrorParamState& s = st.errorPages[d.code][p.code];
                 if (!d.find(p.code)) s.control.fill(p.control);  // raw counters, reported only

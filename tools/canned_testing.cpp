@@ -5,6 +5,14 @@
 #include "canned/canned_constants.h"
 #include "canned/pft02.h"
 #include "canned/pft04.h"
+#include "canned/pft18.h"
+#include "canned/pft20.h"
+#include "canned/pft22.h"
+#include "canned/pft24.h"
+#include "canned/pft26.h"
+#include "canned/pft28.h"
+#include "canned/pft32.h"
+#include "canned/pft38.h"
 #include "device/device.h"
 #include "shell/main_window.h"
 
@@ -20,6 +28,12 @@ CTestObj* Build() {
     return new T(Mode);
 }
 
+// Test 28 in its whole form (type 0).
+template <int Mode>
+CTestObj* BuildPft28() {
+    return new CPFT28TestObj(Mode, 0);
+}
+
 // The names that run something. The rows of the tests, suites and append routines that are not
 // here yet join this table as they are built; until then their names run nothing.
 const CannedTestRow kCannedTests[] = {
@@ -27,6 +41,23 @@ const CannedTestRow kCannedTests[] = {
     {"PFT04 - Basic Positioning", &Build<CPFT04TestObj, 0>, nullptr},
     {"DVT02 - Basic SCSI Commands", &Build<CPFT02TestObj, 1>, nullptr},
     {"DVT04 - Basic Positioning", &Build<CPFT04TestObj, 1>, nullptr},
+    // Functional tests 18 to 38.
+    {"PFT18 - Wr/Rd/Locate, Fixed Mode", &Build<CPFT18TestObj, 0>, nullptr},
+    {"PFT20 - Emulate backup applications", &Build<CPFT20TestObj, 0>, nullptr},
+    {"PFT22 - Wr/Rd Number inc, Length dec", &Build<CPFT22TestObj, 0>, nullptr},
+    {"PFT24 - Write Read Space", &Build<CPFT24TestObj, 0>, nullptr},
+    {"PFT26 - Write Stop Writes and Read", &Build<CPFT26TestObj, 0>, nullptr},
+    {"PFT28 - Write, Read, Locate to EOM", &BuildPft28<0>, nullptr},
+    {"PFT32 - Appends", &Build<CPFT32TestObj, 0>, nullptr},
+    {"PFT38 - Write Read All Repeat Test", &Build<CPFT38TestObj, 0>, nullptr},
+    {"DVT18 - Wr/Rd/Locate, Fixed Mode", &Build<CPFT18TestObj, 1>, nullptr},
+    {"DVT20 - Emulate backup applications", &Build<CPFT20TestObj, 1>, nullptr},
+    {"DVT22 - Wr/Rd Number inc, Length dec", &Build<CPFT22TestObj, 1>, nullptr},
+    {"DVT24 - Write Read Space", &Build<CPFT24TestObj, 1>, nullptr},
+    {"DVT26 - Write Stop Writes and Read", &Build<CPFT26TestObj, 1>, nullptr},
+    {"DVT28 - Write, Read, Locate to EOM", &BuildPft28<1>, nullptr},
+    {"DVT32 - Appends", &Build<CPFT32TestObj, 1>, nullptr},
+    {"DVT38 - Write Read All Repeat Test", &Build<CPFT38TestObj, 1>, nullptr},
 };
 
 constexpr WORD kReadyTimeout = 30;

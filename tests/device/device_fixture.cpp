@@ -20,11 +20,12 @@ sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
     x.direction = r.direction;
     x.length = r.transferLength;
     x.timeout = r.timeoutSeconds;
-    if (r.direction == sim::DataDirection::Out && r.data) x.dataOut.assign(r.data, r.data + r.transferLength);
     Answer answer;
     {
         std::lock_guard<std::mutex> g(m_);
-        log_.push_back(std::move(x));
+        if (keep_ == Keep::Everything && r.direction == sim::DataDirection::Out && r.data)
+            x.dataOut.assign(r.data, r.data + r.transferLength);
+        if (keep_ != Keep::Nothing) log_.push_back(std::move(x));
         answer = answer_;
     }
     sim::ScsiResult res;
@@ -49,6 +50,11 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
         log_.push_back(std::move(x));
     }
     return sim::Drive::executeAta(r);
+}
+
+void RecordingDrive::keep(Keep what) {
+    std::lock_guard<std::mutex> g(m_);
+    keep_ = what;
 }
 
 std::vector<Received> RecordingDrive::received() const {

@@ -46,6 +46,10 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
+    // What is recorded of each request: all of it, its CDB and lengths without the data it
+    // carried, or nothing (for runs that send gigabytes or millions of commands).
+    enum class Keep { Everything, NoData, Nothing };
+    void keep(Keep what);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -54,6 +58,7 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
+    Keep keep_ = Keep::Everything;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {
