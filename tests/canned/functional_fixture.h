@@ -43,15 +43,16 @@ public:
     // The log of the last run.
     const std::string& runLog() const { return lastLog_; }
 
-protected:
-    // The drive of the profile with a cartridge of `megabytes` whose early warning lies
-    // `marginMb` before its end; the trace installed.
-    void startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb = 2);
-
     // Called with every answer before it goes back (and before it is traced); nth counts the
     // commands of the answer's opcode from 1.
     using Edit = std::function<void(const sim::ScsiRequest&, sim::ScsiResult&, int nth)>;
     void editAnswers(Edit edit);
+    sim::FaultInjector& faults() { return drive_->faults(); }
+
+protected:
+    // The drive of the profile with a cartridge of `megabytes` whose early warning lies
+    // `marginMb` before its end; the trace installed.
+    void startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb = 2);
 
     void clearSent();
 

@@ -216,6 +216,8 @@ void Check38(FunctionalFixture& f, CTestObj&) {
     EXPECT_EQ(f.countOf(0x01), 1u + 1 + 32 + 1);
 }
 
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.label; }
+
 class FunctionalPass : public FunctionalFixture, public ::testing::WithParamInterface<PassCase> {};
 
 TEST_P(FunctionalPass, PassesOnAVrkM2WithItsClosingLine) {
