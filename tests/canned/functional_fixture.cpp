@@ -9,6 +9,8 @@ struct FunctionalFixture::Trace {
     std::vector<Sent> sent;
     Edit edit;
     std::array<int, 256> nth{};
+    std::array<size_t, 256> counts{};
+    bool keep = true;
 };
 
 namespace {
@@ -34,13 +36,14 @@ Sent Record(const sim::ScsiRequest& r, const sim::ScsiResult& res) {
 
 }  // namespace
 
-void FunctionalFixture::startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb) {
+void FunctionalFixture::startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb, bool keep) {
     start(profile, [&](sim::Profile& p) {
         p.medium.capacityBytes = megabytes << 20;
         p.medium.earlyWarningMargin = marginMb << 20;
     });
     drive_->keep(devicetest::RecordingDrive::Keep::Nothing);
     trace_ = std::make_shared<Trace>();
+    trace_->keep = keep;
     sim::Drive* model = drive_.get();
     std::weak_ptr<Trace> weak = trace_;
     drive_->setAnswer([model, weak](const sim::ScsiRequest& r, sim::ScsiResult& res) {
@@ -55,8 +58,14 @@ void FunctionalFixture::startWith(const std::string& profile, uint64_t megabytes
             nth = ++t->nth[r.cdb[0]];
         }
         if (edit) edit(r, res, nth);
+        if (!t->keep) {
+            std::lock_guard<std::mutex> g(t->m);
+            ++t->counts[r.cdb[0]];
+            return true;
+        }
         Sent s = Record(r, res);
         std::lock_guard<std::mutex> g(t->m);
+        ++t->counts[r.cdb[0]];
         t->sent.push_back(std::move(s));
         return true;
     });
@@ -77,6 +86,12 @@ void FunctionalFixture::clearSent() {
     std::lock_guard<std::mutex> g(trace_->m);
     trace_->sent.clear();
     trace_->nth.fill(0);
+    trace_->counts.fill(0);
+}
+
+size_t FunctionalFixture::countOf(uint8_t opcode) const {
+    std::lock_guard<std::mutex> g(trace_->m);
+    return trace_->counts[opcode];
 }
 
 std::vector<Sent> FunctionalFixture::sentOf(uint8_t opcode) const {

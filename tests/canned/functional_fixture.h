@@ -37,7 +37,7 @@ public:
     std::vector<Sent> sent() const;
     // The commands of the opcode, in order.
     std::vector<Sent> sentOf(uint8_t opcode) const;
-    size_t countOf(uint8_t opcode) const { return sentOf(opcode).size(); }
+    size_t countOf(uint8_t opcode) const;
     // The identifiers of every WRITE(6), in order.
     std::vector<uint32_t> writeIds() const;
     // The log of the last run.
@@ -51,8 +51,9 @@ public:
 
 protected:
     // The drive of the profile with a cartridge of `megabytes` whose early warning lies
-    // `marginMb` before its end; the trace installed.
-    void startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb = 2);
+    // `marginMb` before its end; the trace installed. With `keep` false only the commands of each
+    // opcode are counted (for runs of millions of commands).
+    void startWith(const std::string& profile, uint64_t megabytes, uint64_t marginMb = 2, bool keep = true);
 
     void clearSent();
 
