@@ -62,6 +62,13 @@ protected:
     void ReportFailedStep(CTestLog& log, const CString& stepText, int nStep, int a = 0, int b = 0, int c = 0,
                           int d = 0);
 
+    // A formatted message or log line.
+    template <class... Args>
+    static CString Text(const char* format, const Args&... args) {
+        CString text;
+        text.Format(format, args...);
+        return text;
+    }
     // The step text's failure messages: AppendText (a newline, then the message) or the message
     // and then a newline.
     static void AppendBeforeBreak(CString& stepText, const CString& text) { stepText += text + "\n"; }

@@ -1,21 +1,5 @@
 #include "canned/pft18.h"
 
-namespace {
-
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-CString Text(const char* format, DWORD a, DWORD b) {
-    CString text;
-    text.Format(format, a, b);
-    return text;
-}
-
-}  // namespace
-
 CPFT18TestObj::CPFT18TestObj(int nMode)
     : CFrameTestObj(nMode, "18 - Write/Read/Locate, Fixed Mode.",
                     " Pass = %d, WriteLoop = %d, ReadLoop = %d, Locate = %d.", "Start WriteReadLocate Test.", 0),

@@ -7,12 +7,6 @@
 
 namespace {
 
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
 constexpr DWORD kLabelLength = 0x50;
 
 }  // namespace

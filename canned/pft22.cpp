@@ -1,21 +1,5 @@
 #include "canned/pft22.h"
 
-namespace {
-
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-CString Text(const char* format, DWORD a, DWORD b) {
-    CString text;
-    text.Format(format, a, b);
-    return text;
-}
-
-}  // namespace
-
 CPFT22TestObj::CPFT22TestObj(int nMode)
     : CFrameTestObj(nMode, "22 - Write/Read Number incrementing, Length decrementing.",
                     " OuterLoop = %d, BlockLoop = %d.", "Start WriteReadAppend Tests.", 1),

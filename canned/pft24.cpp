@@ -1,15 +1,5 @@
 #include "canned/pft24.h"
 
-namespace {
-
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-}  // namespace
-
 CPFT24TestObj::CPFT24TestObj(int nMode)
     : CFrameTestObj(nMode, "24 - Write Read Space.", " OuterLoop = %d, WriteLoop = %d, ReadLoop = %d, SpaceLoop = %d.",
                     "Starting WriteReadSpace Tests.", 1) {

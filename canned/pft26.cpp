@@ -3,16 +3,6 @@
 #include "platform/crt/rand.h"
 #include "platform/win32/timing.h"
 
-namespace {
-
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-}  // namespace
-
 CPFT26TestObj::CPFT26TestObj(int nMode)
     : CFrameTestObj(nMode, "26 - Write Stop Writes and Read.", " OuterLoop = %d, WriteLoop = %d, ReadLoop = %d, Pass = %d.",
                     "Starting Write Stop Writes and Read.", 1) {

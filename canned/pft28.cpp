@@ -10,18 +10,6 @@
 
 namespace {
 
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-CString Text(const char* format, DWORD a, DWORD b) {
-    CString text;
-    text.Format(format, a, b);
-    return text;
-}
-
 // What a phase takes as its limit before it knows the compression page.
 constexpr DWORD kDefaultMaxRecords = 8454144;
 

@@ -2,18 +2,6 @@
 
 namespace {
 
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
-CString Text(const char* format, DWORD a, DWORD b) {
-    CString text;
-    text.Format(format, a, b);
-    return text;
-}
-
 constexpr DWORD kFirstLength = 65536;
 constexpr DWORD kPassStep = 788;
 constexpr DWORD kAppendStep = 522;

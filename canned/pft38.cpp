@@ -2,12 +2,6 @@
 
 namespace {
 
-CString Text(const char* format, DWORD a) {
-    CString text;
-    text.Format(format, a);
-    return text;
-}
-
 constexpr DWORD kRecordLength = 0x8000;
 
 }  // namespace
