@@ -41,7 +41,7 @@ void FunctionalFixture::startWith(const std::string& profile, uint64_t megabytes
         p.medium.capacityBytes = megabytes << 20;
         p.medium.earlyWarningMargin = marginMb << 20;
     });
-    drive_->keep(devicetest::RecordingDrive::Keep::Nothing);
+    drive_->setRecording(false);
     trace_ = std::make_shared<Trace>();
     trace_->keep = keep;
     sim::Drive* model = drive_.get();

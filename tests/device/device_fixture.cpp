@@ -15,22 +15,36 @@ std::vector<std::string> g_logged;
 }  // namespace
 
 sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
-    Received x;
-    x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
-    x.direction = r.direction;
-    x.length = r.transferLength;
-    x.timeout = r.timeoutSeconds;
-    Answer answer;
+    bool keep, keepData;
     {
         std::lock_guard<std::mutex> g(m_);
-        if (keep_ == Keep::Everything && r.direction == sim::DataDirection::Out && r.data)
+        keep = recording_;
+        keepData = keepData_;
+    }
+    Answer answer;
+    if (keep) {
+        Received x;
+        x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
+        x.direction = r.direction;
+        x.length = r.transferLength;
+        x.timeout = r.timeoutSeconds;
+        if (keepData && r.direction == sim::DataDirection::Out && r.data)
             x.dataOut.assign(r.data, r.data + r.transferLength);
-        if (keep_ != Keep::Nothing) log_.push_back(std::move(x));
+        std::lock_guard<std::mutex> g(m_);
+        log_.push_back(std::move(x));
+        answer = answer_;
+    } else {
+        std::lock_guard<std::mutex> g(m_);
         answer = answer_;
     }
     sim::ScsiResult res;
     if (answer && answer(r, res)) return res;
     return sim::Drive::execute(r);
+}
+
+void RecordingDrive::setRecording(bool on) {
+    std::lock_guard<std::mutex> g(m_);
+    recording_ = on;
 }
 
 void RecordingDrive::setAnswer(Answer a) {
@@ -52,9 +66,9 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
     return sim::Drive::executeAta(r);
 }
 
-void RecordingDrive::keep(Keep what) {
+void RecordingDrive::setKeepData(bool keep) {
     std::lock_guard<std::mutex> g(m_);
-    keep_ = what;
+    keepData_ = keep;
 }
 
 std::vector<Received> RecordingDrive::received() const {

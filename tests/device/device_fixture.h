@@ -46,10 +46,11 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
-    // What is recorded of each request: all of it, its CDB and lengths without the data it
-    // carried, or nothing (for runs that send gigabytes or millions of commands).
-    enum class Keep { Everything, NoData, Nothing };
-    void keep(Keep what);
+    // Whether received() keeps what data-out requests carried (the default); a run that writes
+    // gigabytes records the CDBs alone.
+    void setKeepData(bool keep);
+    // Off: requests are not kept at all (runs that move gigabytes).
+    void setRecording(bool on);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -58,7 +59,8 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
-    Keep keep_ = Keep::Everything;
+    bool keepData_ = true;
+    bool recording_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {

@@ -21,6 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a program on a terminal may stay silent before the test gives up on it: only a guard
+// against a hung program, far above what a loaded machine takes.
+constexpr int kQuietGuardMs = 60000;
+
 struct Result {
     int code = -1;
     std::string out;
@@ -70,7 +74,12 @@ protected:
         exe_ = WEXMOOR_EXE;
         dir_ = fs::path(exe_).parent_path().string();
         ASSERT_TRUE(fs::exists(dir_ + "/Wexmoor.msg"));
+        // The program's platform settings: a file of the test's own that declares no device (the
+        // user's own file stays out of the test).
+        settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") + "\n");
+        ::setenv("VRK_SETTINGS", settings_.file("platform.ini").c_str(), 1);
     }
+    void TearDown() override { ::unsetenv("VRK_SETTINGS"); }
     Result wexmoor(const std::vector<std::string>& args) { return run(exe_, args, work_.path()); }
 
     // A copy of the program in a folder of its own, with these message and ini files beside it.
@@ -84,7 +93,7 @@ protected:
     std::string shippedMessages() { return readFile(dir_ + "/Wexmoor.msg"); }
 
     std::string exe_, dir_;
-    vrktest::TempDir work_, own_;
+    vrktest::TempDir work_, own_, settings_;
 };
 
 // Error texts are wrapped at 76 columns: only that is undone.
@@ -235,7 +244,7 @@ TEST_F(Program, PagerStopsEvery24Lines) {
                 ++count;
             if (static_cast<int>(count) >= n) return true;
             pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master, buf, sizeof buf);
             if (got <= 0) return false;
             seen.append(buf, static_cast<size_t>(got));
@@ -313,7 +322,7 @@ public:
                 return true;
             }
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master_, buf, sizeof buf);
             if (got <= 0) return false;
             seen_.append(buf, static_cast<size_t>(got));
