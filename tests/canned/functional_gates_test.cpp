@@ -390,7 +390,7 @@ TEST(FunctionalForms, NamesAndCountsByMode) {
         EXPECT_EQ(std::string(CPFT28TestObj(1, type).GetName()), "DVT28 - Write, Read, Locate to EOM.");
     }
 
-    // The counts of the forms (the DVT runs of 20, 22, 24 and 38 are the long tests).
+    // The counts of the forms (the DVT runs of 20, 22 and 38 are the long tests).
     for (int mode : {0, 1}) {
         const bool pft = mode == 0;
         Probe18 t18(mode);

@@ -1,11 +1,11 @@
-// The DVT forms of functional tests 20, 22, 24 and 38 on a virtual VRK-M2: their counts are fixed
-// and large (tens of millions of commands for test 38, gigabytes for 24), so they run only under
-// `ctest -L long` (./scripts/run-tests -L long). The CI run checks their names and counts.
+// The DVT forms of functional tests 20, 22 and 38 on a virtual VRK-M2: their counts are fixed and
+// large (ten million READs for test 38, over a million records for 20 and 22: minutes each), so they
+// run only under `ctest -L long` (./scripts/run-tests -L long). The CI run checks their names and
+// counts.
 #include <gtest/gtest.h>
 
 #include "canned/pft20.h"
 #include "canned/pft22.h"
-#include "canned/pft24.h"
 #include "canned/pft38.h"
 #include "tests/canned/functional_fixture.h"
 
@@ -38,13 +38,6 @@ TEST_F(LongRuns, Dvt22) {
     pass(test, 512, "Read Test.");
     EXPECT_EQ(countOf(0x0A), 40u * 255);
     EXPECT_EQ(countOf(0x08), 40u * 255);
-}
-
-TEST_F(LongRuns, Dvt24) {
-    CPFT24TestObj test(1);
-    pass(test, 2400, "Completed WriteReadSpace Tests.");
-    EXPECT_EQ(countOf(0x0A), 62u * 1000);
-    EXPECT_EQ(countOf(0x08), 62u * 1000);
 }
 
 TEST_F(LongRuns, Dvt38) {

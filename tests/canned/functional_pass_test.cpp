@@ -119,13 +119,16 @@ void Check22(FunctionalFixture& f, CTestObj&) {
     for (uint32_t k = 0; k < reads.size(); ++k) ASSERT_EQ(reads[k].ids, std::vector<uint32_t>{4 + 3 * k}) << k;
 }
 
-// Test 24: 62 files of 200 records, file 1 of 256 bytes from identifier 7, then (63 - o) x 1012.
-void Check24(FunctionalFixture& f, CTestObj&) {
+// Test 24: 62 files of R records, file 1 of 256 bytes from identifier 7, then (63 - o) x 1012.
+void Check24(FunctionalFixture& f, CTestObj&, uint32_t records) {
     const std::vector<Sent> writes = f.sentOf(0x0A);
-    ASSERT_EQ(writes.size(), 62u * 200);
+    ASSERT_EQ(writes.size(), 62u * records);
     EXPECT_EQ(writes[0].ids, std::vector<uint32_t>{7});
-    for (uint32_t o = 1; o <= 62; ++o) EXPECT_EQ(writes[(o - 1) * 200].length, o == 1 ? 256u : (63 - o) * 1012) << o;
-    EXPECT_EQ(writes[200].length, 61732u);
+    for (uint32_t o = 1; o <= 62; ++o)
+        EXPECT_EQ(writes[(o - 1) * records].length, o == 1 ? 256u : (63 - o) * 1012) << o;
+    EXPECT_EQ(writes[records].length, 61732u);
+    // The read loop of each file reads its records back.
+    EXPECT_EQ(f.countOf(0x08), 62u * records);
     // Compression alternates from file to file: each toggle selects the opposite of the last.
     std::vector<uint8_t> compression;
     for (const Sent& s : f.sentOf(0x15))
@@ -241,7 +244,11 @@ const PassCase kPassCases[] = {
     {"DVT18", [] { return new CPFT18TestObj(1); }, 64, "WriteReadLocate.", Check18},
     {"PFT20", [] { return new CPFT20TestObj(0); }, 64, "Completed Emulation Tests.", Check20},
     {"PFT22", [] { return new CPFT22TestObj(0); }, 128, "Read Test.", Check22},
-    {"PFT24", [] { return new CPFT24TestObj(0); }, 512, "Completed WriteReadSpace Tests.", Check24},
+    {"PFT24", [] { return new CPFT24TestObj(0); }, 512, "Completed WriteReadSpace Tests.",
+     [](FunctionalFixture& f, CTestObj& t) { Check24(f, t, 200); }},
+    // Two gigabytes, but one pass over the tape: a short run on the virtual drive.
+    {"DVT24", [] { return new CPFT24TestObj(1); }, 2400, "Completed WriteReadSpace Tests.",
+     [](FunctionalFixture& f, CTestObj& t) { Check24(f, t, 1000); }},
     {"PFT26", [] { return new CPFT26TestObj(0); }, 64, "Completed WriteStopRead Tests.",
      [](FunctionalFixture& f, CTestObj& t) { Check26(f, t, 20, 4); }},
     {"DVT26", [] { return new CPFT26TestObj(1); }, 64, "Completed WriteStopRead Tests.",
