@@ -1,5 +1,5 @@
 // Functional tests 18 to 38 against a drive that answers one command otherwise than a good drive
-// would (fault injection and edited answers): each fails at the step its Part names, with the loop
+// would (fault injection and edited answers): each fails at the step the test numbers it, with the loop
 // values of that moment and the step's own failure text.
 #include <gtest/gtest.h>
 

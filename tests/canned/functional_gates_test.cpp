@@ -43,7 +43,7 @@ struct PelmarCase {
     const char* label;
     std::function<CTestObj*()> make;
     uint64_t cartridgeMb;
-    size_t modeSenses, modeSelects;  // of page 0x0F, as the Part still sends them
+    size_t modeSenses, modeSelects;  // of page 0x0F, those the test still sends
     uint32_t firstId;                // of the first record written
 };
 

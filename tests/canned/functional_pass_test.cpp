@@ -1,5 +1,5 @@
 // Functional tests 18 to 38 passing end to end on a virtual VRK-M2, each in its PFT form (and the
-// DVT forms that run in CI): the verdict and closing line, and what the Parts make each test send
+// DVT forms that run in CI): the verdict and closing line, and what each test sends
 // — the identifiers its records carry, its block lengths, locate targets and counts.
 #include <gtest/gtest.h>
 
