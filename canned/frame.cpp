@@ -14,7 +14,6 @@ CFrameTestObj::CFrameTestObj(int nMode, const char* title, const char* loopLine,
 CFrameTestObj::FrameCdbs::FrameCdbs(int bWithDescriptor)
     : modeSense(0x0F, bWithDescriptor),
       modeSelect(0x0F, bWithDescriptor ? 8 : 0),
-      rawSelect(0x3E, 0),
       logSelect(1),
       writeLog(0x02, 0x40),
       readLog(0x03, 0x40) {}
@@ -45,8 +44,6 @@ void CFrameTestObj::FillPattern(BYTE* pData, DWORD nFrom, DWORD nEnd, int nModul
 }
 
 bool CFrameTestObj::IsPelmar() const { return IsProduct(kProductPelmar); }
-
-bool CFrameTestObj::ReportsRawErrorRates() const { return IsProduct(kProductTq160) || IsProduct(kProductVrkM2); }
 
 void CFrameTestObj::LogOpeningLine(CTestLog& log, const char* line, const char* verboseLine) {
     log.LogAtLevel(verboseLine ? verboseLine : line, 2);
@@ -81,22 +78,6 @@ int CFrameTestObj::SelectCompression(FrameCdbs& c, CTestBuffer& buffer, CString&
     return 0;
 }
 
-int CFrameTestObj::RawErrorRatesOnStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText) {
-    log.LogAtLevel("Mode Sense/Select RawErrorRatesOn.", 3);
-    c.rawSelect.RawErrorRatesOn();
-    if (SendStep(c.rawSelect, buffer, stepText)) return 1;
-    AppendText(stepText, " Failed - Mode Select RawErrorRatesOn.");
-    return 0;
-}
-
-int CFrameTestObj::RawErrorRatesOffStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText) {
-    log.LogAtLevel("Mode Sense/Select RawErrorRatesOff.", 3);
-    c.rawSelect.RawErrorRatesOff();
-    if (SendStep(c.rawSelect, buffer, stepText)) return 1;
-    AppendText(stepText, " Failed - Mode Select RawErrorRatesOff.");
-    return 0;
-}
-
 int CFrameTestObj::ClearLogStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText) {
     log.LogAtLevel("Log Select to clear retries.", 3);
     return SendStep(c.logSelect, buffer, stepText);
@@ -109,14 +90,11 @@ int CFrameTestObj::LogPageStep(CLogSenseCdb& page, CTestBuffer& buffer, const ch
 }
 
 void CFrameTestObj::ReportErrorPage(CTestLog& log, CLogSenseCdb& page, bool bWrite, bool bStoreCounts) {
-    double& stored = bWrite ? m_Result.m_dRawWriteErrorRate : m_Result.m_dRawReadErrorRate;
-    if (ReportsRawErrorRates()) {
-        log.LogLine(bWrite ? page.RawWriteErrorRate() : page.RawReadErrorRate(0));
-        stored = bWrite ? page.m_dWriteFigure : page.m_dReadFigure;
-        return;
-    }
-    log.LogLine(bWrite ? page.WriteErrorSummary() : page.ReadErrorSummary());
-    if (bStoreCounts) stored = bWrite ? page.m_dWriteFigure : page.m_dReadFigure;
+    log.LogLine(ErrorSummary(page, bWrite));
+    // The raw rates are kept; the counter reports' corrected counts where the test asks for them.
+    if (HasRawErrorRates() || bStoreCounts)
+        (bWrite ? m_Result.m_dRawWriteErrorRate : m_Result.m_dRawReadErrorRate) =
+            bWrite ? page.m_dWriteFigure : page.m_dReadFigure;
 }
 
 int CFrameTestObj::CommonClosing(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText) {
@@ -125,6 +103,5 @@ int CFrameTestObj::CommonClosing(FrameCdbs& c, CTestBuffer& buffer, CTestLog& lo
     if (!LogPageStep(c.readLog, buffer, " FAILED - Issue Log Sense Read Errors", stepText)) return 0;
     ReportErrorPage(log, c.writeLog, true);
     ReportErrorPage(log, c.readLog, false);
-    if (ReportsRawErrorRates()) return RawErrorRatesOffStep(c, buffer, log, stepText);
-    return 1;
+    return HasRawErrorRates() ? RawErrorRatesStep(buffer, log, false, stepText) : 1;
 }

@@ -39,7 +39,6 @@ protected:
         CRewindCdb rewind;
         CModeSense6Cdb modeSense;
         CModeSelect6Cdb modeSelect;
-        CModeSelect6Cdb rawSelect;
         CLogSelectCdb logSelect;
         CLogSenseCdb writeLog;
         CLogSenseCdb readLog;
@@ -52,23 +51,11 @@ protected:
     // The body: 1 when every step passed, 0 at the first failing step.
     virtual int RunSteps(int nLevel, CTestBuffer& buffer, CTestLog& log);
 
-    // The frame's send (test 28 has its own form).
-    virtual int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText) {
-        return CFunctionalTestObj::SendStep(cdb, buffer, stepText);
-    }
-
     // The failed-step report: separator, "*** FAILED Step n***", the loop line with the values
     // (when the class has one) and the step text, logged and kept as the record's error message.
     void ReportFailedStep(CTestLog& log, const CString& stepText, int nStep, int a = 0, int b = 0, int c = 0,
                           int d = 0);
 
-    // A formatted message or log line.
-    template <class... Args>
-    static CString Text(const char* format, const Args&... args) {
-        CString text;
-        text.Format(format, args...);
-        return text;
-    }
     // The step text's failure messages: AppendText (a newline, then the message) or the message
     // and then a newline.
     static void AppendBeforeBreak(CString& stepText, const CString& text) { stepText += text + "\n"; }
@@ -81,8 +68,6 @@ protected:
     static void FillPattern(BYTE* pData, DWORD nFrom, DWORD nEnd, int nModulus = 256);
 
     bool IsPelmar() const;
-    // The products whose closing log pages are reported as raw error rates.
-    bool ReportsRawErrorRates() const;
 
     // --- the common opening ---
     // The opening line: at verbosity 2 or more `verboseLine` (or the line itself) first.
@@ -97,10 +82,6 @@ protected:
     // appends `failure`.
     int SelectCompression(FrameCdbs& c, CTestBuffer& buffer, CString& stepText, bool bOn, bool bBuffered,
                           const char* failure);
-    // Raw error rate reporting switched on or off (vendor page 0x3E, "EnaLogSnsRawErr 1" / "0"),
-    // with its verbose line; a failure appends the frame's message.
-    int RawErrorRatesOnStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText);
-    int RawErrorRatesOffStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText);
     // Verbose "Log Select to clear retries.", then the LOG SELECT that resets the counters.
     int ClearLogStep(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& stepText);
 

@@ -37,7 +37,7 @@ int CPFT18TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     if (!SenseCompressionPage(c, buffer, step)) return fail(1);
     if (!IsPelmar()) {
         if (!SelectCompression(c, buffer, step, true, true, " Failed - Mode Select Compression on.")) return fail(1);
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail(1);
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step)) return fail(1);
     }
     if (!ClearLogStep(c, buffer, log, step)) return fail(2);
 
@@ -47,20 +47,20 @@ int CPFT18TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         const DWORD bound = m_nWriteBound[p];
         const DWORD length = m_nBlockLength[p];
         const DWORD n = m_nBlocksPerCommand[p];
-        log.LogAtLevel(Text("Start Pass = %d.", static_cast<DWORD>(p)), 3);
-        log.LogAtLevel(Text("Set Mode Select fixed block length to 0x%X.", length), 3);
+        log.LogAtLevel(FormatText("Start Pass = %d.", static_cast<DWORD>(p)), 3);
+        log.LogAtLevel(FormatText("Set Mode Select fixed block length to 0x%X.", length), 3);
         FillPattern(data, 4, CTestBuffer::kSize);
 
         c.modeSelect.SetFixedBlockLength(length);
         if (!SendStep(c.modeSelect, buffer, step))
-            return failWith(Text(" Failed Compression on, fixed block 0x%X.", length), s, p);
+            return failWith(FormatText(" Failed Compression on, fixed block 0x%X.", length), s, p);
 
         log.LogLine("Start write loop.");
-        log.LogAtLevel(Text("Write fixed block length(0x%X) x 0x%X records.", length, n), 3);
+        log.LogAtLevel(FormatText("Write fixed block length(0x%X) x 0x%X records.", length, n), 3);
         for (DWORD k = 1; k < bound; ++k) {
             write.SetFixed(data, n, length, k);
             if (!SendStep(write, buffer, step))
-                return failWith(Text(" Failed Write6, fixed block 0x%X.", length), s + 1, p, static_cast<int>(k));
+                return failWith(FormatText(" Failed Write6, fixed block 0x%X.", length), s + 1, p, static_cast<int>(k));
         }
         SetProgress(30 + 25 * p);
         if (!SendStep(c.rewind, buffer, step)) return fail(s + 2, p);
@@ -72,14 +72,14 @@ int CPFT18TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
             log.LogAtLevel(line, 3);
             readFixed.SetFixed(data, n, length);
             if (!SendStep(readFixed, buffer, step))
-                return failWith(Text(" Failed Read6, fixed block 0x%X.", length), s + 3, p, 0, static_cast<int>(r));
+                return failWith(FormatText(" Failed Read6, fixed block 0x%X.", length), s + 3, p, 0, static_cast<int>(r));
             if (r % 9 == 0) {
                 log.LogAtLevel("Compare checksums.", 3);
                 DWORD expected = 0;
                 for (DWORD i = 0; i < n; ++i) expected += r + i;
                 const LONG difference = readFixed.CompareChecksum(n, length, expected);
                 if (difference != 0) {
-                    step = Text(" Failed Multiple Read - Checksum should be = 0x%X, Read = 0x%X.", expected,
+                    step = FormatText(" Failed Multiple Read - Checksum should be = 0x%X, Read = 0x%X.", expected,
                                 expected + static_cast<DWORD>(difference));
                     return fail(s + 3, p, 0, static_cast<int>(r));
                 }
@@ -101,12 +101,12 @@ int CPFT18TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         // LOCATE to the block, a short SILI read, and its identifier checked.
         auto locateAndCheck = [&](DWORD block, DWORD size) {
             const int at = static_cast<int>(block);
-            log.LogAtLevel(Text("Locate to 0x%X.", block), 3);
+            log.LogAtLevel(FormatText("Locate to 0x%X.", block), 3);
             locate.SetBlock(0, block);
             if (!SendStep(locate, buffer, step))
-                return failWith(Text(" Failed Locate to 0x%X, Pass=%d.", block, static_cast<DWORD>(p)), s + 6, p, 0, 0,
+                return failWith(FormatText(" Failed Locate to 0x%X, Pass=%d.", block, static_cast<DWORD>(p)), s + 6, p, 0, 0,
                                 at);
-            log.LogAtLevel(Text("Read SILI %d bytes.", size), 3);
+            log.LogAtLevel(FormatText("Read SILI %d bytes.", size), 3);
             readSili.SetVariable(data, size);
             if (!SendStep(readSili, buffer, step)) {
                 CString text;
@@ -115,7 +115,7 @@ int CPFT18TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
             }
             log.LogAtLevel("Check ID.", 3);
             if (GetDataTag(readSili) != identifier(block)) {
-                step = Text(" Failed - ID should be = 0x%X, Read ID = 0x%X.", identifier(block), GetDataTag(readSili));
+                step = FormatText(" Failed - ID should be = 0x%X, Read ID = 0x%X.", identifier(block), GetDataTag(readSili));
                 return fail(s + 6, p, 0, 0, at);
             }
             return 1;

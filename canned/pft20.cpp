@@ -44,7 +44,7 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         ++n;
         std::memset(data + 4, fill, kLabelLength - 4);
         write.SetVariable(data, kLabelLength, static_cast<DWORD>(n));
-        if (!SendStep(write, buffer, step)) return failWith(Text(failure, kLabelLength));
+        if (!SendStep(write, buffer, step)) return failWith(FormatText(failure, kLabelLength));
         return 1;
     };
     auto filemark = [&](int advance, DWORD count) {
@@ -83,7 +83,7 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     auto readWrongLength = [&](DWORD size, const char* statusLine) {
         ++n;
         read.SetVariable(data, size);
-        return expectCheck(read, Text(" Failed - Issue Read6 1 V (Incorrect size) 0x%X", size), false, statusLine);
+        return expectCheck(read, FormatText(" Failed - Issue Read6 1 V (Incorrect size) 0x%X", size), false, statusLine);
     };
 
     LogOpeningLine(log, "Start Emulation Tests.");
@@ -92,11 +92,8 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     if (!RewindStep(c, buffer, log, step)) return fail();
     log.LogLine("Start Test.");
     if (!IsPelmar()) {
-        verbose("Mode Sense/Select Compression off.");
         n = 1;
-        if (!SenseCompressionPage(c, buffer, step)) return fail();
-        if (!SelectCompression(c, buffer, step, false, true, " Failed - Mode Select Compression off.")) return fail();
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (!CompressionStep(c.modeSense, c.modeSelect, buffer, log, false, step)) return fail();
     }
     log.LogAtLevel("Log Select to clear retries.", 3);
     ++n;
@@ -105,7 +102,7 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     SeedPattern(2);
     for (DWORD o = 1; o <= m_nBackupSets; ++o) {
         SetProgress(static_cast<int>(o * 90.0 / m_nBackupSets + 5.0));
-        verbose(Text("Outer loop = %d.", o));
+        verbose(FormatText("Outer loop = %d.", o));
 
         verbose("Write 1 0x50 byte record.");
         if (!label(0x01, " FAILED - Issue Write6 1 V 0x%X")) return 0;
@@ -119,12 +116,12 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         const DWORD records = m_nRecordFactor * size;
         const DWORD base = static_cast<DWORD>(n);
         for (DWORD i = 1; i <= records; ++i) {
-            verbose(Text("Inner loop = %d.", i));
-            verbose(Text("Issue Write6 1 V 0x%X with pseudo random data.", size));
+            verbose(FormatText("Inner loop = %d.", i));
+            verbose(FormatText("Issue Write6 1 V 0x%X with pseudo random data.", size));
             ++n;
             FillPattern(data, 4, size);
             write.SetVariable(data, size, static_cast<DWORD>(n));
-            if (!SendStep(write, buffer, step)) return failWith(Text(" FAILED - Issue Write6 1 V 0x%X", size));
+            if (!SendStep(write, buffer, step)) return failWith(FormatText(" FAILED - Issue Write6 1 V 0x%X", size));
         }
         verbose("Write 1 File Mark.");
         if (!filemark(1, 1)) return 0;
@@ -158,8 +155,8 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         verbose("Read6 with correct size.");
         ++n;
         read.SetVariable(data, kLabelLength);
-        if (!SendStep(read, buffer, step)) return failWith(Text(" Failed - Issue Read6 1 V 0x%X.", kLabelLength));
-        verbose(Text("Read6 1 V (Incorrect size) 0x%X, expect status 02.", 0x4A));
+        if (!SendStep(read, buffer, step)) return failWith(FormatText(" Failed - Issue Read6 1 V 0x%X.", kLabelLength));
+        verbose(FormatText("Read6 1 V (Incorrect size) 0x%X, expect status 02.", 0x4A));
         if (!readWrongLength(0x4A, "Issue Read6 with incorrect size,  Expected bad status = 2,")) return 0;
         verbose("ILI Check senseData[2] == 0x20.");
         if (!expectSense(read, 0x20, "ILI")) return 0;
@@ -171,11 +168,11 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
 
         verbose("Following loop generates 'random' number of reads.");
         for (DWORD i = 1; i <= records; ++i) {
-            verbose(Text("Inner loop = %d.", i));
-            verbose(Text("Issue Read6 1 V 0x%X with pseudo random data", size));
+            verbose(FormatText("Inner loop = %d.", i));
+            verbose(FormatText("Issue Read6 1 V 0x%X with pseudo random data", size));
             ++n;
             read.SetVariable(data, size);
-            if (!SendStep(read, buffer, step)) return failWith(Text(" FAILED - Issue Read6 1 V 0x%X", size));
+            if (!SendStep(read, buffer, step)) return failWith(FormatText(" FAILED - Issue Read6 1 V 0x%X", size));
             verbose("Verifying ID");
             ++n;
             if (GetDataTag(read) != base + i) {
@@ -185,17 +182,17 @@ int CPFT20TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         }
 
         // Into the filemark after the data.
-        verbose(Text("Read6 1 V (into FM) 0x%X, expect status 02.", 0x2000));
+        verbose(FormatText("Read6 1 V (into FM) 0x%X, expect status 02.", 0x2000));
         ++n;
         read.SetVariable(data, 0x2000);
-        if (!expectCheck(read, Text(" Failed - Issue Read6 1 V (Incorrect size) 0x%X", 0x2000), false,
+        if (!expectCheck(read, FormatText(" Failed - Issue Read6 1 V (Incorrect size) 0x%X", 0x2000), false,
                          "Issue Read6 into FM,  Expected bad status = 2,"))
             return 0;
         verbose("FM Check senseData[2] == 0x80.");
         if (!expectSense(read, 0x80, "FM")) return 0;
         verbose("Space 1 File Mark.");
         if (!spaceBy(1, 1, " FAILED - Issue Space 1 File Mark.")) return 0;
-        verbose(Text("Read6 1 V (Incorrect size) 0x%X, expect status 02.", 0x2000));
+        verbose(FormatText("Read6 1 V (Incorrect size) 0x%X, expect status 02.", 0x2000));
         if (!readWrongLength(0x2000, "Issue Read6 with incorrect size,  Expected bad status = 2,")) return 0;
         verbose("ILI Check senseData[2] == 0x20.");
         if (!expectSense(read, 0x20, "ILI")) return 0;

@@ -29,7 +29,7 @@ int CPFT22TestObj::Opening(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, con
     if (!IsPelmar()) {
         // The device-specific byte stays as the drive reported it.
         if (!SelectCompression(c, buffer, step, true, false, " Failed - Mode Select Compression on.") ||
-            (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step))) {
+            (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step))) {
             ReportFailedStep(log, step, 1);
             return 0;
         }
@@ -67,20 +67,20 @@ int CPFT22TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
         for (int count = 1; count < limit; ++count) {
             const DWORD q = static_cast<DWORD>(limit - count);
             const DWORD length = 4 * q;
-            log.LogAtLevel(Text("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
-            log.LogAtLevel(Text("Mode Select,set FixedBlockLength = 0x%X.", length), 3);
+            log.LogAtLevel(FormatText("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
+            log.LogAtLevel(FormatText("Mode Select,set FixedBlockLength = 0x%X.", length), 3);
             ++n;
             c.modeSelect.SetFixedBlockLength(length);
             if (!SendStep(c.modeSelect, buffer, step)) {
-                AppendText(step, Text(" Failed Compression on, fixed block 0x%X.", q));
+                AppendText(step, FormatText(" Failed Compression on, fixed block 0x%X.", q));
                 ReportFailedStep(log, step, n, 0, 0);
                 return 0;
             }
-            log.LogAtLevel(Text("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
+            log.LogAtLevel(FormatText("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
             ++n;
             write.SetFixed(data, static_cast<DWORD>(count), length, static_cast<DWORD>(n));
             if (!SendStep(write, buffer, step)) {
-                AppendText(step, Text(" Failed Issue Write6, fixed block number = 0x%X, size = 0x%X.",
+                AppendText(step, FormatText(" Failed Issue Write6, fixed block number = 0x%X, size = 0x%X.",
                                       static_cast<DWORD>(count), q));
                 ReportFailedStep(log, step, n, o, count);
                 return 0;
@@ -103,7 +103,7 @@ int CPFT22TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
             return 0;
         }
         ReportErrorPage(log, c.writeLog, true);
-        if (ReportsRawErrorRates() && !RawErrorRatesOffStep(c, buffer, log, step)) {
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) {
             ReportFailedStep(log, step, n, 0, 0);
             return 0;
         }
@@ -137,20 +137,20 @@ int CPFT22TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
         for (int count = 1; count < limit; ++count) {
             const DWORD q = static_cast<DWORD>(limit - count);
             const DWORD length = 4 * q;
-            log.LogAtLevel(Text("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
-            log.LogAtLevel(Text("Mode Select,set FixedBlockLength = 0x%X.", length), 3);
+            log.LogAtLevel(FormatText("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
+            log.LogAtLevel(FormatText("Mode Select,set FixedBlockLength = 0x%X.", length), 3);
             ++n;
             c.modeSelect.SetFixedBlockLength(length);
             if (!SendStep(c.modeSelect, buffer, step)) {
-                AppendText(step, Text(" Failed Compression on, fixed block 0x%X.", q));
+                AppendText(step, FormatText(" Failed Compression on, fixed block 0x%X.", q));
                 ReportFailedStep(log, step, n, 0, 0);
                 return 0;
             }
-            log.LogAtLevel(Text("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
+            log.LogAtLevel(FormatText("NumberBlocks loop = %d.", static_cast<DWORD>(count)), 3);
             ++n;
             read.SetFixed(data, 1, length);
             if (!SendStep(read, buffer, step)) {
-                AppendText(step, Text(" Failed Issue Read6, fixed block = 0x%X.", q));
+                AppendText(step, FormatText(" Failed Issue Read6, fixed block = 0x%X.", q));
                 ReportFailedStep(log, step, n, o, count);
                 return 0;
             }
@@ -158,7 +158,7 @@ int CPFT22TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
             // this step's.
             log.LogAtLevel("Check ID.", 3);
             if (GetDataTag(read) != static_cast<DWORD>(n)) {
-                step = Text(" Failed - ID should be = 0x%X, Read ID = 0x%X.", static_cast<DWORD>(n), GetDataTag(read));
+                step = FormatText(" Failed - ID should be = 0x%X, Read ID = 0x%X.", static_cast<DWORD>(n), GetDataTag(read));
                 ReportFailedStep(log, step, n, o, count);
                 return 0;
             }
@@ -180,7 +180,7 @@ int CPFT22TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
             return 0;
         }
         ReportErrorPage(log, c.readLog, false);
-        if (ReportsRawErrorRates() && !RawErrorRatesOffStep(c, buffer, log, step)) {
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) {
             ReportFailedStep(log, step, n, 0, 0);
             return 0;
         }

@@ -56,7 +56,7 @@ int CPFT24TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         if (!SenseCompressionPage(c, buffer, step)) return fail();
         verbose("Mode Select.");
         if (!SelectCompression(c, buffer, step, true, true, " Failed Compression on")) return fail();
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step)) return fail();
     }
     verbose("Log Select to clear retries.");
     ++n;
@@ -67,7 +67,7 @@ int CPFT24TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     const DWORD records = m_nRecordsPerFile;
     for (o = 1; o < static_cast<int>(m_nOuterCount); ++o) {
         SetProgress(static_cast<int>(o * 90.0 / m_nOuterCount + 5.0));
-        verbose(Text("Outer loop = %d.", static_cast<DWORD>(o)));
+        verbose(FormatText("Outer loop = %d.", static_cast<DWORD>(o)));
         const DWORD size = o == 1 ? 256 : (m_nOuterCount - static_cast<DWORD>(o)) * 1012;
 
         if (!IsPelmar()) {
@@ -80,21 +80,21 @@ int CPFT24TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         if (!filemark() || !filemark()) return 0;
         if (!spaceFm(-1, "Space -1 File Mark.", " FAILED - Issue Space -1 File Mark.")) return 0;
         for (DWORD w = 1; w <= records; ++w) {
-            verbose(Text("Write6 1 V 0x%X block.", size));
+            verbose(FormatText("Write6 1 V 0x%X block.", size));
             ++n;
             write.SetVariable(data, size, static_cast<DWORD>(n));
             if (!SendStep(write, buffer, step))
-                return failWith(Text(" FAILED - Issue Write6 1 V 0x%X block.", size), static_cast<int>(w));
+                return failWith(FormatText(" FAILED - Issue Write6 1 V 0x%X block.", size), static_cast<int>(w));
         }
         if (!filemark()) return 0;
         if (!spaceFm(-2, "Space -2 File Mark.", " FAILED - Issue Space -2 File Mark.")) return 0;
         if (!spaceFm(1, "Space 1 File Mark.", " FAILED - Issue Space 1 File Mark.")) return 0;
         for (DWORD r = 1; r <= records; ++r) {
-            verbose(Text("Read6 1 V 0x%X block.", size));
+            verbose(FormatText("Read6 1 V 0x%X block.", size));
             ++n;
             read.SetVariable(data, size);
             if (!SendStep(read, buffer, step))
-                return failWith(Text(" FAILED - Issue Read6 1 V 0x%X block.", size), 0, static_cast<int>(r));
+                return failWith(FormatText(" FAILED - Issue Read6 1 V 0x%X block.", size), 0, static_cast<int>(r));
         }
         if (!spaceFm(-1, "Space -1 File Mark.", " FAILED - Issue Space -1 File Mark.")) return 0;
         if (!spaceFm(1, "Space 1 File Mark.", " FAILED - Issue Space 1 File Mark.")) return 0;

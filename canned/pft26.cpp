@@ -52,7 +52,7 @@ int CPFT26TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
             AppendText(step, " Failed Compression off");
             return fail();
         }
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step)) return fail();
     }
     s = 2;
     if (!ClearLogStep(c, buffer, log, step)) return fail();
@@ -61,20 +61,20 @@ int CPFT26TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     const DWORD records = m_nRecordCount;
     for (DWORD pass = 1; pass <= m_nOuterPasses; ++pass) {
         const int o = static_cast<int>(pass);
-        verbose(Text("Outer loop = %d.", pass));
+        verbose(FormatText("Outer loop = %d.", pass));
         int p = 1;
 
         // A loop of writes: each record refilled and tagged with its step; `counts` raises the
         // pass count at every record.
         auto writeLoop = [&](DWORD count, DWORD size, bool counts) {
             for (DWORD i = 1; i <= count; ++i) {
-                verbose(Text("Write6 1 V 0x%X block.", size));
+                verbose(FormatText("Write6 1 V 0x%X block.", size));
                 if (counts) ++p;
                 FillPattern(data, 4, size);
                 ++s;
                 write.SetVariable(data, size, static_cast<DWORD>(s));
                 if (!SendStep(write, buffer, step)) {
-                    AppendText(step, Text(" FAILED - Issue Write6 1 V 0x%X block.", size));
+                    AppendText(step, FormatText(" FAILED - Issue Write6 1 V 0x%X block.", size));
                     return fail(o, static_cast<int>(i), 0, p);
                 }
                 pause(i, 50);
@@ -85,12 +85,12 @@ int CPFT26TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         auto readLoop = [&](CRead6Cdb& cdb, DWORD count, DWORD size, const char* logged, const char* format, DWORD unit,
                             bool counts) {
             for (DWORD i = 1; i <= count; ++i) {
-                verbose(Text(logged, size));
+                verbose(FormatText(logged, size));
                 if (counts) ++p;
                 ++s;
                 cdb.SetVariable(data, size);
                 if (!SendStep(cdb, buffer, step)) {
-                    AppendText(step, Text(format, size));
+                    AppendText(step, FormatText(format, size));
                     return fail(o, 0, static_cast<int>(i), p);
                 }
                 if (unit) pause(i, unit);

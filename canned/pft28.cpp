@@ -88,9 +88,7 @@ int CPFT28TestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText) {
         stepText = "Action of this step: Send - " + cdb.m_strName + ".\n";
         stepText += "FAILED to send - " + cdb.m_strName + "!\n";
     } catch (CTestIFException* e) {
-        char message[256] = {};
-        e->GetErrorMessage(message, sizeof message);
-        e->Delete();
+        const CString message = ExceptionMessage(e);
         stepText = "Action of this step: Send - " + cdb.m_strName + ".\n";
         stepText += "FAILED ASPI - " + cdb.m_strName + "!\n";
         stepText += message;
@@ -99,10 +97,11 @@ int CPFT28TestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText) {
     return 0;
 }
 
-void CPFT28TestObj::CompleteResult(int passed) {
-    if (passed)
+void CPFT28TestObj::PrintResultRecord(int nPassed) {
+    if (nPassed)
         m_Result.m_strErrorMessage.Format(" Total bytes written = %I64u, total bytes read = %I64u", m_nBytesWritten,
                                           m_nBytesRead);
+    CFrameTestObj::PrintResultRecord(nPassed);
 }
 
 int CPFT28TestObj::StartTest(int nLevel, CTestBuffer& buffer, CTestLog& log) {
@@ -138,7 +137,7 @@ int CPFT28TestObj::Opening(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTest
             AppendText(step, " Failed Compression off");
             return fail();
         }
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step)) return fail();
     }
     ++s;
     if (!ClearLogStep(c, buffer, log, step)) return fail();
@@ -184,7 +183,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
         return 0;
     };
     auto atMaximum = [&](DWORD count) {
-        step = Text("Wrote maximum number of records = 0x%X.", count);
+        step = FormatText("Wrote maximum number of records = 0x%X.", count);
         return fail(count);
     };
 
@@ -192,7 +191,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
     DWORD count = 0;
     for (;;) {
         if (count % 1000 == 0) SetProgress(static_cast<int>(count * 30.0 / maxRecords + 5.0));
-        verbose(Text("Write6 1 V 0x%X block.", length));
+        verbose(FormatText("Write6 1 V 0x%X block.", length));
         ++s;
         write.SetVariable(data, length, static_cast<DWORD>(s));
         if (SendStep(write, buffer, step)) {
@@ -205,7 +204,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
         if (EndedWith(write, 0x40)) {
             ++count;
             m_nBytesWritten = static_cast<ULONGLONG>(length) * count;
-            AppendLogLine(Text("Number of 0x%X records written = 0x%X.", length, count));
+            AppendLogLine(FormatText("Number of 0x%X records written = 0x%X.", length, count));
             CString line;
             line.Format("Total bytes written = %I64u.", m_nBytesWritten);
             AppendLogLine(line);
@@ -214,7 +213,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
             if (count >= maxRecords) return atMaximum(count);
             break;
         }
-        AppendText(step, Text(" FAILED - Issue Write6 1 V 0x%X block into EOM.", length));
+        AppendText(step, FormatText(" FAILED - Issue Write6 1 V 0x%X block into EOM.", length));
         return fail(count);
     }
 
@@ -261,7 +260,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
         ++s;
         if (!LogPageStep(c.writeLog, buffer, " Failed - Issue Log Sense Write Error.", step)) return fail(0);
         ReportErrorPage(log, c.writeLog, true, true);
-        if (ReportsRawErrorRates() && !RawErrorRatesOffStep(c, buffer, log, step)) return fail(0);
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) return fail(0);
     }
     verbose("Rewind.");
     ++s;
@@ -285,7 +284,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
         return 0;
     };
     auto atMaximum = [&](DWORD count) {
-        step = Text("Read maximum number of records = 0x%X.", count);
+        step = FormatText("Read maximum number of records = 0x%X.", count);
         return fail(count);
     };
 
@@ -293,7 +292,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
     DWORD count = 0;
     for (;;) {
         if (count % 1000 == 0) SetProgress(static_cast<int>(count * 25.0 / maxRecords + 35.0));
-        verbose(Text("Read6 1 V 0x%X block.", length));
+        verbose(FormatText("Read6 1 V 0x%X block.", length));
         ++s;
         read.SetVariable(data, length);
         if (SendStep(read, buffer, step)) {
@@ -302,7 +301,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
                 // The k-th READ is sent under the number of the k-th WRITE, its identifier.
                 if (GetDataTag(read) != static_cast<DWORD>(s)) {
                     step = " Failed comparing Read ID to Written ID.";
-                    AppendText(step, Text(" Failed - Written ID = 0x%X, Read ID = 0x%X.", static_cast<DWORD>(s),
+                    AppendText(step, FormatText(" Failed - Written ID = 0x%X, Read ID = 0x%X.", static_cast<DWORD>(s),
                                           GetDataTag(read)));
                     return fail(count);
                 }
@@ -322,7 +321,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
             return 0;
         }
         m_nBytesRead = static_cast<ULONGLONG>(length) * count;
-        AppendLogLine(Text("Number of 0x%X records read = 0x%X.", length, count));
+        AppendLogLine(FormatText("Number of 0x%X records read = 0x%X.", length, count));
         CString line;
         line.Format("Total bytes read = %I64u.", m_nBytesRead);
         AppendLogLine(line);
@@ -335,7 +334,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
         ++s;
         if (!LogPageStep(c.readLog, buffer, " Failed - Issue Log Sense Read Error.", step)) return fail(0);
         ReportErrorPage(log, c.readLog, false, true);
-        if (ReportsRawErrorRates() && !RawErrorRatesOffStep(c, buffer, log, step)) return fail(0);
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) return fail(0);
     }
     verbose("Rewind.");
     ++s;
@@ -382,18 +381,18 @@ int CPFT28TestObj::RunLocateSteps(int, CTestBuffer& buffer, CTestLog& log) {
         // An end of data at block 0 or 1 leaves no range below it: every target is block 0.
         const DWORD target = eod <= 1 ? 0 : static_cast<DWORD>(crt::rand()) % last;
         SetProgress(static_cast<int>(i * 20.0 / locates + 60.0));
-        verbose(Text("Locate to %d.", target));
+        verbose(FormatText("Locate to %d.", target));
         locate.SetBlock(0, target);
         if (!SendStep(locate, buffer, step)) {
-            AppendText(step, Text("Failed Locate to %d.", target));
+            AppendText(step, FormatText("Failed Locate to %d.", target));
             return fail(5, i);
         }
         verbose("Read Position.");
         if (!SendStep(position, buffer, step)) return fail(5, i);
         const DWORD at = GetFirstBlockLocation(position);
-        verbose(Text("Locate to Position %u, should be %u.", target, at));
+        verbose(FormatText("Locate to Position %u, should be %u.", target, at));
         if (at != target) {
-            AppendText(step, Text("** FAILED on Locate to Position %u, should be %u.", target, at));
+            AppendText(step, FormatText("** FAILED on Locate to Position %u, should be %u.", target, at));
             return fail(5, i);
         }
     }

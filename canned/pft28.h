@@ -30,9 +30,10 @@ protected:
     int RunReadSteps(int nLevel, CTestBuffer& buffer, CTestLog& log);
     int RunLocateSteps(int nLevel, CTestBuffer& buffer, CTestLog& log);
     // The step text only when the send fails, without the expected-status line.
+    using CFrameTestObj::SendStep;
     int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText) override;
     // A passing run prints its byte totals in the record's error-message line.
-    void CompleteResult(int passed) override;
+    void PrintResultRecord(int nPassed) override;
 
     // The opening of the write and read phases, up to the data area filled; s is the step counter.
     // 0 after the failure's report.

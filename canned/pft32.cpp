@@ -40,7 +40,7 @@ int CPFT32TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     if (!SenseCompressionPage(c, buffer, step)) return fail();
     if (!IsPelmar()) {
         if (!SelectCompression(c, buffer, step, false, true, " Failed - Mode Select Compression off.")) return fail();
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, true, step)) return fail();
     }
     s = 2;
     if (!ClearLogStep(c, buffer, log, step)) return fail();
@@ -52,10 +52,10 @@ int CPFT32TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     // One append: the block length set (as step s + 1), the position noted, `records` records
     // appended, located back to and read with their identifiers checked.
     auto append = [&](DWORD length, DWORD records, const char* startLine) {
-        verbose(Text("Set Mode Select fixed block length to 0x%X.", length));
+        verbose(FormatText("Set Mode Select fixed block length to 0x%X.", length));
         c.modeSelect.SetFixedBlockLength(length);
         if (!SendStep(c.modeSelect, buffer, step)) {
-            AppendText(step, Text(" Failed Mode Select fixed block 0x%X.", length));
+            AppendText(step, FormatText(" Failed Mode Select fixed block 0x%X.", length));
             ++s;  // the report names the select's step
             return fail();
         }
@@ -65,14 +65,14 @@ int CPFT32TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         const DWORD start = GetFirstBlockLocation(position);
 
         log.LogLine(startLine);
-        verbose(Text("Write fixed block length(0x%X) x 0x%X records.", length, records));
+        verbose(FormatText("Write fixed block length(0x%X) x 0x%X records.", length, records));
         ++s;
         DWORD expected = static_cast<DWORD>(s);
         for (DWORD j = 0; j < records; ++j) {
-            verbose(Text("Write6 fixed block length 0x%X.", length));
+            verbose(FormatText("Write6 fixed block length 0x%X.", length));
             write.SetFixed(data, 1, length, static_cast<DWORD>(s));
             if (!SendStep(write, buffer, step)) {
-                AppendText(step, Text(" Failed Write6, fixed block 0x%X.", length));
+                AppendText(step, FormatText(" Failed Write6, fixed block 0x%X.", length));
                 return fail();
             }
             ++s;
@@ -83,15 +83,15 @@ int CPFT32TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         if (!SendStep(locate, buffer, step)) return fail();
         // The first READ is reported under the LOCATE's number.
         for (DWORD j = 0; j < records; ++j) {
-            verbose(Text("Read6 fixed block length 0x%X.", length));
+            verbose(FormatText("Read6 fixed block length 0x%X.", length));
             read.SetFixed(data, 1, length);
             if (!SendStep(read, buffer, step)) {
-                AppendText(step, Text(" Failed - Issue Read6 1 V 0x%X", length));
+                AppendText(step, FormatText(" Failed - Issue Read6 1 V 0x%X", length));
                 return fail();
             }
             verbose("Check ID");
             if (GetDataTag(read) != expected) {
-                step = Text(" Failed - ID should be = 0x%X, Read ID = 0x%X.", expected, GetDataTag(read));
+                step = FormatText(" Failed - ID should be = 0x%X, Read ID = 0x%X.", expected, GetDataTag(read));
                 return fail();
             }
             ++s;
@@ -105,7 +105,7 @@ int CPFT32TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         DWORD a = kFirstLength;
         for (DWORD p = 0; p < m_nPasses; ++p) {
             SetProgress(static_cast<int>((outer * m_nPasses + p) * 90.0 / total + 5.0));
-            log.LogLine(Text("Start Pass = %d.", p));
+            log.LogLine(FormatText("Start Pass = %d.", p));
             if (!append(a, m_nRecordCount, "Start write loop.")) return 0;
             if (!append(a - kAppendStep, kAppendRecords, "Start write loop append.")) return 0;
             a -= kPassStep;

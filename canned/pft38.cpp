@@ -28,8 +28,8 @@ int CPFT38TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
         return 0;
     };
     auto verbose = [&](const CString& text) { log.LogAtLevel(text, 3); };
-    const CString writeFailure = Text(" Failed Issue Write6, variable block BlockLength = 0x%X.", kRecordLength);
-    const CString readFailure = Text(" Failed - Issue Read6, variable block BlockLength = 0x%X.", kRecordLength);
+    const CString writeFailure = FormatText(" Failed Issue Write6, variable block BlockLength = 0x%X.", kRecordLength);
+    const CString readFailure = FormatText(" Failed - Issue Read6, variable block BlockLength = 0x%X.", kRecordLength);
     auto writeRecord = [&]() {
         verbose("Write 1 0x8000 byte record.");
         ++s;
@@ -47,11 +47,8 @@ int CPFT38TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     s = 1;
     if (!ClearLogStep(c, buffer, log, step)) return fail();
     if (!IsPelmar()) {
-        verbose("Mode Sense/Select Compression off.");
         s = 2;
-        if (!SenseCompressionPage(c, buffer, step)) return fail();
-        if (!SelectCompression(c, buffer, step, false, true, " Failed - Mode Select Compression off.")) return fail();
-        if (ReportsRawErrorRates() && !RawErrorRatesOnStep(c, buffer, log, step)) return fail();
+        if (!CompressionStep(c.modeSense, c.modeSelect, buffer, log, false, step)) return fail();
     }
     ++s;
     if (!ClearLogStep(c, buffer, log, step)) return fail();
@@ -72,12 +69,12 @@ int CPFT38TestObj::RunSteps(int, CTestBuffer& buffer, CTestLog& log) {
     log.LogLine("Start Big Loop.");
     for (DWORD b = 0; b < m_nBigLoopPasses; ++b) {
         const int pass = static_cast<int>(b);
-        verbose(Text("Big loop = %d.", b));
+        verbose(FormatText("Big loop = %d.", b));
         SetProgress(static_cast<int>((b + 1) * 65.0 / m_nBigLoopPasses + 30.0));
         verbose("Read all written Loop");
         const DWORD written = records * (b + 1);
         for (DWORD j = 0; j < written; ++j) {
-            verbose(Text("Read6 1 V 0x%X with pseudo random data.", kRecordLength));
+            verbose(FormatText("Read6 1 V 0x%X with pseudo random data.", kRecordLength));
             ++s;
             read.SetVariable(data, kRecordLength);
             if (!SendStep(read, buffer, step)) {

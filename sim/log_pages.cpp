@@ -278,35 +278,34 @@ void setCumulative(DriveCore& core, LogPageKind kind, uint16_t code, ErrorParamS
     s.snapshot = counterOf(core, kind, code);
 }
 
-// The raw counters "EnaLogSnsRawErr 1" adds to the error pages that have no parameters from 0x8000
-// on. They are reset with the page's own parameters, so that they count from the same moment.
-const std::vector<LogParamDef>& rawCounterParams() {
-    static const std::vector<LogParamDef> params = [] {
-        std::vector<LogParamDef> v;
-        addRange(v, 0x8000, 0x8003, 4, kDsTsd);
-        return v;
-    }();
-    return params;
+// The raw counters (bad and total blocks ...) that raw error rate logging adds to an error counter
+// page of its own layout that lacks them.
+std::vector<LogParamDef> rawCounterParams() {
+    std::vector<LogParamDef> v;
+    addRange(v, 0x8000, 0x8003, 4, kDsTsd);
+    return v;
 }
 
+// Every parameter of the error counter pages, and with rawToo the added raw counters: a reset
+// clears those as it clears the page's own (until the first reset they count from power-on).
 template <class F>
-void forEachErrorParam(DriveCore& core, LogState& st, F&& f) {
+void forEachErrorParam(DriveCore& core, LogState& st, F&& f, bool rawToo = true) {
     const LogPageSet* set = logPageSet(core.profile);
     if (!set) return;
-    for (const auto& d : set->pages)
-        if (d.kind == LogPageKind::WriteErrors || d.kind == LogPageKind::ReadErrors) {
-            for (const auto& p : d.params) f(d, p, st.errorPages[d.code][p.code]);
-            if (!d.find(0x8000))
-                for (const auto& p : rawCounterParams()) f(d, p, st.errorPages[d.code][p.code]);
-        }
+    for (const auto& d : set->pages) {
+        if (d.kind != LogPageKind::WriteErrors && d.kind != LogPageKind::ReadErrors) continue;
+        for (const auto& p : d.params) f(d, p, st.errorPages[d.code][p.code]);
+        if (rawToo && !d.find(0x8000))
+            for (const auto& p : rawCounterParams()) f(d, p, st.errorPages[d.code][p.code]);
+    }
 }
 
-void factoryDefaults(DriveCore& core, LogState& st) {
+void factoryDefaults(DriveCore& core, LogState& st, bool rawToo = true) {
     forEachErrorParam(core, st, [&](const LogPageDef& d, const LogParamDef& p, ErrorParamState& s) {
         s = ErrorParamState{};
         s.control.fill(p.control);
         setCumulative(core, d.kind, p.code, s, 0);
-    });
+    }, rawToo);
     clearByteCounters(core, st.compression, true);
     clearByteCounters(core, st.sequential, false);
 }
@@ -329,7 +328,7 @@ LogState& logState(DriveCore& core) {
     LogState& st = core.ext<LogState>();
     if (!st.ready) {
         st.ready = true;
-        factoryDefaults(core, st);
+        factoryDefaults(core, st, false);
         // The drive's own history: what it logged while starting up.
         const LogPageSet* set = logPageSet(core.profile);
         if (set && set->find(0x07))
@@ -339,8 +338,6 @@ LogState& logState(DriveCore& core) {
 }
 
 void attachLogState(DriveCore& core) {
-    // The pages count from the drive's start, not from their first reading.
-    logState(core);
     core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
     core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
 }
@@ -514,7 +511,7 @@ std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& d, int pc, 
         case LogPageKind::ReadErrors: {
             std::vector<LogParamDef> params = d.params;
             if (rawCounters(core) && !d.find(0x8000))
-                params.insert(params.end(), rawCounterParams().begin(), rawCounterParams().end());
+                for (const auto& p : rawCounterParams()) params.push_back(p);
             for (const auto& p : params) {
                 ErrorParamState& s = st.errorPages[d.code][p.code];
                 if (!d.find(p.code)) s.control.fill(p.control);  // raw counters, reported only

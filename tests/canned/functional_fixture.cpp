@@ -120,6 +120,4 @@ std::string FailedSend(const std::string& name) {
     return "Action of this step: Send - " + name + ".\nExpected: GOOD Status\nFAILED to send - " + name + "!\n";
 }
 
-bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
-
 }  // namespace cannedtest

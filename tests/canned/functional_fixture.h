@@ -70,6 +70,4 @@ std::string FailedStep(int step, const std::string& loopLine, const std::string&
 // The text SendStep leaves for a command the drive refused.
 std::string FailedSend(const std::string& name);
 
-bool Has(const std::string& log, const std::string& text);
-
 }  // namespace cannedtest

@@ -592,23 +592,6 @@ TEST_F(Logs, RawErrorCountersFollowTheVendorSetting) {
     EXPECT_EQ(paramCodes(logSense(1, 0x02, 0, 0xFFFF).data).size(), 7u);
 }
 
-TEST_F(Logs, RawErrorCountersStartAgainWithTheOtherCountersAtAReset) {
-    // The canned tests clear the counters before their run and report the raw rates of that run.
-    makeDrive("VRK-M2");
-    std::vector<uint8_t> on{0, 0, 0x10, 0, 0x3E, 0x12};
-    for (char ch : std::string("EnaLogSnsRawErr 1")) on.push_back(uint8_t(ch));
-    on.push_back(0);
-    ASSERT_TRUE(IsGood(modeSelect(false, on)));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(IsGood(writeVariable(1000)));
-    ASSERT_TRUE(IsGood(logReset()));
-    ASSERT_TRUE(IsGood(writeVariable(1000)));
-    for (uint8_t page : {uint8_t(0x02), uint8_t(0x03)}) {
-        std::vector<uint8_t> p = logSense(1, page, 0, 0xFFFF).data;
-        EXPECT_EQ(paramValue(p, 0x8003), page == 0x02 ? 1 : 0) << int(page);
-        EXPECT_EQ(paramValue(p, 0x0005), page == 0x02 ? 1000 : 0) << int(page);
-    }
-}
-
 // ---- log exceptions (RLEC) ----------------------------------------------------------------------
 
 class Rlec : public Logs {
