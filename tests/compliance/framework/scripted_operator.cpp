@@ -120,7 +120,7 @@ int ScriptedOperator::answer(const char* text, unsigned type) {
     inserted_.push_back(spec);
     const bool calibrate = calibrate_;
     std::shared_ptr<sim::Cartridge> c = drive_->newCartridge(spec);
-    if (p.labeled == "\"TAMPERED WORM\"") sim::makeTamperedWorm(*c);
+    if (spec.worm && p.labeled == "\"TAMPERED WORM\"") sim::makeTamperedWorm(*c);
     last_ = c;
     g.unlock();
     drive_->removeCartridge();
