@@ -60,6 +60,9 @@ struct Timing {
     Ns eraseLongBase = std::chrono::seconds(10);
     double eraseBytesPerSecond = 1e9;
     Ns rejectDelay = std::chrono::seconds(8);            // an unusable cartridge is ejected after
+    // A cleaning cartridge threads (load) without calibrating, cleans for this long (NOT READY
+    // 30/03), then the drive ejects it.
+    Ns cleaning = std::chrono::seconds(90);
     Ns resetRecovery = std::chrono::seconds(3);
 };
 
@@ -160,6 +163,9 @@ struct Profile {
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.
     bool loadEotWithoutFieldPointer = false;
+    // A cloth cleaning cartridge is refused (NOT READY 30/00, then ejected): the generation-3 drives
+    // clean with the abrasive cartridge only.
+    bool refusesClothCleaning = false;
     uint64_t writeBufferBytes = uint64_t(32) << 20;
     uint32_t writeBufferObjects = 2048;
     uint16_t defaultWriteDelay = 200;  // 100 ms units

@@ -21,7 +21,9 @@
 //     personality, where it locks the front panel only;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
-//   - compressed data takes at least 1/64 of its length on tape, however well it packs.
+//   - compressed data takes at least 1/64 of its length on tape, however well it packs;
+//   - the generation-3 drives refuse a cloth cleaning cartridge (the generation-1 and 2 drives
+//     clean with either).
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -99,6 +101,7 @@ Profile fromRow(const ProductRow& r) {
     p.quirks.immediateFilemarksFlush = r.generation == 2;
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
+    p.refusesClothCleaning = r.generation >= 3;
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;

@@ -105,3 +105,69 @@ TEST_F(Sim, LoadUnloadHoldAndEotByGeneration) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sim;
+using simtest::IsCheck;
+using simtest::IsCheckAt;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+// A cleaning cartridge threads without calibrating, raises TapeAlert flag 11 and cleans (NOT READY
+// 30/03) for the profile's time, then the drive ejects it and keeps it out, even with auto-reload.
+// The cloth cartridge is refused (30/00, then ejected) by the generation-3 drives only; a worn-out
+// one by every drive.
+TEST_F(Sim, CleaningCartridgesCleanThenLeaveOrAreRefusedByGeneration) {
+    struct Row {
+        const char* product;
+        CleaningMedia media;
+        bool worn;
+        bool cleans;
+    };
+    const Row rows[] = {
+        {"VRK TQ160", CleaningMedia::Cloth, false, true},  {"VRK TQ160", CleaningMedia::Abrasive, false, true},
+        {"VRK-M2", CleaningMedia::Cloth, false, false},    {"VRK-M2", CleaningMedia::Abrasive, false, true},
+        {"VRK-P3", CleaningMedia::Cloth, false, false},    {"VRK TQ160", CleaningMedia::Abrasive, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.product) + (row.media == CleaningMedia::Cloth ? " cloth" : " abrasive") +
+                     (row.worn ? " worn" : ""));
+        DriveOptions o;
+        o.autoReload = true;
+        Drive& d = makeDrive(row.product, o);
+        const Timing& t = d.profile().timing;
+        // TapeAlert flag 11 (LOG SENSE page 0x2E; reading the page clears the flags).
+        auto flag11 = [&] {
+            std::vector<uint8_t> page;
+            EXPECT_TRUE(IsGood(readData({0x4D, 0x00, 0x2E, 0, 0, 0, 0, 0x01, 0x44, 0}, page, 324)));
+            return page.size() > 58 ? page[58] : 0xFF;
+        };
+        flag11();  // the flags of the data cartridge, read away
+        d.removeCartridge();
+        CartridgeSpec spec = d.defaultCartridgeSpec(MediumKind::Cleaning);
+        spec.cleaning = row.media;
+        spec.cleaningAccepted = !row.worn;
+        d.insertCartridge(d.newCartridge(spec), true);
+        EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kBecomingReady));
+        clock().sleepFor(t.load + std::chrono::seconds(1));
+        if (!row.cleans) {
+            EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kIncompatibleMedium));
+            clock().sleepFor(t.rejectDelay);
+            EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+            continue;
+        }
+        EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kCleaningCartridgeInstalled)) << "threaded, not calibrated";
+        EXPECT_EQ(1, flag11());
+        EXPECT_EQ(0, flag11()) << "read once";
+        clock().sleepFor(t.cleaning - std::chrono::seconds(2));
+        EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kCleaningCartridgeInstalled)) << "still cleaning";
+        clock().sleepFor(std::chrono::seconds(2));
+        EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+        EXPECT_EQ(nullptr, d.cartridge());
+        clock().sleepFor(t.reloadDelay + std::chrono::seconds(30));
+        EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent)) << "not reloaded";
+    }
+}
+
+}  // namespace
