@@ -166,6 +166,15 @@ struct Profile {
     // A cloth cleaning cartridge is refused (NOT READY 30/00, then ejected): the generation-3 drives
     // clean with the abrasive cartridge only.
     bool refusesClothCleaning = false;
+    // Formats (density codes) the drive reads but does not write: a WRITE or WRITE FILEMARKS on
+    // such a cartridge ends DATA PROTECT 30/05, and MODE SELECT takes no other density for it than
+    // its own (VRK-M2: the VRK1 and TQ-160 formats; VRK TQ160: VRK1).
+    std::vector<uint8_t> readOnlyDensities;
+    bool readsOnly(uint8_t density) const {
+        for (uint8_t d : readOnlyDensities)
+            if (d == density) return true;
+        return false;
+    }
     uint64_t writeBufferBytes = uint64_t(32) << 20;
     uint32_t writeBufferObjects = 2048;
     uint16_t defaultWriteDelay = 200;  // 100 ms units

@@ -170,4 +170,53 @@ TEST_F(Sim, CleaningCartridgesCleanThenLeaveOrAreRefusedByGeneration) {
     }
 }
 
+// A drive writes only the formats it reports writable: on VRK-M2 the VRK1 and TQ-160 cartridges,
+// on VRK TQ160 the VRK1 cartridge, refuse WRITE and WRITE FILEMARKS with DATA PROTECT 30/05 (a
+// READ meets the end of data as on any blank cartridge); and MODE SELECT takes no other density for
+// such a cartridge than its own.
+TEST_F(Sim, FormatsReadButNotWritten) {
+    struct Row {
+        const char* product;
+        uint8_t mediumType, density;
+        bool writes;
+        uint8_t otherDensity;  // a density the drive selects for the cartridges it writes
+    };
+    const Row rows[] = {
+        {"VRK-M2", 0x85, 0x40, false, 0},       {"VRK-M2", 0x90, 0x50, false, 0},
+        {"VRK-M2", 0x90, 0x51, true, 0},        {"VRK TQ160", 0x85, 0x40, false, 0x50},
+        {"VRK TQ160", 0x90, 0x50, true, 0x98},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.product) + " density " + std::to_string(row.density));
+        Drive& d = makeDrive(row.product);
+        CartridgeSpec spec = d.defaultCartridgeSpec();
+        spec.mediumType = row.mediumType;
+        spec.density = row.density;
+        d.removeCartridge();
+        d.insertCartridge(d.newCartridge(spec), false);
+        std::vector<uint8_t> b;
+        EXPECT_TRUE(IsCheck(readVariable(b, 4096), key::kBlankCheck, asc::kEndOfData));
+        if (row.writes) {
+            EXPECT_TRUE(IsGood(writeVariable(4096)));
+            EXPECT_TRUE(IsGood(writeFilemarks(1)));
+        } else {
+            EXPECT_TRUE(IsCheck(writeVariable(4096), key::kDataProtect, asc::kCannotWriteFormat));
+            EXPECT_TRUE(IsCheck(writeFilemarks(1), key::kDataProtect, asc::kCannotWriteFormat));
+            EXPECT_TRUE(IsGood(writeFilemarks(0))) << "nothing to write";
+        }
+        // MODE SELECT(6) with a block descriptor of the density: the medium's own is taken; another
+        // only where the drive writes the cartridge and selects it.
+        auto select = [&](uint8_t density) {
+            return writeData({0x15, 0x10, 0, 0, 12, 0}, {0, 0, 0x10, 8, density, 0, 0, 0, 0, 0, 0, 0});
+        };
+        EXPECT_TRUE(IsGood(select(row.density)));
+        EXPECT_TRUE(IsGood(select(0x7F)));
+        if (row.otherDensity) {
+            const ScsiResult r = select(row.otherDensity);
+            if (row.writes) EXPECT_TRUE(IsGood(r));
+            else EXPECT_TRUE(IsCheckAt(r, key::kIllegalRequest, asc::kInvalidFieldInParameterList, 0x8F, 4));
+        }
+    }
+}
+
 }  // namespace
