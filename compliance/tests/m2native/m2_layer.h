@@ -19,6 +19,11 @@
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/native_test.h"
 
+// The lines of a sub-test whose result lines have no "of": "Validating <what> test",
+// " - Passed validation <what> test", " - Failed validation <what> test".
+#define VRK_SUB_TEST_LINES_PLAIN(what) \
+    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
+
 namespace m2 {
 
 // The banner's test lines of the two layers (the persistent reserve out test of the SCSI layer

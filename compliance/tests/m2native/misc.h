@@ -34,21 +34,18 @@ public:
     }
     i16 NonMediaAccess(ui16 n) override {
         return m2::Run(this->Context(), n,
-                       {"Validating non-media access commands test", " - Passed validation non-media access commands test",
-                        " - Failed validation non-media access commands test"},
+                       VRK_SUB_TEST_LINES_PLAIN("non-media access commands"),
                        [](Steps& s) { MiscNonMediaBody(s, 4); });
     }
     i16 DmaCollision(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::DmaCollision); }
     i16 DegaussedDeviceAttributes(ui16 n) override {
         return m2::Run(this->Context(), n,
-                       {"Validating device attribute test", " - Passed validation device attribute test",
-                        " - Failed validation device attribute test"},
+                       VRK_SUB_TEST_LINES_PLAIN("device attribute"),
                        [](Steps& s) { m2::DegaussedAttributesBody(s, true); });
     }
     i16 DegaussedMediumAttributes(ui16 n) override {
         return m2::Run(this->Context(), n,
-                       {"Validating medium attribute test", " - Passed validation medium attribute test",
-                        " - Failed validation medium attribute test"},
+                       VRK_SUB_TEST_LINES_PLAIN("medium attribute"),
                        [](Steps& s) { m2::DegaussedAttributesBody(s, false); });
     }
 };

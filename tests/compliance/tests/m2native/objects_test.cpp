@@ -26,6 +26,14 @@
 #include "compliance/tests/m2native/servo.h"
 #include "compliance/tests/m2native/setdevid.h"
 #include "compliance/tests/m2native/space.h"
+#include "compliance/tests/m2native/system.h"
+#include "compliance/tests/m2native/writebuf.h"
+#include "compliance/tests/m2native/write.h"
+#include "compliance/tests/m2native/read.h"
+#include "compliance/tests/m2native/persisresout.h"
+#include "compliance/tests/m2native/persisresin.h"
+#include "compliance/tests/m2native/logsense.h"
+#include "compliance/tests/m2native/logsel.h"
 #include "compliance/tests/m2native/tur.h"
 #include "compliance/tests/m2native/vscc.h"
 #include "compliance/tests/m2native/vscd.h"
@@ -50,7 +58,19 @@ ObjectRun Sata(std::string name, std::function<ComplianceTest*()> make) {
 
 #define VRK_M2_OBJECTS(Stem) Scsi(#Stem "M2ScsiMorvale", Make<Stem##M2ScsiMorvale>), Sata(#Stem "M2SataMorvale", Make<Stem##M2SataMorvale>)
 
+// The System objects write to the end of a 2 GiB cartridge; on an adapter of 128 KiB the
+// permutations run 4 and 8 blocks of 32 KiB, 2 and 4 of 64 KiB, 1 and 2 of 128 KiB.
+ObjectRun WholeTape(ObjectRun row) {
+    row.cartridge = TwoGigabytes;
+    row.maxTransfer = 0x20000;
+    return row;
+}
+
 const ObjectRun kObjectRuns[] = {
+    WholeTape(Scsi("SystemM2ScsiMorvale", Make<SystemM2ScsiMorvale>)),
+    WholeTape(Sata("SystemM2SataMorvale", Make<SystemM2SataMorvale>)),
+    VRK_M2_OBJECTS(Writebuf),  VRK_M2_OBJECTS(Write),      VRK_M2_OBJECTS(Read),        VRK_M2_OBJECTS(Persisresout),
+    VRK_M2_OBJECTS(Persisresin), VRK_M2_OBJECTS(Logsense), VRK_M2_OBJECTS(Logsel),
     VRK_M2_OBJECTS(Servo),     VRK_M2_OBJECTS(Writeflmrk), VRK_M2_OBJECTS(Writeattrib), VRK_M2_OBJECTS(Vscd),
     VRK_M2_OBJECTS(Space),     VRK_M2_OBJECTS(Setdevid),   VRK_M2_OBJECTS(Sense),       VRK_M2_OBJECTS(Senddiag),
     VRK_M2_OBJECTS(Rewind),    VRK_M2_OBJECTS(Reserve),    VRK_M2_OBJECTS(Repluns),     VRK_M2_OBJECTS(Repdevid),
