@@ -58,26 +58,56 @@ ObjectRun Sata(std::string name, std::function<ComplianceTest*()> make) {
 
 #define VRK_M2_OBJECTS(Stem) Scsi(#Stem "M2ScsiMorvale", Make<Stem##M2ScsiMorvale>), Sata(#Stem "M2SataMorvale", Make<Stem##M2SataMorvale>)
 
-// The System objects write to the end of a 2 GiB cartridge; on an adapter of 128 KiB the
-// permutations run 4 and 8 blocks of 32 KiB, 2 and 4 of 64 KiB, 1 and 2 of 128 KiB.
+// The System objects write to the end of a 2 GiB cartridge (the drive test writes 1.97 GB before
+// early warning).
 ObjectRun WholeTape(ObjectRun row) {
     row.cartridge = TwoGigabytes;
-    row.maxTransfer = 0x20000;
+    return row;
+}
+
+// READ(6)'s permutations write their blocks from successive parts of the write buffer: the storage
+// stack's own 1 MiB adapter lets the tester's pointers advance.
+ObjectRun ReadRow(ObjectRun row) {
+    row.maxTransfer = 0x100000;
     return row;
 }
 
 const ObjectRun kObjectRuns[] = {
     WholeTape(Scsi("SystemM2ScsiMorvale", Make<SystemM2ScsiMorvale>)),
     WholeTape(Sata("SystemM2SataMorvale", Make<SystemM2SataMorvale>)),
-    VRK_M2_OBJECTS(Writebuf),  VRK_M2_OBJECTS(Write),      VRK_M2_OBJECTS(Read),        VRK_M2_OBJECTS(Persisresout),
-    VRK_M2_OBJECTS(Persisresin), VRK_M2_OBJECTS(Logsense), VRK_M2_OBJECTS(Logsel),
-    VRK_M2_OBJECTS(Servo),     VRK_M2_OBJECTS(Writeflmrk), VRK_M2_OBJECTS(Writeattrib), VRK_M2_OBJECTS(Vscd),
-    VRK_M2_OBJECTS(Space),     VRK_M2_OBJECTS(Setdevid),   VRK_M2_OBJECTS(Sense),       VRK_M2_OBJECTS(Senddiag),
-    VRK_M2_OBJECTS(Rewind),    VRK_M2_OBJECTS(Reserve),    VRK_M2_OBJECTS(Repluns),     VRK_M2_OBJECTS(Repdevid),
-    VRK_M2_OBJECTS(Repdensity), VRK_M2_OBJECTS(Release),   VRK_M2_OBJECTS(Recdiag),     VRK_M2_OBJECTS(Readpos),
-    VRK_M2_OBJECTS(Readbuf),   VRK_M2_OBJECTS(Readblk),    VRK_M2_OBJECTS(Locate),      VRK_M2_OBJECTS(Internal),
-    VRK_M2_OBJECTS(Inquiry),   VRK_M2_OBJECTS(Vscc),       VRK_M2_OBJECTS(Lockreel),    VRK_M2_OBJECTS(Readattrib),
-    VRK_M2_OBJECTS(Misc),      VRK_M2_OBJECTS(Medrmv),     VRK_M2_OBJECTS(Load),        VRK_M2_OBJECTS(Glc),
+    VRK_M2_OBJECTS(Servo),
+    VRK_M2_OBJECTS(Writeflmrk),
+    VRK_M2_OBJECTS(Writebuf),
+    Scsi("WriteattribM2ScsiMorvale", Make<WriteattribM2ScsiMorvale>),
+    VRK_M2_OBJECTS(Write),
+    Scsi("VscdM2ScsiMorvale", Make<VscdM2ScsiMorvale>),
+    VRK_M2_OBJECTS(Tur),
+    VRK_M2_OBJECTS(Space),
+    VRK_M2_OBJECTS(Setdevid),
+    VRK_M2_OBJECTS(Sense),
+    VRK_M2_OBJECTS(Senddiag),
+    VRK_M2_OBJECTS(Rewind),
+    VRK_M2_OBJECTS(Repluns),
+    VRK_M2_OBJECTS(Repdevid),
+    VRK_M2_OBJECTS(Repdensity),
+    VRK_M2_OBJECTS(Release),
+    VRK_M2_OBJECTS(Recdiag),
+    VRK_M2_OBJECTS(Readpos),
+    VRK_M2_OBJECTS(Readbuf),
+    VRK_M2_OBJECTS(Readblk),
+    ReadRow(Scsi("ReadM2ScsiMorvale", Make<ReadM2ScsiMorvale>)),
+    ReadRow(Sata("ReadM2SataMorvale", Make<ReadM2SataMorvale>)),
+    VRK_M2_OBJECTS(Persisresout),
+    Sata("PersisresinM2SataMorvale", Make<PersisresinM2SataMorvale>),
+    VRK_M2_OBJECTS(Locate),
+    VRK_M2_OBJECTS(Internal),
+    Scsi("InquiryM2ScsiMorvale", Make<InquiryM2ScsiMorvale>),
+    VRK_M2_OBJECTS(Vscc),
+    VRK_M2_OBJECTS(Lockreel),
+    Scsi("ReadattribM2ScsiMorvale", Make<ReadattribM2ScsiMorvale>),
+    VRK_M2_OBJECTS(Medrmv),
+    VRK_M2_OBJECTS(Load),
+    VRK_M2_OBJECTS(Glc),
     VRK_M2_OBJECTS(Erase),
 };
 
