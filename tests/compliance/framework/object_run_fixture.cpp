@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "shell/main_window.h"
+#include "shell/os_version.h"
 
 namespace vrktest {
 
