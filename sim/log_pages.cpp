@@ -362,6 +362,8 @@ LogState& logState(DriveCore& core) {
 }
 
 void attachLogState(DriveCore& core) {
+    // The pages count from power-on, not from their first read.
+    logState(core);
     core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
     core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
 }

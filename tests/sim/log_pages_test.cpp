@@ -128,6 +128,17 @@ TEST_F(Logs, ControlBytesAndParameterLengths) {
     EXPECT_EQ(tp.data, (std::vector<uint8_t>{0x0D, 0, 0, 0x0C, 0, 0, 0x43, 2, 0, 35, 0, 1, 0x43, 2, 0, 65}));
 }
 
+// The byte counters of page 0x32 count from power-on, whenever the page is first read.
+TEST_F(Logs, TheCompressionCountersCountFromPowerOnNotFromTheFirstRead) {
+    makeDrive("VRK-M2");
+    drive().setCompression(false);
+    for (int i = 0; i < 32; ++i) ASSERT_TRUE(IsGood(writeVariable(65536, i)));
+    ASSERT_TRUE(IsGood(rewind()));
+    simtest::Reply r = logSense(1, 0x32, 0, 0xFFFF);
+    EXPECT_EQ(paramValue(r.data, 6), 2) << "megabytes from the host";
+    EXPECT_EQ(paramValue(r.data, 8), 2) << "megabytes to the tape";
+}
+
 // Page 0x07 as each family lays out an event: one parameter, a pair (time stamp and text) or a run
 // of that pair from a code that is a multiple of 16; 256 bytes an event everywhere.
 struct EventRow {
