@@ -161,6 +161,9 @@ struct GoldenCase {
     DriveFacts facts;
 };
 
+// A case shows as its profile in test listings.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.profile; }
+
 class ReporterGolden : public Reporter, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(ReporterGolden, TheWholeReport) {

@@ -4,6 +4,7 @@
 // Browse, and the second-generation road into the tester validation harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "compliance/framework/zedaz_interface.h"
@@ -330,6 +331,30 @@ TEST_F(Firmware, AFailedFinalInquiryLeavesTheCaptionButNotTheSuccessLine) {
     EXPECT_NE(caption().find("Rev:V420"), std::string::npos) << caption();
 }
 
+// The frame's messages of a run, progress and status texts left out: busy, Stop Test hidden and the console off
+// first (the download cannot be stopped); the console back and the busy state over last; a new
+// caption only when the drive's identity was read again.
+TEST_F(Firmware, StopTestStaysHiddenAndTheConsoleOffForTheWholeRun) {
+    start();
+    drive_->removeCartridge();
+    auto runMessages = [this] {
+        std::vector<UINT> v = frameMessages();
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [](UINT m) { return m == WM_WORKER_PROGRESS || m == WM_SET_STATUS_TEXT; }),
+                v.end());
+        return v;
+    };
+    EXPECT_EQ(firmwareWorker(buildImage("VRKM2A7.IMG").c_str(), 0, 0, IDC_FW_CLASS_TQ), 0u);
+    EXPECT_EQ(runMessages(), (std::vector<UINT>{WM_WORKER_STARTED, WM_HIDE_STOP_BUTTON, WM_SOS_DISABLE,
+                                                    WM_SET_DEVICE_CAPTION, WM_SOS_ENABLE, WM_WORKER_FINISHED}));
+    EXPECT_EQ(firmwareWorker("C:\\ABSENT.IMAGE", 0, 0, IDC_FW_CLASS_TQ), 1u);
+    EXPECT_EQ(runMessages(), (std::vector<UINT>{WM_WORKER_STARTED, WM_HIDE_STOP_BUTTON, WM_SOS_DISABLE,
+                                                    WM_SOS_ENABLE, WM_WORKER_FINISHED}));
+    drv().pump();
+    EXPECT_FALSE(barControl(IDC_STOP_TEST).visible) << "hidden until the next worker starts";
+    EXPECT_EQ(g_bBusy, 0);
+}
+
 // ---- the dialog ---------------------------------------------------------------------------------
 
 TEST_F(Firmware, TheDialogHidesTheValueLineOptionsAndShowsThePathOfTheClass) {
@@ -424,28 +449,82 @@ TEST_F(Firmware, BrowseOffersTheClassesImagesAndACancelKeepsThePath) {
 
 // ---- the second-generation road -----------------------------------------------------------------
 
-TEST_F(Firmware, AnHvrkImageGoesToTheHarnessQuietlyAndAFailedRunDumpsTheTestersState) {
+// The harness's code-download module takes the image to the drive in pieces up to the length the
+// image states, the last with mode 5, and waits for the drive's restart; the worker then reads the
+// new identity. Runs once the harness holds that module.
+TEST_F(Firmware, AnHvrkImageIsDownloadedByTheHarnessAndTheDriveComesBackWithItsRevision) {
+    if (!HarnessDownloadsCode()) GTEST_SKIP() << "the harness has no code-download module yet";
     start({.profile = "HVRK320"});
+    ASSERT_NE(caption().find("Rev:V532"), std::string::npos) << caption();
     const std::string path = buildImage("HVRKH6A2.IMG");
+    const Bytes image = fileBytes("HVRKH6A2.IMG");
+    const size_t stated = size_t(image[4]) << 24 | size_t(image[5]) << 16 | size_t(image[6]) << 8 | image[7];
+    ASSERT_LT(stated, image.size()) << "the file is padded past the image";
+    g_bSimVerbose = true;
     firmware(path, true);
     const std::string log = newLog();
-    // The harness takes the image as its code image (its download module is not in the harness yet,
-    // so the run halts after the drive's set-up).
+    EXPECT_EQ(log.rfind(kTitle + filename(path), 0), 0u) << log;
+    ASSERT_GE(log.size(), kSuccess.size());
+    EXPECT_EQ(log.substr(log.size() - kSuccess.size()), kSuccess) << log;
+    EXPECT_EQ(log.find("Execution FAILED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("The present state of the simulated ZEDAZ card"), std::string::npos) << log;
+    EXPECT_EQ(log.find("START: Target"), std::string::npos) << "the tester's commands are quiet";
+    EXPECT_FALSE(g_bSimVerbose) << "cleared before the harness ran";
+
+    // Pieces of 32 KiB (the drive reports no information units), contiguous, mode 5 for the last;
+    // the harness's set-up writes other buffers too.
+    std::vector<devicetest::Received> pieces;
+    for (const auto& r : sentOf(0x3B))
+        if ((r.cdb[1] & 0x0F) == 4 || (r.cdb[1] & 0x0F) == 5) pieces.push_back(r);
+    ASSERT_FALSE(pieces.empty());
+    Bytes carried;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto& cdb = pieces[i].cdb;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cdb[1] & 0x0F, i + 1 == pieces.size() ? 5 : 4);
+        EXPECT_EQ(cdb[2], 0x00);
+        EXPECT_EQ(size_t(cdb[3]) << 16 | size_t(cdb[4]) << 8 | cdb[5], carried.size());
+        const size_t length = size_t(cdb[6]) << 16 | size_t(cdb[7]) << 8 | cdb[8];
+        if (i + 1 < pieces.size()) {
+            EXPECT_EQ(length, 0x8000u);
+        }
+        carried.insert(carried.end(), pieces[i].dataOut.begin(), pieces[i].dataOut.end());
+    }
+    EXPECT_EQ(carried, Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(stated)));
+
+    EXPECT_EQ(driveRevision(), "V570");
+    EXPECT_EQ(recordRevision(), "V570");
+    EXPECT_EQ(recordProduct(), "MORVALE HVRK320");
+    EXPECT_NE(caption().find("Rev:V570"), std::string::npos) << caption();
+    EXPECT_EQ(bytesHex(sentOf(0x12).back().cdb), "12 00 00 00 3A 00") << "the worker's own INQUIRY comes last";
+    EXPECT_EQ(g_Settings.m_pFirmwareUpdateSettings->GetProductClass(), IDC_FW_CLASS_HVRK);
+    EXPECT_EQ(g_Settings.m_pFirmwareUpdateSettings->GetImagePath(), path.c_str());
+}
+
+// A harness run that fails (here the drive refuses the harness's first INQUIRY) is followed by the
+// simulated tester's state and the failure line; the identity is not read again.
+TEST_F(Firmware, AFailedHarnessRunDumpsTheTestersState) {
+    start({.profile = "HVRK320"});
+    const std::string path = buildImage("HVRKH6A2.IMG");
+    auto fault = drive_->faults().failCommand(
+        sim::status::kCheckCondition, sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb),
+        {.opcode = 0x12, .nth = 1});
+    g_bSimVerbose = true;
+    EXPECT_EQ(firmwareWorker(path.c_str(), 0, 0, IDC_FW_CLASS_HVRK), 1u);
+    const std::string log = newLog();
     EXPECT_EQ(log.rfind(kTitle + filename(path) + "Initialize():  Call Initialize HBA code...", 0), 0u) << log;
     EXPECT_NE(log.find("          Input File: C:\\HVRKH6A2.IMG"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(tmp().file("KXLogs/HBAZedaz.log")));
-    EXPECT_EQ(log.find("START: Target"), std::string::npos) << "the tester's commands are quiet";
     const size_t dump = log.find("\n<TS>The present state of the simulated ZEDAZ card is as follows:\n");
     ASSERT_NE(dump, std::string::npos) << log;
     EXPECT_NE(log.find("<TS> - TID = 0\n", dump), std::string::npos);
     ASSERT_GE(log.size(), kFailed.size());
     EXPECT_EQ(log.substr(log.size() - kFailed.size()), kFailed);
     EXPECT_EQ(log.find(kSuccess), std::string::npos);
-    EXPECT_TRUE(sentOf(0x12).size() >= 1u) << "the harness identified the drive";
     EXPECT_EQ(downloads(), "");
-    EXPECT_EQ(g_Settings.m_pFirmwareUpdateSettings->GetProductClass(), IDC_FW_CLASS_HVRK);
-    EXPECT_EQ(g_Settings.m_pFirmwareUpdateSettings->GetImagePath(), path.c_str());
+    EXPECT_EQ(sentOf(0x12).size(), 1u) << "only the harness's refused INQUIRY";
     EXPECT_FALSE(g_bSimVerbose) << "cleared before the harness ran";
+    EXPECT_EQ(recordRevision(), "V532");
 }
 
 TEST_F(Firmware, APathThatIsNoImageIsRefusedBeforeTheHarness) {

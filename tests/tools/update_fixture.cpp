@@ -8,8 +8,32 @@
 
 #include "platform/afx/core/afxcontext.h"
 #include "tools/firmware_update.h"
+#include "zedaz/TestRunner.h"
 
 namespace toolstest {
+
+namespace {
+
+// The progress relay that also keeps every private message of the frame in the order posted.
+class MessageRelay : public shelltest::ProgressRelay {
+public:
+    using ProgressRelay::ProgressRelay;
+    std::vector<UINT> messages;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= WM_WORKER_PROGRESS && message <= WM_SET_STATUS_TEXT) messages.push_back(message);
+        return ProgressRelay::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+bool HarnessDownloadsCode() {
+    for (const ModuleChainEntry& m : ModuleChain)
+        if (std::string(m.name) == "TestCodeDownload") return m.factory != nullptr;
+    return false;
+}
 
 std::string UpdateFixture::buildImage(const std::string& name) {
     std::ifstream in(vrktest::binaryRoot() + "/data/firmware/" + name, std::ios::binary);
@@ -47,9 +71,10 @@ UINT UpdateFixture::firmwareWorker(const CString& path, int reflash, int overrid
     block->SetOverride(override);
     block->SetProductClass(productClass);
     UINT exitCode = 99;
-    shelltest::ProgressRelay relay(frame());
+    MessageRelay relay(frame());
     onWorker([&] { exitCode = FirmwareUpdateThread(block); });
     progress_ = relay.progress;
+    messages_ = relay.messages;
     return exitCode;
 }
 

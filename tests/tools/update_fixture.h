@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/SettingsRecords.h"
 #include "sim/firmware_image.h"
@@ -25,8 +26,10 @@ protected:
     // Firmware... from its menu command: the class radio clicked when it is HVRK, Browse answered
     // with the path, Execute.
     afx::ui::ScriptedDriver::DialogRecord firmware(const std::string& path, bool hvrk = false);
-    // FirmwareUpdateThread on a worker of the program with this block; its exit code.
+    // FirmwareUpdateThread on a worker of the program with this block; its exit code. The frame's
+    // private messages it posted, in order, are in frameMessages().
     UINT firmwareWorker(const CString& path, int reflash, int override, int productClass);
+    const std::vector<UINT>& frameMessages() const { return messages_; }
     // Device Reporter from its menu command (it has no dialog), until its worker ended.
     void report();
 
@@ -42,6 +45,11 @@ protected:
     std::string downloads() const;
     // TEST UNIT READY commands since the last run.
     size_t readyPolls() const { return sentOf(0x00).size(); }
+
+    std::vector<UINT> messages_;
 };
+
+// Whether the harness holds its code-download module, which the second-generation road needs.
+bool HarnessDownloadsCode();
 
 }  // namespace toolstest
