@@ -122,6 +122,14 @@ const ObjectRun kFrameRuns[] = {
      .profile = kSata, .cartridge = TwoGigabytes, .maxTransfer = 0x20000, .exclusions = Exclusions::Shipped,
      .expectLines = {"------------- Space Permutations ------------", " - Reading & comparing data...Please wait...",
                      " - Passed validation drive 15 min. test test"}},
+    // The same on the tester's own 16 MiB adapter: the permutations of 1,024 and 2,048 blocks of 16K.
+    {.name = "SystemM2SataMorvale_17_16MiB", .make = Make<SystemM2SataMorvale>, .steps = {{17, Verdict::Pass}},
+     .profile = kSata, .cartridge = TwoGigabytes, .exclusions = Exclusions::Shipped,
+     .expectLines = {"------------- Read Permutations ------------\n - Rewind to BOT",
+                     " - 1st # of blocks processed = 1024(0x0400)\n - 2nd # of blocks processed = 2048(0x0800)\n"
+                     " - Variable block size = 16384(0x00004000) bytes",
+                     "------------- Space Permutations ------------", " - Reading & comparing data...Please wait...",
+                     " - Passed validation drive 15 min. test test"}},
     // Index 3 of the SATA system class is its 128K write.
     {.name = "SystemM2SataMorvale_3", .make = Make<SystemM2SataMorvale>, .steps = {{3, Verdict::Pass}},
      .profile = kSata, .cartridge = TwoGigabytes, .maxTransfer = 0x20000, .exclusions = Exclusions::Shipped,

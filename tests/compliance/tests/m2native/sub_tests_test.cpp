@@ -116,6 +116,17 @@ const ObjectRun kAloneRuns[] = {
     VRK_SATA(Misc, 9, {" - Command code 0xCC is supported, is it rejected?", " - Passed validation non-media access commands test"}),
     VRK_SATA(Misc, 110, {" - Get attributes on degaused media", " - Passed validation device attribute test"}),
     VRK_SATA(Misc, 111, {" - Passed validation medium attribute test"}),
+    // Misc 183, excluded: both layers inherit the generation-3 body, whose wait ends with the tape
+    // ready, and the drive refuses the download as one made with a tape loaded, not as one made
+    // while the tape calibrates.
+    {.name = "MiscM2ScsiMorvale_183", .make = Make<MiscM2ScsiMorvale>, .steps = {{183, Verdict::Fail}},
+     .exclusions = Exclusions::Shipped,
+     .expectLines = {" - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
+                     " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"}},
+    {.name = "MiscM2SataMorvale_183", .make = Make<MiscM2SataMorvale>, .steps = {{183, Verdict::Fail}},
+     .profile = kSata, .exclusions = Exclusions::Shipped,
+     .expectLines = {" - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
+                     " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"}},
     // Readbuf 13, excluded: the echo buffer descriptor test that the SATA layer inherits wants every
     // length read whole, where the SATA bridge moves an odd length one byte short (as the layer's own
     // allocation and echo buffer tests expect); over SCSI it passes.
@@ -157,6 +168,21 @@ RecordingDrive::Answer FirstEchoReadAfterResetGood(RecordingDrive&) {
     };
 }
 
+// The remaining capacity (attribute 0x0000, the low 32 bits of its 8-byte value) made 0x25800 in
+// an attribute list read with the vendor-specific command.
+void remainingCapacity25800(const sim::ScsiRequest& r, sim::ScsiResult& res) {
+    uint32_t at = 4;
+    while (at + 5 <= res.transferred) {
+        const uint16_t id = static_cast<uint16_t>(r.data[at] << 8 | r.data[at + 1]);
+        const uint16_t len = static_cast<uint16_t>(r.data[at + 3] << 8 | r.data[at + 4]);
+        if (id == 0x0000 && len == 8 && at + 13 <= res.transferred) {
+            const uint8_t value[8] = {0, 0, 0, 0, 0x00, 0x02, 0x58, 0x00};
+            std::copy(value, value + 8, r.data + at + 5);
+        }
+        at += 5u + len;
+    }
+}
+
 const ObjectRun kFaultRuns[] = {
     // LUN 1 refused: the sub-test ends after the second command.
     {.name = "RewindM2ScsiMorvale_lunRefused", .make = Make<RewindM2ScsiMorvale>, .steps = {{1, Verdict::Fail}},
@@ -171,6 +197,12 @@ const ObjectRun kFaultRuns[] = {
     {.name = "RewindM2SataMorvale_immediateHeld", .make = Make<RewindM2SataMorvale>, .steps = {{6, Verdict::Fail}},
      .profile = kSata, .answer = DelayedOn({0x01, 0x01}, 1300),
      .expectLines = {" - Drive did not reply immediately, 1 second(s)", " - Failed validation of immediate bit test"}},
+    // A drive that finishes the plain REWIND, from the end of 327 MB, within 1.2 s.
+    {.name = "RewindM2SataMorvale_plainQuick", .make = Make<RewindM2SataMorvale>, .steps = {{6, Verdict::Fail}},
+     .profile = kSata, .tweak = [](sim::Profile& p) { p.timing.rewindBase = std::chrono::seconds(1); },
+     .expectLines = {" - Verify immediate bit reset performs properly", " - Issue cmd with immediate bit reset",
+                     " - Drive replied immediately, within 1 second(s)", " - Failed validation of immediate bit test"},
+     .absentLines = {" - Drive did not reply immediately, 1 second(s)"}},
     // The first echo buffer read after the reset answered GOOD.
     {.name = "ReadbufM2ScsiMorvale_echoAfterReset", .make = Make<ReadbufM2ScsiMorvale>, .steps = {{12, Verdict::Fail}},
      .answer = FirstEchoReadAfterResetGood,
@@ -185,6 +217,11 @@ const ObjectRun kFaultRuns[] = {
      }),
      .expectLines = {" - Verify sense data reported at logical EOT", " - Failed validation of SC = 0x00", " - SC found to be = 0x0D",
                      " - Failed write tape with 128K block data test"}},
+    // A degaussed cartridge whose remaining capacity is exactly 0x25800: it must be above it.
+    {.name = "MiscM2SataMorvale_remainingCapacity", .make = Make<MiscM2SataMorvale>, .steps = {{110, Verdict::Fail}},
+     .profile = kSata, .answer = PatchedReply({0xCC}, remainingCapacity25800),
+     .expectLines = {" - Attribute ID 0x0000 has incorrect value ", " - Orig. value: 0x00025800 < 0x00025800",
+                     "Original Device Attributes", " - Failed validation device attribute test"}},
     // PERSISTENT RESERVE IN accepted over the SATA bridge.
     {.name = "MiscM2SataMorvale_5eAccepted", .make = Make<MiscM2SataMorvale>, .steps = {{170, Verdict::Fail}},
      .profile = kSata, .answer = AcceptedUnseen({0x5E}),
