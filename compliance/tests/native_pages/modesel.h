@@ -25,7 +25,8 @@
 constexpr int kTapeAlertEntries = 65;
 extern std::array<ui8, kTapeAlertEntries> g_tapeAlertSupported;
 
-class ModeselVrk2Morvale : public NativeTest {
+// The mode parameter data checks are members (generation-2 density codes).
+class ModeselVrk2Morvale : public NativeTest, public modedata::Members<ModeselVrk2Morvale> {
 public:
     ModeselVrk2Morvale() : ModeselVrk2Morvale(0) {}
     explicit ModeselVrk2Morvale(ui8 lunBits)
@@ -34,18 +35,6 @@ public:
     i16 RunSubTests(ui16* index) override;
     CString PrintHeader() override { return NativeHeader("modeselVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "modeselVrk2Morvale.val"; }
-
-    // The mode parameter data checks (generation-2 density codes).
-    ui16 CheckReadBufferByte(ui8 expected, ui16 offset) { return modedata::CheckReadBufferByte(expected, offset); }
-    ui16 ValidateModeDataHeader6(ui8 length, int descriptor) {
-        return modedata::ValidateModeDataHeader6(utils, length, descriptor);
-    }
-    ui16 ValidateModeDataHeader10(ui16 length, int descriptor) {
-        return modedata::ValidateModeDataHeader10(utils, length, descriptor);
-    }
-    ui16 ValidateBlockDescriptor(int header10) {
-        return modedata::ValidateBlockDescriptor(utils, header10, modedata::Densities::Gen2);
-    }
 
     // Sub-tests in slot order (= run order).
     virtual i16 ProperLun6(ui16 n);            // 1

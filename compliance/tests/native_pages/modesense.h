@@ -31,9 +31,30 @@ ui16 ValidateModeDataHeader10(utilities* utils, ui16 length, int descriptor);
 // The block descriptor after the 8-byte header (header10 non-zero) or the 4-byte one.
 ui16 ValidateBlockDescriptor(utilities* utils, int header10, Densities densities);
 
+// The checks as members of a test class T (generation-2 density codes), which both the MODE SENSE
+// and the MODE SELECT families take in: the failure path uses the test's utils.
+template <class T>
+class Members {
+public:
+    ui16 CheckReadBufferByte(ui8 expected, ui16 offset) { return modedata::CheckReadBufferByte(expected, offset); }
+    ui16 ValidateModeDataHeader6(ui8 length, int descriptor) {
+        return modedata::ValidateModeDataHeader6(self().utils, length, descriptor);
+    }
+    ui16 ValidateModeDataHeader10(ui16 length, int descriptor) {
+        return modedata::ValidateModeDataHeader10(self().utils, length, descriptor);
+    }
+    ui16 ValidateBlockDescriptor(int header10) {
+        return modedata::ValidateBlockDescriptor(self().utils, header10, Densities::Gen2);
+    }
+
+private:
+    T& self() { return static_cast<T&>(*this); }
+};
+
 }  // namespace modedata
 
-class ModesenseVrk2Morvale : public NativeTest {
+// The mode parameter data checks are members (generation-2 density codes).
+class ModesenseVrk2Morvale : public NativeTest, public modedata::Members<ModesenseVrk2Morvale> {
 public:
     ModesenseVrk2Morvale() : ModesenseVrk2Morvale(0) {}
     explicit ModesenseVrk2Morvale(ui8 lunBits)
@@ -42,18 +63,6 @@ public:
     i16 RunSubTests(ui16* index) override;
     CString PrintHeader() override { return NativeHeader("modesenseVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "modesenseVrk2Morvale.val"; }
-
-    // The mode parameter data checks (generation-2 density codes).
-    ui16 CheckReadBufferByte(ui8 expected, ui16 offset) { return modedata::CheckReadBufferByte(expected, offset); }
-    ui16 ValidateModeDataHeader6(ui8 length, int descriptor) {
-        return modedata::ValidateModeDataHeader6(utils, length, descriptor);
-    }
-    ui16 ValidateModeDataHeader10(ui16 length, int descriptor) {
-        return modedata::ValidateModeDataHeader10(utils, length, descriptor);
-    }
-    ui16 ValidateBlockDescriptor(int header10) {
-        return modedata::ValidateBlockDescriptor(utils, header10, modedata::Densities::Gen2);
-    }
 
     // Sub-tests in slot order (= run order).
     virtual i16 ProperLun6(ui16 n);            // 1
