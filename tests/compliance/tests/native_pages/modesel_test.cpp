@@ -1,6 +1,6 @@
 // MODE SELECT: every object run of both generations, the faults its sub-tests catch, the all-pages
-// list that a short reply must not complete, and the vendor text record that keeps the drive's own
-// product identification.
+// list that a short reply must not complete, the vendor text record that keeps the drive's own
+// product identification, and the compression pattern that carries nothing of an earlier buffer.
 #include <string>
 #include <vector>
 
@@ -161,6 +161,30 @@ TEST_F(ModeselMends, TheEepromRecordKeepsTheDrivesProductIdentification) {
     std::string record;
     drive()->withCore([&record](sim::DriveCore& c) { record = sim::vendorSetting(c, "ProductID").value_or(""); });
     EXPECT_EQ("VRK-M3X", record) << "the record was taken";
+}
+
+// The compression checks write the counting pattern over a cleared buffer, so the block the ratio
+// is measured on holds nothing of what an earlier test left in "W": each group of four bytes is the
+// counter and then the counter again (as the tester's word fill writes it) or two zero bytes (as a
+// fill that leaves them would find them).
+TEST_F(ModeselMends, TheCompressionPatternCarriesNothingOfAnEarlierBuffer) {
+    const ObjectRun row{.name = "compressionOverAFilledBuffer", .make = Make<ModeselVrk3Morvale>,
+                        .steps = {{24, Verdict::Pass}}};
+    start(row);
+    setfill_buf("W");
+    ASSERT_EQ(0, fill_const(0xA5, 0, 0x20000));
+    EXPECT_EQ(Verdict::Pass, runIndex(row, 24).verdict);
+    // The page list of the steps after the last check covers the first 32 bytes.
+    int wrong = 0;
+    for (ui32 at = 32; at < 0x10000; at += 4) {
+        const ui8 high = static_cast<ui8>(at / 4 >> 8), low = static_cast<ui8>(at / 4);
+        const bool counter = get_byte("W", at) == high && get_byte("W", at + 1) == low;
+        const bool second = (get_byte("W", at + 2) == high && get_byte("W", at + 3) == low) ||
+                            (get_byte("W", at + 2) == 0 && get_byte("W", at + 3) == 0);
+        wrong += !(counter && second);
+    }
+    EXPECT_EQ(0, wrong) << "groups of four bytes that are not the pattern";
+    EXPECT_EQ(0xA5, get_byte("W", 0x10000)) << "the pattern covers its 65,536 bytes alone";
 }
 
 }  // namespace
