@@ -7,6 +7,7 @@
 #include "zedaz/CommonZedaz/TestFixedWriteRead.h"
 #include "zedaz/CommonZedaz/TestResidual.h"
 #include "zedaz/CommonZedaz/TestSiliTest.h"
+#include "zedaz/CommonZedaz/TestTrackTurn.h"
 #include "zedaz/CommonZedaz/TestVariableWriteRead.h"
 
 ModuleChainEntry ModuleChain[ModuleChainLength] = {
@@ -26,5 +27,5 @@ ModuleChainEntry ModuleChain[ModuleChainLength] = {
     {"TestResidual", &MakeChainModule<TestResidual>},
     {"TestSiliTest", &MakeChainModule<TestSiliTest>},
     {"TestComTest", &MakeChainModule<TestComTest>},
-    {"TestTrackTurn", nullptr},
+    {"TestTrackTurn", &MakeChainModule<TestTrackTurn>},
 };
