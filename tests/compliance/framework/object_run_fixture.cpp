@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/main_window.h"
+#include "shell/os_version.h"
 
 namespace vrktest {
 
