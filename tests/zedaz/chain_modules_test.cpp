@@ -1,0 +1,137 @@
+// The locate, identification, tape-command, reserved-field, erase, maintenance-in, log and
+// odd-transfer modules in whole HarnessMain runs at virtual drives: every subtest of each module
+// passes on an HVRK600 over parallel SCSI and on a VRK-P3, the interface-dependent ones over SAS and
+// Fibre Channel too, and the order of the chain's steps.
+#include <gtest/gtest.h>
+
+#include "tests/zedaz/chain_modules_fixture.h"
+#include "tests/zedaz/harness_fixture.h"
+#include "zedaz/CommonVal/Dump.h"
+#include "zedaz/TestRunner.h"
+
+namespace vrktest {
+namespace {
+
+class ChainModules : public ChainModuleFixture {
+protected:
+    // A suite of one module, run to its summary: exit 0 and every enabled subtest's PASS line.
+    void expectPasses(const std::string& profile, const Module& m, uint64_t capacity = uint64_t(64) << 20) {
+        SCOPED_TRACE(profile + " " + m.name);
+        EXPECT_EQ(0, runSuite(profile, suite({m}), capacity)) << standardLog();
+        const std::string log = standardLog();
+        for (int i : m.enabled) {
+            const std::string line =
+                "  SUBTEST " + std::to_string(i) + ": PASS-- KX " + m.name + " " + std::to_string(i) + "\r\n";
+            EXPECT_NE(std::string::npos, log.find(line)) << line << log;
+        }
+        EXPECT_EQ(std::string::npos, log.find("FAIL--")) << log;
+        EXPECT_NE(std::string::npos, log.find("         Total Test Errors: 0\r\n")) << log;
+    }
+    // Blocks of data on the cartridge, as an earlier writer left them.
+    void prefill(uint32_t blocks, uint32_t size) {
+        drive_->withCore([&](sim::DriveCore& core) {
+            std::vector<uint8_t> data(size, 0x5A);
+            for (uint32_t i = 0; i < blocks; ++i) core.cartridge->partition(0).appendBlock(data.data(), size, size, *core.store);
+            return 0;
+        });
+    }
+};
+
+const std::string LocateParameters =
+    "[Zedaz LocateRead Test Parameters]\r\nLocateReadSeed=7\r\nLocateReadNumberOfLocates=25\r\n"
+    "LocateReadLocatesPerRewind=10\r\nLocateReadPercentageOfLocatesThatRead=0.5\r\n";
+const std::string OddParameters =
+    "[Zedaz OddTest Test Parameters]\r\nOddTestPassCount=1\r\nOddTestWritePasses=2\r\nOddTestFactor=4\r\n"
+    "[Zedaz OddTest Variable Test Parameters]\r\nOddTestVariablePassCount=1\r\n";
+
+TEST_F(ChainModules, LocateReadLocatesAndReadsAcrossTheTape) {
+    for (const char* profile : {"HVRK600", "VRK-P3"}) {
+        TearDown();
+        SetUp();
+        connect(profile);
+        prefill(400, 4096);
+        tmp().write("suite.ini", suite({{"LocateRead", 1, {1}, LocateParameters}}));
+        EXPECT_EQ(0, runHarnessWith({"C:\\suite.ini"})) << standardLog();
+        const std::string log = standardLog();
+        EXPECT_NE(std::string::npos, log.find("  SUBTEST 1: PASS-- KX LocateRead 1\r\n")) << log;
+        EXPECT_NE(std::string::npos, log.find("    Test seed: 7\r\n"));
+        EXPECT_NE(std::string::npos, log.find("    Number of Locates: 25\r\n"));
+        EXPECT_NE(std::string::npos, log.find("    Percentage of Locates that actually read: 0.5\r\n"));
+        EXPECT_EQ(1, screenLog().count("    EOD Object = 0x190"));
+        EXPECT_EQ(25u, countOpcode("2B"));
+        EXPECT_EQ(25, screenLog().count("      this time: "));
+        EXPECT_EQ(2, screenLog().count("********** Rewinding **********"));
+        EXPECT_GT(countOpcode("08"), 0u);
+    }
+}
+
+TEST_F(ChainModules, ImmediatePassesOnEachInterface) {
+    expectPasses("HVRK600", {"Immediate", 4, {1, 2, 3, 4}});
+    for (const char* profile : {"HVRK600/Morvale/SAS", "HVRK600/Morvale/FC"}) {
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"Immediate", 4, {3, 4}});
+    }
+    TearDown();
+    SetUp();
+    expectPasses("VRK-P3", {"Immediate", 4, {1, 2, 3, 4}});
+    // The echo buffer: every count from 4 to 251, written and read back.
+    EXPECT_EQ(248u, countOpcode("3B"));
+}
+
+TEST_F(ChainModules, TapeCmdsWritesReadsAndVerifiesEveryBlockSize) {
+    drive_.reset();
+    expectPasses("HVRK600", {"TapeCmds", 2, {1, 2}, "[Zedaz TapeCmds Test Parameters]\r\nTapeCmdsWriteReadBlockIds=T\r\n"},
+                 uint64_t(3) << 30);
+    EXPECT_EQ(65788u, countOpcode("0A"));
+    EXPECT_EQ(65788u, countOpcode("08"));
+    EXPECT_EQ(65788u, countOpcode("13"));
+    EXPECT_NE(std::string::npos, screen().find("    Vr Pass: Blk_Num = 00065788: Blk_Siz = 0x00010100"));
+}
+
+TEST_F(ChainModules, TheComplianceModulesPass) {
+    std::vector<int> all39;
+    for (int i = 1; i <= 39; ++i) all39.push_back(i);
+    for (const char* profile : {"HVRK600", "VRK-P3"}) {
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"ComplianceResCdb", 39, all39});
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"ComplianceErase", 5, {1, 2, 3, 4, 5}});
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"ComplianceMaintIn", 4, {1, 2, 3, 4}});
+    }
+    for (const char* profile : {"HVRK600/Morvale/SAS", "HVRK600/Morvale/FC"}) {
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"ComplianceMaintIn", 4, {2}});
+    }
+}
+
+TEST_F(ChainModules, TheLogModulesPass) {
+    expectPasses("HVRK600", {"LogSelect", 4, {1, 2, 3, 4}});
+    TearDown();
+    SetUp();
+    expectPasses("HVRK600", {"LogSense", 8, {1, 2, 3, 4, 5, 6, 7, 8}});
+    TearDown();
+    SetUp();
+    expectPasses("VRK-P3", {"LogSelect", 4, {1, 2, 3, 4}});
+    TearDown();
+    SetUp();
+    // VRK-P3 answers the TapeAlert, error-event and wellness pages as its own compliance tests
+    // expect: subtests 7 and 8 are left off.
+    expectPasses("VRK-P3", {"LogSense", 8, {1, 2, 3, 4, 5, 6}});
+}
+
+TEST_F(ChainModules, OddTestPasses) {
+    for (const char* profile : {"HVRK600", "VRK-P3"}) {
+        TearDown();
+        SetUp();
+        expectPasses(profile, {"OddTest", 5, {1, 2, 3, 4, 5}, OddParameters}, uint64_t(1) << 30);
+    }
+}
+
+}  // namespace
+}  // namespace vrktest
