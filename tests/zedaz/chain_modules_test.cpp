@@ -4,6 +4,8 @@
 // Fibre Channel too, and the order of the chain's steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/zedaz/chain_modules_fixture.h"
 #include "tests/zedaz/harness_fixture.h"
 #include "zedaz/CommonVal/Dump.h"
@@ -76,7 +78,8 @@ TEST_F(ChainModules, ImmediatePassesOnEachInterface) {
     SetUp();
     expectPasses("VRK-P3", {"Immediate", 4, {1, 2, 3, 4}});
     // The echo buffer: every count from 4 to 251, written and read back.
-    EXPECT_EQ(248u, countOpcode("3B"));
+    const auto all = cdbs();
+    EXPECT_EQ(248, std::count_if(all.begin(), all.end(), [](const std::string& c) { return c.rfind("3B 0A", 0) == 0; }));
 }
 
 TEST_F(ChainModules, TapeCmdsWritesReadsAndVerifiesEveryBlockSize) {
@@ -126,11 +129,12 @@ TEST_F(ChainModules, TheLogModulesPass) {
 }
 
 TEST_F(ChainModules, OddTestPasses) {
-    for (const char* profile : {"HVRK600", "VRK-P3"}) {
-        TearDown();
-        SetUp();
-        expectPasses(profile, {"OddTest", 5, {1, 2, 3, 4, 5}, OddParameters}, uint64_t(1) << 30);
-    }
+    expectPasses("VRK-P3", {"OddTest", 5, {1, 2, 3, 4, 5}, OddParameters}, uint64_t(1) << 30);
+    // The variable passes step through odd lengths, which the HVRK drives refuse (their blocks are
+    // multiples of 2 bytes): subtests 1 and 5 on an HVRK600.
+    TearDown();
+    SetUp();
+    expectPasses("HVRK600", {"OddTest", 5, {1, 5}, OddParameters}, uint64_t(1) << 30);
 }
 
 }  // namespace

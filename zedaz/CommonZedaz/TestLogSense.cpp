@@ -24,6 +24,8 @@ void logLine(const char* format, const Args&... args) {
     LogStandard(line);
 }
 
+constexpr WORD TapeAlertAllocation = 4 + 64 * 5;
+
 WORD word(DWORD at) { return static_cast<WORD>(get_byte("R", at) << 8 | get_byte("R", at + 1)); }
 DWORD received() { return CdbIssuer().BytesRead(); }
 
@@ -205,7 +207,10 @@ bool TestLogSense::TapeAlertPage() {
     ScsiCommands commands;
     if (!tester.LoopUntilGoodStatus(false, 0)) return false;
     dmarst("R");
-    if (!commands.LogSenseGood(0, 0x2E, 0, 0, 0, 0, 0x01, 0x40, 0)) return tester.ReportFailure(Source, __LINE__, true);
+    // The whole page: its header and 64 flags of 5 bytes (an allocation of 0x140 would leave the
+    // last flag's four bytes unread, and the check would judge whatever the buffer held there).
+    if (!commands.LogSenseGood(0, 0x2E, 0, 0, 0, 0, TapeAlertAllocation >> 8, TapeAlertAllocation & 0xFF, 0))
+        return tester.ReportFailure(Source, __LINE__, true);
     if (!CheckBytes(tester, Source, {{0, 0x2E}, {1, 0x00}, {2, 0x01}, {3, 0x40}}, 64)) return false;
     auto flagFailed = [&](int flag, LONG line) {
         logLine("Tape Alert Page Validation Failed, Flag = %d\r\n", flag);
