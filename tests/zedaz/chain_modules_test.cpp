@@ -83,13 +83,25 @@ TEST_F(ChainModules, ImmediatePassesOnEachInterface) {
 }
 
 TEST_F(ChainModules, TapeCmdsWritesReadsAndVerifiesEveryBlockSize) {
-    drive_.reset();
-    expectPasses("HVRK600", {"TapeCmds", 2, {1, 2}, "[Zedaz TapeCmds Test Parameters]\r\nTapeCmdsWriteReadBlockIds=T\r\n"},
-                 uint64_t(3) << 30);
+    const std::string blockIds = "[Zedaz TapeCmds Test Parameters]\r\nTapeCmdsWriteReadBlockIds=T\r\n";
+    expectPasses("VRK-P3", {"TapeCmds", 2, {1, 2}, blockIds}, uint64_t(3) << 30);
     EXPECT_EQ(65788u, countOpcode("0A"));
     EXPECT_EQ(65788u, countOpcode("08"));
     EXPECT_EQ(65788u, countOpcode("13"));
-    EXPECT_NE(std::string::npos, screen().find("    Vr Pass: Blk_Num = 00065788: Blk_Siz = 0x00010100"));
+    // The last progress line of the write, the read and the verify pass.
+    EXPECT_EQ(3, screenLog().count("Blk_Num = 00065788: "));
+    EXPECT_GE(screenLog().count("    Vr Pass: "), 7);
+}
+
+TEST_F(ChainModules, TapeCmdsStepsByFourOverSasWhenTheIniFileSaysSo) {
+    // The HVRK drives take even lengths only: over SAS the harness's multiple-of-4 sizes serve them.
+    const std::string ini =
+        suite({{"TapeCmds", 2, {1, 2}, "[Zedaz TapeCmds Test Parameters]\r\nTapeCmdsWriteReadBlockIds=T\r\n"}},
+              "SasVarWriteBlockSizeOnlyMultiple4=T\r\n");
+    EXPECT_EQ(0, runSuite("HVRK600/Morvale/SAS", ini, uint64_t(1) << 30)) << standardLog();
+    EXPECT_NE(std::string::npos, standardLog().find("  SUBTEST 2: PASS-- KX TapeCmds 2\r\n"));
+    EXPECT_EQ(16447u, countOpcode("0A"));
+    EXPECT_EQ(16447u, countOpcode("13"));
 }
 
 TEST_F(ChainModules, TheComplianceModulesPass) {

@@ -79,6 +79,12 @@ bool TestImmediate::EchoBuffer() {
             return tester.ReportFailure(Source, __LINE__, true);
         }
         if (!commands.CheckBytesRead(count, block)) return false;
+        // The tester compares READ(6) data only: the echo is compared with what was written here.
+        if (compwr(0, count) != 0) {
+            ScsiCommands::ShowDataCompareError(count);
+            logLine("Read Buffer Failed, Block Num: %ld, Byte Count:%ld\r\n", block, count);
+            return tester.ReportFailure(Source, __LINE__, true);
+        }
     }
     return true;
 }
