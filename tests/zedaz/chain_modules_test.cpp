@@ -151,3 +151,29 @@ TEST_F(ChainModules, OddTestPasses) {
 
 }  // namespace
 }  // namespace vrktest
+
+namespace vrktest {
+namespace {
+
+TEST_F(ChainModules, TheSampleSuitePassesEveryEnabledSubtestOnAnHvrk600) {
+    // The adapter of an ordinary machine (1 MiB), as the sample suite expects.
+    adapterSpec_ = {};
+    connect("HVRK600");
+    EXPECT_EQ(0, runHarnessWith({sourceRoot() + "/data/HVRK/Sample.ini"})) << standardLog();
+    const std::string log = standardLog();
+    EXPECT_EQ(std::string::npos, log.find("FAIL--")) << log;
+    for (const char* piece : {"  SUBTEST 1: PASS-- KX Random locates and reads\r\n",
+                              "  SUBTEST 1: PASS-- KX Echo buffer write and read\r\n",
+                              "  SUBTEST 4: PASS-- KX Device identification page\r\n",
+                              "  SUBTEST 39: PASS-- KX WRITE FILEMARKS(6)\r\n", "  SUBTEST 1: PASS-- KX Long erase\r\n",
+                              "  SUBTEST 2: PASS-- KX Supported task management functions\r\n",
+                              "  SUBTEST 2: PASS-- KX Rejected parameter lists\r\n",
+                              "  SUBTEST 8: PASS-- KX Error-event and wellness pages\r\n",
+                              "  SUBTEST 5: PASS-- KX Basic fixed blocks\r\n", "         Total Test Errors: 0\r\n"})
+        EXPECT_NE(std::string::npos, log.find(piece)) << piece << "\n" << log;
+    // No dump was taken: WriteDumpSubtest1 is off.
+    EXPECT_TRUE(filesEnding(".dmz").empty());
+}
+
+}  // namespace
+}  // namespace vrktest
