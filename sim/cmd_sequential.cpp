@@ -2,16 +2,23 @@
 // SPACE(6), VERIFY(6), ERASE(6), LOAD UNLOAD, PREVENT ALLOW MEDIUM REMOVAL, LOCATE(10),
 // READ POSITION and REWIND.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "sim/command.h"
+#include "sim/mode_pages.h"
 
 namespace sim {
 
 namespace {
 
 Sense dataProtect(const Command& cmd) { return Sense::fixed(key::kDataProtect, cmd.profile().writeProtected); }
+
+// A cartridge in a format the drive reads but does not write.
+bool readOnlyFormat(Command& cmd) { return cmd.profile().readsOnly(cmd.core().cartridge->density()); }
+Sense incompatibleFormat() { return Sense::fixed(key::kDataProtect, asc::kCannotWriteFormat); }
 
 Sense blankCheck(DriveCore& core) {
     return Sense::fixed(key::kBlankCheck, asc::kEndOfData).eom(core.eodPastEarlyWarning());
@@ -162,6 +169,7 @@ void write6(Command& cmd) {
         if (n > prof.limits.maximum || n < prof.limits.minimum || n % unit != 0) return cmd.invalidField(2, 7);
     }
     if (core.cartridge->writeProtected()) return cmd.check(dataProtect(cmd));
+    if (readOnlyFormat(cmd)) return cmd.check(incompatibleFormat());
     Partition& p = *core.part();
     if (core.cartridge->worm() && core.pos < p.size())
         return cmd.check(Sense::fixed(key::kDataProtect, asc::kWormOverwriteAttempted));
@@ -217,6 +225,7 @@ void writeFilemarks(Command& cmd) {
         return cmd.good();
     }
     if (core.cartridge->writeProtected()) return cmd.check(dataProtect(cmd));
+    if (readOnlyFormat(cmd)) return cmd.check(incompatibleFormat());
     Partition& p = *core.part();
     if (core.cartridge->worm() && core.pos < p.size())
         return cmd.check(Sense::fixed(key::kDataProtect, asc::kWormOverwriteAttempted));
@@ -571,6 +580,14 @@ void registerSequentialCommands(Dispatch& d) {
     // The same REWIND under another opcode, for profiles that take 0x0B as REWIND.
     d.addNamed("REWIND", CommandSpec{"REWIND", 6, ReservedBits{}.byte(1, 0x1E).bytes(2, 4), kMedia | kFlushesBuffer,
                                      rewind});
+    // The extra stripes of the vendor setting "EnvExtension" stretch the envelopes written after it.
+    d.onAttach([](DriveCore& core) {
+        onVendorSetting(core, [](DriveCore& c, const std::string& name, const std::string& value) {
+            std::string n;
+            for (unsigned char ch : name) n.push_back(static_cast<char>(std::tolower(ch)));
+            if (n == "envextension") c.envelopeExtension = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        });
+    });
 }
 
 }  // namespace sim

@@ -55,7 +55,7 @@ enum class LoadState : uint8_t {
     Loading,    // threading and calibrating: NOT READY 04/01 until readyAt
     Ready,      // data cartridge ready
     Held,       // unloaded with HOLD, still in the drive: counts as not present until LOAD
-    Cleaning,   // cleaning cartridge accepted: NOT READY 30/03
+    Cleaning,   // cleaning cartridge accepted: NOT READY 30/03 until it is ejected at ejectAt
     Rejecting,  // unusable cartridge: NOT READY 30/00 until it is ejected at ejectAt
 };
 
@@ -138,6 +138,8 @@ public:
     bool readyQuiet = false;                // nobody gets 6/28/00 when the medium is ready (power cycle)
 
     ModeSettings mode;
+    // Extra stripes per envelope (the vendor setting "EnvExtension"); see MediumDefaults.
+    uint32_t envelopeExtension = 0;
     LogCounters counters;
     UnitAttentions attentions;
     std::optional<Sense> deferredError;   // reported with the next command

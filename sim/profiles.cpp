@@ -4,7 +4,11 @@
 //   - additional sense length 0x16 for every drive but VRK-P3 (0x18, 32 bytes);
 //   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
-//     profiles carry the track and the others do not;
+//     profiles carry the track and the others do not. Their tracks are 80 MiB long (a good drive's
+//     hold far more than the 320 envelopes the track-turn test backs up from a track's end, plus
+//     what its buffer holds back from the medium), and an
+//     envelope of 40 stripes is stretched by the extra stripes of "EnvExtension", so that one that
+//     no longer fits ends on the next track;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
 //     VQ personality reports 6/28/00 after it when a cartridge is loaded;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
@@ -21,7 +25,10 @@
 //     personality, where it locks the front panel only;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
-//   - compressed data takes at least 1/64 of its length on tape, however well it packs.
+//   - compressed data takes at least 1/64 of its length on tape, however well it packs;
+//   - the generation-3 drives refuse a cloth cleaning cartridge (the generation-1 and 2 drives
+//     clean with either); VRK-M2 refuses to write the VRK1 and TQ-160 formats and VRK TQ160 the
+//     VRK1 format (7/30/05), and neither selects another density for such a cartridge.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -99,6 +106,11 @@ Profile fromRow(const ProductRow& r) {
     p.quirks.immediateFilemarksFlush = r.generation == 2;
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
+    p.refusesClothCleaning = r.generation >= 3;
+    // VRK-M2 reads the older VRK1 and TQ-160 formats and writes its own only; VRK TQ160 reads VRK1
+    // and writes TQ-160 (the formats its REPORT DENSITY SUPPORT lists without WRTOK).
+    if (p.identity.product == "VRK-M2") p.readOnlyDensities = {0x40, 0x50};
+    if (p.identity.product == "VRK TQ160") p.readOnlyDensities = {0x40};
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;
@@ -184,6 +196,8 @@ void applyPersonality(Profile& p, Personality per) {
     switch (per) {
         case Personality::Krt:
             p.sense.length = 44;
+            p.medium.trackBytes = uint64_t(80) << 20;
+            p.medium.stripesPerEnvelope = 40;
             p.defaultWriteDelay = 0x012C;
             p.preventStopsUnload = false;
             break;

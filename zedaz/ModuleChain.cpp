@@ -16,6 +16,7 @@
 #include "zedaz/CommonZedaz/TestResidual.h"
 #include "zedaz/CommonZedaz/TestSiliTest.h"
 #include "zedaz/CommonZedaz/TestTapeCmds.h"
+#include "zedaz/CommonZedaz/TestTrackTurn.h"
 #include "zedaz/CommonZedaz/TestVariableWriteRead.h"
 #include "zedaz/CommonZedaz/TestWriteDump.h"
 
@@ -36,5 +37,5 @@ ModuleChainEntry ModuleChain[ModuleChainLength] = {
     {"TestResidual", &MakeChainModule<TestResidual>},
     {"TestSiliTest", &MakeChainModule<TestSiliTest>},
     {"TestComTest", &MakeChainModule<TestComTest>},
-    {"TestTrackTurn", nullptr},
+    {"TestTrackTurn", &MakeChainModule<TestTrackTurn>},
 };

@@ -111,6 +111,17 @@ TEST_F(CodeDownload, AnImageThatIsAWholeNumberOfPiecesEndsWithoutAZeroLengthComm
               writeBuffers());
 }
 
+TEST_F(CodeDownload, AnImageShorterThanAPieceGoesWithoutThePaddingOfItsFile) {
+    start("VRK-M2");
+    auto bytes = image("VRK-M2", 5000);
+    bytes.resize(8192, 0);
+    useFile(bytes);
+    TestCodeDownload module(tester);
+    ASSERT_TRUE(module.DownloadCode(false));
+    EXPECT_EQ((std::vector<std::string>{wb(5, 0, 5000)}), writeBuffers());
+    EXPECT_EQ("V999", revision());
+}
+
 TEST_F(CodeDownload, WithInformationUnitsThePiecesAre12252Bytes) {
     start("VRK-M2");
     useFile(image("VRK-M2", 30000));

@@ -660,20 +660,21 @@ TEST_F(SetUpLines, OnAVrkP3OverSasTheSetUpLogsTheTransportLunsAndBlockLimits) {
     EXPECT_EQ(0xFFFFFCu, DriveBlockLimits.maximum);
 }
 
-TEST_F(SetUpLines, OnAVrkM2TheRefusedPageMeansParallelAndTheShortReportLunsEndsTheSetUp) {
-    EXPECT_FALSE(setUp("VRK-M2"));
+TEST_F(SetUpLines, OnAVrkM2TheRefusedPageMeansParallelAndTheWholeLunListFollows) {
+    EXPECT_TRUE(setUp("VRK-M2"));
     EXPECT_EQ(1, TransportParallel);
     EXPECT_EQ(0, TransportSas);
     const std::string log = standardLog();
-    // No transport line for a refused page, and none of the LUN or block-limit lines after the refusal.
-    for (const char* l : {"Transport Layer", "Drive Supported LUNs", "Drive Min Block Size"})
-        EXPECT_EQ(std::string::npos, log.find(l)) << l;
+    // No transport line for a refused page; the LUN list, asked for with its header and one
+    // entry (16 bytes, the least the drive takes), and the block limits follow.
+    EXPECT_EQ(std::string::npos, log.find("Transport Layer"));
+    for (const char* l : {"Drive Supported LUNs: 0\r\n", "Drive Min Block Size"})
+        EXPECT_NE(std::string::npos, log.find(l)) << l;
     const std::string cdb = cdbLog();
     for (const std::string& l : {cdbLine("Mode Sense", "1A 08 18 00 0C 00", std::string(19, ' ') + "  2   2"),
-                                 cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 10 00 00", "   0   2"),
-                                 std::string("Expected status 0 did not match actual status 2\r\n")})
+                                 cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 10 00 00", "   0   0")})
         EXPECT_NE(std::string::npos, cdb.find(l)) << l << "\n" << cdb;
-    EXPECT_EQ(std::string::npos, cdb.find("Read Blk Lim")) << cdb;
+    EXPECT_NE(std::string::npos, cdb.find("Read Blk Lim")) << cdb;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "sim/vendor.h"
 #include "tests/zedaz/data_modules_fixture.h"
 #include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/CommonZedaz/TestFixedWriteRead.h"
@@ -89,6 +90,29 @@ TEST_F(VariableWriteRead, OddBlockSizesAreRefusedByDrivesOfEvenGranularity) {
     EXPECT_FALSE(m.Run());
     EXPECT_TRUE(logged("Write command failed\r\n"));
     EXPECT_TRUE(logged("    Actual Sense Data: SenseKey=0x5 ASC=0x24 and ASCQ=0x00\r\n"));
+}
+
+TEST_F(VariableWriteRead, AVrkP3GetsItsErrorInjectionThroughTheConsole) {
+    start({}, ini("VariableWriteReadPassCount=1\r\nVariableWriteReadTotalBlockCount=20\r\n"
+                  "VariableWriteReadHeadClog=T\r\nVariableWriteReadInjectWrHoles=T\r\n"
+                  "VariableWriteReadForceErasureChance=5\r\nVariableWriteReadForcePartialChance=7\r\n"));
+    TestVariableWriteRead m(tester);
+    EXPECT_TRUE(m.Run()) << standardLog();
+    // The console lines the drive received (the access code lines aside).
+    std::vector<std::string> lines;
+    for (const auto& r : drive_->received())
+        if (r.cdb[0] == 0x3B && r.cdb[2] == 0xA8) {
+            const auto end = std::find(r.dataOut.begin(), r.dataOut.end(), uint8_t(0));
+            const std::string text(r.dataOut.begin(), end);
+            if (text.rfind("set ", 0) == 0 || text.rfind("headclog", 0) == 0) lines.push_back(text);
+        }
+    EXPECT_EQ((std::vector<std::string>{"headclog enable", "set InjectWrHoles 1\r\n", "set InjectRdHoles 0\r\n",
+                                        "set ForceErasureChance 5\r\n", "set ForcePartialChance 7\r\n"}),
+              lines);
+    for (const char* line : {"    HeadClog Enable\r\n", "    InjectWrHoles=1\r\n", "    InjectRdHoles=0\r\n",
+                             "    ForceErasureChance=5\r\n", "    ForcePartialChance=7\r\n"})
+        EXPECT_TRUE(logged(line)) << line;
+    EXPECT_EQ(5, drive_->withCore([](sim::DriveCore& c) { return static_cast<int>(*sim::consoleParam(c, "ForceErasureChance")); }));
 }
 
 class FixedWriteRead : public DataModuleFixture {

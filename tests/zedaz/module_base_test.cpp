@@ -108,6 +108,8 @@ const Case Cases[] = {
      "Sample Test\r\n  Sub 1 - Write and read\r\n", 1, 0},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ModuleBase : public HarnessFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ModuleBase, RunsTheEnabledSubtestsAndWritesTheirResults) {

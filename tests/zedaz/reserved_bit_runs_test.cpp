@@ -38,6 +38,8 @@ const RunsCase RunsCases[] = {
     {"SeveralRuns", Bits{}.set(8, 15).set(17, 17).set(40, 63).set(96, 100), {{8, 8}, {17, 1}, {40, 24}, {96, 5}}},
 };
 
+void PrintTo(const RunsCase& c, std::ostream* os) { *os << c.name; }
+
 class ReservedRuns : public ::testing::TestWithParam<RunsCase> {};
 
 TEST_P(ReservedRuns, ListTheRunsOfConsecutiveSetBitsInOrder) {

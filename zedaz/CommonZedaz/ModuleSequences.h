@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/win32/types.h"
+#include "zedaz/LogFile.h"
 
 // The progress intervals of the passes (blocks between two progress lines); each module sets its
 // own before its first pass and it stays for the rest of the run.
@@ -45,3 +46,18 @@ void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, c
 // adapter's maximum transfer reports itself and skips (true: skip, the subtest passes); a maximum
 // the loader lowered is logged with the key's name.
 bool SkipForAdapterLimits(DWORD minimum, DWORD maximum, DWORD maximumFromIni, const char* maximumKey);
+
+// A formatted line (300 bytes at most) to the standard log; and to the screen as well.
+template <class... Args>
+void ModuleLog(const char* format, const Args&... args) {
+    char line[300];
+    FormatText(line, sizeof line, format, args...);
+    LogStandard(line);
+}
+template <class... Args>
+void ModuleLogAndShow(const char* format, const Args&... args) {
+    char line[300];
+    FormatText(line, sizeof line, format, args...);
+    LogStandard(line);
+    PrintScreen("%s", line);
+}

@@ -138,7 +138,7 @@ bool TestCodeDownload::DownloadImage(DWORD size) {
     for (DWORD offset = 0; offset < size;) {
         dmarst("A");
         const DWORD request = size - offset < chunk ? size - offset : chunk;
-        const DWORD n = load_file(path, 0, request, offset);
+        DWORD n = load_file(path, 0, request, offset);
         if (n == 0) {
             FormatText(line, sizeof line, "\r\nloadbinbuf(%s, 0, %ld, %ld) Failed!\r\n", path, request, offset);
             logAndShow(line);
@@ -155,6 +155,8 @@ bool TestCodeDownload::DownloadImage(DWORD size) {
                 logAndShow(line);
                 return false;
             }
+            // Exactly the image goes to the drive: the file's padding after it stays home.
+            if (n > size) n = size;
         }
         first = false;
         const bool last = static_cast<uint64_t>(offset) + n >= size;

@@ -23,21 +23,6 @@ namespace {
 const char* const Source = "CommonZedaz\\TestComTest";
 const BYTE Partitions[6] = {0, 1, 7, 13, 19, 20};
 
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[300];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
-
-template <class... Args>
-void logAndShow(const char* format, const Args&... args) {
-    char line[300];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-    PrintScreen("%s", line);
-}
-
 // One line of a map file (the MSVC printf forms: "%lx" of a 32-bit value).
 template <class... Args>
 void mapLine(FILE* file, const char* format, const Args&... args) {
@@ -77,7 +62,7 @@ void EventRing::Dump() const {
     LogStandard("\r\n\r\n");
     CString when = crt::ctime(&started_);
     when.TrimRight("\n");
-    logLine("**RingBuffer Started on %s **\r\n", when.GetString());
+    ModuleLog("**RingBuffer Started on %s **\r\n", when.GetString());
     LogStandard("**Entry Times are elapsed since ringbuffer initialization**\r\n");
     LogStandard("****************Contents of Buffer Storage*****************\r\n\r\n");
     for (const Entry& e : entries_) {
@@ -165,7 +150,7 @@ bool TestComTest::cleanUp() {
     ScsiCommands commands;
     bool ok = true;
     if (ComTestForceDensity) {
-        logAndShow("    Forcing Density back to 0=automatic\r\n");
+        ModuleLogAndShow("    Forcing Density back to 0=automatic\r\n");
         if (!setDensity(0)) {
             tester.ReportError("WriteParametersToLog: Mode Select failed");
             ok = false;
@@ -199,20 +184,20 @@ bool TestComTest::RunSubtest1() {
         crt::srand(static_cast<unsigned>(crt::time(nullptr)));
         seed = static_cast<DWORD>(crt::rand());
     }
-    logLine("    Initial Random Seed: %ld\r\n", seed);
-    logLine("    Pass Count: %ld\r\n", ComTestPassCount == 0 ? -1 : static_cast<LONG>(ComTestPassCount));
+    ModuleLog("    Initial Random Seed: %ld\r\n", seed);
+    ModuleLog("    Pass Count: %ld\r\n", ComTestPassCount == 0 ? -1 : static_cast<LONG>(ComTestPassCount));
     DWORD limit = ComTestTotalBlockCount;
     if (limit == 0) {
         LogStandard("    Total Block Count: (0=EOM)\r\n");
         limit = 0xFFFFFFFF;
     } else {
-        logLine("    Total Block Count: %ld\r\n", limit);
+        ModuleLog("    Total Block Count: %ld\r\n", limit);
     }
     if (!WriteParametersToLog()) return false;
     if (SkipForAdapterLimits(ComTestMinBlockSize, ComTestMaxBlockSize, IniComTestMaxBlockSize, "ComTestMaxBlockSize"))
         return true;
     if (ComTestFixedWriteMaxBlksPerCmd != IniComTestFixedWriteMaxBlksPerCmd)
-        logAndShow("  *** HBA Limitation: ComTestFixedWriteMaxBlksPerCmd = %ld, was %ld\r\n", ComTestFixedWriteMaxBlksPerCmd,
+        ModuleLogAndShow("  *** HBA Limitation: ComTestFixedWriteMaxBlksPerCmd = %ld, was %ld\r\n", ComTestFixedWriteMaxBlksPerCmd,
                    IniComTestFixedWriteMaxBlksPerCmd);
     eventf("\tMin:0x%lx Max:0x%lx Granul:0x%lx\r\n", DriveBlockLimits.minimum, DriveBlockLimits.maximum,
            DriveBlockLimits.granularity);
@@ -221,7 +206,7 @@ bool TestComTest::RunSubtest1() {
     return ForEachTestPartition(Partitions, [&] {
         for (DWORD pass = 1; pass <= passes; ++pass) {
             SeedModuleRandom(seed);
-            logAndShow("    Current Pass: %ld Current Random Seed: %ld\r\n", pass, seed);
+            ModuleLogAndShow("    Current Pass: %ld Current Random Seed: %ld\r\n", pass, seed);
             if (!TestPass(limit)) {
                 cleanUp();
                 return false;
@@ -235,7 +220,7 @@ bool TestComTest::RunSubtest1() {
 
 bool TestComTest::Subtest2() {
     if (!IsVrkP3) {
-        logAndShow("*****Skipping- Not a Orbel drive!\r\n\r\n");
+        ModuleLogAndShow("*****Skipping- Not a Orbel drive!\r\n\r\n");
         return true;
     }
     const ErrorInjection on{ComTestHeadClog, ComTestInjectWrHoles, ComTestInjectRdHoles, ComTestForceErasureChance,
@@ -250,30 +235,30 @@ bool TestComTest::Subtest2() {
 bool TestComTest::WriteParametersToLog() {
     Tester& tester = *ModuleTester;
     tester.LogDataPattern();
-    logLine("    Min Block Size: %ld\r\n", ComTestMinBlockSize);
-    logLine("    Max Block Size: %ld\r\n", ComTestMaxBlockSize);
+    ModuleLog("    Min Block Size: %ld\r\n", ComTestMinBlockSize);
+    ModuleLog("    Max Block Size: %ld\r\n", ComTestMaxBlockSize);
     tester.LogDisconnectMode();
     LogStandard(ComTestVarBlockWriting ? "    Variable Writing=T\r\n" : "    Variable Writing=F\r\n");
     LogStandard(ComTestVarBlockReading ? "    Variable Reading=T\r\n" : "    Variable Reading=F\r\n");
     LogStandard(ComTestFixedBlockWriting ? "    Fixed Writing=T\r\n" : "    Fixed Writing=F\r\n");
     LogStandard(ComTestFixedBlockReading ? "    Fixed Reading=T\r\n" : "    Fixed Reading=F\r\n");
-    logLine("    Chance of WriteFM instead of Write: %lf\r\n", ChanceOf(ComTestChanceWriteFM));
-    logLine("    Maximum number of FMs written per command: 0x%lx\r\n", ComTestMaxFMsPerCmd);
-    logLine("    Chance of executing other command (Var): %lf\r\n", ChanceOf(ComTestChanceRandomVar));
-    logLine("    Chance of executing other command (Fixed): %lf\r\n", ChanceOf(ComTestChanceRandomFixed));
-    logLine("    Chance of checking position (Var): %lf\r\n", ChanceOf(ComTestChanceCheckPosDuringVar));
-    logLine("    Chance of checking position (Fixed): %lf\r\n", ChanceOf(ComTestChanceCheckPosDuringFixed));
-    logLine("    Chance of Verify instead of a Read: %lf\r\n", ChanceOf(ComTestChanceVerify));
-    logLine("    Chance of SILI bit being set during Read: %lf\r\n", ChanceOf(ComTestChanceSILI));
-    logLine("    Chance of the immediate bit being set: %lf\r\n", ChanceOf(ComTestChanceImmed));
-    logLine("    Max blocks to write before changing blk size: 0x%lx\r\n", ComTestFixedWriteMaxSameSize);
-    logLine("    Max blocks per command (Fixed): 0x%lx\r\n", ComTestFixedWriteMaxBlksPerCmd);
-    logLine("    Chance of repositioning (Var): %lf\r\n", ChanceOf(ComTestChanceReposition));
-    logLine("    Max blocks to back up during reposition: 0x%lx\r\n", ComTestMaxNumBlksToBackUp);
+    ModuleLog("    Chance of WriteFM instead of Write: %lf\r\n", ChanceOf(ComTestChanceWriteFM));
+    ModuleLog("    Maximum number of FMs written per command: 0x%lx\r\n", ComTestMaxFMsPerCmd);
+    ModuleLog("    Chance of executing other command (Var): %lf\r\n", ChanceOf(ComTestChanceRandomVar));
+    ModuleLog("    Chance of executing other command (Fixed): %lf\r\n", ChanceOf(ComTestChanceRandomFixed));
+    ModuleLog("    Chance of checking position (Var): %lf\r\n", ChanceOf(ComTestChanceCheckPosDuringVar));
+    ModuleLog("    Chance of checking position (Fixed): %lf\r\n", ChanceOf(ComTestChanceCheckPosDuringFixed));
+    ModuleLog("    Chance of Verify instead of a Read: %lf\r\n", ChanceOf(ComTestChanceVerify));
+    ModuleLog("    Chance of SILI bit being set during Read: %lf\r\n", ChanceOf(ComTestChanceSILI));
+    ModuleLog("    Chance of the immediate bit being set: %lf\r\n", ChanceOf(ComTestChanceImmed));
+    ModuleLog("    Max blocks to write before changing blk size: 0x%lx\r\n", ComTestFixedWriteMaxSameSize);
+    ModuleLog("    Max blocks per command (Fixed): 0x%lx\r\n", ComTestFixedWriteMaxBlksPerCmd);
+    ModuleLog("    Chance of repositioning (Var): %lf\r\n", ChanceOf(ComTestChanceReposition));
+    ModuleLog("    Max blocks to back up during reposition: 0x%lx\r\n", ComTestMaxNumBlksToBackUp);
     LogStandard(ComTestSpacing ? "    Spacing=T\r\n" : "    Spacing=F\r\n");
-    logLine("    Number of space commands in the Spacing pass: 0x%lx\r\n", ComTestSpaceCount);
+    ModuleLog("    Number of space commands in the Spacing pass: 0x%lx\r\n", ComTestSpaceCount);
     if (ComTestForceDensity) {
-        logLine("    Forcing Density to be: %ld\r\n\r\n", ComTestDensity);
+        ModuleLog("    Forcing Density to be: %ld\r\n\r\n", ComTestDensity);
         if (!setDensity(ComTestDensity)) {
             tester.ReportError("WriteParametersToLog: Mode Select failed");
             return false;
@@ -504,7 +489,7 @@ bool TestComTest::KeyboardCheck() {
 bool TestComTest::VarWritePass(DWORD limit) {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
-    logAndShow("      Variable Block Write Pass\r\n");
+    ModuleLogAndShow("      Variable Block Write Pass\r\n");
     const double randomVar = ChanceOf(ComTestChanceRandomVar);
     const double checkPos = ChanceOf(ComTestChanceCheckPosDuringVar);
     const double reposition = ChanceOf(ComTestChanceReposition);
@@ -595,7 +580,7 @@ bool TestComTest::VarWritePass(DWORD limit) {
     mapLine(map, "%lx %lx\n", EndOfDataKey, DWORD(1));
     crt::fclose(map);
     map = nullptr;
-    logAndShow("      End Variable Block Write Pass: Wrote 0x%lx blocks, %g MBs\r\n", blocks, kilobytes / 1024);
+    ModuleLogAndShow("      End Variable Block Write Pass: Wrote 0x%lx blocks, %g MBs\r\n", blocks, kilobytes / 1024);
     return true;
 }
 
@@ -640,7 +625,7 @@ bool TestComTest::Reposition(const PositionMapRing& ring) {
 bool TestComTest::FixedWritePass(DWORD limit) {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
-    logAndShow("      Fixed Block Write Pass\r\n");
+    ModuleLogAndShow("      Fixed Block Write Pass\r\n");
     const double immed = ChanceOf(ComTestChanceImmed);
     const double randomFixed = ChanceOf(ComTestChanceRandomFixed);
     const double checkPos = ChanceOf(ComTestChanceCheckPosDuringFixed);
@@ -746,7 +731,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
     mapLine(map, "%lx 1\n", EndOfDataKey);
     crt::fclose(map);
     map = nullptr;
-    logAndShow("      End Fixed Block Write Pass: Wrote 0x%lx blocks, %lf MBs\r\n", blocks, kilobytes / 1024);
+    ModuleLogAndShow("      End Fixed Block Write Pass: Wrote 0x%lx blocks, %lf MBs\r\n", blocks, kilobytes / 1024);
     return true;
 }
 

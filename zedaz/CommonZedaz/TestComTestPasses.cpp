@@ -9,6 +9,7 @@
 #include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/CommonZedaz/TestComTest.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
@@ -20,14 +21,6 @@ namespace {
 const char* const Source = "CommonZedaz\\TestComTest";
 
 ui8 byteOf(DWORD v, int shift) { return static_cast<ui8>(v >> shift); }
-
-template <class... Args>
-void logAndShow(const char* format, const Args&... args) {
-    char line[300];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-    PrintScreen("%s", line);
-}
 
 // A map file read forwards: the seed line, then one record per call; at the end of the file the
 // last record stays.
@@ -88,7 +81,7 @@ void TestComTest::SetSpaceExpectation(BYTE status, BYTE key, BYTE asc, BYTE ascq
 bool TestComTest::VarReadPass() {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
-    logAndShow("      Variable Block Read Pass\r\n");
+    ModuleLogAndShow("      Variable Block Read Pass\r\n");
     const double verify = ChanceOf(ComTestChanceVerify);
     const double sili = ChanceOf(ComTestChanceSILI);
     const double randomVar = ChanceOf(ComTestChanceRandomVar);
@@ -195,14 +188,14 @@ bool TestComTest::VarReadPass() {
         }
     }
     map.close();
-    logAndShow("      End Variable Block Read Pass: Read/Verified 0x%lx blocks\r\n", blocks);
+    ModuleLogAndShow("      End Variable Block Read Pass: Read/Verified 0x%lx blocks\r\n", blocks);
     return true;
 }
 
 bool TestComTest::FixedReadPass() {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
-    logAndShow("      Fixed Block Read Pass\r\n");
+    ModuleLogAndShow("      Fixed Block Read Pass\r\n");
     const double verify = ChanceOf(ComTestChanceVerify);
     const double checkPos = ChanceOf(ComTestChanceCheckPosDuringFixed);
     const double randomFixed = ChanceOf(ComTestChanceRandomFixed);
@@ -343,7 +336,7 @@ bool TestComTest::FixedReadPass() {
         if (Chance(checkPos) && !end && !RdPos(blocks)) return false;
     }
     map.close();
-    logAndShow("      End Fixed Block Read Pass: Read 0x%lx blocks, %lf MBs\r\n", blocks, kilobytes / 1024);
+    ModuleLogAndShow("      End Fixed Block Read Pass: Read 0x%lx blocks, %lf MBs\r\n", blocks, kilobytes / 1024);
     return true;
 }
 
@@ -382,7 +375,7 @@ bool TestComTest::buildMarkers(std::list<Marker>& markers, DWORD& objects, DWORD
 bool TestComTest::SpacingPass(DWORD count) {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
-    logAndShow("      Space Pass\r\n");
+    ModuleLogAndShow("      Space Pass\r\n");
     std::list<Marker> markers;
     DWORD objects = 0, n = 0;
     if (!buildMarkers(markers, objects, n)) return false;
@@ -592,6 +585,6 @@ bool TestComTest::SpacingPass(DWORD count) {
         c = g;
     }
     markers.clear();
-    logAndShow("      End Space Pass: Performed 0x%lx Space/Locate commands\r\n", count);
+    ModuleLogAndShow("      End Space Pass: Performed 0x%lx Space/Locate commands\r\n", count);
     return true;
 }

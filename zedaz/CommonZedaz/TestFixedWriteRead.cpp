@@ -18,12 +18,6 @@ const char* const Source = "CommonZedaz\\TestFixedWriteRead";
 const BYTE Partitions[6] = {0, 2, 8, 14, 20, 20};
 const DWORD SweepSizes[] = {512, 1024, 2048, 4096, 16384, 32768, 65536, 131072, 262144, 524288};
 
-void logLine(const char* format, DWORD value) {
-    char line[100];
-    FormatText(line, sizeof line, format, value);
-    LogStandard(line);
-}
-
 void showProgress(const char* label, DWORD pass, DWORD blocks, DWORD count, const char* ending) {
     PrintScreen("    %s = %08ld: Blk_Num = %08ld: Curr_Blks = 0x%08lx%s", label, pass, blocks, count, ending);
 }
@@ -98,7 +92,7 @@ bool TestFixedWriteRead::Body(bool noCompare) {
     if (!SetUpErrorInjection(injection, Source)) return false;
     FixedProgressInterval = TransportSas ? 10000 : 50000;
 
-    logLine("    Block size: %ld\r\n", blockSize_);
+    ModuleLog("    Block size: %ld\r\n", blockSize_);
     LogStandard(FixedWriteReadCompression ? "    Compression ON\r\n" : "    Compression OFF\r\n");
     tester.LogDisconnectModeFor(1);
     if (FixedWriteReadOnlyRead && FixedWriteReadOnlyWrite) {
@@ -113,11 +107,11 @@ bool TestFixedWriteRead::Body(bool noCompare) {
         LogStandard("    Total Block Count: (0=EOM)\r\n");
         limit_ = 0xFFFFFFFF;
     } else {
-        logLine("    Total Block Count: %ld\r\n", total);
+        ModuleLog("    Total Block Count: %ld\r\n", total);
     }
-    logLine("    Min Block Count: %ld\r\n", minimum_);
-    logLine("    Max Block Count: %ld\r\n", maximum_);
-    logLine("    Seed: %ld\r\n", FixedWriteReadSeed);
+    ModuleLog("    Min Block Count: %ld\r\n", minimum_);
+    ModuleLog("    Max Block Count: %ld\r\n", maximum_);
+    ModuleLog("    Seed: %ld\r\n", FixedWriteReadSeed);
     LogStandard(FixedWriteReadBlockIds && FixedWriteReadBlockIdsSize ? "    Block Ids (block number and size)\r\n"
                 : FixedWriteReadBlockIds                             ? "    Block Ids (block number only)\r\n"
                                                                      : "    NO Block Ids\r\n");

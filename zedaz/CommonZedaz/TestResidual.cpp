@@ -15,13 +15,6 @@ namespace {
 
 const char* const Source = "CommonZedaz\\TestResidual";
 
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
-
 }  // namespace
 
 TestResidual::TestResidual(Tester& tester) {
@@ -43,23 +36,23 @@ bool TestResidual::Subtest1() {
     ResidualProgressInterval = 50000;
     const DWORD start = ResidualStartingBlockSizeOnRead;
     if (start < DriveBlockLimits.minimum || start > DriveBlockLimits.maximum) {
-        logLine("StartingBlockSize=%ld, Expected %ld..%ld\r\n", start, DriveBlockLimits.minimum, DriveBlockLimits.maximum);
+        ModuleLog("StartingBlockSize=%ld, Expected %ld..%ld\r\n", start, DriveBlockLimits.minimum, DriveBlockLimits.maximum);
         tester.ReportError("Invalid StartingBlockSizeOnRead");
         return false;
     }
     if (ResidualPassCount == 0)
         LogStandard("    Pass Count: (0=forever)\r\n");
     else
-        logLine("    Pass Count: %ld\r\n", ResidualPassCount);
+        ModuleLog("    Pass Count: %ld\r\n", ResidualPassCount);
     DWORD limit = ResidualTotalBlockCount;
     if (limit == 0) {
         LogStandard("    Total Block Count: (0=EOM)\r\n");
         limit = 0xFFFFFFFF;
     } else {
-        logLine("    Total Block Count: %ld\r\n", limit);
+        ModuleLog("    Total Block Count: %ld\r\n", limit);
     }
-    logLine("    Block Size: %ld\r\n", ResidualBlockSize);
-    logLine("    Starting Block Size On Read: %ld\r\n", start);
+    ModuleLog("    Block Size: %ld\r\n", ResidualBlockSize);
+    ModuleLog("    Starting Block Size On Read: %ld\r\n", start);
     tester.LogDataPattern();
 
     const DWORD adapter = GetMaxTransferLength();
@@ -194,20 +187,20 @@ bool TestResidual::lengthPass(DWORD pass, DWORD count, bool verify) {
                 }
                 issuer.ReportCommandError(true);
                 sense.PrintSense();
-                logLine("Expected ILI but didn't get it on block %08ld\r\n", k);
+                ModuleLog("Expected ILI but didn't get it on block %08ld\r\n", k);
                 return fail(__LINE__);
             }
             const LONG field = static_cast<LONG>(sense.GetInformation());
             if (field != residual) {
                 issuer.ReportCommandError(true);
                 sense.PrintSense();
-                logLine("Expected residual of 0x%08lx, but got 0x%08lx on block %08ld\r\n", residual, field, k);
+                ModuleLog("Expected residual of 0x%08lx, but got 0x%08lx on block %08ld\r\n", residual, field, k);
                 return fail(__LINE__);
             }
             if (k % ResidualProgressInterval == 0) ShowPassProgress(label, pass, k, length, "\r");
         } else if (length != block) {
             issuer.ReportCommandError(false);
-            logLine(verify ? "Verify error on block %08ld. Expected ILI, but got good status\r\n"
+            ModuleLog(verify ? "Verify error on block %08ld. Expected ILI, but got good status\r\n"
                            : "Read error on block %08ld. Expected ILI, but got good status\r\n",
                     k);
             return fail(__LINE__);
@@ -223,12 +216,12 @@ bool TestResidual::lengthPass(DWORD pass, DWORD count, bool verify) {
                     m -= pad[length % 4] <= m ? pad[length % 4] : m;
                 }
                 if (m != expected) {
-                    logLine("Expected Bytes Read Count of 0x%08lx, but got 0x%08lx on block %08ld\r\n", expected, m, k);
+                    ModuleLog("Expected Bytes Read Count of 0x%08lx, but got 0x%08lx on block %08ld\r\n", expected, m, k);
                     return fail(__LINE__);
                 }
             } else {
-                logLine("\r\nBlock: %08ld Block Size: 0x%08lx\r\n  Get_f_stats(BR): 0x%08lx\r\n", k, length, moved);
-                logLine("  Get_g_stats(BR): 0x%08lx\r\n", moved);
+                ModuleLog("\r\nBlock: %08ld Block Size: 0x%08lx\r\n  Get_f_stats(BR): 0x%08lx\r\n", k, length, moved);
+                ModuleLog("  Get_g_stats(BR): 0x%08lx\r\n", moved);
                 if (moved != 0) {
                     const DWORD high = length < block ? (SupportsInformationUnits ? length + 3 : length) : block;
                     LogStandard(chk_br(expected, high) ? "  Bytes read NOT as expected\r\n"

@@ -16,21 +16,6 @@ namespace {
 const char* const Source = "CommonZedaz\\TestSiliTest";
 const BYTE Partitions[6] = {0, 5, 11, 17, 20, 20};
 
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
-
-template <class... Args>
-void logAndShow(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-    PrintScreen("%s", line);
-}
-
 }  // namespace
 
 TestSiliTest::TestSiliTest(Tester& tester) {
@@ -53,18 +38,18 @@ bool TestSiliTest::Subtest1() {
     if (SiliTestPassCount == 0)
         LogStandard("    Pass Count: (0=forever)\r\n");
     else
-        logLine("    Pass Count: %ld\r\n", SiliTestPassCount);
+        ModuleLog("    Pass Count: %ld\r\n", SiliTestPassCount);
     DWORD limit = SiliTestTotalBlockCount;
     if (limit == 0) {
         LogStandard("    Total Block Count: (0=EOM)\r\n");
         limit = 0xFFFFFFFF;
     } else {
-        logLine("    Total Block Count: %ld\r\n", limit);
+        ModuleLog("    Total Block Count: %ld\r\n", limit);
     }
-    logLine("    Min Block Size: %ld\r\n", SiliTestMinBlockSize);
-    logLine("    Max Block Size: %ld\r\n", SiliTestMaxBlockSize);
-    logLine("    Write Passes: %ld\r\n", SiliTestWritePasses);
-    logLine("    Seed: %ld\r\n", static_cast<short>(SiliTestSeed));
+    ModuleLog("    Min Block Size: %ld\r\n", SiliTestMinBlockSize);
+    ModuleLog("    Max Block Size: %ld\r\n", SiliTestMaxBlockSize);
+    ModuleLog("    Write Passes: %ld\r\n", SiliTestWritePasses);
+    ModuleLog("    Seed: %ld\r\n", static_cast<short>(SiliTestSeed));
 
     if (SkipForAdapterLimits(SiliTestMinBlockSize, SiliTestMaxBlockSize, IniSiliTestMaxBlockSize, "SiliTestMaxBlockSize"))
         return true;
@@ -82,7 +67,7 @@ bool TestSiliTest::Subtest1() {
         for (DWORD pass = 1; pass <= passes; ++pass) {
             if (!commands.RewindGood()) return tester.ReportFailure(Source, __LINE__, true);
             if (pass <= SiliTestWritePasses) {
-                logAndShow("  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
+                ModuleLogAndShow("  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
                 written = WritePass(pass, limit, seed);
                 if (written < 0) {
                     tester.ReportError("Write Pass failed");
@@ -93,7 +78,7 @@ bool TestSiliTest::Subtest1() {
                 SeedModuleRandom(seed);
             }
             // The read lengths come from a sequence of their own, independent of the written ones.
-            logAndShow("  Read Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
+            ModuleLogAndShow("  Read Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
             if (ReadPass(pass, static_cast<DWORD>(written), seed) < 0) {
                 tester.ReportError("Read Pass failed");
                 return false;
@@ -180,7 +165,7 @@ LONG TestSiliTest::ReadPass(DWORD pass, DWORD count, DWORD seed) {
             issuer.RememberCommand();
             issuer.ReportCommandError(true);
             if (commands.RequestSense(0, 0, 0)) RequestSenseCommand().PrintSenseExpectedGood();
-            logLine("Read error on block %08ld\r\n", blocks);
+            ModuleLog("Read error on block %08ld\r\n", blocks);
             tester.ReportFailure(Source, __LINE__, false);
             ShowPassProgress("Rd Pass", pass, blocks, size, "\r\n");
             return -1;

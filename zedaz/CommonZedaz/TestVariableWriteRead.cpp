@@ -16,12 +16,6 @@ namespace {
 const char* const Source = "CommonZedaz\\TestVariableWriteRead";
 const BYTE Partitions[6] = {0, 3, 9, 15, 20, 20};
 
-void logLine(const char* format, DWORD value) {
-    char line[100];
-    FormatText(line, sizeof line, format, value);
-    LogStandard(line);
-}
-
 bool compressionToggle(DWORD size) { return VariableWriteReadCompression && (size & 0x2B0) == 0x2B0; }
 
 void putBlockIds(DWORD number, DWORD size) {
@@ -72,11 +66,11 @@ bool TestVariableWriteRead::Subtest1() {
         LogStandard("    Total Block Count: (0=EOM)\r\n");
         limit = 0xFFFFFFFF;
     } else {
-        logLine("    Total Block Count: %ld\r\n", limit);
+        ModuleLog("    Total Block Count: %ld\r\n", limit);
     }
-    logLine("    Min Block Size: %ld\r\n", VariableWriteReadMinBlockSize);
-    logLine("    Max Block Size: %ld\r\n", VariableWriteReadMaxBlockSize);
-    logLine("    Seed: %ld\r\n", VariableWriteReadSeed);
+    ModuleLog("    Min Block Size: %ld\r\n", VariableWriteReadMinBlockSize);
+    ModuleLog("    Max Block Size: %ld\r\n", VariableWriteReadMaxBlockSize);
+    ModuleLog("    Seed: %ld\r\n", VariableWriteReadSeed);
     LogStandard(VariableWriteReadVerify ? "    Verify instead of Read\r\n" : "    Read (not Verify)\r\n");
 
     if (SkipForAdapterLimits(VariableWriteReadMinBlockSize, VariableWriteReadMaxBlockSize,
@@ -246,7 +240,7 @@ LONG TestVariableWriteRead::ReadPass(DWORD pass, DWORD count, DWORD seed) {
             issuer.ReportCommandError(true);
             if (commands.RequestSense(0, 0, 0)) {
                 RequestSenseCommand().PrintSenseExpectedGood();
-                logLine("Read error on block %08ld\r\n", blocks);
+                ModuleLog("Read error on block %08ld\r\n", blocks);
             }
             tester.ReportFailure(Source, __LINE__, false);
             ShowPassProgress(label, pass, blocks, size, "\r\n");
