@@ -147,6 +147,12 @@ TEST_F(ChainModules, OddTestPasses) {
     TearDown();
     SetUp();
     expectPasses("HVRK600", {"OddTest", 5, {1, 5}, OddParameters}, uint64_t(1) << 30);
+    // Compression off: the select carries the 20 bytes the sense returned, not its allocation of 40.
+    const auto all = cdbs();
+    const auto sense = std::find(all.begin(), all.end(), "1A 08 8F 00 28 00");
+    ASSERT_NE(all.end(), sense);
+    ASSERT_NE(all.end(), sense + 1);
+    EXPECT_EQ("15 10 00 00 14 00", *(sense + 1));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "zedaz/CommonZedaz/TestComplianceResCdb.h"
 #include "zedaz/CommonZedaz/TestWriteDump.h"
 #include "zedaz/HarnessCommon.h"
+#include "zedaz/ScsiCommands.h"
 
 namespace vrktest {
 namespace {
@@ -96,6 +97,15 @@ TEST_F(Dumps, TheFirstFreeNumberNamesTheZipFile) {
     std::string name;
     member("AB12345--003.dmz", &name);
     EXPECT_EQ("AB12345--003.dmp", name);
+    // INQUIRY and REQUEST SENSE go with 10 seconds while the dump runs, and their own time-outs after.
+    for (const auto& r : drive_->received()) {
+        if (r.cdb[0] == 0x12) {
+            EXPECT_EQ(10u, r.timeout);
+        }
+    }
+    EXPECT_EQ(ScsiCommands::GetCommandTimeout(0x12), ScsiCommands().GetCommandTimeoutEntry(0x12));
+    EXPECT_EQ(ScsiCommands::GetCommandTimeout(0x03), ScsiCommands().GetCommandTimeoutEntry(0x03));
+    EXPECT_NE(10, ScsiCommands::GetCommandTimeout(0x12));
     // Only the zip files stay.
     EXPECT_FALSE(fs::exists("Iwd.tmp"));
     EXPECT_TRUE(fs::is_empty(tmp().file("temp")));
