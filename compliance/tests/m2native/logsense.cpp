@@ -43,6 +43,18 @@ std::vector<PointerLength> vendorPointers() {
     return v;
 }
 
+// Page 0x3C: parameters 1 to 21 of 12 (codes 1 to 5), 7 (6 to 9), 6 (10 to 16), 5 (17, 18), 7 (19,
+// 20) and 16 bytes (21).
+std::vector<PointerLength> driveUsagePointers() {
+    std::vector<PointerLength> v;
+    ui32 full = 4;
+    for (ui16 c = 21; c >= 1; --c) {
+        full += c <= 5 ? 12 : c <= 9 ? 7 : c <= 16 ? 6 : c <= 18 ? 5 : c <= 20 ? 7 : 16;
+        v.insert(v.begin(), {c, full});
+    }
+    return v;
+}
+
 void pageLine(ui8 page) { log_msg(" - Issue cmd with page code = 0x%02X", page); }
 void controlLine(ui8 pc) { log_msg(" - Issue cmd with page control = 0x%02X", pc); }
 void pointerLine(ui16 pointer) { log_msg(" - Issue cmd with param ptr = 0x%04X", pointer); }
@@ -57,13 +69,13 @@ void logSense(Steps& s, const CountCheck& check, ui8 pc, ui8 page, ui16 pointer,
 
 }  // namespace
 
-void LogsenseAllocationBody(Steps& s, Rule rule) {
+void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages) {
     const bool sata = rule == Rule::Rounded;
     CountCheck check{.rule = rule};
 
     // The supported pages page.
-    check.full = 12;
-    for (ui32 n : (sata ? Lengths{}.add(0).range(2, 15) : Lengths{}.range(0, 12, 2)).values) {
+    check.full = pages.supportedFull;
+    for (ui32 n : (sata ? Lengths{}.add(0).range(2, pages.supportedLastSata) : Lengths{}.range(0, 12, 2)).values) {
         pageLine(0x00);
         allocationLine(n);
         logSense(s, check, 0, 0x00, 0, n);
@@ -118,6 +130,19 @@ void LogsenseAllocationBody(Steps& s, Rule rule) {
         pageLine(0x33);
         allocationLine(n);
         logSense(s, check, 0, 0x33, 0, n);
+    }
+
+    // The drive usage page, in steps of four up to its length from the pointer on: every count is n.
+    if (pages.driveUsage) {
+        for (const PointerLength& p : driveUsagePointers()) {
+            const CountCheck exact{.rule = Rule::Exact, .full = p.full};
+            for (ui32 n = 0; n <= p.full; n += 4) {
+                pageLine(0x3C);
+                pointerLine(p.pointer);
+                allocationLine(n);
+                logSense(s, exact, 0, 0x3C, p.pointer, n);
+            }
+        }
     }
 
     for (const PointerLength& p : vendorPointers()) {

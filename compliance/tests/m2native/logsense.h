@@ -8,10 +8,19 @@
 namespace m2 {
 extern const ProperLunRow kLogsenseLun;
 extern const generic::Row kLogsenseSataReserved;
+// What the allocation walk reads of the drive's personality: the length of the supported pages
+// page, the last length sent to it over SATA, and whether the drive keeps the drive usage page 0x3C
+// (walked between pages 0x33 and 0x3E, every count compared on either interface).
+struct AllocationPages {
+    ui32 supportedFull = 12;
+    ui32 supportedLastSata = 15;
+    bool driveUsage = false;
+};
+inline constexpr AllocationPages kNativeAllocationPages{};
 // The allocation lengths of every page the drive keeps, at every parameter pointer, against the
 // page's length from that pointer on: rule E (the tape alert page at the pointers whose length is
 // even) or rule R (every pointer, the tape alert page only where the system is 7 or 8).
-void LogsenseAllocationBody(Steps& s, Rule rule);
+void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages = kNativeAllocationPages);
 }  // namespace m2
 
 class LogsenseM2ScsiMorvale : public m2::ScsiLayer<LogsenseVrk3Morvale> {
