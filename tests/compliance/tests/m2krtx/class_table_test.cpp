@@ -15,6 +15,8 @@
 #include "compliance/tests/m2krtx/logsense.h"
 #include "compliance/tests/m2krtx/medrmv.h"
 #include "compliance/tests/m2krtx/misc.h"
+#include "compliance/tests/m2krtx/modesel.h"
+#include "compliance/tests/m2krtx/modesense.h"
 #include "compliance/tests/m2krtx/persisresin.h"
 #include "compliance/tests/m2krtx/persisresout.h"
 #include "compliance/tests/m2krtx/read.h"
@@ -71,7 +73,8 @@ const ClassRow kClasses[] = {
     VRK_CLASS(Recdiag, recdiag, false),   VRK_CLASS(Readpos, readpos, false),
     VRK_CLASS(Readbuf, readbuf, false),   VRK_CLASS(Readblk, readblk, false),
     VRK_CLASS(Read, read, false),         VRK_CLASS(Persisresout, persisresout, false),
-    VRK_CLASS(Persisresin, persisresin, false), VRK_CLASS(Logsense, logsense, false),
+    VRK_CLASS(Persisresin, persisresin, false), VRK_CLASS(Modesense, modesense, false),
+    VRK_CLASS(Modesel, modesel, false),   VRK_CLASS(Logsense, logsense, false),
     VRK_CLASS(Logsel, logsel, false),     VRK_CLASS(Locate, locate, false),
     VRK_CLASS(Internal, internal, false), VRK_CLASS(Inquiry, inquiry, false),
     VRK_CLASS(Vscc, vscc, true),          VRK_CLASS(Lockreel, lockreel, false),

@@ -9,6 +9,7 @@
 #include "compliance/tests/m2krtx/locate.h"
 #include "compliance/tests/m2krtx/lockreel.h"
 #include "compliance/tests/m2krtx/medrmv.h"
+#include "compliance/tests/m2krtx/misc.h"
 #include "compliance/tests/m2krtx/persisresin.h"
 #include "compliance/tests/m2krtx/persisresout.h"
 #include "compliance/tests/m2krtx/read.h"
@@ -93,6 +94,8 @@ const ObjectRun kObjectRuns[] = {
     VRK_KRTX_OBJECTS(Vscc),
     VRK_KRTX_OBJECTS(Lockreel),
     VRK_KRTX_SCSI(Readattrib),
+    MiscRun(VRK_KRTX_SCSI(Misc), false),
+    MiscRun(VRK_KRTX_SATA(Misc), true),
     VRK_KRTX_OBJECTS(Medrmv),
     VRK_KRTX_OBJECTS(Load),
     VRK_KRTX_OBJECTS(Glc),

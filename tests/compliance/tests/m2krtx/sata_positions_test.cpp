@@ -14,6 +14,8 @@
 #include "compliance/tests/m2krtx/logsense.h"
 #include "compliance/tests/m2krtx/medrmv.h"
 #include "compliance/tests/m2krtx/misc.h"
+#include "compliance/tests/m2krtx/modesel.h"
+#include "compliance/tests/m2krtx/modesense.h"
 #include "compliance/tests/m2krtx/persisresin.h"
 #include "compliance/tests/m2krtx/persisresout.h"
 #include "compliance/tests/m2krtx/read.h"
@@ -91,6 +93,8 @@ const Positions kPositions[] = {
     // The persistent reservation classes' own runner.
     VRK_POSITIONS(Persisresout, {0}),
     VRK_POSITIONS(Persisresin, {0}),
+    VRK_POSITIONS(Modesense, {3, 4, 7, 8, 14, 15}),
+    VRK_POSITIONS(Modesel, {3, 4, 7, 8}),
     VRK_POSITIONS(Logsel, {2, 4}),
     // Locate: 10 runs position 6, 7 position 8.
     VRK_POSITIONS(Locate, {2, 4, 10, 7}),
