@@ -87,7 +87,7 @@ const ObjectRun kObjectRuns[] = {
     ReadRow(VRK_KRTX_SCSI(Read)),
     ReadRow(VRK_KRTX_SATA(Read)),
     VRK_KRTX_OBJECTS(Persisresout),
-    VRK_KRTX_SATA(Persisresin),
+    VRK_KRTX_OBJECTS(Persisresin),
     VRK_KRTX_OBJECTS(Locate),
     VRK_KRTX_OBJECTS(Internal),
     VRK_KRTX_SCSI(Inquiry),
