@@ -107,6 +107,7 @@ const Positions kPositions[] = {
     VRK_POSITIONS(Medrmv, {2, 4}),
     // Load: 8 runs position 6.
     VRK_POSITIONS(Load, {2, 4, 8}),
+    VRK_POSITIONS(Glc, {1, 2, 3, 4, 5}),
     VRK_POSITIONS(Erase, {2, 4}),
 };
 
