@@ -90,7 +90,7 @@ const ObjectRun kObjectRuns[] = {
     VRK_KRTX_OBJECTS(Persisresin),
     VRK_KRTX_OBJECTS(Locate),
     VRK_KRTX_OBJECTS(Internal),
-    VRK_KRTX_SCSI(Inquiry),
+    VRK_KRTX_OBJECTS(Inquiry),
     VRK_KRTX_OBJECTS(Vscc),
     VRK_KRTX_OBJECTS(Lockreel),
     VRK_KRTX_SCSI(Readattrib),

@@ -99,7 +99,8 @@ const Positions kPositions[] = {
     VRK_POSITIONS(Logsel, {2, 4}),
     // Locate: 10 runs position 6, 7 position 8.
     VRK_POSITIONS(Locate, {2, 4, 10, 7}),
-    VRK_POSITIONS(Inquiry, {3, 5, 7}),
+    // Inquiry: 25 runs position 21.
+    VRK_POSITIONS(Inquiry, {3, 5, 7, 10, 11, 25}),
     VRK_POSITIONS(Vscc, {2, 4, 13}),
     VRK_POSITIONS(Readattrib, {2, 4, 13}),
     // Misc: groups 170 (position 1), 9 (13), 171 (15), 110 (34) and 111 (35).
