@@ -37,6 +37,10 @@ const ObjectRun kLogsenseRuns[] = {
               " - Issue cmd with page code = 0x3C\n - Issue cmd with param ptr = 0x0015\n"
               " - Allocation length of 0x0014 should be accepted",
               " - Passed validation of allocation length test"}),
+    // The native sub-tests the KRTX classes inherit, on the KRTX drives.
+    VRK_SCSI(16, Verdict::Pass, {" - Passed validation of tape alert params test"}),
+    VRK_SCSI(18, Verdict::Pass, {" - Passed validation of R/W comp. ratio stats. test"}),
+    VRK_SATA(15, Verdict::Pass, {" - Passed validation of last n error events test"}),
     VRK_SATA(2, Verdict::Pass, {" - Issue cmd; set byte #4, reserved bit pos. #7", " - Passed validation of reserved fields test"}),
     VRK_SATA(4, Verdict::Pass, {"Validating reserved fields permutation test", " - The flag and link bits should be ignored",
                                 " - Passed validation of flag & link bits test"}),

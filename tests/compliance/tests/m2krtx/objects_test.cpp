@@ -8,6 +8,7 @@
 #include "compliance/tests/m2krtx/load.h"
 #include "compliance/tests/m2krtx/locate.h"
 #include "compliance/tests/m2krtx/lockreel.h"
+#include "compliance/tests/m2krtx/logsel.h"
 #include "compliance/tests/m2krtx/medrmv.h"
 #include "compliance/tests/m2krtx/misc.h"
 #include "compliance/tests/m2krtx/persisresin.h"
@@ -88,6 +89,7 @@ const ObjectRun kObjectRuns[] = {
     ReadRow(VRK_KRTX_SATA(Read)),
     VRK_KRTX_OBJECTS(Persisresout),
     VRK_KRTX_OBJECTS(Persisresin),
+    VRK_KRTX_OBJECTS(Logsel),
     VRK_KRTX_OBJECTS(Locate),
     VRK_KRTX_OBJECTS(Internal),
     VRK_KRTX_OBJECTS(Inquiry),

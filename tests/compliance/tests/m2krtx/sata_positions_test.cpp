@@ -96,6 +96,8 @@ const Positions kPositions[] = {
     VRK_POSITIONS(Persisresin, {0}),
     VRK_POSITIONS(Modesense, {3, 4, 7, 8, 14, 15}),
     VRK_POSITIONS(Modesel, {3, 4, 7, 8}),
+    // Logsense: 15 alone is the native one (2, 4, 11 and 12 have KRTX forms).
+    VRK_POSITIONS(Logsense, {15}),
     VRK_POSITIONS(Logsel, {2, 4}),
     // Locate: 10 runs position 6, 7 position 8.
     VRK_POSITIONS(Locate, {2, 4, 10, 7}),
