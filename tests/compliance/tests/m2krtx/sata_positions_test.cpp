@@ -70,9 +70,9 @@ const Positions kPositions[] = {
     VRK_POSITIONS(System, {3, 4}, WholeTape),
     VRK_POSITIONS(Writeflmrk, {2, 4}),
     VRK_POSITIONS(Writebuf, {2, 4}),
-    VRK_POSITIONS(Writeattrib, {2, 4}),
+    VRK_POSITIONS(Writeattrib, {2, 4, 6, 7, 8, 10, 11}),
     VRK_POSITIONS(Write, {2, 4}),
-    VRK_POSITIONS(Vscd, {2, 4}),
+    VRK_POSITIONS(Vscd, {2, 4, 8, 11}),
     VRK_POSITIONS(Tur, {2, 4}),
     VRK_POSITIONS(Space, {2, 4}),
     // Setdevid and Repdevid: 6 runs position 5.
@@ -103,8 +103,8 @@ const Positions kPositions[] = {
     VRK_POSITIONS(Locate, {2, 4, 10, 7}),
     // Inquiry: 25 runs position 21.
     VRK_POSITIONS(Inquiry, {3, 5, 7, 10, 11, 25}),
-    VRK_POSITIONS(Vscc, {2, 4, 13}),
-    VRK_POSITIONS(Readattrib, {2, 4, 13}),
+    VRK_POSITIONS(Vscc, {2, 4, 12, 13}),
+    VRK_POSITIONS(Readattrib, {2, 4, 6, 7, 8, 10, 12, 13, 14}),
     // Misc: groups 170 (position 1), 9 (13), 171 (15), 110 (34) and 111 (35).
     VRK_POSITIONS(Misc, {170, 9, 171, 110, 111}),
     VRK_POSITIONS(Medrmv, {2, 4}),
@@ -118,7 +118,8 @@ const Positions kPositions[] = {
 
 // The log of a run from its first sub-test banner on (the native SATA system class waits for the
 // drive once more before it; a run of the persistent reservation classes has no banner and is taken
-// from the end of the header), with every validation file name (and its folder) masked.
+// from the end of the header; a run whose log outgrew the log window, from the window's first
+// line), with every validation file name (and its folder) masked.
 std::vector<std::string> FromFirstBanner(const std::vector<std::string>& lines) {
     static const std::regex kFile(R"([^"\s]*Vrk3(Morvale|KRTX)\.val)");
     const std::string stars(48, '*');
@@ -131,6 +132,7 @@ std::vector<std::string> FromFirstBanner(const std::vector<std::string>& lines) 
             if (l.find(stars) != std::string::npos) ++asterisks;
             return false;
         });
+        if (from == lines.end()) from = lines.begin();
     }
     std::vector<std::string> out;
     for (auto l = from; l != lines.end(); ++l) out.push_back(std::regex_replace(*l, kFile, "<validation file>"));
