@@ -140,7 +140,9 @@ void pfSpBody(Steps& s, bool ten) {
     }
 }
 
-void listLengthBody(Steps& s, bool ten) {
+}  // namespace
+
+void ListLengthBody(Steps& s, bool ten, bool lengthOne) {
     const struct {
         const char* line;
         ui8 page;
@@ -166,6 +168,7 @@ void listLengthBody(Steps& s, bool ten) {
         log_msg(" - Copy these parameters to write buffer");
         DataCopy(ten, n);
         for (ui16 l = 0; l <= n; ++l) {
+            if (l == 1 && !lengthOne) continue;
             log_msg(ten ? " - Issue cmd with param. list len. = 0x%04X" : " - Issue cmd with param. list len. = 0x%02X", l);
             dmarst("A");
             const bool headerAlone = l == headerLength;
@@ -186,6 +189,8 @@ void listLengthBody(Steps& s, bool ten) {
         }
     }
 }
+
+namespace {
 
 // ---- sub-tests 14 to 17: one bit of the header or the block descriptor at a time ----
 
@@ -462,10 +467,10 @@ i16 ModeselVrk2Morvale::PfSpBits10(ui16 n) {
     return Chained(n, kPfSp10, [](Steps& s) { pfSpBody(s, true); });
 }
 i16 ModeselVrk2Morvale::ListLength6(ui16 n) {
-    return Chained(n, kListLength6, [](Steps& s) { listLengthBody(s, false); });
+    return Chained(n, kListLength6, [](Steps& s) { ListLengthBody(s, false, true); });
 }
 i16 ModeselVrk2Morvale::ListLength10(ui16 n) {
-    return Chained(n, kListLength10, [](Steps& s) { listLengthBody(s, true); });
+    return Chained(n, kListLength10, [](Steps& s) { ListLengthBody(s, true, true); });
 }
 i16 ModeselVrk2Morvale::HeaderFields6(ui16 n) {
     return Chained(n, kHeader6, [](Steps& s) { headerFieldsBody(s, false, false); });

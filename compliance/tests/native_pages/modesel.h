@@ -130,3 +130,16 @@ protected:
 private:
     static void AddGen3TapeAlertFlags();
 };
+
+// The parameter list length walk of sub-tests 12 and 13 (CDB-10 with `ten`): every length from 0 up
+// to each page's, those ending on a structure boundary accepted; length 1 only with `lengthOne`.
+void ListLengthBody(Steps& s, bool ten, bool lengthOne);
+
+// The RLEC sub-tests as a layer whose tester acts as one initiator runs them: the test's own
+// initiator alone is asked after each change, and must report nothing of it. Comparison: the
+// thresholds and cumulative values of pages 0x02 and 0x03 set so that a not-equal and a
+// greater-than comparison are met, RLEC set, a LOG SENSE of the cumulative values, then the unit
+// attention of the met threshold. Maximum value: parameter 5 at its maximum, and the LOG SENSE
+// itself reports the counter at its maximum.
+void OwnInitiatorRlecComparisonBody(Steps& s);
+void OwnInitiatorRlecMaxValueBody(Steps& s);

@@ -136,3 +136,8 @@ public:
 protected:
     static const SubTest<ModesenseVrk3Morvale> kRunOrder3[30];
 };
+
+// The page control walk of sub-tests 10 and 11 (CDB-10 with `ten`) as a layer whose tester acts as
+// one initiator runs it: after each change the test's own initiator alone is asked, and must report
+// nothing; the rest as the generation-3 sub-test.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten);

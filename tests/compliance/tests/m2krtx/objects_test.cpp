@@ -11,6 +11,8 @@
 #include "compliance/tests/m2krtx/logsel.h"
 #include "compliance/tests/m2krtx/medrmv.h"
 #include "compliance/tests/m2krtx/misc.h"
+#include "compliance/tests/m2krtx/modesel.h"
+#include "compliance/tests/m2krtx/modesense.h"
 #include "compliance/tests/m2krtx/persisresin.h"
 #include "compliance/tests/m2krtx/persisresout.h"
 #include "compliance/tests/m2krtx/read.h"
@@ -89,6 +91,8 @@ const ObjectRun kObjectRuns[] = {
     ReadRow(VRK_KRTX_SATA(Read)),
     VRK_KRTX_OBJECTS(Persisresout),
     VRK_KRTX_OBJECTS(Persisresin),
+    VRK_KRTX_OBJECTS(Modesense),
+    VRK_KRTX_OBJECTS(Modesel),
     VRK_KRTX_OBJECTS(Logsel),
     VRK_KRTX_OBJECTS(Locate),
     VRK_KRTX_OBJECTS(Internal),
