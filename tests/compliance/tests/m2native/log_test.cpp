@@ -95,4 +95,22 @@ const ObjectRun kLogRuns[] = {
 
 VRK_OBJECT_RUNS(M2Log, kLogRuns);
 
+class M2LogMends : public ObjectRunFixture {};
+
+// A compare read that fails (the PC field test's first comparison of the thresholds) leaves the
+// tester in its own transfer mode.
+TEST_F(M2LogMends, AFailedComparedReadRestoresTheTransferMode) {
+    ObjectRun row = Row("comparedReadFails", Make<LogselM2ScsiMorvale>, 8, false, Verdict::Fail,
+                        {" - Verifing PC(0x02)'s threshold values were def'd", " - Failed validation of PC field test"});
+    row.faults = [](RecordingDrive& d) {
+        std::vector<sim::FaultScope> v;
+        v.push_back(d.faults().failCommand(sim::status::kCheckCondition,
+                                           sim::Sense::fixed(sim::key::kHardwareError, sim::asc::kInternalTargetFailure),
+                                           {.opcode = 0x4D, .nth = 2}));
+        return v;
+    };
+    runRow(row);
+    EXPECT_FALSE(sim_state().compare_mode);
+}
+
 }  // namespace

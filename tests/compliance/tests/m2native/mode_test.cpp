@@ -88,4 +88,23 @@ const ObjectRun kModeRuns[] = {
 
 VRK_OBJECT_RUNS(M2Modes, kModeRuns);
 
+class M2ModeMends : public ObjectRunFixture {};
+
+// A compare read that fails (the read back after the first MODE SELECT: the fifth MODE SENSE, after
+// the two media waits' and the page control 3 one) leaves the tester in its own transfer mode.
+TEST_F(M2ModeMends, AFailedComparedReadRestoresTheTransferMode) {
+    ObjectRun row = Row("comparedReadFails", Make<ModesenseM2ScsiMorvale>, 10, false,
+                        {" - Execute hardware compare upon current values", " - Failed validation of PC field (CDB-6) test"});
+    row.steps[0].verdict = Verdict::Fail;
+    row.faults = [](RecordingDrive& d) {
+        std::vector<sim::FaultScope> v;
+        v.push_back(d.faults().failCommand(sim::status::kCheckCondition,
+                                           sim::Sense::fixed(sim::key::kHardwareError, sim::asc::kInternalTargetFailure),
+                                           {.opcode = 0x1A, .nth = 5}));
+        return v;
+    };
+    runRow(row);
+    EXPECT_FALSE(sim_state().compare_mode);
+}
+
 }  // namespace
