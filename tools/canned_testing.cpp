@@ -13,6 +13,7 @@
 #include "canned/pft16.h"
 #include "device/device.h"
 #include "shell/main_window.h"
+#include "tools/append_tests.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ const CannedTestRow kCannedTests[] = {
     {"DVT12 - Wr/Rd Inc. Records, Fixed Mode", &Build<CPFT12TestObj, 1>, nullptr},
     {"DVT14 - Wr Rndm size Records & Locate", &Build<CPFT14TestObj, 1>, nullptr},
     {"DVT16 - Wr/Rd/Append Records", &Build<CPFT16TestObj, 1>, nullptr},
+    // The append tests: routines of the tape tools, 1 for a failed test.
+    {"Write Append", nullptr, &WriteAppendTest},
+    {"Constant Interchange Append", nullptr, &ConstantInterchangeAppendTest},
 };
 
 constexpr WORD kReadyTimeout = 30;

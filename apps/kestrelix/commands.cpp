@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_tools_read.h"
 #include "apps/kestrelix/commands_tools_write.h"
 
 #include "shell/command_registry.h"
@@ -16,4 +17,5 @@ void RegisterKestrelixCommands() {
     RegisterCommandDialogsB();
     RegisterCannedTesting();
     RegisterWriteTools();
+    RegisterReadTools();
 }
