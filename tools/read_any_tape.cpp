@@ -41,10 +41,11 @@ public:
             } else if (s.ili) {
                 CloseFilemarks();
                 if (s.information != 0) {
-                    CloseData();
-                    // The block's own length: what was asked for less what it lacked.
+                    // The block's own length: what was asked for less what it lacked. A length no
+                    // READ(6) can ask for is an answer that cannot be right.
                     const int64_t size = int64_t{m_nSize} - s.information;
                     if (size < 1 || size > kLargestTransfer) return Failed();
+                    CloseData();
                     m_nSize = static_cast<LONG>(size);
                     buffer.resize(static_cast<size_t>(m_nSize));
                 }

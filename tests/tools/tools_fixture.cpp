@@ -25,7 +25,7 @@ afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templ
     if (drive_) drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
-    script(drv().onDialog(templateId));
+    if (templateId) script(drv().onDialog(templateId));
     {
         shelltest::ProgressRelay relay(frame());
         EXPECT_TRUE(drv().command(command)) << command;
@@ -33,7 +33,7 @@ afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templ
         progress_ = relay.progress;
     }
     auto dialogs = drv().dialogs();
-    EXPECT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.empty(), templateId == 0);
     return dialogs.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : dialogs.front();
 }
 
@@ -57,7 +57,7 @@ void ToolsFixture::runAndStop(UINT command, UINT templateId, const Script& scrip
     drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
-    script(drv().onDialog(templateId));
+    if (templateId) script(drv().onDialog(templateId));
     {
         shelltest::ProgressRelay relay(frame());
         EXPECT_TRUE(drv().command(command)) << command;
@@ -123,6 +123,23 @@ std::string ToolsFixture::newLog() const { return devicetest::stamps(logText(log
 std::string ToolsFixture::deviceTexts() {
     return devicetest::stamps("<TS>" + std::string(g_pCurrentDevice->GetRequestText().GetString()) + "<TS>" +
                               std::string(g_pCurrentDevice->GetResultText().GetString()));
+}
+
+void ToolsFixture::putOnTape(const std::vector<uint32_t>& objects) {
+    onWorker([&objects] {
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 1200), 0u);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i] == kFilemark) {
+                ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 1, 1, 300), 0u) << i;
+                continue;
+            }
+            Bytes b = counting(objects[i], static_cast<BYTE>(i));
+            ASSERT_EQ(g_pCurrentDevice->Write6(0, objects[i], b.data(), objects[i], 1, 300), 0u) << i;
+        }
+        ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 0, 1, 300), 0u);
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 1200), 0u);
+    });
+    clearSent();
 }
 
 std::vector<Bytes> ToolsFixture::tapeBlocks() {

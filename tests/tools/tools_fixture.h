@@ -37,7 +37,7 @@ protected:
 
     // Scripts the dialog, chooses its menu command and waits until the worker it started has
     // ended; the progress values the worker posted are in progress(). Returns what the dialog
-    // showed at its end.
+    // showed at its end. A command without a dialog takes template 0 (and no script).
     afx::ui::ScriptedDriver::DialogRecord run(UINT command, UINT templateId, const Script& script);
     void awaitWorkers();
     // Runs fn on a worker thread of the program (as a tool's body runs) and waits until it ended.
@@ -60,6 +60,11 @@ protected:
     // The device's request and result texts as AppendLastCommandTexts logs them.
     static std::string deviceTexts();
 
+    // Writes these objects from the beginning of the tape through the device, as a program writes
+    // them (kFilemark: a filemark; else a variable block of that many bytes, counting up from its
+    // index), and rewinds; what the drive received for it is forgotten.
+    static constexpr uint32_t kFilemark = 0;
+    void putOnTape(const std::vector<uint32_t>& objects);
     // The tape's data blocks (filemarks skipped), read with the drive's lock held.
     std::vector<Bytes> tapeBlocks();
     // The objects on the tape (the end of data) and the drive's position.
