@@ -75,14 +75,36 @@ bool CycleCartridge(const LoadUnloadTestParams& p, UINT i) {
     }
 }
 
+// The request and result texts of the command that ended the cycling. They are logged at the end,
+// after the parameters were set back: by then the device holds the texts of the reset's console
+// exchange (on a drive that streams its answers, the end of the stream), which would not say
+// what failed.
+class FailedCommand {
+public:
+    void Keep() {
+        m_bFailed = true;
+        m_strRequest = g_pCurrentDevice->GetRequestText();
+        m_strResult = g_pCurrentDevice->GetResultText();
+    }
+    bool Failed() const { return m_bFailed; }
+    void Log() const {
+        LogLine(m_strRequest);
+        LogLine(m_strResult);
+    }
+
+private:
+    bool m_bFailed = false;
+    CString m_strRequest, m_strResult;
+};
+
 void RunLoadUnloadTest(LoadUnloadTestParams& p) {
     LogLine("\nLoad/Unload Test\n");
     LogFormat("Executing %d unload iterations\n", static_cast<int>(p.m_nIterations));
-    bool failed = false;
-    auto console = [&failed](const char* text) {
+    FailedCommand failure;
+    auto console = [&failure](const char* text) {
         if (!ConsoleCommandFailed(text)) return;
         AppendLastCommandTexts();
-        failed = true;
+        failure.Keep();
     };
 
     // Pending unit attentions are cleared.
@@ -99,12 +121,14 @@ void RunLoadUnloadTest(LoadUnloadTestParams& p) {
     LogLine(p.m_nFormat == IDC_LUL_TQ80 ? "Using TQ-80/TQ-80+ Tape Format\n" : "Using TQ-160 Tape Format\n");
 
     UINT completed = 0;
-    for (UINT i = 1; !failed && i <= p.m_nIterations && i != 0; ++i) {
+    for (UINT i = 1; !failure.Failed() && i <= p.m_nIterations && i != 0; ++i) {
         LogLine("Waiting for drive to calibrate...Please wait...\n");
         const Wait w = AwaitCalibration();
         if (w == Wait::Stopped) break;
-        failed = w == Wait::Failed || !CycleCartridge(p, i);
-        if (!failed) completed = i;
+        if (w == Wait::Failed || !CycleCartridge(p, i))
+            failure.Keep();
+        else
+            completed = i;
     }
 
     // Also after a failure or a stop.
@@ -117,9 +141,9 @@ void RunLoadUnloadTest(LoadUnloadTestParams& p) {
         AppendLastCommandTexts();
         LogLine("Failed to reset param IgnoreCals\n");
     }
-    if (failed) {
+    if (failure.Failed()) {
         LogFormat("Executed %d iterations before detecting error\n", static_cast<int>(completed));
-        AppendLastCommandTexts();
+        failure.Log();
     } else {
         LogLine("This test has SUCCEEDED\n");
     }

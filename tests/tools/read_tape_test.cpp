@@ -33,15 +33,6 @@ std::string header(int iterations) {
            "\n";
 }
 
-// The console commands (WRITE BUFFER of buffer 0x11) in the order sent, as text.
-std::vector<std::string> consoleTexts(const std::vector<devicetest::Received>& got) {
-    std::vector<std::string> v;
-    for (const auto& r : got)
-        if (!r.ata && r.cdb[0] == 0x3B && r.cdb[2] == 0x11)
-            v.emplace_back(reinterpret_cast<const char*>(r.dataOut.data()));
-    return v;
-}
-
 class ReadTapeTool : public ToolsFixture {};
 
 TEST_F(ReadTapeTool, TwoPassesOverAThousandBlocksCountForTheRun) {
@@ -49,7 +40,7 @@ TEST_F(ReadTapeTool, TwoPassesOverAThousandBlocksCountForTheRun) {
     putOnTape(std::vector<uint32_t>(1000, 65536));
     run(ID_TOOLS_READ_TAPE, IDD_READ_TAPE, readTape(IDC_RT_TQ80, "2"));
     // TQ-80: the statistics lines, but no console command.
-    EXPECT_TRUE(consoleTexts(sent()).empty());
+    EXPECT_TRUE(consoleTexts().empty());
     EXPECT_EQ(newLog(), header(2) + "<TS>Zeroing out serial port read statistics\n" + passLog(1, 1000, "0.1") +
                             passLog(2, 2000, "0.1") + "<TS>Reading the whole tape was successful\n");
     const auto reads = sentOf(0x08);
@@ -73,7 +64,7 @@ TEST_F(ReadTapeTool, Tq160ZeroesTheStatisticsOnceAndDumpsThemAfterEveryPass) {
     start();
     putOnTape({65536, 65536, 65536});
     run(ID_TOOLS_READ_TAPE, IDD_READ_TAPE, readTape(IDC_RT_TQ160, "2"));
-    EXPECT_EQ(consoleTexts(sent()), (std::vector<std::string>{"zstats\n", "rstats\n", "rstats\n"}));
+    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"zstats\n", "rstats\n", "rstats\n"}));
     EXPECT_EQ(newLog(), header(2) + "<TS>Zeroing out serial port read statistics\n" + passLog(1, 3, "0.0") +
                             passLog(2, 6, "0.0") + "<TS>Reading the whole tape was successful\n");
     // The dialog opens with the record's choices.
@@ -122,7 +113,7 @@ TEST_F(ReadTapeTool, NoIterationsReadsNothingAndARefusedStatisticsCommandFails) 
     run(ID_TOOLS_READ_TAPE, IDD_READ_TAPE, readTape(IDC_RT_TQ160, "0"));
     EXPECT_TRUE(sentOf(0x08).empty());
     EXPECT_TRUE(sentOf(0x01).empty());
-    EXPECT_EQ(consoleTexts(sent()), std::vector<std::string>{"zstats\n"});
+    EXPECT_EQ(consoleTexts(), std::vector<std::string>{"zstats\n"});
     EXPECT_EQ(newLog(), header(0) + "<TS>Zeroing out serial port read statistics\n"
                                     "<TS>Reading the whole tape was successful\n");
 

@@ -118,6 +118,13 @@ size_t ToolsFixture::consoleCommands() const {
     return n;
 }
 
+std::vector<std::string> ToolsFixture::consoleTexts() const {
+    std::vector<std::string> v;
+    for (auto& r : sentOf(0x3B))
+        if (r.cdb[2] == 0x11) v.emplace_back(reinterpret_cast<const char*>(r.dataOut.data()));
+    return v;
+}
+
 std::string ToolsFixture::newLog() const { return devicetest::stamps(logText(logMark_)); }
 
 std::string ToolsFixture::deviceTexts() {

@@ -53,6 +53,8 @@ protected:
     void clearSent() { drive_->clear(); }
     // WRITE BUFFER commands of the console (buffer 0x11) since the last run().
     size_t consoleCommands() const;
+    // Their command lines, in the order sent.
+    std::vector<std::string> consoleTexts() const;
     // The log lines written since the last run(), time stamps as "<TS>".
     std::string newLog() const;
     std::vector<afx::ui::ScriptedDriver::MessageBoxRecord> boxes() { return drv().messageBoxes(); }
