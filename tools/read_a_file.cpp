@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/afx/ui/afxdlgs.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/dialog_helpers.h"
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
@@ -96,14 +96,7 @@ CReadAFile::CReadAFile(CWnd* pParent)
 
 void CReadAFile::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_RAF_FILE, m_strFileName); }
 
-void CReadAFile::OnBrowse() {
-    CFileDialog dlg(TRUE, nullptr, m_strFileName, OFN_HIDEREADONLY, "All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    if (path.IsEmpty()) return;
-    m_strFileName = path;
-    SetDlgItemText(IDC_RAF_FILE, m_strFileName);
-}
+void CReadAFile::OnBrowse() { BrowseForToolFile(this, m_strFileName, IDC_RAF_FILE, "All Files (*.*)|*.*||"); }
 
 void CReadAFile::StoreSettings() { g_Settings.m_pReadAFileSettings->SetFileName(m_strFileName); }
 

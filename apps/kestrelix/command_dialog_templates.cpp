@@ -5,6 +5,7 @@
 #include "apps/kestrelix/command_dialog_templates_b.h"
 #include "apps/kestrelix/tool_templates_read.h"
 #include "apps/kestrelix/tool_templates_write.h"
+#include "apps/kestrelix/tool_templates_engineering.h"
 
 using namespace afx::ui::rc;
 
@@ -14,5 +15,6 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddCommandDialogTemplatesB(r);
     AddCannedTestingTemplate(r);
     AddWriteToolTemplates(r);
+    AddEngineeringToolTemplates(r);
     AddReadToolTemplates(r);
 }

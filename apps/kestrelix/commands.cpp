@@ -5,6 +5,7 @@
 #include "apps/kestrelix/commands_b.h"
 #include "apps/kestrelix/commands_tools_read.h"
 #include "apps/kestrelix/commands_tools_write.h"
+#include "apps/kestrelix/commands_tools_engineering.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -17,5 +18,6 @@ void RegisterKestrelixCommands() {
     RegisterCommandDialogsB();
     RegisterCannedTesting();
     RegisterWriteTools();
+    RegisterEngineeringTools();
     RegisterReadTools();
 }
