@@ -12,16 +12,8 @@ class ReadToolsLimited : public ToolsFixture {};
 TEST_F(ReadToolsLimited, TheReadToolsAreNotOffered) {
     start();
     for (UINT id : {ID_TOOLS_READ_TAPE, ID_TOOLS_READ_A_FILE, ID_TOOLS_READ_ANY_TAPE, ID_TESTING_LOAD_UNLOAD,
-                    ID_TESTING_CANNED}) {
-        EXPECT_FALSE(drv().menuItem(id).enabled) << id;
-        clearSent();
-        drv().clearRecords();
-        drv().command(id);
-        drv().pump();
-        EXPECT_TRUE(drv().dialogs().empty()) << id;
-        EXPECT_TRUE(sent().empty()) << id;
-        EXPECT_EQ(g_bBusy, 0) << id;
-    }
+                    ID_TESTING_CANNED})
+        expectGreyedForGood(id);
 }
 
 }  // namespace

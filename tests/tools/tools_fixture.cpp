@@ -132,6 +132,17 @@ void ToolsFixture::onWorker(std::function<void()> fn) {
     awaitWorkers();
 }
 
+void ToolsFixture::expectGreyedForGood(UINT command) {
+    EXPECT_FALSE(drv().menuItem(command).enabled) << command;
+    clearSent();
+    drv().clearRecords();
+    drv().command(command);
+    drv().pump();
+    EXPECT_TRUE(drv().dialogs().empty()) << command;
+    EXPECT_TRUE(sent().empty()) << command;
+    EXPECT_EQ(g_bBusy, 0) << command;
+}
+
 std::vector<devicetest::Received> ToolsFixture::sentOf(uint8_t opcode) const {
     std::vector<devicetest::Received> v;
     for (auto& r : sent())

@@ -54,6 +54,10 @@ protected:
     // (the worker waits for its answer meanwhile); that command then completes normally.
     void runAndStop(UINT command, UINT templateId, const Script& script, uint8_t opcode, uint32_t nth);
 
+    // A command the limited edition greys for good: shown greyed, and nothing happens (no dialog,
+    // no command to the drive) however it arrives.
+    void expectGreyedForGood(UINT command);
+
     // What the drive received since the last run() (or clearSent()).
     std::vector<devicetest::Received> sent() const { return drive_->received(); }
     std::vector<devicetest::Received> sentOf(uint8_t opcode) const;
