@@ -6,6 +6,7 @@
 #include "apps/kestrelix/tool_templates_read.h"
 #include "apps/kestrelix/tool_templates_write.h"
 #include "apps/kestrelix/tool_templates_engineering.h"
+#include "apps/kestrelix/tool_templates_update.h"
 
 using namespace afx::ui::rc;
 
@@ -17,4 +18,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddWriteToolTemplates(r);
     AddEngineeringToolTemplates(r);
     AddReadToolTemplates(r);
+    AddUpdateToolTemplates(r);
 }

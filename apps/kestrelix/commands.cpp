@@ -6,6 +6,7 @@
 #include "apps/kestrelix/commands_tools_read.h"
 #include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"
+#include "apps/kestrelix/commands_tools_update.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -20,4 +21,5 @@ void RegisterKestrelixCommands() {
     RegisterWriteTools();
     RegisterEngineeringTools();
     RegisterReadTools();
+    RegisterUpdateTools();
 }
