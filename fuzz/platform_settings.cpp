@@ -1,0 +1,55 @@
+// The platform settings file: the text parsed as the programs read it, every key read through each
+// typed getter, the clock and the Windows version taken from it, and the virtual drives of its
+// [virtual.NAME] sections attached to a storage stack.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/support/fuzz_support.h"
+#include "platform/base/paths.h"
+#include "platform/base/settings.h"
+#include "platform/win32/state.h"
+#include "platform/win32/storage/stack.h"
+#include "platform/win32/storage/virtual/virtual_settings.h"
+#include "platform/win32/system.h"
+
+namespace {
+
+// Drives cost a moment each; a file naming more says nothing new.
+constexpr size_t kMaxDrives = 6;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    auto parsed = pf::Settings::fromText(text, false);
+    for (const std::string& section : {"virtual", "iscsi", "sg", "clock", "drive", "win32", "registry", "sim"}) {
+        for (const std::string& key : parsed->keysWithPrefix(section)) {
+            (void)parsed->getString(key);
+            (void)parsed->getInt(key, -1);
+            (void)parsed->getDouble(key, -1);
+            (void)parsed->getBool(key, false);
+        }
+        (void)parsed->subsections(section);
+    }
+    (void)pf::Context::clockFromSettings(*parsed);
+
+    vrkfuzz::Session session(text);
+    pf::Settings& s = session.context().settings();
+    (void)pf::win32::state().osVersion();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) (void)pf::driveFolder(letter, s);
+
+    // A tape image is read only from the scratch folder: a target must not wander the host's files.
+    auto names = s.subsections("virtual");
+    if (names.size() > kMaxDrives) return 0;
+    for (const std::string& name : names) {
+        const std::string key = "virtual." + name + ".image";
+        if (auto image = s.get(key); image && pf::mapPath(*image, s).rfind(vrkfuzz::scratchDir() + "/", 0) != 0)
+            s.erase(key);
+    }
+    vrkfuzz::InstalledStack stack;
+    std::vector<std::string> problems;
+    pf::win32::storage::attachVirtualDrives(*stack, session.context(), problems);
+    for (const auto& lun : stack->luns())
+        if (!stack->adapter(lun.address.port)) vrkfuzz::fail("a unit on a port that does not exist");
+    return 0;
+}
