@@ -152,17 +152,20 @@ listitem* dialog(int flags, itemlist& items, int start, listpos* pos, uint32_t l
                  int width, const keysource& keys) {
     std::vector<std::string> tl = wrapped_lines(message_or_empty(title));
     std::vector<std::string> hl;
-    if ((flags & DLG_ERROR) && error_pending())
+    const bool showsError = (flags & DLG_ERROR) && error_pending();
+    if (showsError)
         hl = wrapped_lines(error_pending_text());
     else
         hl = wrapped_lines(message_or_empty(help));
     if (!wx.fullscreen) {
-        // Without the window the dialog only prints its texts.
+        // Without the window the dialog only prints its texts; the error it printed stays on the
+        // console, so it is not printed again at the end.
         std::string out;
         for (auto& l : tl) out += l + "\n";
         for (auto& it : items) out += " " + it.text + "\n";
         for (auto& l : hl) out += l + "\n";
         out_write(out);
+        if (showsError) error_mark_shown();
         return nullptr;
     }
     cell_t saved[2][80];

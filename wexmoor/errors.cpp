@@ -18,6 +18,7 @@ struct pending {
     bool set = false;
     std::string text;
     int exitcode = 0;
+    bool shown = false;  // already on the console and in the log
 };
 pending& pend() {
     static pending p;
@@ -259,6 +260,7 @@ int error_report_text(uint32_t word, const std::string& text) {
         log_printf("%s\n", out);
     } else {
         pend().set = true;
+        pend().shown = false;
         pend().text = out;
         pend().exitcode = static_cast<int>(word & ERR_EXITMASK);
     }
@@ -276,9 +278,14 @@ const std::string& error_pending_text() { return pend().text; }
 int error_pending_exit() { return pend().exitcode; }
 void error_clear() { pend() = pending{}; }
 void error_set_exit(int code) { pend().exitcode = code; }
+void error_mark_shown() { pend().shown = pend().set; }
 
 void error_print(int how) {
     if (!pend().set) return;
+    if (pend().shown) {
+        if (!(how & EP_KEEP)) error_clear();
+        return;
+    }
     int width = (how & EP_INDENT) ? 70 : 76;
     std::string indent = (how & EP_INDENT) ? std::string(6, ' ') : std::string();
     std::string out;

@@ -112,6 +112,10 @@ int error_pending_exit();
 void error_clear();
 // Makes the pending exit code `code` (autoupdate's outcome) without changing the text.
 void error_set_exit(int code);
+// The pending text has been written to the console and the log (a dialog without the window shows
+// it in place of its help): error_print then prints it no more, so the end of the program does not
+// repeat it. A new report clears the mark.
+void error_mark_shown();
 
 // error_print destinations and options.
 #define EP_SCREEN 0x01   // screen and log

@@ -1,5 +1,6 @@
 #include "apps/kestrelix/command_dialog_templates.h"
 
+#include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
 
@@ -9,4 +10,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     // The command dialogs' templates join here as their dialogs are built.
     AddCommandDialogTemplatesA(r);
     AddCommandDialogTemplatesB(r);
+    AddCannedTestingTemplate(r);
 }

@@ -1,5 +1,6 @@
 #include "apps/kestrelix/commands.h"
 
+#include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
 
@@ -12,4 +13,5 @@ void RegisterKestrelixCommands() {
     //   RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
     RegisterCommandDialogsA();
     RegisterCommandDialogsB();
+    RegisterCannedTesting();
 }

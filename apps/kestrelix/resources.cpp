@@ -1,7 +1,9 @@
 #include "apps/kestrelix/resources.h"
 
 #include "apps/kestrelix/command_dialog_templates.h"
+#include "apps/kestrelix/pictures.h"
 #include "platform/afx/ui/afxcmn.h"
+#include "shell/edition.h"
 #include "shell/resource.h"
 
 using namespace afx::ui::rc;
@@ -179,33 +181,19 @@ void addToolbarAndKeys(ResourceSet& r) {
 }
 
 void addImages(ResourceSet& r) {
-    const std::map<char, uint32_t> palette = {{'#', 0xFF000080}, {'o', 0xFFFFFFFF}, {'r', 0xFFC00000},
-                                              {'k', 0xFF000000}, {'y', 0xFFFFD700}};
-    // The application icon: a tape cartridge.
-    r.icon(IDR_MAINFRAME, Image::fromRows({"################################",
-                                           "#oooooooooooooooooooooooooooooo#",
-                                           "#o############################o#",
-                                           "#o#yyyyyyyyyyyyyyyyyyyyyyyyyy#o#",
-                                           "#o#yyyyyyyyyyyyyyyyyyyyyyyyyy#o#",
-                                           "#o############################o#",
-                                           "#oooooooooooooooooooooooooooooo#",
-                                           "#ooookkkkkooooooooooookkkkkoooo#",
-                                           "#ooookoookooooooooooookoookoooo#",
-                                           "#ooookkkkkooooooooooookkkkkoooo#",
-                                           "#oooooooooooooooooooooooooooooo#",
-                                           "################################"},
-                                          palette));
-    // The Stop Test button's image: a red stop sign.
-    r.icon(IDI_STOP_TEST, Image::fromRows({"....rrrrrrrr....", "...rrrrrrrrrr...", "..rrrrrrrrrrrr..",
-                                           ".rrrrrrrrrrrrrr.", "rrrrrrrrrrrrrrrr", "rroooorooooroorr",
-                                           "rrorrrrrorrorrrr", "rroooorrorrorrrr", "rrrrrorrorrorrrr",
-                                           "rroooorrorrooorr", "rrrrrrrrrrrrrrrr", "rrrrrrrrrrrrrrrr",
-                                           ".rrrrrrrrrrrrrr.", "..rrrrrrrrrrrr..", "...rrrrrrrrrr...",
-                                           "....rrrrrrrr...."},
-                                          palette));
-    Image splash = Image::framed(520, 317, 0xFF000080, 0xFFFFFFFF);
-    splash.bitsPerPixel = 4;  // a 16-colour picture
-    r.bitmap(IDB_SPLASH, std::move(splash));
+    // The pictures of the toolbar's buttons (one strip, in the buttons' order), the application
+    // icon, the Stop Test button's and the splash screen, with the edition this program is.
+    r.bitmap(IDR_MAINFRAME, Image::fromSvg(15 * 32, 32, pictures::kToolbar));
+    r.icon(IDR_MAINFRAME, Image::fromSvg(32, 32, pictures::kAppIcon));
+    r.icon(IDI_STOP_TEST, Image::fromSvg(16, 16, pictures::kStopTest));
+    std::string splash = pictures::kSplash;
+    const std::string mark = "{edition}";
+    const std::string edition = EditionCaption(BuildEdition());
+    for (size_t at = splash.find(mark); at != std::string::npos; at = splash.find(mark, at + edition.size()))
+        splash.replace(at, mark.size(), edition);
+    Image picture = Image::fromSvg(520, 317, std::move(splash));
+    picture.bitsPerPixel = 4;  // a 16-colour picture
+    r.bitmap(IDB_SPLASH, std::move(picture));
 }
 
 void addShellDialogs(ResourceSet& r) {

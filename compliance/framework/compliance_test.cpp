@@ -26,20 +26,21 @@ bool openText(CStdioFile& file, const CString& path) {
 }
 
 // Hands fn the lines of an open text file, leading white space removed, empty and "#" lines left
-// out, with their line numbers. Returns false when a read failed part-way (the lines before it were
-// handed over).
+// out, until fn returns false. Returns false when the reading stopped before the end: fn said so, or
+// a read failed part-way (the lines before it were handed over).
 template <class Fn>
 bool forEachLine(CStdioFile& file, Fn fn) {
-    int lineNumber = 0;
     bool ok = true;
     try {
         CString line;
         while (file.ReadString(line)) {
-            ++lineNumber;
             if (line.IsEmpty()) continue;
             line.TrimLeft();
             if (line.IsEmpty() || line[0] == '#') continue;
-            fn(line, lineNumber);
+            if (!fn(line)) {
+                ok = false;
+                break;
+            }
         }
     } catch (CFileException* e) {
         e->Delete();
@@ -82,9 +83,9 @@ void ComplianceTest::ReadValidationFile(CString path) {
     }
     log_msg("Using validation file...");
     log_msg("\n...\"%s\"", path);
-    bool complete = forEachLine(file, [&](const CString& line, int) {
+    bool complete = forEachLine(file, [&](const CString& line) {
         int colon = line.Find(':');
-        if (colon < 0) return;
+        if (colon < 0) return true;
         CString key = line.Left(colon);
         // The text after the colon without its first character (the opening quote), up to the next
         // quote; without a closing quote the value is empty.
@@ -92,6 +93,7 @@ void ComplianceTest::ReadValidationFile(CString path) {
         int quote = rest.Find('"');
         CString value = quote < 0 ? CString() : rest.Left(quote);
         if (!key.IsEmpty() && !value.IsEmpty() && value.CompareNoCase("NULL") != 0) valMap.SetAt(key, value);
+        return true;
     });
     if (!complete) log_msg("...the validation file could not be read to its end; the lines read are used");
 }
@@ -107,30 +109,31 @@ void ComplianceTest::ReadExclusionFile(CString path) {
     log_msg("...\"%s\"", path);
     ClearSkipTable();
     const CString testKey = GetExclusionFile().testKey;
-    bool complete = forEachLine(file, [&](const CString& line, int lineNumber) {
+    // A damaged line makes the whole file untrustworthy: nothing it excluded so far stays excluded,
+    // and nothing after it is read, so the test runs whole.
+    bool corrupted = false;
+    auto damaged = [&](const char* what) {
+        log_msg(what);
+        log_msg("...the exclusion file has been found to be corrupted");
+        ClearSkipTable();
+        corrupted = true;
+        return false;
+    };
+    bool complete = forEachLine(file, [&](const CString& line) {
         int colon = line.Find(':');
         CString key = colon < 0 ? CString() : line.Left(colon);
         CString value = colon < 0 ? CString() : line.Mid(colon + 1);
-        // A line that cannot be read is passed over: the lines before and after it still apply, so
-        // one bad line never brings back every excluded sub-test.
-        if (key.IsEmpty() || value.IsEmpty()) {
-            log_msg("...found a <KEY> or <VALUE> to be missing//empty//NULL");
-            log_msg("...line %d of the exclusion file is ignored; the other lines still apply", lineNumber);
-            return;
-        }
+        if (key.IsEmpty() || value.IsEmpty()) return damaged("...found a <KEY> or <VALUE> to be missing//empty//NULL");
         ui32 index = exclusionIndex(value);
-        if (index == 0 || index == 0xFFFFFFFF) {
-            log_msg("...found a <VALUE> to be assigned a non decimal integer");
-            log_msg("...line %d of the exclusion file is ignored; the other lines still apply", lineNumber);
-            return;
-        }
+        if (index == 0 || index == 0xFFFFFFFF) return damaged("...found a <VALUE> to be assigned a non decimal integer");
         if (key.CompareNoCase(testKey) == 0) {
             log_msg("...skipping test %s index = %d", key, index);
             // An index past the table raises the invalid-argument exception out of the call.
             SkipEntry(index > static_cast<ui32>(kSkipEntries) ? kSkipEntries : static_cast<int>(index)) = 0xFFFF;
         }
+        return true;
     });
-    if (!complete) log_msg("...the exclusion file could not be read to its end; the lines read still apply");
+    if (!complete && !corrupted) log_msg("...the exclusion file could not be read to its end; the lines read still apply");
 }
 
 void ComplianceTest::LogNotMapped() {

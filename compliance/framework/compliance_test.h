@@ -52,8 +52,9 @@ public:
     // file is logged and leaves the map empty.
     void ReadValidationFile(CString path);
     // Exclusion file: lines KEY:n; every line whose key is the test key (any letter case) marks
-    // sub-test n to be skipped. A missing file is logged and changes nothing. A line that cannot be
-    // read is logged and ignored; the other lines still apply.
+    // sub-test n to be skipped. A missing file is logged and changes nothing. A damaged line (no key,
+    // no value, an index that is no number, 0 or all ones) is logged as corrupted, clears the skip
+    // table and ends the reading: a damaged file excludes nothing.
     void ReadExclusionFile(CString path);
 
     // Logged by a sub-test that cannot run on the simulated tester; the sub-test then passes.

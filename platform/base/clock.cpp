@@ -36,8 +36,12 @@ struct Clock::Waiter {
     bool woken = false;
 };
 
-Clock::Clock(ClockMode mode, double scale, int64_t wallStartMs)
-    : mode_(mode), scale_(scale), origin_(std::chrono::steady_clock::now()), wallStartMs_(wallStartMs) {}
+Clock::Clock(ClockMode mode, double scale, int64_t wallStartMs, HostTime host)
+    : mode_(mode),
+      scale_(scale),
+      origin_(std::chrono::steady_clock::now()),
+      wallStartMs_(wallStartMs),
+      host_(std::move(host)) {}
 
 Clock::~Clock() { assert(waiters_.empty()); }
 
@@ -45,10 +49,10 @@ std::shared_ptr<Clock> Clock::makeReal() {
     return std::shared_ptr<Clock>(new Clock(ClockMode::Real, 1.0, 0));
 }
 
-std::shared_ptr<Clock> Clock::makeScaled(double factor) {
+std::shared_ptr<Clock> Clock::makeScaled(double factor, HostTime host) {
     if (!(factor > 0)) factor = 1.0;
     auto wall = std::chrono::duration_cast<Ms>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return std::shared_ptr<Clock>(new Clock(ClockMode::Scaled, factor, wall));
+    return std::shared_ptr<Clock>(new Clock(ClockMode::Scaled, factor, wall, std::move(host)));
 }
 
 std::shared_ptr<Clock> Clock::makeVirtual(int64_t wallStartMs) {
@@ -60,7 +64,7 @@ Ns Clock::nowLocked() const {
         case ClockMode::Virtual: return virtualNow_;
         case ClockMode::Real: return std::chrono::duration_cast<Ns>(std::chrono::steady_clock::now() - origin_);
         case ClockMode::Scaled: {
-            auto real = std::chrono::duration_cast<Ns>(std::chrono::steady_clock::now() - origin_);
+            auto real = host_ ? host_() : std::chrono::duration_cast<Ns>(std::chrono::steady_clock::now() - origin_);
             return Ns(static_cast<int64_t>(static_cast<double>(real.count()) * scale_));
         }
     }
@@ -130,7 +134,9 @@ bool Clock::waitUntil(std::unique_lock<std::mutex>& lk, std::optional<Ns> deadli
 
     if (mode_ != ClockMode::Virtual) {
         for (;;) {
-            if (deadline)
+            if (host_)
+                w.cv.wait_for(lk, Ms(1));  // the host time moves when its owner says
+            else if (deadline)
                 w.cv.wait_until(lk, realDeadline(*deadline));
             else
                 w.cv.wait(lk);

@@ -3,7 +3,8 @@
 //
 // Three modes:
 //   Real     - the host's monotonic clock.
-//   Scaled   - the host's clock running N times faster.
+//   Scaled   - the host's clock running N times faster (or a host time the caller moves, so
+//              that a test of a scaled clock decides when its time passes).
 //   Virtual  - time stands still while any thread registered with the clock runs, and jumps to the
 //              earliest deadline once every registered thread waits. Long waits (a 600 s calibration,
 //              180 polls of 500 ms) are exact and take moments.
@@ -36,8 +37,13 @@ public:
     // Wall-clock start of a virtual clock unless the caller gives one: 2026-01-05 09:00:00 UTC.
     static constexpr int64_t kDefaultVirtualEpochMs = 1767603600000LL;
 
+    // The host time a scaled clock runs N times faster: time since an origin of the caller's.
+    using HostTime = std::function<Ns()>;
+
     static std::shared_ptr<Clock> makeReal();
-    static std::shared_ptr<Clock> makeScaled(double factor);
+    // Without `host`, the host's monotonic clock. With it, time passes only as `host` says; waits
+    // look at it again every millisecond.
+    static std::shared_ptr<Clock> makeScaled(double factor, HostTime host = {});
     static std::shared_ptr<Clock> makeVirtual(int64_t wallStartMs = kDefaultVirtualEpochMs);
 
     ~Clock();
@@ -102,7 +108,7 @@ public:
 
 private:
     struct Waiter;
-    Clock(ClockMode mode, double scale, int64_t wallStartMs);
+    Clock(ClockMode mode, double scale, int64_t wallStartMs, HostTime host = {});
 
     Ns nowLocked() const;
     void wake(Waiter* w);
@@ -113,6 +119,7 @@ private:
     const double scale_;
     const std::chrono::steady_clock::time_point origin_;
     const int64_t wallStartMs_;
+    const HostTime host_;  // empty: the host's monotonic clock
 
     mutable std::mutex m_;
     Ns virtualNow_{0};

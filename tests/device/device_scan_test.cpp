@@ -93,6 +93,33 @@ TEST_F(DeviceScan, ADeviceWhoseStorageQueryFailsIsSkipped) {
     EXPECT_EQ(2, at(s, 0).GetTargetId());
 }
 
+// A device another program holds open without sharing cannot be opened: the scan passes it over
+// and lists the others; a port that cannot be opened lists none of its unclaimed units.
+TEST_F(DeviceScan, DevicesAndPortsThatCannotBeOpenedArePassedOver) {
+    int p0 = addAdapter();
+    attach(p0, drive(0x01, "HELD"), 1);
+    attach(p0, drive(0x01, "FREE"), 2);
+    int p1 = addAdapter();
+    attach(p1, drive(0x01, "BEHIND HELD PORT"), 3, 0, /*claimed=*/false);
+    int p2 = addAdapter();
+    attach(p2, drive(0x01, "LOOSE"), 4, 0, /*claimed=*/false);
+    auto held = stack_->lun({0, 0, 1, 0});
+    ASSERT_TRUE(held);
+    HANDLE tape = CreateFileA(held->interfacePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    HANDLE port = CreateFileA("\\\\.\\Scsi1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+    CDeviceScanner s;
+    ASSERT_EQ(2, s.Scan().GetSize());
+    EXPECT_STREQ("MORVALE FREE", at(s, 0).GetProduct());
+    EXPECT_STREQ("MORVALE LOOSE", at(s, 1).GetProduct());
+    EXPECT_EQ(2, at(s, 1).GetPort());
+    CloseHandle(tape);
+    CloseHandle(port);
+    EXPECT_EQ(4, s.Scan().GetSize()) << "once free, they are listed again";
+}
+
 TEST_F(DeviceScan, UnclaimedChangerIsUnknown) {
     int p = addAdapter();
     attach(p, drive(0x08, "LOADER"), 2, 0, /*claimed=*/false);

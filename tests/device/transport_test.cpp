@@ -1,5 +1,9 @@
 // The transport's rules: the length check on both SCSI paths, the user-abort preset, the byte
 // counters behind the throughput report, not-ready and closed handles, the adapter query's cap.
+#include <atomic>
+#include <cstring>
+
+#include "platform/base/clock.h"
 #include "sim/asc.h"
 #include "tests/device/device_fixture.h"
 
@@ -70,6 +74,38 @@ TEST_F(Transport, WhileAbortIsSetAnOverLongRequestReachesTheStackWhichRefusesIt)
     EXPECT_EQ(1u, drive_->count()) << "no length check while the abort flag is set";
     EXPECT_EQ(RC_OS_ERROR | ERROR_INVALID_PARAMETER, dev_->ReadBuffer(2, 0, 0, 0x20001, buf.data(), 1, 30, 0));
     EXPECT_EQ(1u, drive_->count());
+}
+
+// Two threads sending through one device object: the semaphore lets one request through at a time,
+// and each caller gets its own request's result and data.
+TEST_F(Transport, TwoThreadsSendingThroughOneDeviceEachGetTheirOwnAnswers) {
+    connectDrive();
+    constexpr int kEach = 200;
+    std::atomic<int> wrongInquiry{0}, wrongRefusal{0};
+    auto inquirer = pf::startThread([&] {
+        for (int i = 0; i < kEach; ++i) {
+            BYTE data[36] = {};
+            const BYTE cdb[6] = {0x12, 0, 0, 0, 36, 0};
+            DWORD r = dev_->SendCdbIn(cdb, 6, 36, data, 1, 30, 0, 1);
+            if (r != 0 || data[0] != 0x01 || std::memcmp(data + 8, "MORVALE VRK-M2", 14) != 0) ++wrongInquiry;
+        }
+    });
+    auto refused = pf::startThread([&] {
+        for (int i = 0; i < kEach; ++i) {
+            const BYTE cdb[6] = {0xFF, 0, 0, 0, 0, 0};  // no such opcode: ILLEGAL REQUEST, invalid command
+            if (dev_->SendCdbNoData(cdb, 6, 1, 30, 0) != 0x02052000u) ++wrongRefusal;
+        }
+    });
+    clock().unregisterCurrentThread();
+    inquirer.join();
+    refused.join();
+    clock().registerCurrentThread();
+    EXPECT_EQ(0, wrongInquiry.load());
+    EXPECT_EQ(0, wrongRefusal.load());
+    EXPECT_EQ(2u * kEach, drive_->count());
+    // The last request's sense is whole: the refusal's, or none after an INQUIRY.
+    const BYTE* sense = dev_->GetSenseData(nullptr);
+    EXPECT_TRUE(sense[2] == 0x05 && sense[12] == 0x20) << int(sense[2]) << " " << int(sense[12]);
 }
 
 TEST_F(Transport, CountersFollowTheDirectionOfTheLastDataRequest) {

@@ -554,7 +554,9 @@ TEST_F(DialogTest, AMessageBoxWhoseOwnerGoesWhileItShowsEndsWithoutACrash) {
     int answer = ::MessageBoxA(h, "Continue?", "Kestrelix", MB_OKCANCEL);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(::IsWindow(h));
-    EXPECT_TRUE(answer == IDOK || answer == IDCANCEL);
+    // The box went with its owner before the person could answer: it answers as a box nobody
+    // answers, with its default button (the first, OK).
+    EXPECT_EQ(IDOK, answer);
 }
 
 TEST_F(DialogTest, TheThreadThatMadeTheQtDriverShowsAWorkersMessageBox) {

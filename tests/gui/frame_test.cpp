@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <thread>
 
 #include "platform/afx/qt/afxqt.h"
@@ -56,7 +57,8 @@ struct Trace {
     std::vector<std::string> calls;
     bool ready = false;
     int ticks = 0;
-    std::vector<int64_t> tickTimes;
+    int64_t timerSet = -1;               // platform time just before the frame set its timer
+    std::vector<int64_t> tickTimes;  // platform time in the handler
     std::string driver;
 };
 Trace* gTrace = nullptr;
@@ -109,6 +111,7 @@ protected:
         DockControlBar(&m_wndToolBar);
         if (!m_wndDlgBar.Create(this, IDD_BAR, CBRS_BOTTOM, 104)) return -1;
         DockControlBar(&m_wndDlgBar);
+        gTrace->timerSet = afx::ui::ui().clock().nowMs();
         SetTimer(3, 1000, nullptr);
         return 0;
     }
@@ -202,6 +205,7 @@ END_MESSAGE_MAP()
 class FrameTest : public guitest::QtFixture {
 protected:
     explicit FrameTest(pf::ClockMode mode = pf::ClockMode::Virtual) : QtFixture(mode) {}
+    explicit FrameTest(std::function<std::shared_ptr<pf::Clock>()> makeClock) : QtFixture(std::move(makeClock)) {}
     void SetUp() override {
         QtFixture::SetUp();
         gTrace = &trace;
@@ -224,16 +228,7 @@ protected:
     }
     CMainFrame* frame() { return static_cast<CMainFrame*>(app->m_pMainWnd); }
     HWND bar(UINT id) { return ::GetDlgItem(frame()->m_hWnd, static_cast<int>(id)); }
-    // Runs Qt's loop (and so the model's) until pred holds; the watchdog only keeps a broken
-    // test from hanging.
-    void runUntil(const std::function<bool()>& pred) {
-        bool expired = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] { expired = true; });
-        watchdog.start(10000);
-        while (!pred() && !expired) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    void runUntil(const std::function<bool()>& pred) { guitest::runUntil(pred); }
     Trace trace;
     std::unique_ptr<CKestrelixApp> app;
 };
@@ -346,15 +341,51 @@ protected:
 
 TEST_F(ScaledFrameTest, TimersTickOnAScaledClock) {
     start();
-    int64_t due = -1;
-    for (const afx::ui::Timer& t : afx::ui::ui().timers())
-        if (t.id == 3) due = std::chrono::duration_cast<std::chrono::milliseconds>(t.due).count();
-    ASSERT_GE(due, 1000);
+    ASSERT_GE(trace.timerSet, 0);
     runUntil([&] { return trace.ticks >= 3; });
-    // On a real clock a loaded machine may hand over a fourth tick in the same pass.
+    // A loaded machine may hand over a fourth tick in the same pass.
     ASSERT_GE(trace.ticks, 3);
-    // No tick comes before its time on the platform clock.
-    for (size_t k = 0; k < 3; ++k) EXPECT_GE(trace.tickTimes[k], due + 1000 * static_cast<int64_t>(k)) << k;
+    // No tick comes before its time on the platform clock, counted from when the timer was set:
+    // the first tick may already have come while start() ran the loop.
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_GE(trace.tickTimes[k], trace.timerSet + 1000 * static_cast<int64_t>(k + 1)) << k;
+}
+
+// A clock 100 times faster than a host time that the test moves: what a loaded machine does to
+// a timer (its user-interface thread comes late), step by step.
+class SteppedScaledFrameTest : public FrameTest {
+protected:
+    SteppedScaledFrameTest()
+        : FrameTest([this] { return pf::Clock::makeScaled(100.0, [this] { return pf::Ns(hostNs_.load()); }); }) {}
+    // Moves the platform clock to `ms` (the host time to a hundredth of it).
+    void setPlatformTime(int64_t ms) { hostNs_ = ms * 1000000 / 100; }
+
+private:
+    std::atomic<int64_t> hostNs_{0};
+};
+
+TEST_F(SteppedScaledFrameTest, ATimerNeverTicksBeforeItsTimeEvenAfterALateTick) {
+    start();
+    ASSERT_EQ(trace.timerSet, 0);
+    // (platform time the clock is moved to, ticks the frame has had by then)
+    const std::vector<std::pair<int64_t, int>> steps = {
+        {999, 0},  {1000, 1},  // on time
+        {2700, 2},             // 700 ms late
+        {3000, 2}, {3699, 2},  // a period after the late tick, not after the tick's due time
+        {3700, 3}, {4699, 3},
+    };
+    for (const auto& [at, ticks] : steps) {
+        setPlatformTime(at);
+        drv->processEvents();
+        EXPECT_EQ(trace.ticks, ticks) << "at " << at;
+    }
+    // The clock stands still between the steps: each handler saw the time its tick came at.
+    EXPECT_EQ(trace.tickTimes, std::vector<int64_t>({1000, 2700, 3700}));
+    // The driver's own timer brings the next tick once the time has come, without a nudge.
+    setPlatformTime(4700);
+    runUntil([&] { return trace.ticks >= 4; });
+    ASSERT_EQ(trace.ticks, 4);
+    EXPECT_EQ(trace.tickTimes.back(), 4700);
 }
 
 TEST_F(FrameTest, TheSplashScreenShowsItsBitmapUntilItsTimer) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -18,6 +22,7 @@ namespace guitest {
 class QtFixture : public vrktest::PlatformFixture {
 protected:
     explicit QtFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : PlatformFixture(mode) {}
+    explicit QtFixture(std::function<std::shared_ptr<pf::Clock>()> makeClock) : PlatformFixture(std::move(makeClock)) {}
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         PlatformFixture::SetUp();
@@ -30,6 +35,18 @@ protected:
     std::unique_ptr<afx::qt::QtDriver> drv;
 };
 
+// Runs Qt's loop (and with it the model's) until pred holds, and returns pred(). The guard only
+// keeps a broken test from hanging: far above what a loaded machine takes.
+inline bool runUntil(const std::function<bool()>& pred) {
+    bool expired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { expired = true; });
+    guard.start(60000);
+    while (!pred() && !expired) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return pred();
+}
+
 // How many different colours a picture has (a blank picture has one).
 inline size_t colours(const QImage& img) {
     std::set<QRgb> seen;
@@ -38,6 +55,17 @@ inline size_t colours(const QImage& img) {
             seen.insert(img.pixel(x, y));
             if (seen.size() > 16) return seen.size();
         }
+    return seen.size();
+}
+
+// How many different colours the fully opaque pixels of a picture have: a letter drawn in one
+// colour has one, a picture several.
+inline size_t opaqueColours(const QImage& img) {
+    std::set<QRgb> seen;
+    QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) == 255) seen.insert(argb.pixel(x, y));
     return seen.size();
 }
 

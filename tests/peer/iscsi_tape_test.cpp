@@ -354,6 +354,40 @@ TEST_F(IscsiPeer, TargetsNamedInTheSettingsAreLoggedInTo) {
     EXPECT_EQ(0, testUnitReady(tape).status);
 }
 
+// A target that cannot be attached keeps the error the programs see and says in words what failed:
+// nothing listens at the portal, the portal has no target of that name, the target refused the login.
+TEST_F(IscsiPeer, AttachFailuresSayWhatFailedWithoutTheSecret) {
+    const std::string secret = "Kx7-peer-secret2", wrong = "Kx7-wrong-secret";
+    std::string error;
+    ASSERT_TRUE(tgtd->requireChap(1, "vrkpeer", secret, &error)) << error;
+    const std::string none = "iqn.2024-01.org.vrk:nothing";
+    useSettings("[iscsi.a]\nportal = 127.0.0.1:1\ntarget = " + std::string(kIqn) + "\n" +
+                "[iscsi.b]\nportal = " + tgtd->portal() + "\ntarget = " + none + "\nuser = vrkpeer\nsecret = " + secret +
+                "\n[iscsi.c]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\nuser = vrkpeer\nsecret = " + wrong +
+                "\n[iscsi.d]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\n");
+    ConfiguredStack cs = installConfiguredStack();
+    stack = cs.stack;
+    const std::vector<std::string> expected = {
+        "iscsi target a (127.0.0.1:1 " + std::string(kIqn) + "): connection refused (error 1167)",
+        "iscsi target b (" + tgtd->portal() + " " + none + "): target not found (error 1167)",
+        "iscsi target c (" + tgtd->portal() + " " + kIqn +
+            "): login refused: authentication failed for CHAP user \"vrkpeer\" (error 5)",
+        "iscsi target d (" + tgtd->portal() + " " + kIqn +
+            "): login refused: authentication failed (no CHAP user set) (error 5)",
+    };
+    EXPECT_EQ(expected, cs.problems);
+    for (const std::string& p : cs.problems) {
+        EXPECT_EQ(std::string::npos, p.find(secret)) << p;
+        EXPECT_EQ(std::string::npos, p.find(wrong)) << p;
+    }
+    EXPECT_TRUE(stack->luns().empty());
+
+    // The same words for a session of the program's own.
+    IscsiSession s({tgtd->portal(), none, {}, {}, {}});
+    EXPECT_EQ(DWORD(ERROR_DEVICE_NOT_CONNECTED), s.login());
+    EXPECT_EQ("target not found", s.lastFailure());
+}
+
 TEST_F(IscsiPeer, ChapLogsInWithItsSecretWhichNoMessageEverShows) {
     const std::string secret = "Kx7-peer-secret1", wrong = "Kx7-wrong-secret";
     std::string error;

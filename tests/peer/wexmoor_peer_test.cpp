@@ -95,4 +95,19 @@ TEST_F(WexmoorPeer, ScanShowsEveryUnitAndInquiryReadsTheListedPages) {
     EXPECT_LT(p80, p83);
 }
 
+// A target that cannot be attached is named on the program's diagnostic output with what failed;
+// the drives that could be attached are still served.
+TEST_F(WexmoorPeer, ATargetThatCannotBeAttachedIsReportedWithWhatFailed) {
+    tmp.write("platform.ini", "[iscsi.peer]\nportal = " + tgtd->portal() + "\ntarget = " + kIqn + "\n" +
+                                  "[iscsi.wrong]\nportal = " + tgtd->portal() + "\ntarget = iqn.2024-01.org.vrk:nothing\n" +
+                                  "[registry]\nfile = " + tmp.file("registry.dat") + "\n");
+    std::string out;
+    EXPECT_EQ(wexmoor({"list"}, &out), 0) << out;
+    EXPECT_NE(out.find("Wexmoor: iscsi target wrong (" + tgtd->portal() +
+                       " iqn.2024-01.org.vrk:nothing): target not found (error 1167)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("IET      VIRTUAL-TAPE     0001 Tape"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -336,6 +336,18 @@ TEST(Resources, TheShellsDialogTemplates) {
     EXPECT_EQ(splash->width, 520);
     EXPECT_EQ(splash->height, 317);
     EXPECT_EQ(splash->bitsPerPixel, 4);
+    // It names the program and its edition.
+    EXPECT_NE(splash->svg.find(">Kestrelix</text>"), std::string::npos);
+    EXPECT_NE(splash->svg.find(">Full Release</text>"), std::string::npos);
+    EXPECT_EQ(splash->svg.find("{edition}"), std::string::npos);
+    // The toolbar's strip of 15 pictures of 32 by 32, the application's icon and Stop Test's.
+    const afx::ui::Image* strip = r->findBitmap(IDR_MAINFRAME);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->width, 15 * 32);
+    EXPECT_EQ(strip->height, 32);
+    ASSERT_NE(r->findIcon(IDR_MAINFRAME), nullptr);
+    EXPECT_EQ(r->findIcon(IDR_MAINFRAME)->width, 32);
+    EXPECT_EQ(r->findIcon(IDR_MAINFRAME)->height, 32);
     EXPECT_NE(r->findIcon(IDI_STOP_TEST), nullptr);
 }
 

@@ -6,57 +6,14 @@
 #include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "sim/asc.h"
+#include "sim/sense.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shelltest {
 namespace {
 
 using devicetest::stamps;
-
-// A drive-side answer: TEST UNIT READY is answered `n` times with this status and sense.
-struct TurAnswer {
-    int left;
-    uint8_t status;
-    uint8_t ascq;  // CHECK CONDITION: sense key 0, ASC 0, this ASCQ
-    int seen = 0;
-    bool operator()(const sim::ScsiRequest& r, sim::ScsiResult& res) {
-        if (r.cdb[0] != 0x00) return false;
-        ++seen;
-        if (left <= 0) return false;
-        --left;
-        res.status = status;
-        if (status == sim::status::kCheckCondition) {
-            res.senseLength = 18;
-            res.sense = {};
-            res.sense[0] = 0x70;
-            res.sense[7] = 10;
-            res.sense[13] = ascq;
-        }
-        return true;
-    }
-};
-
-// A drive whose console answers every command line with "ok".
-bool consoleAnswer(const sim::ScsiRequest& r, sim::ScsiResult& res) {
-    const uint8_t* c = r.cdb;
-    if (c[0] == 0x3B && c[2] == 0x11) {
-        res.transferred = r.transferLength;
-        return true;
-    }
-    if (c[0] == 0x3C && c[2] == 0x36) {
-        static const char answer[] = "ok";
-        if ((c[1] & 7) == 3) {
-            uint8_t d[4] = {0, 0, 0, 2};
-            res.transferred = std::min<uint32_t>(4, r.transferLength);
-            std::memcpy(r.data, d, res.transferred);
-        } else {
-            res.transferred = std::min<uint32_t>(2, r.transferLength);
-            std::memcpy(r.data, answer, res.transferred);
-        }
-        return true;
-    }
-    return false;
-}
 
 class Connection : public ShellFixture {
 protected:
@@ -137,20 +94,19 @@ TEST_F(Connection, ConnectWritesTheNewConnectionBlockAndShowsTheCaption) {
     startApp();
     connect();
     tick(1000);
-    const CDeviceRecord& r = *g_pCurrentDevice->GetDeviceRecord();
-    CString expected;
-    expected.Format(
-        "\n<TS>-------------------- New Connection --------------------\n"
-        "<TS>ADAPTER:\n"
-        "<TS>Maximum transfer length: 1024 KB, 0x00100000 bytes\n"
-        "\n<TS>DEVICE:\n"
-        "<TS>%s (TapeDrive)\n"
-        "<TS>Firmware Rev: \"%s\"\n"
-        "<TS>SCSI Address: 0:0:0:0\n"
-        "<TS>SN: \"%s\"\n",
-        r.GetProduct().GetString(), r.GetRevision().GetString(), r.GetSerialNumber().GetString());
-    EXPECT_EQ(stamps(logText()), expected.GetString());
-    EXPECT_EQ(barControl(IDC_HOST_NAME).text, FormatDeviceCaption(r));
+    // The VRK-M2 profile's identity: vendor MORVALE, product VRK-M2, revision V420, serial number
+    // U000000401; the product text is the vendor, a blank and the product.
+    EXPECT_EQ(stamps(logText()),
+              "\n<TS>-------------------- New Connection --------------------\n"
+              "<TS>ADAPTER:\n"
+              "<TS>Maximum transfer length: 1024 KB, 0x00100000 bytes\n"
+              "\n<TS>DEVICE:\n"
+              "<TS>MORVALE VRK-M2 (TapeDrive)\n"
+              "<TS>Firmware Rev: \"V420\"\n"
+              "<TS>SCSI Address: 0:0:0:0\n"
+              "<TS>SN: \"U000000401\"\n");
+    EXPECT_EQ(barControl(IDC_HOST_NAME).text,
+              "MORVALE VRK-M2 (TapeDrive)     Rev:V420     SCSI Address:0:0:0:0     SN:U000000401");
     EXPECT_EQ(g_bConnected, 1);
     EXPECT_EQ(g_nMaxTransferLength, 0x100000u);
     // Three TEST UNIT READY, the busy check, its second look, the wait's two, then the console probe.
@@ -184,19 +140,22 @@ TEST_F(Connection, TheChosenRowBecomesTheCurrentDeviceAndAReconnectReplacesIt) {
 
 TEST_F(Connection, TheConsoleProbeDecidesWhetherTheConsoleIsAvailable) {
     addDrive("VRK-M2", [](sim::Profile& p) { p.hasConsole = false; });
+    auto withConsole = addDrive("VRK-P3");
     startApp();
-    connect();
+    connect(0);
     EXPECT_EQ(g_bSosAvailable, 0);
     PostToMainWindow(WM_SOS_ENABLE);
     drv().pump();
     EXPECT_FALSE(barControl(IDC_SOS_COMMAND).enabled);
-    // A console that answers completely (here the test's own).
-    drive_->setAnswer(consoleAnswer);
-    connect();
+    // A drive whose console keeps its answer in buffer 0x36 answers the probe there.
+    connect(1);
     EXPECT_EQ(g_bSosAvailable, 1);
     PostToMainWindow(WM_SOS_ENABLE);
     drv().pump();
     EXPECT_TRUE(barControl(IDC_SOS_COMMAND).enabled);
+    bool probed = false;
+    for (const auto& r : withConsole->received()) probed = probed || (r.cdb[0] == 0x3C && r.cdb[2] == 0x36);
+    EXPECT_TRUE(probed);
 }
 
 TEST_F(Connection, CancelReopensTheCurrentDeviceAndKeepsIt) {
@@ -288,8 +247,7 @@ TEST_F(Connection, ADeviceThatCannotBeOpenedStillConnectsAndSaysSo) {
 
 TEST_F(Connection, ABusyDriveIsWaitedForEvery500Ms) {
     addDrive();
-    auto busy = std::make_shared<TurAnswer>(TurAnswer{3 + 1 + 4, sim::status::kBusy, 0});
-    drive_->setAnswer([busy](const sim::ScsiRequest& r, sim::ScsiResult& res) { return (*busy)(r, res); });
+    auto busy = drive_->faults().busy(3 + 1 + 4, 0x00);  // TEST UNIT READY answers BUSY 8 times
     startApp();
     drv().answerMessageBox(IDOK, "Busy");
     int64_t start = clock().nowMs();
@@ -298,7 +256,8 @@ TEST_F(Connection, ABusyDriveIsWaitedForEvery500Ms) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Device is Busy...Please wait...");
     // Four busy polls of the wait, then a good one and its second look.
-    EXPECT_EQ(busy->seen, 3 + 1 + 4 + 2);
+    EXPECT_EQ(busy.fired(), 8u);
+    EXPECT_EQ(turCount(), 3u + 1 + 4 + 2);
     // The console probe that follows takes moments of its own.
     EXPECT_GE(clock().nowMs() - start, 4 * 500);
     EXPECT_LT(clock().nowMs() - start, 5 * 500);
@@ -309,39 +268,38 @@ TEST_F(Connection, AnOperationInProgressIsWaitedForToo) {
     addDrive();
     // The three plain polls and the busy check answer GOOD; from the check's second look on, three
     // answers report operation in progress. The wait's first look of a round tests only for BUSY.
-    auto answer = std::make_shared<TurAnswer>(TurAnswer{0, sim::status::kCheckCondition, 0x16});
-    drive_->setAnswer([answer](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-        if (r.cdb[0] == 0x00 && answer->seen == 4) answer->left = 3;
-        return (*answer)(r, res);
-    });
+    auto inProgress = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                                   sim::Sense::fixed(sim::key::kNoSense, sim::asc::kOperationInProgress),
+                                                   {.opcode = 0x00, .nth = 5, .times = 3});
     startApp();
     drv().answerMessageBox(IDOK, "Busy");
     int64_t start = clock().nowMs();
     connect();
     ASSERT_EQ(drv().messageBoxes().size(), 1u);
     EXPECT_EQ(drv().messageBoxes()[0].text, "Device is Busy...Please wait...");
+    EXPECT_EQ(inProgress.fired(), 3u);
     // 3, the busy check and its second look, a round that sleeps, a round that ends the wait.
-    EXPECT_EQ(answer->seen, 3 + 2 + 2 + 2);
+    EXPECT_EQ(turCount(), 3u + 2 + 2 + 2);
     EXPECT_GE(clock().nowMs() - start, 500);
     EXPECT_LT(clock().nowMs() - start, 1000);
 }
 
 TEST_F(Connection, ADriveThatStaysBusyIsGivenUpOnAfterAMinute) {
     addDrive();
-    auto busy = std::make_shared<TurAnswer>(TurAnswer{1 << 30, sim::status::kBusy, 0});
-    drive_->setAnswer([busy](const sim::ScsiRequest& r, sim::ScsiResult& res) { return (*busy)(r, res); });
+    auto busy = drive_->faults().busy(1u << 30, 0x00);
     startApp();
     int64_t start = clock().nowMs();
     connect();
-    EXPECT_EQ(busy->seen, 3 + 1 + CConnection::kBusyWaitPolls);
+    const size_t polls = 3 + 1 + CConnection::kBusyWaitPolls;
+    EXPECT_EQ(turCount(), polls);
     EXPECT_GE(clock().nowMs() - start, CConnection::kBusyWaitPolls * 500);
     EXPECT_LT(clock().nowMs() - start, (CConnection::kBusyWaitPolls + 1) * 500);
     EXPECT_NE(logText().find("Device still busy after 60 s; no longer waiting\n"), std::string::npos);
     EXPECT_EQ(g_bConnected, 1);
     // The console probe still follows the wait.
     auto got = drive_->received();
-    ASSERT_GT(got.size(), static_cast<size_t>(busy->seen));
-    EXPECT_EQ(got[static_cast<size_t>(busy->seen)].cdb[0], 0x3B);
+    ASSERT_GT(got.size(), polls);
+    EXPECT_EQ(got[polls].cdb[0], 0x3B);
 }
 
 }  // namespace

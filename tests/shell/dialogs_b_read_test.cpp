@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/crt/rand.h"
 #include "shell/dialogs_b/read.h"
 #include "sim/faults.h"
 #include "tests/shell/dialogs_b_fixture.h"
@@ -98,19 +97,6 @@ private:
     CWnd* frame_;
 };
 
-// The random pattern as the run-time generator seeded once gives it: one draw per pair of bytes,
-// high byte first.
-Bytes randomPattern(unsigned seed, size_t n) {
-    crt::srand(seed);
-    Bytes b(n);
-    for (size_t i = 0; i < n; i += 2) {
-        const int r = crt::rand();
-        b[i] = static_cast<BYTE>(r >> 8);
-        if (i + 1 < n) b[i + 1] = static_cast<BYTE>(r);
-    }
-    return b;
-}
-
 TEST(ReadPattern, GeneratedPatternsByteForByte) {
     struct {
         int radio;
@@ -142,7 +128,9 @@ TEST(ReadPattern, GeneratedPatternsByteForByte) {
     EXPECT_EQ(bytesHex(Bytes(words.end() - 6, words.end())), "FF FF 00 00 00 01");  // the counter wraps
     Bytes odd(7);
     FillReadPattern(odd.data(), odd.size(), IDC_READ_RANDOM, 9);
-    EXPECT_EQ(bytesHex(odd), bytesHex(randomPattern(9, 7)));
+    // One draw of the run-time generator per pair of bytes, high byte first: seed 9 draws 68, 6151,
+    // 18175 and 22398, the last of which gives only its high byte.
+    EXPECT_EQ(bytesHex(odd), "00 44 18 07 46 FF 57");
 }
 
 TEST(ReadPattern, TheTransferSizeDoesNotWrap) {
@@ -220,7 +208,8 @@ TEST_F(ReadDialog, EveryGeneratedPatternVerifiesTheDataWrittenWithIt) {
         {IDC_READ_INCR_BYTE, {0x00, 0x01, 0x02, 0x03, 0x04, 0x05}, "<TS>Data pattern: INCREMENTING BYTE\n"},
         {IDC_READ_ALL_ZEROS, filled(6, 0x00), "<TS>Data pattern: ALL ZERO'S\n"},
         {IDC_READ_ALL_ONES, filled(6, 0x01), "<TS>Data pattern: ALL ONE'S\n"},
-        {IDC_READ_RANDOM, randomPattern(713, 6), "<TS>Random number generator seed: 713\n<TS>Data pattern: RANDOM\n"},
+        // Seed 713 draws 2366, 3621 and 11640.
+        {IDC_READ_RANDOM, {0x09, 0x3E, 0x0E, 0x25, 0x2D, 0x78}, "<TS>Random number generator seed: 713\n<TS>Data pattern: RANDOM\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

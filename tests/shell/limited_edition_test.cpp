@@ -1,6 +1,6 @@
 // The limited edition's build: the engineering commands are greyed for good and refused however
 // they arrive, the hidden console and log-all buttons do nothing, and the version caption says
-// "Limited Release".
+// "Limited Release", as does the splash screen.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -102,6 +102,13 @@ TEST_F(LimitedEdition, TheAboutBoxSaysLimitedRelease) {
     ASSERT_TRUE(drv().command(ID_APP_ABOUT));
     EXPECT_EQ(drv().dialogs().back().control(IDC_VERSION_TEXT)->text,
               CString("Kestrelix v/") + pf::win32::buildVersionText() + "\nLimited Release");
+}
+
+TEST_F(LimitedEdition, TheSplashScreenSaysLimitedRelease) {
+    const afx::ui::Image* splash = afx::ui::ui().resources().findBitmap(IDB_SPLASH);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(splash->svg.find(">Limited Release</text>"), std::string::npos);
+    EXPECT_EQ(splash->svg.find("Full Release"), std::string::npos);
 }
 
 }  // namespace

@@ -28,20 +28,24 @@ std::vector<uint8_t> inquiryCdb(uint8_t b1, uint8_t page, uint8_t alloc) { retur
 // ---- standard data ------------------------------------------------------------------------------
 
 TEST_F(Sim, StandardInquiryDataByProfile) {
+    // Product and revision as the product table documents them; the personalities keep them.
     struct Row {
         const char* profile;
         size_t full;
         const char* head;  // bytes 0-7
+        const char* product;
+        const char* revision;
         std::vector<std::pair<size_t, uint8_t>> bytes;
     } rows[] = {
-        {"VRK-M2", 58, "01 80 02 02 35 00 00 38", {{36, 0x41}, {44, 0}, {45, 0}, {46, 0}, {56, 0x0C}, {57, 0}}},
-        {"VRK-M2/MORVALE/SATA", 58, "01 80 02 02 35 00 00 00", {{56, 0x00}, {57, 0}}},
-        {"VRK-P3", 66, "01 80 04 12 3D 00 01 32", {{36, 0xD1}, {44, 0}, {45, 0}, {46, 0}, {56, 0x0F}, {57, 0}}},
-        {"VRK-P3/MORVALE/SAS", 66, "01 80 04 12 3D 00 01 32", {{56, 0x00}}},
-        {"VRK TQ160", 58, "01 80 02 02 35 00 00 38", {{36, 0x31}}},
-        {"HVRK600", 58, "01 80 02 02 35 00 00 38", {{36, 0xC1}, {44, 0x02}, {56, 0x0C}}},
-        {"VRK-M2/KRT/SCSI", 136, "01 80 02 02 83 00 00 38", {{44, 0xA1}, {45, 0x70}, {46, 0x02}, {47, 0xA9}, {56, 0x0C}, {57, 0}}},
-        {"VRK-M2/KRT/SATA", 136, "01 80 02 02 83 00 00 00", {{44, 0xA1}, {56, 0x00}, {97, 0}, {113, 0}}},
+        {"VRK-M2", 58, "01 80 02 02 35 00 00 38", "VRK-M2", "V420", {{36, 0x41}, {44, 0}, {45, 0}, {46, 0}, {56, 0x0C}, {57, 0}}},
+        {"VRK-M2/MORVALE/SATA", 58, "01 80 02 02 35 00 00 00", "VRK-M2", "V420", {{56, 0x00}, {57, 0}}},
+        {"VRK-P3", 66, "01 80 04 12 3D 00 01 32", "VRK-P3", "V630", {{36, 0xD1}, {44, 0}, {45, 0}, {46, 0}, {56, 0x0F}, {57, 0}}},
+        {"VRK-P3/MORVALE/SAS", 66, "01 80 04 12 3D 00 01 32", "VRK-P3", "V630", {{56, 0x00}}},
+        {"VRK TQ160", 58, "01 80 02 02 35 00 00 38", "VRK TQ160", "V316", {{36, 0x31}}},
+        {"HVRK600", 58, "01 80 02 02 35 00 00 38", "HVRK600", "V560", {{36, 0xC1}, {44, 0x02}, {56, 0x0C}}},
+        {"VRK-M2/KRT/SCSI", 136, "01 80 02 02 83 00 00 38", "VRK-M2", "V420",
+         {{44, 0xA1}, {45, 0x70}, {46, 0x02}, {47, 0xA9}, {56, 0x0C}, {57, 0}}},
+        {"VRK-M2/KRT/SATA", 136, "01 80 02 02 83 00 00 00", "VRK-M2", "V420", {{44, 0xA1}, {56, 0x00}, {97, 0}, {113, 0}}},
     };
     for (const Row& row : rows) {
         makeDrive(row.profile);
@@ -50,8 +54,8 @@ TEST_F(Sim, StandardInquiryDataByProfile) {
         ASSERT_EQ(d.size(), row.full) << row.profile;
         EXPECT_EQ(slice(d, 0, 8), hex(row.head)) << row.profile;
         EXPECT_EQ(slice(d, 8, 8), padded("MORVALE", 8)) << row.profile;
-        EXPECT_EQ(slice(d, 16, 16), padded(drive().profile().identity.product, 16)) << row.profile;
-        EXPECT_EQ(slice(d, 32, 4), padded(drive().profile().identity.revision, 4)) << row.profile;
+        EXPECT_EQ(slice(d, 16, 16), padded(row.product, 16)) << row.profile;
+        EXPECT_EQ(slice(d, 32, 4), padded(row.revision, 4)) << row.profile;
         for (auto [at, v] : row.bytes) EXPECT_EQ(d[at], v) << row.profile << " byte " << at;
     }
     // The KRT OEM fields are text.
@@ -231,7 +235,7 @@ TEST_F(Sim, OemVpdPages) {
     }
     ASSERT_TRUE(IsGood(readData(inquiryCdb(0x01, 0x03, 32), d)));
     EXPECT_EQ(slice(d, 0, 12), hex("01 03 00 1C 00 00 00 00 A1 70 02 A9"));
-    EXPECT_EQ(slice(d, 12, 4), padded(drive().profile().identity.revision, 4));
+    EXPECT_EQ(slice(d, 12, 4), padded("V420", 4));
     EXPECT_EQ(slice(d, 24, 8), hex("C1 D1 C5 C6 C7 D7 C1 F9"));
     ASSERT_TRUE(IsGood(readData(inquiryCdb(0x01, 0xE0, 210), d)));
     EXPECT_EQ(slice(d, 28, 10), padded("VRK-M2", 10));

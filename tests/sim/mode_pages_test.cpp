@@ -31,6 +31,15 @@ const LengthRow kLengths[] = {
     {"VRK-M2/VQ", 0x3F, 160, 164},    {"VRK-P3", 0x18, 20, 24},         {"VRK-P3", 0x3F, 140, 144},
 };
 
+// The medium type of each product's own cartridge, as the product table documents it.
+uint8_t cartridgeMediumType(const std::string& profile) {
+    const std::string product = profile.substr(0, profile.find('/'));
+    if (product == "VRK-M2" || product == "VRK TQ160") return 0x90;
+    if (product == "VRK-P3") return 0x91;
+    ADD_FAILURE() << "no medium type for " << profile;
+    return 0xFF;
+}
+
 TEST_F(Pages, ReplyLengthsAndHeadersUnderEveryPageControl) {
     for (const auto& row : kLengths) {
         makeDrive(row.profile);
@@ -45,9 +54,10 @@ TEST_F(Pages, ReplyLengthsAndHeadersUnderEveryPageControl) {
                     ASSERT_EQ(r.data.size(), full);
                     const size_t h = ten ? 8 : 4;
                     EXPECT_EQ(ten ? be::get16(r.data.data()) : r.data[0], full - (ten ? 2 : 1));
-                    uint8_t medium = r.data[ten ? 2 : 1], dsp = r.data[ten ? 3 : 2];
-                    EXPECT_TRUE(medium == 0x00 || medium == 0x81 || medium == 0x85 || medium == 0x90 || medium == 0x91);
-                    EXPECT_TRUE(dsp == 0x00 || dsp == 0x10 || dsp == 0x80 || dsp == 0x90) << int(dsp);
+                    // The loaded cartridge's medium type (none for the changeable values); buffered
+                    // mode 1 on a cartridge that is not write-protected.
+                    EXPECT_EQ(r.data[ten ? 2 : 1], pc == 1 ? 0x00 : cartridgeMediumType(row.profile));
+                    EXPECT_EQ(r.data[ten ? 3 : 2], 0x10);
                     EXPECT_EQ(r.data[h - 1], dbd ? 0 : 8);
                     if (!dbd) {
                         EXPECT_EQ(be::get32(r.data.data() + h + 1) >> 8, 0u) << "number of blocks";

@@ -15,6 +15,10 @@ using simtest::IsCheck;
 using simtest::IsGood;
 using Sim = simtest::SimTest;
 
+// Polling loops give up after this many answers: a drive that never finishes fails the test
+// instead of hanging it.
+constexpr int kMaxPolls = 100000;
+
 TEST_F(Sim, ImmediateRewindReturnsAtOnceAndTestUnitReadySeesItFinish) {
     makeDrive();
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));
@@ -24,7 +28,8 @@ TEST_F(Sim, ImmediateRewindReturnsAtOnceAndTestUnitReadySeesItFinish) {
     EXPECT_EQ(send({0x00, 0, 0, 0, 0, 0}).status, status::kBusy);
     int busy = 0;
     ScsiResult r;
-    while ((r = tur()).status == status::kBusy) ++busy;  // every answer takes a little time
+    while ((r = tur()).status == status::kBusy && busy < kMaxPolls) ++busy;  // every answer takes a little time
+    ASSERT_LT(busy, kMaxPolls);
     EXPECT_TRUE(IsGood(r));
     EXPECT_GT(busy, 0);
     EXPECT_GE(now() - t0, 1250ms);
@@ -46,8 +51,9 @@ TEST_F(Sim, SataAnswersOperationInProgress) {
     ASSERT_TRUE(IsGood(requestSense(s, 30)));
     EXPECT_EQ(s[12], 0x00);
     EXPECT_EQ(s[13], 0x16);
-    while (!IsGood(tur())) {
-    }
+    int polls = 0;
+    while (!IsGood(tur()) && polls < kMaxPolls) ++polls;
+    ASSERT_LT(polls, kMaxPolls);
     ASSERT_TRUE(IsGood(requestSense(s, 30)));
     EXPECT_EQ(s[13], 0x00);
 }
@@ -75,8 +81,9 @@ TEST_F(Sim, ImmediateFilemarksAndLocate) {
     ASSERT_TRUE(IsGood(send({0x2B, 1, 0, 0, 0, 0, 0, 0, 0, 0})));
     EXPECT_LT(now() - t2, 1250ms);
     EXPECT_EQ(tur().status, status::kBusy);
-    while (tur().status == status::kBusy) {
-    }
+    int polls = 0;
+    while (tur().status == status::kBusy && polls < kMaxPolls) ++polls;
+    ASSERT_LT(polls, kMaxPolls);
     ASSERT_TRUE(IsGood(space(3, 0)));
     pf::Ns t3 = now();
     ASSERT_TRUE(IsGood(locate(0)));
@@ -115,7 +122,12 @@ TEST_F(Sim, CalibrationIsNotReadyForItsTime) {
     d.insertCartridge(d.newCartridge());
     pf::Ns t0 = now();
     ScsiResult r;
-    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady)) clock().sleepFor(500ms);
+    int polls = 0;
+    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady) && polls < kMaxPolls) {
+        clock().sleepFor(500ms);
+        ++polls;
+    }
+    ASSERT_LT(polls, kMaxPolls);
     pf::Ns took = now() - t0;
     EXPECT_GE(took, profileByName("VRK-M2").timing.calibration);
     EXPECT_TRUE(IsCheck(r, key::kUnitAttention, asc::kNotReadyToReady));
@@ -130,7 +142,12 @@ TEST_F(Sim, PowerCycleGoesAwayThenRecalibrates) {
     clock().sleepFor(5s);
     EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kPowerOnOccurred));
     ScsiResult r;
-    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady)) clock().sleepFor(1s);
+    int polls = 0;
+    while (IsCheck(r = tur(), key::kNotReady, asc::kBecomingReady) && polls < kMaxPolls) {
+        clock().sleepFor(1s);
+        ++polls;
+    }
+    ASSERT_LT(polls, kMaxPolls);
     EXPECT_TRUE(IsGood(r));
     EXPECT_EQ(pos(), 0u);
     std::vector<uint8_t> b;

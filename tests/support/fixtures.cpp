@@ -46,6 +46,9 @@ std::string TempDir::read(const std::string& name) const {
 
 PlatformFixture::PlatformFixture(pf::ClockMode mode) : mode_(mode) {}
 
+PlatformFixture::PlatformFixture(std::function<std::shared_ptr<pf::Clock>()> makeClock)
+    : mode_(pf::ClockMode::Scaled), makeClock_(std::move(makeClock)) {}
+
 void PlatformFixture::SetUp() {
     tmp_ = std::make_unique<TempDir>();
     install("");
@@ -60,7 +63,7 @@ void PlatformFixture::install(const std::string& extra) {
     std::shared_ptr<pf::Clock> c;
     switch (mode_) {
         case pf::ClockMode::Virtual: c = pf::Clock::makeVirtual(); break;
-        case pf::ClockMode::Scaled: c = pf::Clock::makeScaled(100.0); break;
+        case pf::ClockMode::Scaled: c = makeClock_ ? makeClock_() : pf::Clock::makeScaled(100.0); break;
         case pf::ClockMode::Real: c = pf::Clock::makeReal(); break;
     }
     ctx_ = pf::Context::make(settings, c);

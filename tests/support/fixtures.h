@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ private:
 class PlatformFixture : public ::testing::Test {
 protected:
     explicit PlatformFixture(pf::ClockMode mode = pf::ClockMode::Virtual);
+    // A clock of the test's own making (a scaled clock on a host time the test moves).
+    explicit PlatformFixture(std::function<std::shared_ptr<pf::Clock>()> makeClock);
     void SetUp() override;
     void TearDown() override;
     // Rebuilds the context with these extra settings lines (call before using the layers).
@@ -45,6 +48,7 @@ protected:
 private:
     void install(const std::string& extra);
     pf::ClockMode mode_;
+    std::function<std::shared_ptr<pf::Clock>()> makeClock_;
     std::unique_ptr<TempDir> tmp_;
     std::shared_ptr<pf::Context> ctx_;
     std::unique_ptr<pf::ScopedContext> scope_;

@@ -243,4 +243,24 @@ TEST_F(MessageUse, PendingErrorIsWrapped) {
     EXPECT_FALSE(error_pending());
 }
 
+// The tests read logged errors with only their wrapping undone: a blank lost or doubled, or a line
+// end that the text does not have, is seen.
+TEST_F(MessageUse, OnlyTheWrappingOfALoggedErrorIsUndone) {
+    const std::string word(40, 'w'), path = "/" + std::string(100, 'p');
+    const std::string text = word + " two  blanks " + word + " " + path + " end";
+    error_report(EXIT_WX_ERROR, "%s", text);
+    error_print(EP_LOG);
+    ASSERT_NE(logText().find('\n' + word + " two  blanks\n"), std::string::npos) << logText();
+    EXPECT_TRUE(logged(text));
+    EXPECT_TRUE(logged("blanks " + word + " /pp"));
+    const std::string kWrong[] = {
+        word + " two blanks " + word,   // a blank lost
+        word + " two   blanks " + word, // a blank more
+        word + "two  blanks",           // no blank where the text has one
+        "blanks " + word + "/pp",       // a break stands for blanks only where the line is full
+        word + "\ntwo  blanks",         // a line end where the text goes on
+    };
+    for (const std::string& wrong : kWrong) EXPECT_FALSE(logged(wrong)) << wrong;
+}
+
 }  // namespace

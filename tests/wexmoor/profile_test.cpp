@@ -174,6 +174,25 @@ TEST_F(IniFile, LocatedInTheCurrentTheDataOrTheProgramFolder) {
     EXPECT_EQ(std::string(prof_path()), data.path() + "\\Wexmoor.ini");
 }
 
+// The ini name is a pattern: several matches are refused as no match is.
+TEST_F(IniFile, ANameMatchingSeveralFilesIsRefused) {
+    tmp().write("site1.ini", std::string(kHeader));
+    tmp().write("site2.ini", std::string(kHeader));
+    std::snprintf(wx.opt.ininame, sizeof wx.opt.ininame, "%s", tmp().file("site?.ini").c_str());
+    wx.opt.has_i = true;
+    EXPECT_EQ(exitCode([] { locate_ini(); }), 4);
+    EXPECT_TRUE(logged("Wexmoor error: \"" + tmp().file("site?.ini") + "\": Pattern matches more than one entry\n"))
+        << logText();
+}
+
+// A device section the header lists but the file does not hold has no InquiryStd: the load stops.
+TEST_F(IniFile, AListedSectionThatIsMissingStopsTheLoad) {
+    ini(std::string(kHeader) + "devices00=VRK-M2\ndevices01=Ghost\ndevices02=EndOfDevices\n[VRK-M2]\n" + kTape);
+    EXPECT_EQ(exitCode([] { prof_preload(); }), 4);
+    EXPECT_TRUE(logged(tmp().file("test.ini") + ": [Ghost]: InquiryStd \"\": Unknown device type (Tape or Changer expected)\n"))
+        << logText();
+}
+
 TEST_F(IniFile, DeliveredFileLoads) {
     std::snprintf(wx.opt.ininame, sizeof wx.opt.ininame, "%s", (vrktest::sourceRoot() + "/data/Wexmoor.ini").c_str());
     wx.opt.has_i = true;

@@ -15,10 +15,15 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/wexmoor/wrapped_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a program on a terminal may stay silent before the test gives up on it: only a guard
+// against a hung program, far above what a loaded machine takes.
+constexpr int kQuietGuardMs = 60000;
 
 struct Result {
     int code = -1;
@@ -86,14 +91,8 @@ protected:
     vrktest::TempDir work_, own_;
 };
 
-// The text without blanks and line ends: error texts are wrapped at 76 columns.
-std::string squash(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n') out += c;
-    return out;
-}
-#define EXPECT_HAS(text, part) EXPECT_NE(squash(text).find(squash(part)), std::string::npos) << (text)
+// Error texts are wrapped at 76 columns: only that is undone.
+#define EXPECT_HAS(text, part) EXPECT_TRUE(wxtest::holdsWrapped(text, part)) << (text)
 
 int helpLines(const std::string& msg) {
     int n = 0;
@@ -195,6 +194,18 @@ TEST_F(Program, IniFileIsFoundBesideTheProgram) {
               std::string::npos);
 }
 
+// Without -i the ini file of the current folder comes before the one beside the program.
+TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
+    std::string exe = copyProgram(shippedMessages(), "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+    work_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=Here\ndevices01=EndOfDevices\n"
+                               "[Here]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\n");
+    Result r = run(exe, {"list", "-l", "list.log"}, work_.path());
+    std::string log = readFile(work_.file("list.log"));
+    EXPECT_NE(log.find("Inifname: \"Wexmoor.ini\"\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Here]\n   InquiryStd=\"Tape:MORVALE VRK-M2??????????????\"\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
+}
+
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
 TEST_F(Program, PagerStopsEvery24Lines) {
     std::string msg = "20 \"1.08.24\"\n1500 \"Banner %s\"\n1501 \"Second\"\n";
@@ -228,7 +239,7 @@ TEST_F(Program, PagerStopsEvery24Lines) {
                 ++count;
             if (static_cast<int>(count) >= n) return true;
             pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master, buf, sizeof buf);
             if (got <= 0) return false;
             seen.append(buf, static_cast<size_t>(got));
@@ -306,7 +317,7 @@ public:
                 return true;
             }
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
+            if (::poll(&p, 1, kQuietGuardMs) <= 0) return false;
             ssize_t got = ::read(master_, buf, sizeof buf);
             if (got <= 0) return false;
             seen_.append(buf, static_cast<size_t>(got));

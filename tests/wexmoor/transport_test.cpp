@@ -95,7 +95,8 @@ TEST_F(Transport, FailuresKeepTheirClassAndText) {
 TEST_F(Transport, RepliesAreLoggedUpToTheAllocationLength) {
     uint8_t buf[64];
     EXPECT_EQ(scsicmd_inquiry(dev, 0, buf, 36), 36);
-    EXPECT_TRUE(logged("DIN:  56 34 32 30    \"V420\""));
+    // The printable column starts after 16 bytes' worth of hex (51 characters), also on a short line.
+    EXPECT_TRUE(logged("DIN:  56 34 32 30" + std::string(40, ' ') + "\"V420\"\n"));
     EXPECT_TRUE(logged("# DIN: NOTE: 22 additional unrequested bytes available"));
     EXPECT_EQ(buf[0], 0x01);
     // A VPD page.
@@ -128,6 +129,36 @@ TEST_F(Transport, OpenRefusesADeviceThatIsNoLongerTheOneFound) {
               std::string::npos)
         << error_pending_text();
     EXPECT_EQ(dev->handle, nullptr);
+}
+
+// A device that does not answer the INQUIRY of the open is not opened: the error says so, with the
+// failure's own text, and the handle is closed again.
+TEST_F(Transport, OpenFailsWhenTheInquiryFails) {
+    scsidev_close(dev);
+    {
+        auto refused = drive->faults().failCommand(sim::status::kCheckCondition,
+                                                   sim::Sense::fixed(sim::key::kHardwareError, sim::asc::kInternalTargetFailure),
+                                                   {.opcode = 0x12});
+        EXPECT_EQ(scsidev_open(0, dev), -1);
+        EXPECT_EQ(1u, refused.fired());
+    }
+    EXPECT_EQ(dev->handle, nullptr);
+    const std::string& text = error_pending_text();
+    EXPECT_EQ(text.rfind("Wexmoor error: WEXMOOR8310: The device does not answer INQUIRY: ", 0), 0u) << text;
+    EXPECT_NE(text.find("Sense key 0x4: HARDWARE ERROR, ASC/ASCQ 0x44/0x00"), std::string::npos) << text;
+    error_clear();
+
+    // A time-out is the same failure, with its own text.
+    {
+        auto lost = drive->faults().transport(sim::Transport::TimedOut, {.opcode = 0x12});
+        EXPECT_EQ(scsidev_open(0, dev), -1);
+    }
+    EXPECT_EQ(dev->handle, nullptr);
+    EXPECT_EQ(error_pending_text().rfind("Wexmoor error: WEXMOOR8310: The device does not answer INQUIRY: ", 0), 0u)
+        << error_pending_text();
+    EXPECT_NE(error_pending_text().find("1117"), std::string::npos) << error_pending_text();
+    error_clear();
+    EXPECT_EQ(scsidev_open(0, dev), 0) << "the device answers again";
 }
 
 TEST_F(Transport, TheDeviceMapGetsOnlyWhatWindowsPublishes) {

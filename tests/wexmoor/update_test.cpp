@@ -187,6 +187,35 @@ TEST_F(Updates, ExitCodePrecedence) {
     }
 }
 
+// The firmware file must be one file: a name that matches several fails the device's update.
+TEST_F(Updates, AnAutoFileNameMatchingSeveralFilesFailsTheUpdate) {
+    tmp().write("fw/M2-A.IMG", std::string(8192, 'a'));
+    tmp().write("fw/M2-B.IMG", std::string(8192, 'b'));
+    writeIni({"VRK-M2"}, kAuto + section("VRK-M2", "Tape:MORVALE VRK-M2??????????????",
+                                         "UpdateAlgorithm=morvale_vrk_8k\nAutoFileVersion=V430\nAutoFileName=M2-?.IMG\n"
+                                         "UpdateWaitStable=0"));
+    EXPECT_EQ(run(args({"autosim"}), true), 4);
+    EXPECT_TRUE(logged("WEXMOOR8130: [VRK-M2] AutoFileName \"" + fw + "\\M2-?.IMG\": Pattern matches more than one entry"))
+        << logText();
+    EXPECT_FALSE(logged("File found:"));
+}
+
+// Without the window the closing dialog prints the pending error in place of its help text; the
+// end of the program does not print it a second time.
+TEST_F(Updates, WithNoAdapterTheErrorIsShownOnce) {
+    stack_ = pf::win32::storage::Stack::create();
+    pf::win32::storage::install(stack_);
+    writeIni({"VRK-M2"}, kAuto + drives());
+    EXPECT_EQ(run(args({"autoupdate", "-c"})), 2);
+    const std::string error = "autoupdate error: WEXMOOR8115: No host adapters found\n";
+    const std::string& o = out();
+    size_t at = o.find(error);
+    ASSERT_NE(at, std::string::npos) << o;
+    EXPECT_EQ(o.find(error, at + 1), std::string::npos) << o;
+    EXPECT_NE(o.find(error + "No firmware update was attempted.\n"), std::string::npos) << o;
+    EXPECT_EQ(1, shown(error));
+}
+
 // A drive that takes the firmware in one WRITE BUFFER; the drive resets while it takes it.
 class RealUpdate : public Updates {
 protected:

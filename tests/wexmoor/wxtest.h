@@ -10,6 +10,7 @@
 
 #include "platform/win32/console.h"
 #include "tests/support/fixtures.h"
+#include "tests/wexmoor/wrapped_text.h"
 #include "wexmoor/entry.h"
 #include "wexmoor/errors.h"
 #include "wexmoor/msgfile.h"
@@ -53,15 +54,8 @@ protected:
 
     std::string logPath() { return tmp().file("test.log"); }
     std::string logText() { return tmp().read("test.log"); }
-    // Whether the log holds the text; error texts are wrapped at 76 columns, so blanks and line
-    // ends do not count.
-    bool logged(const std::string& text) { return squash(logText()).find(squash(text)) != std::string::npos; }
-    static std::string squash(const std::string& s) {
-        std::string out;
-        for (char c : s)
-            if (c != ' ' && c != '\n') out += c;
-        return out;
-    }
+    // Whether the log holds the text, undoing only the wrapping of error texts (wrapped_text.h).
+    bool logged(const std::string& text) { return holdsWrapped(logText(), text); }
 
     // The exit code the call ends the program with, or -1 when it returns.
     int exitCode(const std::function<void()>& f) {

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
@@ -76,11 +77,15 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     agent_ = std::make_unique<Agent>(*this);
     timer_ = new QTimer(agent_.get());
     timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may come a little early: a round for nothing
     QObject::connect(timer_, &QTimer::timeout, agent_.get(), [this] { pump(); });
     qApp->installEventFilter(agent_.get());
     QObject::connect(qApp, &QApplication::focusChanged, agent_.get(), [this](QWidget*, QWidget* now) {
         // A person put the focus on a control: the model's focus follows.
         if (mirror_.syncing() || !now) return;
+        // Not in Qt's own windows (a combo box's list is a part of its combo box).
+        QWidget* win = now->window();
+        if ((win->windowFlags() & Qt::Popup) != Qt::Popup && !mirror_.showsModelWindow(win)) return;
         HWND h = mirror_.windowOf(now);
         const Window* w = h ? ui_.find(h) : nullptr;
         if (!w || !w->parent || ui_.focus() == h || !w->enabled()) return;
@@ -98,6 +103,16 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
         idleDue_ = true;
         wake();
     };
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The model's screen is the real one: centred windows go to its middle and stay on it.
+        auto takeScreen = [this, screen] {
+            QRect g = screen->geometry(), a = screen->availableGeometry();
+            ui_.setScreen(SIZE{g.width(), g.height()}, RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        };
+        takeScreen();
+        QObject::connect(screen, &QScreen::availableGeometryChanged, agent_.get(), takeScreen);
+        QObject::connect(screen, &QScreen::geometryChanged, agent_.get(), takeScreen);
+    }
     previous_ = ui_.setDriver(std::shared_ptr<afx::ui::Driver>(this, [](afx::ui::Driver*) {}));
     // Windows made before the driver came show now.
     for (HWND h : ui_.topLevelWindows()) mirror_.mirrorTree(h);
@@ -275,6 +290,9 @@ bool QtDriver::keyEvent(QObject* receiver, QEvent* e) {
     auto* rw = qobject_cast<QWidget*>(receiver);
     // Keys of open menus and of a combo box's list are theirs.
     if (!rw || (rw->window()->windowFlags() & Qt::Popup) == Qt::Popup) return false;
+    // So are the keys of Qt's own windows (the file and font dialogs, message boxes): they sit
+    // under a model window's widget but show no window of the model.
+    if (!mirror_.showsModelWindow(rw->window())) return false;
     HWND h = mirror_.windowOf(receiver);
     const Window* w = h ? ui_.find(h) : nullptr;
     UINT vk = virtualKey(ke->key());

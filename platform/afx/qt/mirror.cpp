@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/afx/qt/text.h"
 #include "platform/afx/ui/afxext.h"
@@ -128,41 +130,75 @@ protected:
     void nextCheckState() override {}
 };
 
+// One pane of a status bar. It holds what it shows (a disabled pane shows nothing), so that a
+// change of the pane repaints it at once; a text too long for the pane ends in an ellipsis.
+class PaneLabel : public QLabel {
+public:
+    explicit PaneLabel(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setLineWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        QRect t = rect().adjusted(3, 0, -2, 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, t.width()));
+    }
+};
+
 // A status bar: its panes, laid out as the class library lays them out.
 class StatusBarWidget : public QWidget {
 public:
     StatusBarWidget(HWND h, QWidget* parent) : QWidget(parent), h_(h) {}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
+    // The panes as the model has them now.
+    void sync() {
         const Window* w = model().find(h_);
         if (!w) return;
         auto* bar = dynamic_cast<CStatusBar*>(w->wnd);
-        p.setFont(fontOf(*w));
-        for (int i = 0; i < static_cast<int>(w->panes.size()); ++i) {
+        int n = static_cast<int>(w->panes.size());
+        while (static_cast<int>(panes_.size()) > n) {
+            delete panes_.back().data();
+            panes_.pop_back();
+        }
+        while (static_cast<int>(panes_.size()) < n) {
+            auto* l = new PaneLabel(this);
+            l->show();
+            panes_.emplace_back(l);
+        }
+        for (int i = 0; i < n; ++i) {
             const afx::ui::StatusPane& pane = w->panes[static_cast<size_t>(i)];
+            QLabel* l = panes_[static_cast<size_t>(i)];
+            if (!l) continue;
             CRect r;
             if (bar) {
                 bar->GetItemRect(i, &r);
             } else {
-                int width = std::max(1, width_() / std::max<int>(1, static_cast<int>(w->panes.size())));
+                int width = std::max(1, this->width() / std::max(1, n));
                 r = CRect(i * width, 2, (i + 1) * width - 2, height() - 2);
             }
-            QRect q(r.left, r.top, r.Width(), r.Height());
-            if (!(pane.style & SBPS_NOBORDERS)) qDrawShadePanel(&p, q, palette(), !(pane.style & SBPS_POPOUT), 1);
-            if (pane.style & SBPS_DISABLED) continue;  // a disabled pane shows no text
-            p.setPen(palette().color(QPalette::WindowText));
-            QRect t = q.adjusted(3, 0, -2, 0);
-            p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       p.fontMetrics().elidedText(toQt(pane.text), Qt::ElideRight, t.width()));
+            l->setGeometry(r.left, r.top, r.Width(), r.Height());
+            l->setFrameStyle((pane.style & SBPS_NOBORDERS) ? QFrame::NoFrame
+                                                           : QFrame::Panel | ((pane.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken));
+            QString text = (pane.style & SBPS_DISABLED) ? QString() : toQt(pane.text);
+            if (l->text() != text) l->setText(text);
         }
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+    }
+    void resizeEvent(QResizeEvent*) override { sync(); }  // the stretching pane takes the new width
+
 private:
-    int width_() const { return width(); }
     HWND h_;
+    std::vector<QPointer<QLabel>> panes_;
 };
 
 // A toolbar: a row of tool buttons (the bar's bitmap, or a lettered face when it has none).
@@ -191,13 +227,29 @@ private:
     HWND h_;
 };
 
-QIcon toolIcon(const Window& w, const afx::ui::ToolbarButton& b) {
-    SIZE is = w.imageSize.cx > 0 ? w.imageSize : SIZE{16, 15};
-    if (const afx::ui::Image* strip = model().resources().findBitmap(w.toolbarId)) {
-        QImage all = toQImage(*strip);
-        if (b.image >= 0 && (b.image + 1) * is.cx <= all.width())
-            return QIcon(QPixmap::fromImage(all.copy(b.image * is.cx, 0, is.cx, std::min<int>(is.cy, all.height()))));
+// A toolbar button that tells when the pointer comes over it and leaves it.
+class ToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    std::function<void(bool)> onHover;
+
+protected:
+    void enterEvent(QEnterEvent* e) override {
+        QToolButton::enterEvent(e);
+        if (onHover) onHover(true);
     }
+    void leaveEvent(QEvent* e) override {
+        QToolButton::leaveEvent(e);
+        if (onHover) onHover(false);
+    }
+};
+
+// The picture of a toolbar button: its part of the bar's image strip, or a lettered face when
+// the bar has none.
+QIcon toolIcon(const Window& w, const afx::ui::ToolbarButton& b, const QImage& strip) {
+    SIZE is = w.imageSize.cx > 0 ? w.imageSize : SIZE{16, 15};
+    if (!strip.isNull() && b.image >= 0 && (b.image + 1) * is.cx <= strip.width())
+        return QIcon(QPixmap::fromImage(strip.copy(b.image * is.cx, 0, is.cx, std::min<int>(is.cy, strip.height()))));
     QPixmap pm(is.cx, is.cy);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -271,6 +323,9 @@ struct Mirror::Entry {
     CString shownText;  // the model text a text widget shows
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
+    std::vector<int> toolImages;  // the strip index each button shows
+    UINT stripId = 0;             // the bitmap resource the strip was drawn from
+    QImage strip;
 };
 
 struct Mirror::MenuEntry {
@@ -332,6 +387,11 @@ HWND Mirror::windowOf(const QObject* o) const {
         if (it != owners_.end()) return it->second;
     }
     return nullptr;
+}
+
+bool Mirror::showsModelWindow(const QWidget* window) const {
+    auto it = owners_.find(window);
+    return it != owners_.end() && widget(it->second) == window;
 }
 
 void Mirror::input() {
@@ -650,6 +710,10 @@ void Mirror::apply(Entry& e, const Window& w, unsigned what) {
     if (what & (afx::ui::ChangeGeometry | afx::ui::ChangeMenu | afx::ui::ChangeFont)) applyGeometry(e, w);
     if (what & (afx::ui::ChangeItems | afx::ui::ChangeFont)) applyItems(e, w);
     if (what & afx::ui::ChangeText) applyText(e, w);
+    // Every change of a pane shows at once, and a new width lays the panes out again.
+    if (auto* sb = e.kind == Kind::StatusBar ? dynamic_cast<StatusBarWidget*>(e.widget.data()) : nullptr;
+        sb && (what & (afx::ui::ChangeItems | afx::ui::ChangeText | afx::ui::ChangeFont | afx::ui::ChangeGeometry)))
+        sb->sync();
     if (what & (afx::ui::ChangeSelection | afx::ui::ChangeItems | afx::ui::ChangeText)) applySelection(e, w);
     if (what & afx::ui::ChangeImage) applyImage(e, w);
     if (what & afx::ui::ChangeCheck) {
@@ -788,9 +852,17 @@ void Mirror::applyItems(Entry& e, const Window& w) {
     } else if (w.kind == Kind::ToolBar) {
         std::vector<UINT> ids;
         for (const auto& b : w.buttons) ids.push_back((b.style & TBBS_SEPARATOR) ? 0 : b.id);
+        if (w.toolbarId != e.stripId) {
+            // Drawn once per bitmap: the buttons take their parts of it.
+            const afx::ui::Image* bitmap = model().resources().findBitmap(w.toolbarId);
+            e.strip = bitmap ? toQImage(*bitmap) : QImage();
+            e.stripId = w.toolbarId;
+            e.toolImages.clear();
+        }
         if (ids != e.toolIds) {
             for (auto& t : e.tools) delete t.data();
             e.tools.clear();
+            e.toolImages.clear();
             e.toolIds = ids;
             HWND h = w.handle;
             for (size_t i = 0; i < w.buttons.size(); ++i) {
@@ -799,17 +871,22 @@ void Mirror::applyItems(Entry& e, const Window& w) {
                     e.tools.emplace_back();
                     continue;
                 }
-                auto* tb = new QToolButton(wgt);
+                auto* tb = new ToolButton(wgt);
                 tb->setAutoRaise((w.style & TBSTYLE_FLAT) != 0);
                 tb->setFocusPolicy(Qt::NoFocus);
                 owners_[tb] = h;
                 UINT id = b.id;
-                if (input_)
+                if (input_) {
                     QObject::connect(tb, &QToolButton::clicked, tb, [this, h, id] {
                         if (syncing()) return;
                         afx::ui::userToolbarClick(h, id);
                         input();
                     });
+                    tb->onHover = [this, h, id](bool over) {
+                        if (syncing()) return;
+                        if (afx::ui::userToolbarHover(h, over ? id : 0)) input();
+                    };
+                }
                 e.tools.emplace_back(tb);
             }
         }
@@ -821,7 +898,11 @@ void Mirror::applyItems(Entry& e, const Window& w) {
             CRect r;
             if (bar) bar->GetItemRect(static_cast<int>(i), &r);
             tb->setGeometry(r.left, r.top, r.Width(), r.Height());
-            tb->setIcon(toolIcon(w, b));
+            e.toolImages.resize(e.tools.size(), -2);
+            if (e.strip.isNull() || e.toolImages[i] != b.image) {
+                tb->setIcon(toolIcon(w, b, e.strip));
+                e.toolImages[i] = b.image;
+            }
             tb->setIconSize(QSize(w.imageSize.cx, w.imageSize.cy));
             QString tip = toQt(b.tooltip);
             tb->setToolTip(tip);
@@ -830,8 +911,6 @@ void Mirror::applyItems(Entry& e, const Window& w) {
             tb->setEnabled(!(b.state & TBBS_DISABLED));
             tb->setVisible(!(b.state & TBBS_HIDDEN));
         }
-        wgt->update();
-    } else if (w.kind == Kind::StatusBar) {
         wgt->update();
     }
 }

@@ -43,6 +43,9 @@ public:
     QWidget* widget(HWND h) const;      // the widget of the whole window
     QWidget* clientArea(HWND h) const;  // where its children sit (a top-level window's client area)
     HWND windowOf(const QObject* o) const;  // the window a widget (or one of its parts) shows
+    // True when a Qt window (a top-level widget) is the widget of a model window; false for
+    // Qt's own windows (a file dialog under a frame's widget, a message box).
+    bool showsModelWindow(const QWidget* window) const;
     bool contains(HWND h) const { return entries_.count(h) != 0; }
 
     // A picture of the window as it shows, of the window rectangle's size.

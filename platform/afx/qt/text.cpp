@@ -1,6 +1,8 @@
 #include "platform/afx/qt/text.h"
 
+#include <QPainter>
 #include <QStringList>
+#include <QSvgRenderer>
 #include <cstdlib>
 
 #include "platform/win32/codepages.h"
@@ -79,6 +81,16 @@ QString withoutMnemonic(const QString& s) {
 }
 
 QImage toQImage(const afx::ui::Image& image) {
+    if (!image.svg.empty()) {
+        if (image.width <= 0 || image.height <= 0) return QImage();
+        QSvgRenderer svg(QByteArray::fromRawData(image.svg.data(), static_cast<qsizetype>(image.svg.size())));
+        if (!svg.isValid()) return QImage();
+        QImage q(image.width, image.height, QImage::Format_ARGB32_Premultiplied);
+        q.fill(Qt::transparent);
+        QPainter p(&q);
+        svg.render(&p, QRectF(0, 0, image.width, image.height));
+        return q;
+    }
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return QImage();

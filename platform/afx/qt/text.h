@@ -26,6 +26,7 @@ int modelPosition(const CString& model, int qtPos);
 // Text of a static without its mnemonic marks: "&&" is "&", "&x" is "x".
 QString withoutMnemonic(const QString& s);
 
+// A picture of the model as Qt's (an SVG document drawn at the picture's size); null when empty.
 QImage toQImage(const afx::ui::Image& image);
 
 // The Qt font of a font of the model: its face (with look-alikes of the Windows faces as

@@ -538,9 +538,9 @@ bool UiContext::nextMessage(MSG& msg, bool wait, std::optional<pf::Ns> until, bo
             msg.wParam = due->id;
             msg.lParam = reinterpret_cast<LPARAM>(due->proc);
             msg.time = static_cast<DWORD>(now.count() / 1000000);
-            pf::Ns period = std::chrono::milliseconds(due->elapse);
-            due->due += period;
-            if (due->due <= now) due->due = now + period;
+            // The next tick is a whole period after this one, never sooner: a tick that came late
+            // does not bring the next one forward (a rate taken over one period would be too high).
+            due->due = now + std::chrono::milliseconds(due->elapse);
             return true;
         }
         if (HWND p = firstToPaint(windows_, topLevel_)) {

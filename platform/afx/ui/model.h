@@ -343,9 +343,15 @@ public:
     HWND activeWindow() const { return active_; }
     void setActiveWindow(HWND h) { active_ = h; }
 
-    // Screen size (pixels) of the model's desktop.
+    // Screen size (pixels) of the model's desktop, and its work area (the part that bars of the
+    // desktop leave to windows: where a centred window goes). A driver with a real screen sets them.
     SIZE screenSize() const { return screen_; }
+    RECT workArea() const { return workArea_ ? *workArea_ : RECT{0, 0, screen_.cx, screen_.cy}; }
     void setScreenSize(SIZE s) { screen_ = s; }
+    void setScreen(SIZE size, RECT workArea) {
+        screen_ = size;
+        workArea_ = workArea;
+    }
 
     // AfxOleInit and AfxEnableControlContainer: replaceable, so that a test can make them fail.
     std::function<BOOL()> oleInit;
@@ -384,6 +390,7 @@ private:
     HWND focus_ = nullptr;
     HWND active_ = nullptr;
     SIZE screen_{1920, 1080};
+    std::optional<RECT> workArea_;
 
     // Guarded by the platform clock's mutex (the waits go through the clock).
     std::deque<MSG> posted_;
@@ -430,6 +437,9 @@ bool userOpenMenu(HWND frame, HMENU popup, int index);
 // is enabled. False when the command is not in the menu or is disabled.
 bool userMenuCommand(HWND frame, UINT id);
 bool userToolbarClick(HWND toolbar, UINT id);
+// The pointer came over toolbar button `id` (0: it left the bar's buttons). A bar with the
+// CBRS_FLYBY style has its frame show the command's prompt in the status bar meanwhile.
+bool userToolbarHover(HWND toolbar, UINT id);
 // The popup and item index of a menu command (depth-first), or false.
 bool findMenuItem(HMENU menu, UINT id, HMENU& popup, int& index, std::vector<std::pair<HMENU, int>>* path = nullptr);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/afx/ui/afxext.h"
+#include "platform/afx/ui/afxmsgmap.h"
 #include "platform/afx/ui/afxwin.h"
 #include "platform/afx/ui/model.h"
 
@@ -1200,6 +1202,20 @@ bool userToolbarClick(HWND toolbar, UINT id) {
     HWND target = w->owner ? w->owner : w->parent;
     // The command of a toolbar button goes to the frame as a menu command would.
     u.deliver(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    return true;
+}
+
+bool userToolbarHover(HWND toolbar, UINT id) {
+    UiContext& u = ui();
+    Window* w = u.find(toolbar);
+    if (!w || w->kind != Kind::ToolBar || !reachable(u, toolbar)) return false;
+    auto* bar = dynamic_cast<CControlBar*>(w->wnd);
+    if (!bar || !(bar->GetBarStyle() & CBRS_FLYBY)) return false;
+    if (id && std::none_of(w->buttons.begin(), w->buttons.end(), [id](const ToolbarButton& b) { return b.id == id; }))
+        return false;
+    HWND target = w->owner ? w->owner : w->parent;
+    // The prompt while the pointer is over the button, the idle message once it has left.
+    u.deliver(target, WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE, 0);
     return true;
 }
 

@@ -42,6 +42,14 @@ Image Image::fromRows(const std::vector<std::string>& rows, const std::map<char,
     return img;
 }
 
+Image Image::fromSvg(int width, int height, std::string svg) {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.svg = std::move(svg);
+    return img;
+}
+
 DialogTemplate& ResourceSet::dialog(UINT id, LPCTSTR caption, short x, short y, short cx, short cy, LPCTSTR fontFace,
                                     WORD fontSize, DWORD style) {
     DialogTemplate& t = dialogs_[id];

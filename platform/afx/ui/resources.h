@@ -90,16 +90,21 @@ struct ToolbarTemplate {
     std::vector<UINT> items;                  // command ids; ID_SEPARATOR marks a separator
 };
 
-// A small picture of our own: width × height pixels, 0xAARRGGBB, rows top down.
+// A small picture of our own: width × height pixels, 0xAARRGGBB, rows top down; or an SVG
+// document drawn at that size by the renderer (its pixels stay empty in the model, so a copy of
+// it into a memory bitmap copies nothing).
 struct Image {
     int width = 0, height = 0;
     int bitsPerPixel = 24;  // what GetObject reports for a bitmap
     std::vector<uint32_t> pixels;
+    std::string svg;
 
     // A picture filled with one colour and framed in another.
     static Image framed(int width, int height, uint32_t fill, uint32_t frame);
     // A picture drawn from text rows: each character is looked up in the palette ('.' is clear).
     static Image fromRows(const std::vector<std::string>& rows, const std::map<char, uint32_t>& palette);
+    // A picture drawn from an SVG document, at width × height pixels.
+    static Image fromSvg(int width, int height, std::string svg);
 };
 
 class ResourceSet {

@@ -560,19 +560,19 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     } else {
         HWND over = pAlternateOwner ? pAlternateOwner->m_hWnd : w->owner;
         Window* ow = u.find(over);
-        SIZE screen = u.screenSize();
-        // Over a visible owner that is not minimised, else over the screen.
+        // Over a visible owner that is not minimised, else over the screen's work area.
         if (ow && ::IsWindowVisible(over) && !(ow->style & WS_MINIMIZE))
             ::GetWindowRect(over, &area);
         else
-            area = RECT{0, 0, screen.cx, screen.cy};
+            area = u.workArea();
     }
     int x = (area.left + area.right) / 2 - width / 2;
     int y = (area.top + area.bottom) / 2 - height / 2;
     if (!child) {
-        SIZE screen = u.screenSize();
-        x = std::clamp(x, 0, std::max(0, static_cast<int>(screen.cx) - width));
-        y = std::clamp(y, 0, std::max(0, static_cast<int>(screen.cy) - height));
+        // Never off the screen: inside the work area (its top left corner when it is too small).
+        RECT work = u.workArea();
+        x = std::clamp(x, static_cast<int>(work.left), std::max<int>(work.left, work.right - width));
+        y = std::clamp(y, static_cast<int>(work.top), std::max<int>(work.top, work.bottom - height));
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -1018,6 +1018,7 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     const afx::ui::BitmapObject* src = u.findBitmap(srcBitmap);
     const afx::ui::BitmapObject* dst = u.findBitmap(d->bitmap);
     if (!src || !dst || dwRop != SRCCOPY) return dst != nullptr;
+    if (!src->image.svg.empty()) return TRUE;  // drawn by the renderer only: no pixels to copy
     auto& di = const_cast<afx::ui::Image&>(dst->image);
     for (int j = 0; j < nHeight; ++j)
         for (int i = 0; i < nWidth; ++i) {

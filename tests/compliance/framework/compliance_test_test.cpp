@@ -154,36 +154,74 @@ TEST_F(ComplianceBase, ValidationFileRules) {
     EXPECT_TRUE(log().contains("\t...not found. Thus, it will not be used"));
 }
 
-TEST_F(ComplianceBase, ExclusionFileSkipsTheTestKeyInAnyCaseAndPassesOverBadLines) {
+std::set<int> skippedOf(const ComplianceTest& t) {
+    std::set<int> skipped;
+    for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
+        if (t.skipTable[i]) skipped.insert(i);
+    return skipped;
+}
+
+TEST_F(ComplianceBase, ExclusionFileSkipsTheTestKeyInAnyCase) {
     tmp().write("Demo.exc",
                 "# exclusions of the family\n"
                 "writebuf:3\n"
-                "Writebuf: 5\n"
-                "Tur:4\n"
-                "Writebuf:abc\n"            // not a number
-                "Writebuf:\n"               // no value
-                ":7\n"                      // no key
-                "WRITEBUF:0\n"              // 0 is no sub-test
-                "Writebuf:99999999999\n"    // past 32 bits
-                "no colon at all\n"
-                "WRITEBUF:9 trailing text\n"
+                "Writebuf: 5\n"             // leading blanks before the number
+                "Tur:4\n"                   // another test's line
+                "  \tWRITEBUF:9 trailing text\n"
+                "\n"
                 "Writebuf %d%s:2\n");       // a key from the file is text, never a format
     DemoGen3 t;
     t.valMap.SetAt("KEPT", "1");
     t.SkipEntry(1) = 0xFFFF;  // cleared once the file is open
     t.ReadExclusionFile(path("Demo.exc").c_str());
-    std::set<int> skipped;
-    for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
-        if (t.skipTable[i]) skipped.insert(i);
-    EXPECT_EQ((std::set<int>{3, 5, 9}), skipped);
+    EXPECT_EQ((std::set<int>{3, 5, 9}), skippedOf(t));
     EXPECT_EQ(0xFFFF, t.SkipEntry(3));
     EXPECT_EQ(1, t.valMap.GetCount());  // the validation keys stay
-    EXPECT_TRUE(log().contains("...skipping test writebuf index = 3"));
-    EXPECT_TRUE(log().contains("...skipping test WRITEBUF index = 9"));
-    EXPECT_EQ(6, log().count("of the exclusion file is ignored; the other lines still apply"));
-    EXPECT_EQ(3, log().count("...found a <KEY> or <VALUE> to be missing//empty//NULL"));
-    EXPECT_EQ(3, log().count("...found a <VALUE> to be assigned a non decimal integer"));
-    EXPECT_FALSE(log().contains("Writebuf %d%s"));  // that key is not the test key: nothing logged for it
+    EXPECT_EQ((std::vector<std::string>{"\nUsing exclusion file...\n", "...\"C:\\Demo.exc\"\n",
+                                        "...skipping test writebuf index = 3\n", "...skipping test Writebuf index = 5\n",
+                                        "...skipping test WRITEBUF index = 9\n"}),
+              log().lines());
+}
+
+// One damaged line, wherever it stands and whichever test it names, makes the file exclude
+// nothing: what was read before it is cleared and nothing after it is read.
+TEST_F(ComplianceBase, ADamagedExclusionFileExcludesNothing) {
+    const std::string kMissing = "...found a <KEY> or <VALUE> to be missing//empty//NULL";
+    const std::string kNotANumber = "...found a <VALUE> to be assigned a non decimal integer";
+    const struct {
+        const char* line;
+        const std::string& why;
+    } kCases[] = {
+        {"Writebuf:", kMissing},                // no value
+        {":7", kMissing},                       // no key
+        {"no colon at all", kMissing},          // neither
+        {"Tur:", kMissing},                     // another test's line is damaged too
+        {"Writebuf:abc", kNotANumber},          // no digits
+        {"Writebuf:   ", kNotANumber},          // blanks only
+        {"Writebuf:-3", kNotANumber},           // a sign is no digit
+        {"WRITEBUF:0", kNotANumber},            // 0 is no sub-test
+        {"Writebuf:4294967295", kNotANumber},   // all ones
+        {"Writebuf:99999999999", kNotANumber},  // past 32 bits reads as all ones
+        {"Tur:x4", kNotANumber},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        tmp().write("Demo.exc", std::string("Writebuf:3\n") + c.line + "\nWritebuf:5\n");
+        DemoGen3 t;
+        t.SkipEntry(7) = 0xFFFF;
+        log().clear();
+        t.ReadExclusionFile(path("Demo.exc").c_str());
+        EXPECT_EQ(std::set<int>{}, skippedOf(t));
+        EXPECT_EQ((std::vector<std::string>{"\nUsing exclusion file...\n", "...\"C:\\Demo.exc\"\n",
+                                            "...skipping test Writebuf index = 3\n", c.why + "\n",
+                                            "...the exclusion file has been found to be corrupted\n"}),
+                  log().lines());
+
+        // A run of the test then runs every sub-test.
+        ui16 index = 0;
+        EXPECT_EQ(0, t.RunSubTests(&index));
+        EXPECT_EQ(4u, t.ran.size());
+    }
 }
 
 TEST_F(ComplianceBase, MissingExclusionFileLeavesTheSkipTable) {

@@ -29,16 +29,6 @@ protected:
         ASSERT_TRUE(second_);
         first_ = makeCurrent();
         drive_->clear();
-        // The vendor diagnostic page 0x99 is not in the drive model yet: what the model refuses as
-        // an unknown page (its reservation checks stay the model's) is taken as the page's no-op.
-        auto model = drive_;
-        drive_->setAnswer([model](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-            if (r.cdb[0] != 0x1D || !r.data || r.transferLength == 0 || r.data[0] != 0x99) return false;
-            res = model->sim::Drive::execute(r);
-            if (res.status == sim::status::kCheckCondition && (res.sense[2] & 0x0F) == 0x05 && res.sense[12] == 0x26)
-                res = sim::ScsiResult{};
-            return true;
-        });
     }
     void TearDown() override {
         g_pCurrentDevice = first_;

@@ -137,12 +137,38 @@ TEST(VirtualClock, StartThreadRegistersBeforeTheThreadRuns) {
 }
 
 TEST(ScaledClock, RunsFasterThanRealTime) {
+    auto before = std::chrono::steady_clock::now();
     auto c = Clock::makeScaled(1000.0);
-    auto t0 = std::chrono::steady_clock::now();
+    auto made = std::chrono::steady_clock::now();
     c->sleepFor(2s);  // 2 ms of real time
-    auto real = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(c->now(), Ns(2s));
-    EXPECT_LT(real, 1s);
+    auto woke = std::chrono::steady_clock::now();
+    Ns at = c->now();
+    // Lower bounds only (a loaded machine may take any time longer): the sleep lasted its time
+    // on the clock, which took at least its thousandth of real time, and the clock has run at
+    // least a thousand times the real time that passed since it was surely made.
+    EXPECT_GE(at, Ns(2s));
+    EXPECT_GE(woke - before, 2ms);
+    EXPECT_GE(at, std::chrono::duration_cast<Ns>(woke - made) * 1000);
+}
+
+TEST(ScaledClock, OnAHostTimeOfItsOwnTimePassesOnlyWhenThatTimeMoves) {
+    std::atomic<int64_t> hostNs{0};
+    auto c = Clock::makeScaled(100.0, [&] { return Ns(hostNs.load()); });
+    EXPECT_EQ(c->now(), Ns(0));
+    std::this_thread::sleep_for(5ms);  // real time passes; the clock's does not
+    EXPECT_EQ(c->now(), Ns(0));
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        c->sleepUntil(1s);  // however late the thread starts
+        woke = true;
+    });
+    hostNs = Ns(9ms).count();  // 900 ms on the clock: not yet
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(woke.load());
+    hostNs = Ns(10ms).count();
+    sleeper.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_EQ(c->now(), Ns(1s));
 }
 
 TEST(RealClock, SleepAndWaitUseRealTime) {

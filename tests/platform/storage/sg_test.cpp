@@ -183,58 +183,78 @@ TEST_F(FakeSysfs, TheAdapterTakesAnIdNoUnitOfItsHostSitsAt) {
     pf::win32::storage::install(nullptr);
 }
 
+// What each native failure means, as the Windows error a program sees: the Linux errno numbers,
+// SG host bytes and pass-through results as they arrive, the Windows numbers as Windows has them
+// (2 file not found, 5 access denied, 6 invalid handle, 8 not enough memory, 21 not ready,
+// 32 sharing violation, 87 invalid parameter, 1 invalid function, 1117 I/O device error,
+// 1167 device not connected).
 TEST(SgErrors, NativeFailuresMapToWindowsErrors) {
     struct {
         int err;
         DWORD win;
     } errnos[] = {{0, 0},
-                  {ENOENT, ERROR_FILE_NOT_FOUND},
-                  {EACCES, ERROR_ACCESS_DENIED},
-                  {EPERM, ERROR_ACCESS_DENIED},
-                  {EBUSY, ERROR_SHARING_VIOLATION},
-                  {ENODEV, ERROR_DEVICE_NOT_CONNECTED},
-                  {ENXIO, ERROR_DEVICE_NOT_CONNECTED},
-                  {EINVAL, ERROR_INVALID_PARAMETER},
-                  {EBADF, ERROR_INVALID_HANDLE},
-                  {EAGAIN, ERROR_NOT_READY},
-                  {ETIMEDOUT, ERROR_IO_DEVICE},
-                  {EIO, ERROR_IO_DEVICE}};
+                  {2, 2},        // ENOENT: no such node
+                  {13, 5},       // EACCES
+                  {1, 5},        // EPERM
+                  {30, 5},       // EROFS: opened for reading only
+                  {9, 6},        // EBADF
+                  {16, 32},      // EBUSY: another program holds the device
+                  {19, 1167},    // ENODEV: the unit went
+                  {6, 1167},     // ENXIO
+                  {22, 87},      // EINVAL: a request the driver refuses
+                  {14, 87},      // EFAULT
+                  {75, 87},      // EOVERFLOW
+                  {7, 87},       // E2BIG
+                  {12, 8},       // ENOMEM
+                  {11, 21},      // EAGAIN: try again later
+                  {110, 1117},   // ETIMEDOUT
+                  {4, 1117},     // EINTR
+                  {5, 1117},     // EIO
+                  {95, 1117}};   // EOPNOTSUPP: anything else is a failed transfer
     for (auto c : errnos) EXPECT_EQ(c.win, sg::errorFromErrno(c.err)) << c.err;
     struct {
         int host;
         DWORD win;
-    } hosts[] = {{0x00, 0},
-                 {0x01, ERROR_DEVICE_NOT_CONNECTED},
-                 {0x02, ERROR_NOT_READY},
-                 {0x03, ERROR_IO_DEVICE},
-                 {0x04, ERROR_DEVICE_NOT_CONNECTED},
-                 {0x07, ERROR_IO_DEVICE},
-                 {0x08, ERROR_NOT_READY},
-                 {0x0C, ERROR_NOT_READY},
-                 {0x0E, ERROR_IO_DEVICE},   // the link dropped while the command ran
-                 {0x0F, ERROR_NOT_READY},   // the path is down for now
-                 {0x55, ERROR_IO_DEVICE}};
+    } hosts[] = {{0x00, 0},      // DID_OK
+                 {0x01, 1167},   // DID_NO_CONNECT: selection failed
+                 {0x02, 21},     // DID_BUS_BUSY
+                 {0x03, 1117},   // DID_TIME_OUT: the programs read 1117 as a time-out
+                 {0x04, 1167},   // DID_BAD_TARGET
+                 {0x05, 1117},   // DID_ABORT
+                 {0x06, 1117},   // DID_PARITY
+                 {0x07, 1117},   // DID_ERROR
+                 {0x08, 21},     // DID_RESET: the unit is resetting
+                 {0x0B, 21},     // DID_SOFT_ERROR: retry
+                 {0x0C, 21},     // DID_IMM_RETRY
+                 {0x0D, 21},     // DID_REQUEUE
+                 {0x0E, 1117},   // DID_TRANSPORT_DISRUPTED: the link dropped while the command ran
+                 {0x0F, 21},     // DID_TRANSPORT_FAILFAST: the path is down for now
+                 {0x55, 1117}};  // unknown
     for (auto c : hosts) EXPECT_EQ(c.win, sg::errorFromHostStatus(c.host)) << c.host;
-    // A request the host failed is never the device's answer, even when no number came with it.
+    // A request the host or driver failed is never the device's answer, even when no number came with
+    // it; a status or sense the device returned is its answer (no error).
     struct {
         int category, osError, host;
         DWORD win;
     } results[] = {{SCSI_PT_RESULT_GOOD, 0, 0, 0},
                    {SCSI_PT_RESULT_STATUS, 0, 0, 0},
                    {SCSI_PT_RESULT_SENSE, 0, 0, 0},
-                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x03, ERROR_IO_DEVICE},
-                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x08, ERROR_NOT_READY},
-                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x01, ERROR_DEVICE_NOT_CONNECTED},
-                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0, ERROR_IO_DEVICE},  // a driver time-out
-                   {SCSI_PT_RESULT_OS_ERR, ENODEV, 0, ERROR_DEVICE_NOT_CONNECTED},
-                   {SCSI_PT_RESULT_OS_ERR, 0, 0, ERROR_IO_DEVICE}};
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x03, 1117},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x08, 21},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x01, 1167},
+                   {SCSI_PT_RESULT_TRANSPORT_ERR, 0, 0x00, 1117},  // the driver byte alone (its time-out)
+                   {SCSI_PT_RESULT_OS_ERR, 19, 0, 1167},           // ENODEV
+                   {SCSI_PT_RESULT_OS_ERR, 16, 0, 32},             // EBUSY
+                   {SCSI_PT_RESULT_OS_ERR, 0, 0, 1117}};
     for (auto c : results)
         EXPECT_EQ(c.win, sg::errorFromResult(c.category, c.osError, c.host)) << c.category << " " << c.host;
+    // Starting the request: done, bad parameters, timed out, not supported, an errno.
     EXPECT_EQ(0u, sg::errorFromPtResult(0));
-    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), sg::errorFromPtResult(1));
-    EXPECT_EQ(DWORD(ERROR_IO_DEVICE), sg::errorFromPtResult(2));
-    EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), sg::errorFromPtResult(4));
-    EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), sg::errorFromPtResult(-EBUSY));
+    EXPECT_EQ(87u, sg::errorFromPtResult(1));
+    EXPECT_EQ(1117u, sg::errorFromPtResult(2));
+    EXPECT_EQ(1u, sg::errorFromPtResult(4));
+    EXPECT_EQ(32u, sg::errorFromPtResult(-16));  // -EBUSY
+    EXPECT_EQ(1167u, sg::errorFromPtResult(-19));  // -ENODEV
 }
 
 TEST(SgAta, TaskFilesTravelAsSatPassThroughAndComeBackFromTheSense) {

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,31 @@ protected:
         }
         return out;
     }
+    // What the terminal received until `text` is in it. A pseudo-terminal hands written bytes to
+    // its other end in its own time, later on a loaded machine: the wait is only a guard.
+    std::string until(const std::string& text) {
+        std::string out;
+        char buf[4096];
+        pollfd p{master_, POLLIN, 0};
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+            if (::poll(&p, 1, 100) <= 0) continue;
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    // Waits until the keys typed so far have reached the program's end of the terminal.
+    bool arrived(size_t count) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int ready = 0;
+        while (::ioctl(slave_, FIONREAD, &ready) == 0 && static_cast<size_t>(ready) < count &&
+               std::chrono::steady_clock::now() < giveUp)
+            ::usleep(1000);
+        return static_cast<size_t>(ready) >= count;
+    }
+    bool receives(const std::string& text) { return until(text).find(text) != std::string::npos; }
     void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
 
     int master_ = -1, slave_ = -1;
@@ -227,17 +253,17 @@ TEST_F(ConsoleTerminal, CellsAreDrawnWithPositionColourAndGlyphs) {
     DWORD done;
     ASSERT_TRUE(FillConsoleOutputAttribute(kOut, 0x1E, 2, COORD{2, 3}, &done));
     ASSERT_TRUE(FillConsoleOutputCharacterA(kOut, static_cast<CHAR>(0xC4), 2, COORD{2, 3}, &done));
-    std::string out = drain();
+    std::string out = until("\x1b[0;93;44m\xE2\x94\x80\xE2\x94\x80");
     // Row 4, column 3 (1-based), yellow on blue, the box-drawing line of code page 437.
     EXPECT_NE(out.find("\x1b[4;3H"), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b[0;93;44m\xE2\x94\x80\xE2\x94\x80"), std::string::npos) << out;
     CONSOLE_CURSOR_INFO hidden{25, FALSE};
     SetConsoleCursorInfo(kOut, &hidden);
-    EXPECT_NE(drain().find("\x1b[?25l"), std::string::npos);
+    EXPECT_TRUE(receives("\x1b[?25l"));
     // Console text goes straight through, converted.
     const char text[] = "caf\x82\n";
     WriteConsoleA(kOut, text, sizeof text - 1, &done, nullptr);
-    EXPECT_NE(drain().find("caf\xC3\xA9"), std::string::npos);
+    EXPECT_TRUE(receives("caf\xC3\xA9"));
 }
 
 TEST_F(ConsoleTerminal, KeysArriveAsGetchGivesThem) {
@@ -246,7 +272,9 @@ TEST_F(ConsoleTerminal, KeysArriveAsGetchGivesThem) {
     ASSERT_EQ(tcgetattr(slave_, &raw), 0);
     cfmakeraw(&raw);
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &raw), 0);
-    type("x\r\x7f\x1b[A\x1b[6~\x1bOP");
+    const std::string typed = "x\r\x7f\x1b[A\x1b[6~\x1bOP";
+    type(typed);
+    ASSERT_TRUE(arrived(typed.size()));
     std::vector<int> keys;
     while (con::kbhit()) keys.push_back(con::getch());
     EXPECT_EQ(keys, (std::vector<int>{'x', '\r', 8, 0xE0, 0x48, 0xE0, 0x51, 0, 0x3B}));

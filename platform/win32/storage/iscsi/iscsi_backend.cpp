@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/context.h"
@@ -31,38 +33,57 @@ DWORD errorFromTaskStatus(int status) {
     }
 }
 
-DWORD errorFromLoginStatus(int status) {
+namespace {
+
+std::string hexStatus(int status) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04X", static_cast<unsigned>(status) & 0xFFFF);
+    return std::string("(status 0x") + b + ")";
+}
+
+}  // namespace
+
+Failure fromLoginStatus(int status) {
     switch (status >> 8) {
         case 0x02:  // initiator error
             switch (status & 0xFF) {
-                case 0x01:   // authentication failure
-                case 0x02:   // authorization failure
-                    return ERROR_ACCESS_DENIED;
-                case 0x03:   // not found
-                case 0x04:   // target removed
-                    return ERROR_DEVICE_NOT_CONNECTED;
-                default: return ERROR_INVALID_PARAMETER;
+                case 0x01: return {ERROR_ACCESS_DENIED, "login refused: authentication failed"};
+                case 0x02: return {ERROR_ACCESS_DENIED, "login refused: not authorized"};
+                case 0x03: return {ERROR_DEVICE_NOT_CONNECTED, "target not found"};
+                case 0x04: return {ERROR_DEVICE_NOT_CONNECTED, "target removed"};
+                default: return {ERROR_INVALID_PARAMETER, "login refused " + hexStatus(status)};
             }
         case 0x03:  // target error: unavailable for now, out of resources
-            return ERROR_NOT_READY;
+            return {ERROR_NOT_READY, "target not available now " + hexStatus(status)};
         case 0x01:  // redirection
-            return ERROR_NOT_READY;
-        default: return ERROR_DEVICE_NOT_CONNECTED;
+            return {ERROR_NOT_READY, "target moved elsewhere " + hexStatus(status)};
+        default: return {ERROR_DEVICE_NOT_CONNECTED, "login failed " + hexStatus(status)};
     }
 }
 
 // libiscsi reports a rejected login as "... Status: <text>(<status>)"; anything else is a connection
-// that could not be made.
-DWORD errorFromLoginFailure(const std::string& text) {
+// that failed during the login.
+Failure fromLoginFailure(const std::string& text) {
     auto open = text.rfind('(');
     auto close = text.rfind(')');
     if (text.find("Status:") != std::string::npos && open != std::string::npos && close == text.size() - 1 &&
         close > open + 1) {
         char* end = nullptr;
         long v = std::strtol(text.c_str() + open + 1, &end, 10);
-        if (end == text.c_str() + close) return errorFromLoginStatus(static_cast<int>(v));
+        if (end == text.c_str() + close) return fromLoginStatus(static_cast<int>(v));
     }
-    return ERROR_DEVICE_NOT_CONNECTED;
+    std::string said = text;
+    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
+    return {ERROR_DEVICE_NOT_CONNECTED, said.empty() ? "login failed" : "login failed: " + said};
+}
+
+Failure fromConnectFailure(int socketError) {
+    switch (socketError) {
+        case ECONNREFUSED: return {ERROR_DEVICE_NOT_CONNECTED, "connection refused"};
+        case ETIMEDOUT: return {ERROR_DEVICE_NOT_CONNECTED, "no answer from the portal (connection timed out)"};
+        case 0: return {ERROR_DEVICE_NOT_CONNECTED, "connection failed"};
+        default: return {ERROR_DEVICE_NOT_CONNECTED, "connection failed: " + std::string(std::strerror(socketError))};
+    }
 }
 
 }  // namespace iscsi
@@ -70,6 +91,9 @@ DWORD errorFromLoginFailure(const std::string& text) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a connection and a login may take.
+constexpr int kConnectSeconds = 10;
 
 struct Pending {
     bool done = false;
@@ -123,6 +147,46 @@ void IscsiSession::dropLocked() {
     ctx_ = nullptr;
 }
 
+std::string IscsiSession::lastFailure() const {
+    std::lock_guard<std::mutex> g(m_);
+    return lastFailure_;
+}
+
+// libiscsi's own connect reports every failure alike; connecting here sees the socket's error. A
+// failed connection drops the context while the callback's state still exists.
+iscsi::Failure IscsiSession::connectLocked() {
+    Pending p;
+    if (iscsi_connect_async(ctx_, spec_.portal.c_str(), completed, &p) != 0) {
+        dropLocked();
+        return {ERROR_DEVICE_NOT_CONNECTED, "portal address not valid or host not known"};
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(kConnectSeconds);
+    int socketError = 0;
+    while (!p.done) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            socketError = ETIMEDOUT;
+            break;
+        }
+        pollfd pf{iscsi_get_fd(ctx_), static_cast<short>(iscsi_which_events(ctx_)), 0};
+        int n = ::poll(&pf, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (n < 0 && errno != EINTR) {
+            socketError = errno;
+            break;
+        }
+        // Only a connection that failed is asked (asking clears the error libiscsi looks at).
+        if (n > 0 && (pf.revents & (POLLERR | POLLHUP))) {
+            int e = 0;
+            socklen_t length = sizeof e;
+            if (::getsockopt(pf.fd, SOL_SOCKET, SO_ERROR, &e, &length) == 0 && e) socketError = e;
+        }
+        if (iscsi_service(ctx_, n > 0 ? pf.revents : 0) < 0) break;
+    }
+    if (p.done && p.status == SCSI_STATUS_GOOD) return {};
+    dropLocked();
+    return iscsi::fromConnectFailure(socketError);
+}
+
 DWORD IscsiSession::loginLocked() {
     dropLocked();
     ctx_ = iscsi_create_context(spec_.initiatorName.empty() ? kDefaultInitiatorName : spec_.initiatorName.c_str());
@@ -132,18 +196,25 @@ DWORD IscsiSession::loginLocked() {
     iscsi_set_header_digest(ctx_, ISCSI_HEADER_DIGEST_NONE);
     // Reconnecting is ours to do (once, before a command), never libiscsi's behind a command.
     iscsi_set_noautoreconnect(ctx_, 1);
-    iscsi_set_timeout(ctx_, 10);
+    iscsi_set_timeout(ctx_, kConnectSeconds);
     if (!spec_.user.empty()) iscsi_set_initiator_username_pwd(ctx_, spec_.user.c_str(), spec_.secret.c_str());
-    DWORD e = 0;
-    if (iscsi_connect_sync(ctx_, spec_.portal.c_str()) != 0)
-        e = ERROR_DEVICE_NOT_CONNECTED;
-    else if (iscsi_login_sync(ctx_) != 0)
-        e = iscsi::errorFromLoginFailure(iscsi_get_error(ctx_));
-    if (e) {
+    iscsi::Failure f = connectLocked();
+    if (!f.error && iscsi_login_sync(ctx_) != 0) {
+        f = iscsi::fromLoginFailure(iscsi_get_error(ctx_));
+        if (f.error == ERROR_ACCESS_DENIED)
+            f.what += spec_.user.empty() ? " (no CHAP user set)" : " for CHAP user \"" + spec_.user + "\"";
+    }
+    if (f.error) {
         dropLocked();
-        return e;
+        // The words come from libiscsi in part: the secret never goes out with them.
+        const std::string& secret = spec_.secret;
+        for (size_t at = 0; !secret.empty() && (at = f.what.find(secret, at)) != std::string::npos; at += 8)
+            f.what.replace(at, secret.size(), "********");
+        lastFailure_ = f.what;
+        return f.error;
     }
     iscsi_set_timeout(ctx_, 0);  // commands keep their own time-outs
+    lastFailure_.clear();
     ++logins_;
     return 0;
 }
@@ -273,12 +344,18 @@ std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, 
 }
 
 DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
-                        std::shared_ptr<IscsiSession>* out) {
+                        std::shared_ptr<IscsiSession>* out, std::string* failure) {
     auto session = std::make_shared<IscsiSession>(spec);
-    if (DWORD e = session->login()) return e;
+    if (DWORD e = session->login()) {
+        if (failure) *failure = session->lastFailure();
+        return e;
+    }
     DWORD e = 0;
     std::vector<int> luns = session->reportLuns(&e);
-    if (e) return e;
+    if (e) {
+        if (failure) *failure = "REPORT LUNS failed";
+        return e;
+    }
     auto adapter = stack.adapter(port);
     for (int lun : luns) {
         if (adapter && *nextTarget == adapter->initiatorId) ++*nextTarget;  // the adapter's own id
@@ -286,7 +363,10 @@ DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, boo
         s.target = (*nextTarget)++;
         s.claimed = claimed;
         s.backend = makeIscsiLun(session, lun);
-        if (DWORD a = stack.attachLun(port, s)) e = e ? e : a;
+        if (DWORD a = stack.attachLun(port, s)) {
+            if (!e && failure) *failure = "LUN " + std::to_string(lun) + " not attached";
+            e = e ? e : a;
+        }
     }
     if (out) *out = session;
     return e;
@@ -318,8 +398,9 @@ void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>
             port = stack.addAdapter(adapterFromSettings(s, prefix, a, &problem));
             if (!problem.empty()) problems.push_back(what + problem);
         }
-        if (DWORD e = attachIscsiTarget(stack, port, spec, s.getBool(prefix + ".claimed", true), &next))
-            problems.push_back(what + "error " + std::to_string(e));
+        std::string failure;
+        if (DWORD e = attachIscsiTarget(stack, port, spec, s.getBool(prefix + ".claimed", true), &next, nullptr, &failure))
+            problems.push_back(what + failure + " (error " + std::to_string(e) + ")");
     }
 }
 

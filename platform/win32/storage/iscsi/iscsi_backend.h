@@ -5,7 +5,9 @@
 // the session is dropped). A session found dropped before a command is logged in again once, and
 // the command then goes out on the new session; a drop during a command fails that command with
 // ERROR_IO_DEVICE and the next command logs in again. A target that cannot be reached fails with
-// ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION).
+// ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION). What a failed
+// login met (connection refused, target not found, login refused) is kept in words; a target of the
+// settings that cannot be attached is reported with them.
 #pragma once
 
 #include <memory>
@@ -35,10 +37,17 @@ struct IscsiTargetSpec {
 };
 
 namespace iscsi {
+// What failed, in words for the diagnostic output (never the CHAP secret), with the Windows error
+// the programs see.
+struct Failure {
+    DWORD error = 0;
+    std::string what;
+};
 // The backend's one table: libiscsi's outcomes and the iSCSI login status as Windows errors.
-DWORD errorFromTaskStatus(int status);      // SCSI_STATUS_CANCELLED/ERROR/TIMEOUT ...
-DWORD errorFromLoginStatus(int status);     // login status class and detail (0x0201 ...)
-DWORD errorFromLoginFailure(const std::string& libiscsiError);  // connect or login failure text
+DWORD errorFromTaskStatus(int status);        // SCSI_STATUS_CANCELLED/ERROR/TIMEOUT ...
+Failure fromLoginStatus(int status);           // login status class and detail (0x0201 ...)
+Failure fromLoginFailure(const std::string& libiscsiError);  // a login libiscsi reports as failed
+Failure fromConnectFailure(int socketError);   // the connection's errno (0: unknown)
 }  // namespace iscsi
 
 // One login to one iSCSI target.
@@ -51,6 +60,8 @@ public:
 
     // Connects and logs in (again); 0 or a Windows error.
     DWORD login();
+    // What the last failed login met ("connection refused", "target not found" ...); never the secret.
+    std::string lastFailure() const;
     // The LUNs the target reports (REPORT LUNS), or an error.
     std::vector<int> reportLuns(DWORD* error);
     ScsiOutcome execute(int lun, const ScsiCommand& cmd);
@@ -62,6 +73,7 @@ public:
 
 private:
     DWORD loginLocked();
+    iscsi::Failure connectLocked();
     void dropLocked();
     bool aliveLocked();
     ScsiOutcome sendLocked(int lun, const ScsiCommand& cmd);
@@ -70,14 +82,16 @@ private:
     mutable std::mutex m_;
     iscsi_context* ctx_ = nullptr;
     int logins_ = 0;
+    std::string lastFailure_;
 };
 
 std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun);
 
 // Logs in to a target and attaches each of its LUNs as a target of adapter `port`, from *nextTarget
-// on (advanced past the ones used; the adapter's own id is never used). Returns 0 or the error of the login or of REPORT LUNS.
+// on (advanced past the ones used; the adapter's own id is never used). Returns 0 or the error of the
+// login or of REPORT LUNS; *failure then says in words what failed.
 DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
-                        std::shared_ptr<IscsiSession>* session = nullptr);
+                        std::shared_ptr<IscsiSession>* session = nullptr, std::string* failure = nullptr);
 
 // The iscsi backend's registration: the targets of the [iscsi.NAME] sections (configured.h).
 void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems);

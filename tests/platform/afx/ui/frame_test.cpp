@@ -311,6 +311,23 @@ TEST_F(FrameTest, IdleUpdatesStatusPaneAndDialogBarButtonsReachTheFrame) {
     EXPECT_FALSE(frame()->m_wndDlgBar.GetDlgItem(1549)->IsWindowEnabled());
 }
 
+TEST_F(FrameTest, AFlybyToolbarShowsThePromptOfTheButtonUnderThePointer) {
+    ASSERT_TRUE(app->InitInstance());
+    CStatusBar& status = frame()->m_wndStatusBar;
+    HWND bar = frame()->m_wndToolBar.m_hWnd;
+    ASSERT_EQ(status.GetPaneText(0), "Ready");
+    // Without CBRS_FLYBY the pointer over a button changes nothing.
+    EXPECT_FALSE(afx::ui::userToolbarHover(bar, ID_CMD_READY));
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    frame()->m_wndToolBar.SetBarStyle(frame()->m_wndToolBar.GetBarStyle() | CBRS_FLYBY);
+    EXPECT_TRUE(afx::ui::userToolbarHover(bar, ID_CMD_READY));
+    EXPECT_EQ(status.GetPaneText(0), "Run the ready command");
+    EXPECT_FALSE(afx::ui::userToolbarHover(bar, ID_CMD_VIEW));  // not a button of the bar
+    EXPECT_EQ(status.GetPaneText(0), "Run the ready command");
+    EXPECT_TRUE(afx::ui::userToolbarHover(bar, 0));  // the pointer left: the idle message again
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
 TEST_F(FrameTest, AMessagePostedByAWorkerIsHandledOnTheUserInterfaceThread) {
     ASSERT_TRUE(app->InitInstance());
     HWND main = frame()->m_hWnd;
@@ -433,6 +450,39 @@ ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+TEST_F(FrameTest, ACentredWindowGoesToTheMiddleOfTheScreensWorkAreaAndStaysInsideIt) {
+    // The screen a driver found: 1024 by 768 with a bar of the desktop over its top 30 pixels.
+    afx::ui::ui().setScreen(SIZE{1024, 768}, RECT{0, 30, 1024, 768});
+    EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_CAPTION, 900, 700, 300, 200, nullptr, nullptr));
+    struct Case {
+        const char* what;
+        bool overOwner;
+        int width, height;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {"over the screen", false, 520, 317, {252, 399 - 158}},
+        {"larger than the screen", false, 1200, 900, {0, 30}},
+        {"over an owner near the corner", true, 520, 317, {1024 - 520, 768 - 317}},
+    };
+    owner.ShowWindow(SW_SHOW);
+    for (const Case& c : cases) {
+        CWnd w;
+        ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, c.width, c.height,
+                               c.overOwner ? owner.m_hWnd : nullptr, nullptr))
+            << c.what;
+        w.CenterWindow();
+        CRect r;
+        w.GetWindowRect(&r);
+        EXPECT_EQ(r.TopLeft(), CPoint(c.expected)) << c.what;
+        EXPECT_EQ(r.Size(), CSize(c.width, c.height)) << c.what;
+        w.DestroyWindow();
+    }
+    owner.DestroyWindow();
+}
 
 TEST_F(FrameTest, APopupPaintsItsBitmapAndGoesAfterItsTimer) {
     ASSERT_TRUE(app->InitInstance());

@@ -1,0 +1,180 @@
+// What the canned functional tests compare exactly, as a good drive of each product answers it:
+// the compression page in both MODE SENSE sizes (lengths, buffered mode, medium type, density, page
+// bytes), READ BLOCK LIMITS, READ POSITION byte 0, the sense byte 2 of spaces stopped by a filemark
+// or by BOP, a space into blank tape, and the commands the "other" product takes.
+#include <gtest/gtest.h>
+
+#include "sim/bytes.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+using namespace sim;
+using simtest::IsGood;
+
+struct Product {
+    const char* profile;
+    uint8_t mediumType;
+    uint8_t density;
+    uint8_t granularity;
+    uint32_t maxBlock;
+};
+
+const Product kProducts[] = {
+    {"VRK-M2", 0x90, 0x51, 1, 0xFFFFFE},    {"VRK TQ160", 0x90, 0x50, 1, 0xFFFFFE},
+    {"VRK1", 0x85, 0x40, 1, 0xFFFFFE},      {"UltraVRK1", 0x86, 0x48, 0, 0xFFFFFC},
+    {"VRK TQ80", 0x85, 0x40, 1, 0xFFFFFE},  {"VRK TQ 40/80", 0x85, 0x40, 1, 0xFFFFFE},
+    {"VRK80", 0x85, 0x40, 1, 0xFFFFFE},
+};
+
+class CannedDrive : public simtest::SimTest {
+protected:
+    std::vector<uint8_t> modeSense(bool ten, bool descriptor) {
+        std::vector<uint8_t> out;
+        const uint8_t dbd = descriptor ? 0x00 : 0x08;
+        const uint8_t length = ten ? (descriptor ? 32 : 24) : (descriptor ? 28 : 20);
+        std::vector<uint8_t> cdb = ten ? std::vector<uint8_t>{0x5A, dbd, 0x0F, 0, 0, 0, 0, 0, length, 0}
+                                       : std::vector<uint8_t>{0x1A, dbd, 0x0F, 0, length, 0};
+        EXPECT_TRUE(IsGood(readData(cdb, out, length)));
+        return out;
+    }
+    // Compression on or off through MODE SELECT(6) of the page without descriptor.
+    void setCompression(bool on) {
+        std::vector<uint8_t> list = modeSense(false, false);
+        list[0] = 0;
+        list[4 + 2] = on ? 0xC0 : 0x40;
+        EXPECT_TRUE(IsGood(writeData({0x15, 0x10, 0, 0, uint8_t(list.size()), 0}, list)));
+    }
+    uint8_t positionByte0(uint32_t* block = nullptr) {
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(IsGood(readPosition(out)));
+        if (block) *block = be::get32(out.data() + 4);
+        return out.at(0);
+    }
+};
+
+TEST_F(CannedDrive, TheCompressionPageAndBlockLimitsOfEveryProduct) {
+    for (const Product& p : kProducts) {
+        SCOPED_TRACE(p.profile);
+        makeDrive(p.profile);
+        for (bool compressed : {true, false}) {
+            setCompression(compressed);
+            for (bool ten : {false, true})
+                for (bool descriptor : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "ten " << ten << " descriptor " << descriptor
+                                                    << " compressed " << compressed);
+                    const std::vector<uint8_t> r = modeSense(ten, descriptor);
+                    const size_t h = ten ? 8 : 4;
+                    ASSERT_EQ(r.size(), h + (descriptor ? 8 : 0) + 16);
+                    // Mode data length: 19/27 (six-byte), 22/30 (ten-byte).
+                    EXPECT_EQ(ten ? be::get16(r.data()) : r[0], (ten ? 22 : 19) + (descriptor ? 8 : 0));
+                    EXPECT_EQ(r[ten ? 2 : 1], p.mediumType);
+                    EXPECT_EQ(r[ten ? 3 : 2], 0x10);  // buffered mode, not write-protected
+                    EXPECT_EQ(r[h - 1], descriptor ? 8 : 0);
+                    if (descriptor) {
+                        EXPECT_EQ(r[h], p.density);
+                        EXPECT_EQ(be::get24(&r[h + 1]), 0u);  // number of blocks
+                    }
+                    const uint8_t* page = &r[h + (descriptor ? 8 : 0)];
+                    EXPECT_EQ(page[0], 0x0F);  // PS clear
+                    EXPECT_EQ(page[1], 0x0E);
+                    EXPECT_EQ(page[2], compressed ? 0xC0 : 0x40);
+                    EXPECT_EQ(page[3], 0x80);
+                    EXPECT_EQ(be::get32(page + 4), 0x10u);
+                    const uint32_t decompression = be::get32(page + 8);
+                    EXPECT_TRUE(decompression == 0x10 || decompression == 0) << decompression;
+                }
+        }
+        std::vector<uint8_t> limits;
+        ASSERT_TRUE(IsGood(readData({0x05, 0, 0, 0, 0, 0}, limits, 6)));
+        ASSERT_EQ(limits.size(), 6u);
+        EXPECT_EQ(limits[0], p.granularity);
+        EXPECT_EQ(be::get24(&limits[1]), p.maxBlock);
+    }
+}
+
+struct Motion {
+    const char* what;
+    const char* tape;
+    uint64_t start;
+    std::vector<uint8_t> cdb;
+    uint8_t status;
+    uint8_t senseByte2;  // the whole byte
+    uint64_t newPos;
+};
+
+std::vector<uint8_t> Space(uint8_t code, int32_t n) {
+    const uint32_t c = static_cast<uint32_t>(n) & 0xFFFFFF;
+    return {0x11, code, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0};
+}
+
+// The pattern PFT04 writes: records and filemarks, EOD at 16.
+const char* const kPositioning = "B32768,F,B16384,F,B8192,2*F,B65534,2*F,B4096,2*F,B15000,2*F";
+
+const Motion kMotions[] = {
+    {"space a block into blank tape", kPositioning, 16, Space(0, 1), 2, 0x08, 16},
+    {"space filemarks into blank tape", kPositioning, 16, Space(1, 3), 2, 0x08, 16},
+    {"space a block into a filemark", kPositioning, 12, Space(0, 1), 2, 0x80, 13},
+    {"space two blocks into a filemark", kPositioning, 5, Space(0, 2), 2, 0x80, 6},
+    {"space back two blocks into a filemark", kPositioning, 9, Space(0, -2), 2, 0x80, 8},
+    {"space back blocks into BOP", "3*B80", 2, Space(0, -5), 2, 0x40, 0},
+    {"space back filemarks into BOP", "B80,F,B80", 2, Space(1, -2), 2, 0x40, 0},
+    {"read into a filemark", kPositioning, 11, {0x08, 0, 0, 0, 0x50, 0}, 2, 0x80, 12},
+    {"space back three filemarks", kPositioning, 16, Space(1, -3), 0, 0, 12},
+    {"space to end of data", kPositioning, 0, Space(3, 0), 0, 0, 16},
+};
+
+TEST_F(CannedDrive, SpacesAndReadsStopWithExactlyTheSenseByteTheTestsCompare) {
+    for (const char* profile : {"VRK-M2", "VRK TQ160", "UltraVRK1", "Pelmar 7TQ52-311"}) {
+        for (const Motion& m : kMotions) {
+            SCOPED_TRACE(std::string(profile) + ": " + m.what);
+            makeDrive(profile);
+            writeLayout(simtest::Layout(m.tape));
+            ASSERT_TRUE(IsGood(locate(static_cast<uint32_t>(m.start))));
+            std::vector<uint8_t> data(0x10000);
+            const bool in = m.cdb[0] == 0x08;
+            ScsiResult r = send(m.cdb, in ? DataDirection::In : DataDirection::None, in ? data.data() : nullptr,
+                                in ? 0x50 : 0);
+            EXPECT_EQ(r.status, m.status);
+            if (m.status == 2) {
+                ASSERT_GE(r.senseLength, 3);
+                EXPECT_EQ(r.sense[2], m.senseByte2);
+            }
+            EXPECT_EQ(pos(), m.newPos);
+        }
+    }
+}
+
+TEST_F(CannedDrive, ReadPositionByteZeroIs0x80AtBopAndZeroElsewhere) {
+    for (const char* profile : {"VRK-M2", "VRK TQ160", "VRK1", "UltraVRK1", "Pelmar 7TQ52-311"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        uint32_t block = 99;
+        EXPECT_EQ(positionByte0(&block), 0x80);
+        EXPECT_EQ(block, 0u);
+        writeLayout(simtest::Layout(kPositioning));
+        for (uint32_t at : {0u, 1u, 12u, 16u}) {
+            ASSERT_TRUE(IsGood(locate(at)));
+            EXPECT_EQ(positionByte0(&block), at == 0 ? 0x80 : 0x00) << at;
+            EXPECT_EQ(block, at);
+        }
+    }
+}
+
+TEST_F(CannedDrive, TheOtherProductTakesLogSelectAndThePositioningCommands) {
+    makeDrive("Pelmar 7TQ52-311");
+    EXPECT_TRUE(IsGood(send({0x4C, 0x02, 0xC0, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_TRUE(IsGood(rewind()));
+    EXPECT_TRUE(IsGood(writeVariable(0x8000, 2)));
+    EXPECT_TRUE(IsGood(writeFilemarks(2, true)));
+    EXPECT_TRUE(IsGood(space(1, -1)));
+    EXPECT_EQ(pos(), 2u);
+    EXPECT_TRUE(IsGood(locate(0)));
+    EXPECT_TRUE(IsGood(space(3, 0)));
+    EXPECT_EQ(pos(), 3u);
+    uint32_t block = 0;
+    EXPECT_EQ(positionByte0(&block), 0x00);
+    EXPECT_EQ(block, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The run loop, the summary and the exit codes of the harness.
+#pragma once
+
+class Tester;
+
+// Exit codes the harness produces (each indexes ExitMessages).
+enum : int {
+    ExitNoError = 0,
+    ExitCommandLine = 1,
+    ExitTooManyArguments = 2,
+    ExitIniFile = 3,
+    ExitStandardLog = 4,
+    ExitCdbLog = 5,
+    ExitHaltOnError = 25,
+    ExitControlHandler = 27,
+    ExitWrongIniFileFirst = 29,  // 29 to 35: a section of another tester type, by the running type
+    ExitWrongIniFileHba = 35,
+    ExitObsoleteIniFile = 36,
+    ExitTooFewArguments = 37,
+    ExitOperatorAbort = 41,
+    ExitLogFolder = 42,
+    ExitSasAtSlowSpeed = 43,
+};
+
+constexpr int ExitMessageCount = 44;
+// The text of every exit code, 0 to 43.
+extern const char* const ExitMessages[ExitMessageCount];
+
+// Drives one run after initialisation (defined with the tester): initialises the tester, then takes
+// a dump, downloads a code image or runs the module chain; 0, or 25 for a halt on error.
+class TestRunner {
+public:
+    virtual ~TestRunner() = default;
+    int RunTests(Tester& tester);
+};
+
+// Turns the run's code into the final report and returns the exit code (41 whenever a stop was
+// requested; 43 becomes 0). The full flag adds the summary block and closes both logs.
+int PrintTestSummary(int code, bool full);
+// A code's text and "\r\n" on the screen; nothing for 0.
+void PrintExitMessage(int code);
+// After a completed master loop (nothing when MasterTestLoops is 1).
+void PrintLoopCount();
