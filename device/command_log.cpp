@@ -115,8 +115,9 @@ void CScsiDevice::BuildRequest(const BYTE* cdb, int cdbLength, const BYTE* data,
     if (dataLength != 0) {
         m_strRequestText.AppendFormat("DATA: %d(0x%04X) {O.S. transferred %d(0x%04X)}", dataLength, dataLength,
                                       m_nTransferred, m_nTransferred);
-        AppendDump(m_strRequestText, data, DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u),
-                   false);
+        // A request refused before it was sent may come without a buffer: nothing to show then.
+        AppendDump(m_strRequestText, data,
+                   data ? DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0, false);
     }
     if (!quiet) Deliver(m_strRequestText);
 }
@@ -134,8 +135,8 @@ void CScsiDevice::BuildResult(DWORD result, const BYTE* data, DWORD dataLength, 
     } else if (dataLength != 0) {
         m_strResultText.AppendFormat("DATA: %d(0x%04X) {O.S. transferred %d(0x%04X)}", dataLength, dataLength,
                                      m_nTransferred, m_nTransferred);
-        AppendDump(m_strResultText, data, DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u),
-                   false);
+        AppendDump(m_strResultText, data,
+                   data ? DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0, false);
         m_strResultText += FormatTimestamp();
         m_strResultText += "STATUS: Good\n";
     } else {

@@ -525,6 +525,7 @@ void loadUnload(Command& cmd) {
         if (hold) {
             core.loadState = LoadState::Held;
             core.resetCounters();
+            core.saveToImage(*core.cartridge);
         } else {
             core.eject(cmd.now() + t.commandOverhead + d);
         }

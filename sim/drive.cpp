@@ -38,7 +38,7 @@ Drive::Drive(Profile profile, DriveOptions options)
     }
 }
 
-Drive::~Drive() = default;
+Drive::~Drive() { closeImage(); }
 
 CartridgeSpec Drive::defaultCartridgeSpec(MediumKind kind) const {
     CartridgeSpec s;
@@ -295,6 +295,25 @@ std::shared_ptr<Cartridge> Drive::removeCartridge() {
 std::shared_ptr<Cartridge> Drive::cartridge() const {
     std::lock_guard<std::mutex> g(m_);
     return core_.cartridge;
+}
+
+void Drive::keepInImage(std::string path, std::function<void(const std::string&)> report) {
+    std::lock_guard<std::mutex> g(m_);
+    core_.imageHome = DriveCore::ImageHome{core_.cartridge, std::move(path), std::move(report)};
+}
+
+bool Drive::closeImage() {
+    std::lock_guard<std::mutex> g(m_);
+    if (!core_.imageHome) return true;
+    core_.advance(clock_->now());
+    // Buffered data belongs on the tape that is saved.
+    if (core_.mediumReady())
+        if (auto e = core_.flush(nullptr)) core_.deferredError = e;
+    bool ok = true;
+    for (Cartridge* c : {core_.cartridge.get(), core_.returning.get()})
+        if (c) ok = core_.saveToImage(*c) && ok;
+    core_.imageHome.reset();
+    return ok;
 }
 
 void Drive::setAutoReload(bool on) {

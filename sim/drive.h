@@ -63,6 +63,13 @@ public:
     // Takes the cartridge out (whatever the drive is doing); buffered data is written first.
     std::shared_ptr<Cartridge> removeCartridge();
     std::shared_ptr<Cartridge> cartridge() const;
+    // The loaded cartridge lives in an image file (sim/tape_image.h): it is saved there on every
+    // unload and eject and when the image is closed (closeImage, or the drive's end). A failed save
+    // is told to `report` and leaves the file as it was.
+    void keepInImage(std::string path, std::function<void(const std::string&)> report);
+    // Saves the image's cartridge if the drive still holds it (loaded, held or coming back), then
+    // forgets the image; false when that save failed.
+    bool closeImage();
     void setAutoReload(bool on);
     LoadState loadState() const;
 

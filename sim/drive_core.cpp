@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/bytes.h"
+#include "sim/tape_image.h"
 
 namespace sim {
 
@@ -223,7 +224,8 @@ WriteOutcome DriveCore::writeBlock(const uint8_t* data, uint32_t n) {
     }
     uint64_t tapeBytes = n;
     if (mode.compression) {
-        tapeBytes = p->packedLength(pos, *store);
+        const uint64_t ratio = std::max<uint32_t>(profile.maxCompressionRatio, 1);
+        tapeBytes = std::max<uint64_t>(p->packedLength(pos, *store), (n + ratio - 1) / ratio);
         if (start + tapeBytes > p->capacity()) {
             p->truncate(pos, *store);
             out.kind = WriteOutcome::PhysicalEnd;
@@ -312,12 +314,22 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     }
 }
 
+bool DriveCore::saveToImage(Cartridge& c) {
+    if (!imageHome || imageHome->cartridge.lock().get() != &c) return true;
+    std::string error;
+    if (saveTapeImage(c, imageHome->path, &error)) return true;
+    if (imageHome->report) imageHome->report(error);
+    return false;
+}
+
 std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     if (mediumReady()) {
         if (auto e = flush(nullptr)) deferredError = e;
     }
-    if (cartridge)
+    if (cartridge) {
         for (auto& h : mediumHooks) h(*this, MediumEvent::Ejecting);
+        saveToImage(*cartridge);
+    }
     auto c = std::move(cartridge);
     cartridge.reset();
     loadState = LoadState::Empty;

@@ -148,6 +148,16 @@ public:
     // Families whose log data go with the counters (log pages, TapeAlert flags) add a function here:
     // it runs whenever the counters are reset (unload, unload with hold).
     std::vector<std::function<void(DriveCore&)>> counterResetHooks;
+    // The image file a cartridge lives in between runs (Drive::keepInImage): that cartridge is
+    // saved there whenever it is unloaded or ejected.
+    struct ImageHome {
+        std::weak_ptr<Cartridge> cartridge;
+        std::string path;
+        std::function<void(const std::string&)> report;  // a failed save
+    };
+    std::optional<ImageHome> imageHome;
+    // Saves c to the image file if c is the image's cartridge; false when that save failed.
+    bool saveToImage(Cartridge& c);
     Background background;
     Ns awayUntil{0};
     Ns poweredOnAt{0};

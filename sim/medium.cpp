@@ -49,7 +49,6 @@ bool Partition::appendBlock(const uint8_t* data, uint32_t n, uint64_t tapeBytes,
     TapeObject o = nextObject(n, false, tapeBytes);
     uint32_t head = std::min(n, kHeadBytes);
     uint32_t chunks = chunksOf(n);
-    refs_.reserve(refs_.size() + chunks);
     for (uint32_t k = 0; k < chunks; ++k) {
         size_t off = kHeadBytes + size_t(k) * ContentStore::kChunkBytes;
         size_t len = std::min<size_t>(ContentStore::kChunkBytes, n - off);

@@ -166,6 +166,9 @@ struct Profile {
     // Data compression at power-on and after a reset: the default values of the mode pages (set by
     // the mode-page family from its page data).
     bool defaultCompression = false;
+    // The compressor's best ratio (data of one byte value): a compressed block never takes less
+    // than its length / maxCompressionRatio of tape.
+    uint32_t maxCompressionRatio = 64;
     MediumDefaults medium;
     Timing timing;
     Quirks quirks;

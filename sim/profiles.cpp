@@ -19,8 +19,9 @@
 //     and maximum 0xFFFFFC for UltraVRK1;
 //   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
 //     personality, where it locks the front panel only;
-//   - WRITE FILEMARKS with IMMED keeps buffered data buffered on every profile (the generation-3
-//     rule the runnable tests expect); Quirks::immediateFilemarksFlush gives the generation-2 rule.
+//   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
+//     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
+//   - compressed data takes at least 1/64 of its length on tape, however well it packs.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -95,6 +96,7 @@ Profile fromRow(const ProductRow& r) {
     p.medium.mediumType = r.mediumType;
     p.medium.density = r.density;
     p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
+    p.quirks.immediateFilemarksFlush = r.generation == 2;
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;

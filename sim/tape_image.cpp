@@ -1,10 +1,13 @@
 #include "sim/tape_image.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -179,14 +182,25 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     }
     w.trailer();
     bool ok = w.ok() && readOk;
+    // The new image is on the disk before it takes the old one's name: a crash leaves one of them whole.
+    int syncError = 0;
+    if (ok && (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0)) syncError = errno, ok = false;
     if (std::fclose(f) != 0) ok = false;
     if (!ok) {
         std::remove(tmp.c_str());
-        return setError(readOk ? "write failed" : "cannot read the tape's data: " + c.store().lastError());
+        if (!readOk) return setError("cannot read the tape's data: " + c.store().lastError());
+        return setError(std::string("write failed") + (syncError ? std::string(": ") + std::strerror(syncError) : ""));
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return setError(std::string("cannot replace the image: ") + std::strerror(errno));
+    }
+    // The rename itself lasts once the folder is synced.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
@@ -194,6 +208,12 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
                                          std::string* error) {
     if (!store) store = std::make_shared<ContentStore>();
+    // A folder or a pipe is no image (opening a pipe would wait for a writer).
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        if (error) *error = "tape image " + path + ": not a file";
+        return nullptr;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (error) *error = "tape image " + path + ": cannot open: " + std::strerror(errno);
@@ -296,7 +316,8 @@ std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_pt
                 refs.resize(nchunks);
                 for (uint32_t k = 0; k < nchunks && r.ok(); ++k) {
                     uint32_t idx = r.u32("chunk index");
-                    if (r.ok() && (idx >= chunks.size() || store->length(chunks[idx]) != chunkLength(len, k))) {
+                    if (!r.ok()) break;
+                    if (idx >= chunks.size() || store->length(chunks[idx]) != chunkLength(len, k)) {
                         r.fail("block " + std::to_string(i) + " refers to a wrong chunk");
                         break;
                     }

@@ -12,8 +12,9 @@
 //   u32 CRC-32 of everything before it
 // Loading checks every length against what the file still holds, every index and every chunk size
 // against the block that uses it, and the checksum; a truncated or altered image is refused with a
-// message that says what is wrong and where. Saving writes a temporary file beside the image and
-// renames it, so a failed save never destroys the previous image.
+// message that names the file and says what is wrong and where; any bytes at all are read safely.
+// Saving writes a temporary file beside the image, syncs it to the disk and renames it over the
+// image, so a failed save (or a crash during one) never destroys the previous image.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
+#include "apps/kestrelix/tool_templates_write.h"
 
 using namespace afx::ui::rc;
 
@@ -11,4 +12,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddCommandDialogTemplatesA(r);
     AddCommandDialogTemplatesB(r);
     AddCannedTestingTemplate(r);
+    AddWriteToolTemplates(r);
 }

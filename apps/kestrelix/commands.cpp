@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_tools_write.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -14,4 +15,5 @@ void RegisterKestrelixCommands() {
     RegisterCommandDialogsA();
     RegisterCommandDialogsB();
     RegisterCannedTesting();
+    RegisterWriteTools();
 }

@@ -1,6 +1,4 @@
 // Kestrelix, the windowed diagnostics, firmware-update and compliance-test program.
-#include <cstdio>
-
 #include "apps/kestrelix/commands.h"
 #include "apps/kestrelix/program_end.h"
 #include "apps/kestrelix/resources.h"
@@ -21,9 +19,8 @@ int main(int argc, char** argv) {
     pf::win32::registerVersionInfo(pf::win32::buildVersionInfo(
         "Kestrelix.exe", "Kestrelix tape drive diagnostics", "Kestrelix", "Copyright (C) Morvale Data Systems"));
 
-    // The drives the platform settings attach.
-    pf::win32::storage::ConfiguredStack stack = pf::win32::storage::installConfiguredStack();
-    for (const std::string& problem : stack.problems) std::fprintf(stderr, "Kestrelix: %s\n", problem.c_str());
+    // The drives the platform settings attach; closed (tape images saved) when the program ends.
+    pf::win32::storage::startProgramStack();
 
     afx::ui::installResources(KestrelixResources());
     RegisterKestrelixCommands();

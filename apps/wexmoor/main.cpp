@@ -1,6 +1,4 @@
 // Wexmoor, the console tape firmware utility.
-#include <cstdio>
-
 #include "platform/base/clock.h"
 #include "platform/base/context.h"
 #include "platform/win32/storage/configured.h"
@@ -11,8 +9,7 @@ int main(int argc, char** argv) {
     pf::win32::setModuleName("Wexmoor.exe");
     // The program's one thread waits through the platform clock (a virtual clock moves on when it waits).
     pf::ClockThreadScope registered(pf::clock().shared_from_this());
-    // The devices the platform settings declare.
-    for (const std::string& p : pf::win32::storage::installConfiguredStack().problems)
-        std::fprintf(stderr, "Wexmoor: %s\n", p.c_str());
+    // The devices the platform settings declare; closed (tape images saved) when the program ends.
+    pf::win32::storage::startProgramStack();
     return wexmoor_main(argc, argv);
 }

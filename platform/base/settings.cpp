@@ -43,6 +43,7 @@ void Settings::parse(const std::string& text) {
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
         if (t.front() == '[' && t.back() == ']') {
             section = trim(t.substr(1, t.size() - 2));
+            if (!section.empty()) sections_.insert(section);
             continue;
         }
         auto eq = t.find('=');
@@ -131,18 +132,17 @@ std::vector<std::string> Settings::keysWithPrefix(const std::string& prefix) con
 }
 
 std::vector<std::string> Settings::subsections(const std::string& prefix) const {
-    std::vector<std::string> r;
-    std::set<std::string> seen;
+    std::set<std::string> names;
     std::string p = prefix + ".";
     for (auto& [k, v] : values_) {
         if (k.compare(0, p.size(), p) != 0) continue;
         auto rest = k.substr(p.size());
         auto dot = rest.find('.');
-        if (dot == std::string::npos) continue;
-        auto name = rest.substr(0, dot);
-        if (seen.insert(name).second) r.push_back(name);
+        if (dot != std::string::npos) names.insert(rest.substr(0, dot));
     }
-    return r;
+    for (const std::string& section : sections_)
+        if (section.size() > p.size() && section.compare(0, p.size(), p) == 0) names.insert(section.substr(p.size()));
+    return {names.begin(), names.end()};
 }
 
 }  // namespace pf

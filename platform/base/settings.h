@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
 
     // Keys starting with prefix + "." (file keys and set() keys; the environment cannot add keys).
     std::vector<std::string> keysWithPrefix(const std::string& prefix) const;
-    // The distinct names N of sections "prefix.N" (for lists such as virtual drives).
+    // The distinct names N of sections "prefix.N" (for lists such as virtual drives), in name order;
+    // a section without keys counts too.
     std::vector<std::string> subsections(const std::string& prefix) const;
 
     static std::string envName(const std::string& key);
@@ -48,6 +50,7 @@ public:
 private:
     void parse(const std::string& text);
     std::map<std::string, std::string> values_;
+    std::set<std::string> sections_;  // every "[section]" of the file, empty ones too
     bool useEnv_ = false;
     std::string path_;
 };

@@ -1,5 +1,6 @@
 #include "platform/win32/system.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -93,6 +94,14 @@ OsVersion OsVersion::fromSettings(const pf::Settings& s) {
 }
 
 void setModuleName(std::string windowsName) { state().setModuleName(std::move(windowsName)); }
+
+void diagnostic(const std::string& line) {
+    std::string program = state().moduleName();
+    if (program.size() > 4 && ::strcasecmp(program.c_str() + program.size() - 4, ".exe") == 0)
+        program.resize(program.size() - 4);
+    std::fprintf(stderr, "%s: %s\n", program.empty() ? "platform" : program.c_str(), line.c_str());
+    std::fflush(stderr);
+}
 
 }  // namespace pf::win32
 

@@ -176,4 +176,8 @@ struct OsVersion {
 // Sets the running program's Windows file name ("Wexmoor.exe") in the current context.
 void setModuleName(std::string windowsName);
 
+// One line on the platform's diagnostic output: standard error, after the running program's name
+// ("Wexmoor: ...").
+void diagnostic(const std::string& line);
+
 }  // namespace pf::win32

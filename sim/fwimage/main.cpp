@@ -6,7 +6,9 @@
 //       --payload-size N         N bytes of generated code (default 65536)
 //       --payload FILE           the payload taken from a file instead
 //       --seed N                 seed of the generated code (default: from product and revision)
-//       --pad N                  pad the file with zeros to a multiple of N bytes
+//       --pad N                  pad the file with zeros to a multiple of N bytes (default: the
+//                                page size of the update algorithm Wexmoor.ini gives the
+//                                product's drives, 8192 or 4096; 0: no padding)
 //       --format raw|hex|frm     raw bytes (default), Intel HEX records, or behind the 1088-byte
 //                                data header
 //       --damage header|payload  flip one byte after the checksums are made (refused images)
@@ -35,6 +37,7 @@ namespace {
 
 struct Options {
     sim::FirmwareImageSpec spec;
+    std::optional<uint32_t> pad;
     size_t payloadSize = 65536;
     std::string payloadFile;
     std::optional<uint32_t> seed;
@@ -113,7 +116,7 @@ bool apply(Options& o, const std::string& key, const std::string& value, std::st
         o.seed = static_cast<uint32_t>(n);
     } else if (key == "pad") {
         if (!number(value, &n) || n > 0x1000000) return *error = "bad padding " + value, false;
-        o.spec.padTo = static_cast<uint32_t>(n);
+        o.pad = static_cast<uint32_t>(n);
     } else if (key == "format") {
         if (value != "raw" && value != "hex" && value != "frm") return *error = "unknown format " + value, false;
         o.format = value;
@@ -125,9 +128,46 @@ bool apply(Options& o, const std::string& key, const std::string& value, std::st
     return true;
 }
 
+// The products of the virtual drive's VRK profiles that an image for `product` fits ("HVRK*" fits
+// every HVRK drive).
+std::vector<std::string> productsFitting(const std::string& product) {
+    std::vector<std::string> out;
+    for (const std::string& name : sim::profileNames()) {
+        sim::Profile p;
+        if (sim::findProfile(name, &p) && p.identity.vendor == "MORVALE " && sim::imageFitsProduct(product, p.identity.product))
+            out.push_back(p.identity.product.substr(0, p.identity.product.find_last_not_of(' ') + 1));
+    }
+    return out;
+}
+
+// The page size of the update algorithm data/Wexmoor.ini gives a product's drives: an image Wexmoor
+// takes is a whole number of pages. VRK-M2 and VRK-P3 (morvale_vrk_8k) and VRK TQ160
+// (morvale_vrktq_8k) take 8192-byte pages; the HVRK and the other VRK drives (morvale_vrk) 4096.
+// An image for several products is padded for the largest page, a multiple of the others.
+uint32_t pageSizeFor(const std::vector<std::string>& products) {
+    uint32_t page = 4096;
+    for (const std::string& p : products)
+        for (const char* eightK : {"VRK-M2", "VRK-P3", "VRK TQ160"})
+            if (p == eightK) page = 8192;
+    return page;
+}
+
 bool make(Options o, std::string* error) {
     if (o.spec.product.empty() || o.spec.revision.empty() || o.out.empty())
         return *error = "product, revision and output file are needed", false;
+    // The header's fields hold 16 and 4 characters: a longer text is refused, never cut.
+    if (o.spec.product.size() > 16)
+        return *error = "product \"" + o.spec.product + "\" is longer than its 16-character field", false;
+    if (o.spec.revision.size() > 4)
+        return *error = "revision \"" + o.spec.revision + "\" is longer than its 4-character field", false;
+    const std::vector<std::string> products = productsFitting(o.spec.product);
+    if (products.empty()) {
+        std::string known;
+        for (const std::string& p : productsFitting("*")) known += (known.empty() ? "" : ", ") + p;
+        return *error = "unknown product \"" + o.spec.product + "\" (the virtual drives are " + known +
+                        "; a last '*' makes a prefix)", false;
+    }
+    o.spec.padTo = o.pad ? *o.pad : pageSizeFor(products);
     if (!o.payloadFile.empty()) {
         if (!readFile(o.payloadFile, &o.spec.payload)) return *error = "cannot read " + o.payloadFile, false;
     } else {

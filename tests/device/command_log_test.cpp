@@ -296,5 +296,16 @@ TEST_F(CommandLog, WriteShowsItsCdbCountAndNeverDumpsPastTheBuffer) {
     EXPECT_NE(std::string::npos, texts[0].find(pad("\n  0x0000: 66 66 66 66 66 66 66 66 ", 59) + "\tffffffff\n"));
 }
 
+TEST_F(CommandLog, ARefusedRequestWithoutABufferShowsNoDump) {
+    connectDrive();
+    // A transfer the adapter cannot take, refused before it is sent: the tool had no buffer for it.
+    EXPECT_EQ(RC_BUFFER_OVERRUN, dev_->Write6(1, 2, nullptr, 0x20000, 1, 30));
+    const std::string request = stamps(std::string(dev_->GetRequestText()));
+    EXPECT_NE(std::string::npos, request.find("CDB: 0A 01 00 00 02 00\nDATA: 2(0x0002) {O.S. transferred 0(0x0000)}"));
+    EXPECT_EQ(std::string::npos, request.find("0x0000:"));
+    EXPECT_EQ("ERROR: 0x123001 (Buffer Overrun Error. Buffer <= 0x00010000 bytes)\n<TS>END:\n",
+              stamps(std::string(dev_->GetResultText())));
+}
+
 }  // namespace
 }  // namespace devicetest

@@ -15,21 +15,36 @@ std::vector<std::string> g_logged;
 }  // namespace
 
 sim::ScsiResult RecordingDrive::execute(const sim::ScsiRequest& r) {
-    Received x;
-    x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
-    x.direction = r.direction;
-    x.length = r.transferLength;
-    x.timeout = r.timeoutSeconds;
-    if (r.direction == sim::DataDirection::Out && r.data) x.dataOut.assign(r.data, r.data + r.transferLength);
-    Answer answer;
+    bool keep, keepData;
     {
         std::lock_guard<std::mutex> g(m_);
+        keep = recording_;
+        keepData = keepData_;
+    }
+    Answer answer;
+    if (keep) {
+        Received x;
+        x.cdb.assign(r.cdb, r.cdb + r.cdbLength);
+        x.direction = r.direction;
+        x.length = r.transferLength;
+        x.timeout = r.timeoutSeconds;
+        if (keepData && r.direction == sim::DataDirection::Out && r.data)
+            x.dataOut.assign(r.data, r.data + r.transferLength);
+        std::lock_guard<std::mutex> g(m_);
         log_.push_back(std::move(x));
+        answer = answer_;
+    } else {
+        std::lock_guard<std::mutex> g(m_);
         answer = answer_;
     }
     sim::ScsiResult res;
     if (answer && answer(r, res)) return res;
     return sim::Drive::execute(r);
+}
+
+void RecordingDrive::setRecording(bool on) {
+    std::lock_guard<std::mutex> g(m_);
+    recording_ = on;
 }
 
 void RecordingDrive::setAnswer(Answer a) {
@@ -49,6 +64,11 @@ sim::AtaResult RecordingDrive::executeAta(const sim::AtaRequest& r) {
         log_.push_back(std::move(x));
     }
     return sim::Drive::executeAta(r);
+}
+
+void RecordingDrive::setKeepData(bool keep) {
+    std::lock_guard<std::mutex> g(m_);
+    keepData_ = keep;
 }
 
 std::vector<Received> RecordingDrive::received() const {

@@ -46,6 +46,11 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
+    // Whether received() keeps what data-out requests carried (the default); a run that writes
+    // gigabytes records the CDBs alone.
+    void setKeepData(bool keep);
+    // Off: requests are not kept at all (runs that move gigabytes).
+    void setRecording(bool on);
     std::vector<Received> received() const;
     size_t count() const;
     void clear();
@@ -54,6 +59,8 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
+    bool keepData_ = true;
+    bool recording_ = true;
 };
 
 class DeviceFixture : public vrktest::PlatformFixture {

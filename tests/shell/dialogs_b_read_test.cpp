@@ -71,32 +71,6 @@ protected:
 
 Bytes filled(size_t n, BYTE value) { return Bytes(n, value); }
 
-// A window between the workers and the main frame: it keeps, in order, the progress values the
-// workers post, and hands every message of the workers on to the frame.
-class ProgressRelay : public CWnd {
-public:
-    explicit ProgressRelay(CWnd* frame) : frame_(frame) {
-        CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
-        SetMainWindow(m_hWnd);
-    }
-    ~ProgressRelay() override {
-        SetMainWindow(frame_->m_hWnd);
-        DestroyWindow();
-    }
-    std::vector<WPARAM> progress;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message < WM_WORKER_PROGRESS || message > WM_SET_STATUS_TEXT)
-            return CWnd::WindowProc(message, wParam, lParam);
-        if (message == WM_WORKER_PROGRESS) progress.push_back(wParam);
-        return frame_->SendMessage(message, wParam, lParam);
-    }
-
-private:
-    CWnd* frame_;
-};
-
 TEST(ReadPattern, GeneratedPatternsByteForByte) {
     struct {
         int radio;

@@ -12,6 +12,7 @@
 #include "platform/win32/version.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
+#include "shell/command_table.h"
 #include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
@@ -168,7 +169,11 @@ TEST_F(Frame, AfterConnectingTheReadyCommandsWithSomethingBehindThemAreEnabled) 
     EXPECT_TRUE(drv().menuItem(ID_FILE_SAVE).enabled);
     EXPECT_TRUE(drv().menuItem(ID_FONT_LARGER).enabled);
     // Dialogs and tools not built into this program stay greyed until they are registered.
-    EXPECT_FALSE(drv().menuItem(ID_SCSI_WRITE).enabled);
+    for (const CommandInfo& c : CommandTable()) {
+        if (c.action == CommandAction::Dialog && !FindCommandDialog(c.id)) {
+            EXPECT_FALSE(drv().menuItem(c.id).enabled) << c.name;
+        }
+    }
     EXPECT_FALSE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
     int runs = 0;
     ASSERT_TRUE(RegisterCommandHandler(ID_TESTING_DRIVE_TEST, [&runs](CMainFrame&) { ++runs; }));

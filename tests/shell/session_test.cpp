@@ -2,6 +2,8 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "apps/kestrelix/program_end.h"
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
@@ -12,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "sim/drive.h"
+#include "sim/tape_image.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shelltest {
@@ -138,6 +141,27 @@ TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {
     EXPECT_EXIT(EndKestrelix(3), ::testing::ExitedWithCode(3), "");
     ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
     EXPECT_EQ(EndKestrelix(4), 4) << "with no worker left main() returns";
+}
+
+TEST_F(Session, AnEndAtOnceStillSavesTheVirtualDrivesTapeImages) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs the test again: the image has a name of its own in the working folder.
+    const std::string image = std::filesystem::absolute("session-end-at-once.img").string();
+    std::filesystem::remove(image);
+    startConnected();
+    drive_->keepInImage(image, {});
+    stack_->onClose([d = drive_] { d->closeImage(); });
+    auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
+    drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
+    ASSERT_TRUE(drv().command(ID_SCSI_ERASE));
+    tick(5000);
+    closeApp();
+    ASSERT_EQ(afx::context().runningThreads(), 1);
+    EXPECT_EXIT(EndKestrelix(3), ::testing::ExitedWithCode(3), "");
+    std::string error;
+    EXPECT_TRUE(sim::loadTapeImage(image, nullptr, &error)) << "the tape was saved before the end: " << error;
+    ASSERT_TRUE(afx::context().waitForThreads(19000 * 1000));
+    std::filesystem::remove(image);
 }
 
 }  // namespace

@@ -149,4 +149,20 @@ afx::ui::ControlState ShellFixture::barControl(int id) const {
 
 std::string ShellFixture::settingsPath() { return tmp().file("Kestrelix.config"); }
 
+ProgressRelay::ProgressRelay(CWnd* frame) : frame_(frame) {
+    CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+    SetMainWindow(m_hWnd);
+}
+
+ProgressRelay::~ProgressRelay() {
+    SetMainWindow(frame_->m_hWnd);
+    DestroyWindow();
+}
+
+LRESULT ProgressRelay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message < WM_WORKER_PROGRESS || message > WM_SET_STATUS_TEXT) return CWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_WORKER_PROGRESS) progress.push_back(wParam);
+    return frame_->SendMessage(message, wParam, lParam);
+}
+
 }  // namespace shelltest

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/ui/scripted.h"
 #include "shell/kestrelix_app.h"
@@ -67,6 +68,21 @@ private:
     bool scripted_;
     std::unique_ptr<afx::ui::ScriptedDriver> drv_;
     std::unique_ptr<CKestrelixApp> app_;
+};
+
+// A window between the workers and the main frame while it lives: it keeps, in order, the progress
+// values the workers post, and hands every message of the workers on to the frame.
+class ProgressRelay : public CWnd {
+public:
+    explicit ProgressRelay(CWnd* frame);
+    ~ProgressRelay() override;
+    std::vector<WPARAM> progress;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CWnd* frame_;
 };
 
 // Makes the settings store anew as if the program had started in `folder` (the store takes its

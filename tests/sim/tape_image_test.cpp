@@ -1,6 +1,7 @@
 // Tape images: saved tapes reload exactly; truncated and altered images are refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "sim/tape_image.h"
@@ -96,6 +97,227 @@ TEST_F(TapeImage, AlteredImagesAreRefused) {
     spit(path, "not a tape image at all, just text");
     EXPECT_EQ(loadTapeImage(path, drive().store(), &error), nullptr);
     EXPECT_NE(error.find("not a tape image"), std::string::npos) << error;
+}
+
+// ---- damaged images, byte by byte ------------------------------------------------------------------
+
+// An image written field by field in the documented layout (big-endian), closed by its CRC-32.
+class ImageBytes {
+public:
+    ImageBytes& u8(uint32_t v) { return put(v, 1); }
+    ImageBytes& u16(uint32_t v) { return put(v, 2); }
+    ImageBytes& u32(uint64_t v) { return put(v, 4); }
+    ImageBytes& u64(uint64_t v) { return put(v, 8); }
+    ImageBytes& text(const std::string& t) { return bytes_ += t, *this; }
+    ImageBytes& fill(size_t n, char c) { return bytes_.append(n, c), *this; }
+    // The header of a blank data cartridge of 64 MiB with a 2 MiB early-warning margin.
+    ImageBytes& header(const std::string& label = "") {
+        text(std::string("VRKTAPE\x1A", 8)).u16(1).u16(0).u8(0).u8(0).u8(0x90).u8(0x51);
+        return u64(64ull << 20).u64(2ull << 20).u32(1).u16(static_cast<uint32_t>(label.size())).text(label);
+    }
+    ImageBytes& partition(uint64_t objects) { return u64(64ull << 20).u64(62ull << 20).u64(objects); }
+    // Object type 1: a block of `length` bytes and its first min(length, 64) bytes.
+    ImageBytes& block(uint32_t length) { return u8(1).u32(length).u32(length).fill(std::min(length, 64u), 'h'); }
+    std::string withCrc() const {
+        std::string b = bytes_;
+        uint32_t crc = crc32(b);
+        for (int i = 3; i >= 0; --i) b.push_back(static_cast<char>(crc >> (8 * i)));
+        return b;
+    }
+    const std::string& raw() const { return bytes_; }
+
+    static uint32_t crc32(const std::string& b) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char ch : b) {
+            c ^= ch;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    }
+
+private:
+    ImageBytes& put(uint64_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) bytes_.push_back(static_cast<char>(v >> (8 * i)));
+        return *this;
+    }
+    std::string bytes_;
+};
+
+class DamagedImage : public Sim {
+protected:
+    void SetUp() override {
+        Sim::SetUp();
+        makeDrive();
+        path = tmp().file("damaged.img");
+        chunksBefore = drive().store()->chunkCount();
+    }
+    // Loads `bytes` from the file; a refusal must name the file and leave nothing in the store.
+    bool refused(const std::string& bytes, std::string* error) {
+        spit(path, bytes);
+        auto c = loadTapeImage(path, drive().store(), error);
+        if (c) return false;
+        EXPECT_NE(error->find(path), std::string::npos) << *error;
+        EXPECT_EQ(drive().store()->chunkCount(), chunksBefore) << *error;
+        return true;
+    }
+    std::string path;
+    size_t chunksBefore = 0;
+};
+
+TEST_F(DamagedImage, NoChunksAndOneBlockThatEndsBeforeItsChunkIndex) {
+    // No chunks, one 4,096-byte block whose chunk index would follow its 64 head bytes: the file
+    // ends there, and its last four bytes are taken for the checksum.
+    ImageBytes b;
+    b.header().u32(0).u32(1).partition(1).block(4096).u32(0);
+    ASSERT_EQ(147u, b.raw().size());
+    std::string error;
+    EXPECT_TRUE(refused(b.raw(), &error));
+    EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+    // The same image whole (the index, no attributes, its checksum): the index has no chunk to name.
+    ImageBytes whole;
+    whole.header().u32(0).u32(1).partition(1).block(4096).u32(0).u32(0);
+    EXPECT_TRUE(refused(whole.withCrc(), &error));
+    EXPECT_NE(error.find("wrong chunk"), std::string::npos) << error;
+}
+
+TEST_F(DamagedImage, EveryBadFieldIsRefusedWithWhatIsWrong) {
+    const std::string chunk(4032, 'c');  // the part of a 4,096-byte block after its head
+    auto oneChunk = [&] { return ImageBytes().header().u32(1).u16(4032).text(chunk).u32(1); };
+    struct Case {
+        const char* what;
+        ImageBytes image;
+        const char* says;
+    } cases[] = {
+        {"index past the table", oneChunk().partition(1).block(4096).u32(1).u32(0), "wrong chunk"},
+        {"index of all ones", oneChunk().partition(1).block(4096).u32(0xFFFFFFFFu).u32(0), "wrong chunk"},
+        {"chunk of another size", oneChunk().partition(1).block(5000).u32(0).u32(0), "wrong chunk"},
+        {"chunk length 0", ImageBytes().header().u32(1).u16(0).u32(1), "bad chunk length 0"},
+        {"chunk length 8193", ImageBytes().header().u32(1).u16(8193).fill(8193, 'x'), "bad chunk length 8193"},
+        {"chunk count past the file", ImageBytes().header().u32(0xFFFFFFFFu).u32(1), "chunk count"},
+        {"no partition", ImageBytes().header().u32(0).u32(0).u32(0), "bad partition count 0"},
+        {"256 partitions", ImageBytes().header().u32(0).u32(256).u32(0), "bad partition count 256"},
+        {"object count past the file", ImageBytes().header().u32(0).u32(1).partition(1ull << 40).u32(0), "object count"},
+        {"object type 7", ImageBytes().header().u32(0).u32(1).partition(1).u8(7).u32(10).u32(10).u32(0), "bad object 0"},
+        {"block length 0", ImageBytes().header().u32(0).u32(1).partition(1).u8(1).u32(0).u32(0).u32(0), "bad object 0"},
+        {"block length 2^24", ImageBytes().header().u32(0).u32(1).partition(1).u8(1).u32(1).u32(0x1000000).u32(0),
+         "bad object 0"},
+        {"partition early warning past its end",
+         ImageBytes().header().u32(0).u32(1).u64(100).u64(200).u64(0).u32(0), "bad partition 0"},
+        {"capacity 0", ImageBytes().text(std::string("VRKTAPE\x1A", 8)).u16(1).u16(0).u32(0).u64(0).u64(0).u32(0).u16(0)
+                           .u32(0).u32(1).partition(0).u32(0), "bad cartridge header"},
+        {"medium kind 9", ImageBytes().text(std::string("VRKTAPE\x1A", 8)).u16(1).u16(0).u8(9).u8(0).u8(0).u8(0)
+                              .u64(1000).u64(10).u32(0).u16(0).u32(0).u32(1).partition(0).u32(0), "bad cartridge header"},
+        {"version 2", ImageBytes().text(std::string("VRKTAPE\x1A", 8)).u16(2).u16(0).fill(40, '\0'), "unsupported version 2"},
+        {"label past the file", ImageBytes().text(std::string("VRKTAPE\x1A", 8)).u16(1).u16(0).u32(0).u64(1000).u64(10)
+                                    .u32(0).u16(0xFFFF).text("VRK"), "truncated: label"},
+        {"attribute count past the file", ImageBytes().header().u32(0).u32(1).partition(0).u32(0x10000000), "attribute count"},
+        {"attribute past the file", ImageBytes().header().u32(0).u32(1).partition(0).u32(1).u16(0x0408).u8(0).u8(0).u16(500),
+         "truncated: attribute value"},
+        {"data after the attributes", ImageBytes().header().u32(0).u32(1).partition(0).u32(0).u32(0), "unexpected data"},
+    };
+    for (Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(refused(c.image.withCrc(), &error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+    // Something that is not a file at all.
+    std::string error;
+    std::filesystem::create_directory(tmp().file("folder.img"));
+    EXPECT_EQ(loadTapeImage(tmp().file("folder.img"), drive().store(), &error), nullptr);
+    EXPECT_NE(error.find("folder.img: not a file"), std::string::npos) << error;
+    // The same layout with good fields loads: the cases above fail for their one field only.
+    spit(path, oneChunk().partition(2).block(4096).u32(0).u8(0).u32(100).u32(0).withCrc());
+    auto c = loadTapeImage(path, drive().store(), &error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(2u, c->partition(0).size());
+}
+
+TEST_F(DamagedImage, AnyCutOrAnyChangedByteIsRefusedOrLoadsNeverCrashes) {
+    // A small tape: blocks shorter and longer than their head, a repeated chunk, a filemark and an
+    // attribute.
+    for (uint32_t len : {16u, 64u, 68u, 200u, 200u}) ASSERT_TRUE(IsGood(writeVariable(len, len == 200u ? 1 : len)));
+    ASSERT_TRUE(IsGood(writeFilemarks(1)));
+    drive().cartridge()->attributes()[0x0800] = MamAttribute{1, false, {'V', 'R', 'K'}};
+    std::string good = tmp().file("good.img"), error;
+    ASSERT_TRUE(saveTapeImage(*drive().cartridge(), good, &error)) << error;
+    const std::string bytes = slurp(good);
+    chunksBefore = drive().store()->chunkCount();
+    for (size_t keep = 0; keep < bytes.size(); ++keep) EXPECT_TRUE(refused(bytes.substr(0, keep), &error)) << keep;
+    // Each byte changed, with the checksum made right again so that the fields themselves are read.
+    size_t loaded = 0;
+    for (size_t at = 0; at + 4 < bytes.size(); ++at)
+        for (uint8_t mask : {0x01, 0x80, 0xFF}) {
+            std::string b = bytes.substr(0, bytes.size() - 4);
+            b[at] = static_cast<char>(b[at] ^ mask);
+            ImageBytes fixed;
+            fixed.text(b);
+            spit(path, fixed.withCrc());
+            auto c = loadTapeImage(path, drive().store(), &error);
+            if (c) {
+                ++loaded;
+                continue;
+            }
+            EXPECT_NE(error.find(path), std::string::npos) << at;
+            EXPECT_EQ(drive().store()->chunkCount(), chunksBefore) << at << ": " << error;
+        }
+    EXPECT_GT(loaded, 0u) << "changed data bytes still make a readable tape";
+}
+
+// ---- a drive that keeps its cartridge in an image ----------------------------------------------------
+
+class KeptImage : public Sim {
+protected:
+    void SetUp() override {
+        Sim::SetUp();
+        makeDrive();
+        path = tmp().file("kept.img");
+        drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
+    }
+    // The objects of partition 0 of the saved image (-1: none could be loaded).
+    long savedObjects() {
+        std::string error;
+        auto c = loadTapeImage(path, nullptr, &error);
+        return c ? static_cast<long>(c->partition(0).size()) : -1;
+    }
+    ScsiResult loadUnload(uint8_t byte4) { return send({0x1B, 0, 0, 0, byte4, 0}); }
+    std::string path;
+    std::vector<std::string> reports;
+};
+
+TEST_F(KeptImage, EveryUnloadAndTheCloseSaveTheImagesCartridgeOnly) {
+    ASSERT_TRUE(IsGood(writeVariable(1000, 1)));
+    EXPECT_EQ(-1, savedObjects()) << "writing alone saves nothing";
+    ASSERT_TRUE(IsGood(loadUnload(0x08)));  // unload, held in the drive
+    EXPECT_EQ(1, savedObjects());
+    ASSERT_TRUE(IsGood(loadUnload(0x01)));
+    ASSERT_TRUE(IsGood(tur())) << "the initiator that loads gets no unit attention";
+    ASSERT_TRUE(IsGood(space(0, 1)));
+    ASSERT_TRUE(IsGood(writeVariable(2000, 2)));
+    ASSERT_TRUE(IsGood(loadUnload(0x00)));  // unload and eject
+    EXPECT_EQ(2, savedObjects());
+    // Another cartridge is never saved over the image.
+    auto other = drive().newCartridge();
+    drive().insertCartridge(other, false);
+    ASSERT_TRUE(IsGood(writeVariable(3000, 3)));
+    ASSERT_TRUE(IsGood(loadUnload(0x00)));
+    EXPECT_TRUE(drive().closeImage());
+    EXPECT_EQ(2, savedObjects());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(KeptImage, TheCloseSavesBufferedBlocksAndAFailedSaveIsReported) {
+    ASSERT_TRUE(IsGood(writeVariable(1000, 1)));  // still in the drive's buffer
+    EXPECT_TRUE(drive().closeImage());
+    EXPECT_EQ(1, savedObjects());
+    EXPECT_TRUE(drive().closeImage()) << "closed: nothing more to save";
+    const std::string before = slurp(path);
+    drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
+    ASSERT_TRUE(IsGood(writeVariable(1000, 2)));
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_FALSE(drive().closeImage());
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("tape image " + path + ": cannot create")) << reports[0];
+    EXPECT_EQ(before, slurp(path));
 }
 
 TEST(TapeImageName, IsAlwaysAPlainName) {

@@ -74,7 +74,12 @@ protected:
         exe_ = WEXMOOR_EXE;
         dir_ = fs::path(exe_).parent_path().string();
         ASSERT_TRUE(fs::exists(dir_ + "/Wexmoor.msg"));
+        // The program's platform settings: a file of the test's own that declares no device (the
+        // user's own file stays out of the test).
+        settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") + "\n");
+        ::setenv("VRK_SETTINGS", settings_.file("platform.ini").c_str(), 1);
     }
+    void TearDown() override { ::unsetenv("VRK_SETTINGS"); }
     Result wexmoor(const std::vector<std::string>& args) { return run(exe_, args, work_.path()); }
 
     // A copy of the program in a folder of its own, with these message and ini files beside it.
@@ -88,7 +93,7 @@ protected:
     std::string shippedMessages() { return readFile(dir_ + "/Wexmoor.msg"); }
 
     std::string exe_, dir_;
-    vrktest::TempDir work_, own_;
+    vrktest::TempDir work_, own_, settings_;
 };
 
 // Error texts are wrapped at 76 columns: only that is undone.

@@ -1,9 +1,13 @@
 #include "platform/win32/storage/configured.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/base/context.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
 #include "platform/win32/storage/sg/sg_backend.h"
 #include "platform/win32/storage/virtual/virtual_settings.h"
+#include "platform/win32/system.h"
 
 namespace pf::win32::storage {
 
@@ -20,11 +24,29 @@ const Backend kBackends[] = {
     {"sg", attachSgDevices},
 };
 
+// A settings file that the user named but that is not there, or no settings file at all: say
+// where the settings were looked for and how a drive is declared.
+void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems) {
+    const std::string& file = s.sourcePath();
+    std::error_code ec;
+    if (file.empty() || std::filesystem::exists(file, ec)) return;
+    const char* named = std::getenv("VRK_SETTINGS");
+    if (named && *named && file == named) {
+        problems.push_back("error: the settings file \"" + file +
+                           "\" that VRK_SETTINGS names does not exist; no device is declared");
+        return;
+    }
+    problems.push_back("no settings file: looked for \"" + file +
+                       "\" (or the file VRK_SETTINGS names); declare a virtual drive there with a section "
+                       "\"[virtual.m2]\" holding \"profile = VRK-M2\" (see README, \"Which devices exist\")");
+}
+
 }  // namespace
 
 ConfiguredStack buildConfiguredStack(pf::Context& ctx) {
     ConfiguredStack r;
     r.stack = Stack::create();
+    checkSettingsFile(ctx.settings(), r.problems);
     for (const Backend& b : kBackends) b.attach(*r.stack, ctx, r.problems);
     return r;
 }
@@ -36,5 +58,32 @@ ConfiguredStack installConfiguredStack(pf::Context& ctx) {
 }
 
 ConfiguredStack installConfiguredStack() { return installConfiguredStack(pf::current()); }
+
+namespace {
+
+// The program's own stack, closed at the process's end. One per process: it belongs to main().
+std::weak_ptr<Stack>& programStack() {
+    static std::weak_ptr<Stack> stack;
+    return stack;
+}
+
+void closeProgramStack() {
+    if (auto s = programStack().lock()) s->close();
+}
+
+}  // namespace
+
+ConfiguredStack startProgramStack() {
+    ConfiguredStack r = installConfiguredStack();
+    for (const std::string& p : r.problems) pf::win32::diagnostic(p);
+    static bool registered = false;
+    programStack() = r.stack;
+    if (!registered) registered = std::atexit(closeProgramStack) == 0;
+    return r;
+}
+
+void closeInstalledStack() {
+    if (auto s = installedStack()) s->close();
+}
 
 }  // namespace pf::win32::storage

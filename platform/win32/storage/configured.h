@@ -3,11 +3,19 @@
 //
 // Keys (platform settings file; VRK_* environment variables override single keys):
 //
-//   [virtual.NAME]          one virtual drive per section, attached in name order
+//   [virtual.NAME]          one virtual drive per section, attached in name order; a key with a bad
+//                           value (or a damaged tape image) keeps the drive out, and says so
 //     profile               built-in drive profile ("VRK-M2", "VRK-M2/KRT/SATA" ...); default VRK-M2
 //     serial                serial number; default the profile's
-//     image                 tape image loaded at start (Windows path, drive letters as mapped); none:
-//                           a blank cartridge
+//     image                 tape image (Windows path, drive letters as mapped): loaded at start, and
+//                           the cartridge saved back to it on every unload and when the stack closes;
+//                           a missing file starts as a blank cartridge. None: a blank cartridge kept
+//                           in memory only
+//     image-readonly        the image is loaded but never written (yes/no); default no
+//     capacity              bytes of the blank cartridge, K, M or G (1,024-based) allowed; default
+//                           the profile's (64M). Only what is written takes memory or disk
+//     early-warning         distance of the early-warning point from the physical end, bytes (K, M,
+//                           G); default 2M; less than the capacity
 //     claimed               a class driver claims the drive (yes/no); default yes
 //     port                  a group number: drives naming the same number share one adapter, whose
 //                           keys come from the first of them (ports are numbered in the order the
@@ -55,13 +63,24 @@ namespace pf::win32::storage {
 
 struct ConfiguredStack {
     std::shared_ptr<Stack> stack;
-    std::vector<std::string> problems;  // one line per unit or target that could not be attached
+    // One line per unit or target that could not be attached, per key that was ignored, and for a
+    // settings file that is missing.
+    std::vector<std::string> problems;
 };
 
-// Builds the stack of the context's settings (the drives run on the context's clock).
+// Builds the stack of the context's settings (the drives run on the context's clock). Problems
+// that come later (a tape image that cannot be saved) go to the diagnostic output (pf::win32::diagnostic).
 ConfiguredStack buildConfiguredStack(pf::Context& ctx);
 // Builds it and installs it into the context.
 ConfiguredStack installConfiguredStack(pf::Context& ctx);
 ConfiguredStack installConfiguredStack();
+
+// What a program does at its start: installs the stack of the settings into the current context,
+// writes the problems to the diagnostic output, and closes that stack (each virtual drive saves
+// its tape image) when the process ends through exit() or a return from main().
+ConfiguredStack startProgramStack();
+// Closes the stack installed in the current context now, without tearing it down (for a program
+// that must end at once).
+void closeInstalledStack();
 
 }  // namespace pf::win32::storage

@@ -3,12 +3,54 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/base/settings.h"
 #include "platform/win32/storage/ntddstor.h"
 
 namespace pf::win32::storage {
+
+std::optional<bool> parseYesNo(const std::string& text) {
+    for (const char* yes : {"yes", "true", "on", "1"})
+        if (::strcasecmp(text.c_str(), yes) == 0) return true;
+    for (const char* no : {"no", "false", "off", "0"})
+        if (::strcasecmp(text.c_str(), no) == 0) return false;
+    return std::nullopt;
+}
+
+std::optional<int64_t> parseWholeNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || !end || *end) return std::nullopt;
+    return v;
+}
+
+std::optional<uint64_t> parseByteSize(const std::string& text) {
+    size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits == 0 || text.size() > digits + 1) return std::nullopt;
+    int shift = 0;
+    if (text.size() == digits + 1) {
+        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+            case 'K': shift = 10; break;
+            case 'M': shift = 20; break;
+            case 'G': shift = 30; break;
+            default: return std::nullopt;
+        }
+    }
+    uint64_t v = 0;
+    for (size_t i = 0; i < digits; ++i) {
+        unsigned d = static_cast<unsigned>(text[i] - '0');
+        if (v > (UINT64_MAX - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    if (shift && v > (UINT64_MAX >> shift)) return std::nullopt;
+    return v << shift;
+}
 
 std::optional<BYTE> parseBusType(const std::string& text) {
     static const struct {

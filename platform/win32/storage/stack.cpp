@@ -214,7 +214,21 @@ std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
 // ---------------------------------------------------------------------------------------------
 
 Stack::Stack() : impl_(std::make_unique<Impl>()) {}
-Stack::~Stack() = default;
+Stack::~Stack() { close(); }
+
+void Stack::onClose(std::function<void()> f) {
+    std::lock_guard<std::mutex> g(impl_->m);
+    impl_->closers.push_back(std::move(f));
+}
+
+void Stack::close() {
+    std::vector<std::function<void()>> closers;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        closers.swap(impl_->closers);
+    }
+    for (auto& f : closers) f();
+}
 
 std::shared_ptr<Stack> Stack::create() { return std::shared_ptr<Stack>(new Stack()); }
 

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,11 @@ public:
     // Units in the order attached.
     std::vector<LunInfo> luns() const;
     std::optional<LunInfo> lun(const LunAddress& a) const;
+
+    // What a unit must do before the stack goes (a virtual drive saves its tape image): close() runs
+    // each once, in the order given; the stack's end closes it too.
+    void onClose(std::function<void()> f);
+    void close();
 
     // The registry that holds this stack's HARDWARE\DEVICEMAP\Scsi: written now and after every change.
     void bindRegistry(std::shared_ptr<Registry> registry);

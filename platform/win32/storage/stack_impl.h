@@ -73,6 +73,8 @@ struct Stack::Impl {
     std::vector<DevNode> devnodes;               // in the order made
     DWORD nextDevInst = 1;
 
+    std::vector<std::function<void()>> closers;  // guarded by m; run once by close()
+
     std::mutex mapMutex;  // one device-map writer at a time
     std::shared_ptr<Registry> registry;
 

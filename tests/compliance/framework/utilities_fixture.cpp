@@ -18,10 +18,10 @@ void UtilitiesFixture::TearDown() {
 }
 
 void UtilitiesFixture::connect(const std::string& profile, const std::function<void(sim::Profile&)>& tweak,
-                               bool loaded) {
+                               bool loaded, const pf::win32::storage::AdapterSpec& adapter) {
     drive_ = makeDrive(profile, tweak);
     if (!loaded) drive_->removeCartridge();
-    attach(addAdapter(), drive_);
+    attach(addAdapter(adapter), drive_);
     dev_ = open(0);
     ASSERT_TRUE(dev_);
     makeCurrent();

@@ -19,10 +19,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A drive of the profile (tweak changes it) at target 0 as the current device; with loaded
-    // false it starts without a cartridge.
+    // A drive of the profile (tweak changes it) at target 0 of an adapter of that kind as the
+    // current device; with loaded false it starts without a cartridge.
     void connect(const std::string& profile = "VRK-M2", const std::function<void(sim::Profile&)>& tweak = {},
-                 bool loaded = true);
+                 bool loaded = true, const pf::win32::storage::AdapterSpec& adapter = {});
     // The opcodes the drive received since the last clear, in order.
     std::vector<uint8_t> opcodes() const;
     size_t countOf(uint8_t opcode) const;

@@ -17,13 +17,13 @@ TEST(Settings, SectionsKeysAndEnvironmentOverride) {
         "[clock]\n"
         "mode = virtual\n"
         "scale = 25\n"
-        "[virtual.a]\nprofile = VRK-M2\n[virtual.b]\nprofile = \"VRK-P3\"\n",
+        "[virtual.a]\nprofile = VRK-M2\n[virtual.c]\n[virtual.b]\nprofile = \"VRK-P3\"\n[virtualx]\n",
         true);
     EXPECT_EQ(s->getString("top"), "1");
     EXPECT_EQ(s->getString("clock.mode"), "virtual");
     EXPECT_EQ(s->getInt("clock.scale"), 25);
     EXPECT_EQ(s->getString("virtual.b.profile"), "VRK-P3");
-    EXPECT_EQ(s->subsections("virtual"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s->subsections("virtual"), (std::vector<std::string>{"a", "b", "c"})) << "in name order, empty ones too";
     ::setenv("VRK_CLOCK_SCALE", "40", 1);
     EXPECT_EQ(s->getInt("clock.scale"), 40);
     ::unsetenv("VRK_CLOCK_SCALE");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/storage/settings_keys.h"
@@ -49,12 +50,13 @@ TEST_F(ConfiguredTest, VirtualDrivesComeWithTheirAdaptersImagesAndClaims) {
         "[virtual.b]\nport = 7\ntarget = 5\nclaimed = no\n"
         "[virtual.c]\nprofile = VRK-M2/MORVALE/SATA\nimage = C:\\TAPE1.IMG\nvendorid = no\n"
         "[virtual.d]\nprofile = NO-SUCH-DRIVE\n"
-        "[virtual.e]\nimage = C:\\missing.img\nmaxtransfer = lots\n");
+        "[virtual.e]\nimage = C:\\missing.img\n"
+        "[virtual.f]\nmaxtransfer = lots\n");
     ConfiguredStack cs = installConfiguredStack();
     ASSERT_EQ(3u, cs.problems.size());
     EXPECT_NE(std::string::npos, cs.problems[0].find("virtual drive d: unknown profile \"NO-SUCH-DRIVE\""));
-    EXPECT_NE(std::string::npos, cs.problems[1].find("missing.img"));
-    EXPECT_NE(std::string::npos, cs.problems[2].find("maxtransfer"));
+    EXPECT_NE(std::string::npos, cs.problems[1].find("virtual drive e: tape image \"C:\\missing.img\" not found"));
+    EXPECT_NE(std::string::npos, cs.problems[2].find("virtual drive f: virtual.f.maxtransfer"));
 
     Stack& s = *cs.stack;
     ASSERT_EQ(3, s.adapterCount());
@@ -103,19 +105,112 @@ TEST_F(ConfiguredTest, AddressesOutsideABusAreReportedAndDefaultsAvoidTheAdapter
         "[virtual.a]\nport = 1\ninitiatorid = 0\n"
         "[virtual.b]\nport = 1\n"
         "[virtual.c]\nport = 1\ntarget = 300\n"
-        "[virtual.d]\nport = 1\nlun = -1\n");
+        "[virtual.d]\nport = 1\nlun = -1\n"
+        "[virtual.e]\nport = 1\n");
     ConfiguredStack cs = installConfiguredStack();
     ASSERT_EQ(2u, cs.problems.size());
     EXPECT_NE(std::string::npos, cs.problems[0].find("virtual drive c: virtual.c.target: \"300\" is not valid"))
         << cs.problems[0];
     EXPECT_NE(std::string::npos, cs.problems[1].find("virtual.d.lun")) << cs.problems[1];
-    // Target 0 is the adapter's own id: the drives take 1, 2, then the defaults of c's target and d's LUN.
+    // Target 0 is the adapter's own id: the drives take 1, 2 and 3; c and d stay out.
     std::vector<int> targets;
     for (const LunInfo& u : cs.stack->luns()) {
         targets.push_back(u.address.target);
         EXPECT_EQ(0, u.address.lun);
     }
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), targets);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), targets);
+}
+
+TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
+    struct Case {
+        const char* settings;  // the section of drive x (and of the drives it shares an adapter with)
+        const char* says;
+    } cases[] = {
+        {"[virtual.x]\ntarget = 300\n", "virtual.x.target: \"300\" is not valid (0 to 255)"},
+        {"[virtual.x]\ntarget = 2x\n", "virtual.x.target: \"2x\" is not valid (0 to 255)"},
+        {"[virtual.x]\ntarget = 7\n", "virtual.x.target: 7 is the adapter's own id"},
+        {"[virtual.w]\nport = 4\ninitiatorid = 3\n[virtual.x]\nport = 4\ntarget = 3\n",
+         "virtual.x.target: 3 is the adapter's own id"},
+        {"[virtual.x]\nlun = -1\n", "virtual.x.lun: \"-1\" is not valid (0 to 255)"},
+        {"[virtual.x]\nport = one\n", "virtual.x.port: \"one\" is not valid (a whole number)"},
+        {"[virtual.x]\nclaimed = maybe\n", "virtual.x.claimed: \"maybe\" is not valid (yes or no)"},
+        {"[virtual.x]\nata = sometimes\n", "virtual.x.ata: \"sometimes\" is not valid (yes or no)"},
+        {"[virtual.x]\nvendorid = 2\n", "virtual.x.vendorid: \"2\" is not valid (yes or no)"},
+        {"[virtual.x]\nimage-readonly = perhaps\n", "virtual.x.image-readonly: \"perhaps\" is not valid (yes or no)"},
+        {"[virtual.x]\ncapacity = 8T\n", "virtual.x.capacity: \"8T\" is not valid (bytes, optionally with K, M or G)"},
+        {"[virtual.x]\ncapacity = 1.5G\n", "virtual.x.capacity: \"1.5G\" is not valid"},
+        {"[virtual.x]\ncapacity = 99999999999999999999\n", "virtual.x.capacity: \"99999999999999999999\" is not valid"},
+        {"[virtual.x]\ncapacity = 0\n", "virtual.x.capacity: \"0\" is not valid (more than 0 bytes)"},
+        {"[virtual.x]\nearly-warning = 2 M\n", "virtual.x.early-warning: \"2 M\" is not valid"},
+        {"[virtual.x]\ncapacity = 2M\n",
+         "virtual.x.early-warning: 2097152 bytes is not less than the capacity of 2097152 bytes"},
+        {"[virtual.x]\nmaxtransfer = lots\n", "virtual.x.maxtransfer: \"lots\" is not valid"},
+        {"[virtual.x]\nprofile = NO-SUCH-DRIVE\n", "unknown profile \"NO-SUCH-DRIVE\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        useSettings(c.settings);
+        ConfiguredStack cs = installConfiguredStack();
+        ASSERT_EQ(1u, cs.problems.size());
+        EXPECT_EQ("virtual drive x: " + std::string(c.says), cs.problems[0].substr(0, 17 + std::strlen(c.says)));
+        EXPECT_NE(std::string::npos, cs.problems[0].find("; the drive is not attached")) << cs.problems[0];
+        // Only drive w, where the case has one, is attached.
+        EXPECT_EQ(std::strstr(c.settings, "virtual.w") ? 1u : 0u, cs.stack->luns().size());
+        pf::win32::storage::install(nullptr);
+    }
+    // Good values of the same keys attach the drive; a key the section cannot hold is only reported.
+    useSettings(
+        "[virtual.x]\ntarget = 6\nlun = 0\nport = 9\nclaimed = No\nata = off\nvendorid = TRUE\nimage-readonly = 0\n"
+        "capacity = 3m\nearly-warning = 1024K\nmaxtransfer = 0x10000\ncapcity = 1G\n");
+    ConfiguredStack cs = installConfiguredStack();
+    ASSERT_EQ(1u, cs.problems.size());
+    EXPECT_EQ("virtual drive x: unknown key virtual.x.capcity (ignored)", cs.problems[0]);
+    ASSERT_EQ(1u, cs.stack->luns().size());
+    EXPECT_EQ(6, cs.stack->luns()[0].address.target);
+    EXPECT_FALSE(cs.stack->luns()[0].claimed);
+}
+
+TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
+    auto stackOf = [&](const std::string& file) {
+        auto c = pf::Context::make(pf::Settings::fromFile(file, false), pf::Clock::makeVirtual());
+        return buildConfiguredStack(*c);
+    };
+    const std::string missing = tmp().file("nowhere/platform.ini");
+    // Named by VRK_SETTINGS: an error that names the file.
+    ::setenv("VRK_SETTINGS", missing.c_str(), 1);
+    ConfiguredStack named = stackOf(pf::Settings::defaultFilePath());
+    ::unsetenv("VRK_SETTINGS");
+    ASSERT_EQ(1u, named.problems.size());
+    EXPECT_EQ("error: the settings file \"" + missing + "\" that VRK_SETTINGS names does not exist; no device is declared",
+              named.problems[0]);
+    // No settings file at all: where it was looked for, and how a drive is declared.
+    ConfiguredStack none = stackOf(missing);
+    ASSERT_EQ(1u, none.problems.size());
+    EXPECT_EQ("no settings file: looked for \"" + missing +
+                  "\" (or the file VRK_SETTINGS names); declare a virtual drive there with a section "
+                  "\"[virtual.m2]\" holding \"profile = VRK-M2\" (see README, \"Which devices exist\")",
+              none.problems[0]);
+    EXPECT_EQ(0, none.stack->adapterCount());
+    // A settings file that exists says nothing of itself, even when it declares no device.
+    tmp().write("platform.ini", "# nothing yet\n");
+    EXPECT_TRUE(stackOf(tmp().file("platform.ini")).problems.empty());
+}
+
+TEST(SettingsValues, SizesNumbersAndYesNo) {
+    struct Size {
+        const char* text;
+        std::optional<uint64_t> bytes;
+    } sizes[] = {{"1024", 1024},       {"1K", 1024},           {"3m", 3u << 20},     {"8G", 8ull << 30},
+                 {"0", 0},             {"", std::nullopt},     {"G", std::nullopt},  {"8GB", std::nullopt},
+                 {"-1", std::nullopt}, {"1.5G", std::nullopt}, {" 1", std::nullopt}, {"17179869184G", std::nullopt},
+                 {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt}};
+    for (const Size& c : sizes) EXPECT_EQ(c.bytes, parseByteSize(c.text)) << c.text;
+    EXPECT_EQ(std::optional<int64_t>(255), parseWholeNumber("0xFF"));
+    EXPECT_EQ(std::optional<int64_t>(-3), parseWholeNumber("-3"));
+    for (const char* bad : {"", "3x", " 3", "3 ", "x"}) EXPECT_EQ(std::nullopt, parseWholeNumber(bad)) << bad;
+    for (const char* yes : {"yes", "YES", "true", "on", "1"}) EXPECT_EQ(std::optional<bool>(true), parseYesNo(yes));
+    for (const char* no : {"no", "False", "off", "0"}) EXPECT_EQ(std::optional<bool>(false), parseYesNo(no));
+    for (const char* bad : {"", "maybe", "2", "y"}) EXPECT_EQ(std::nullopt, parseYesNo(bad)) << bad;
 }
 
 TEST_F(ConfiguredTest, NoSettingsMakeAnEmptyStackAndBusTypesParseByNameOrNumber) {

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/base/context.h"
 #include "platform/base/paths.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
+#include "platform/win32/system.h"
 #include "sim/drive.h"
 #include "sim/tape_image.h"
 
@@ -14,24 +17,61 @@ namespace pf::win32::storage {
 
 namespace {
 
+// The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
+const std::set<std::string> kVirtualKeys = {
+    "profile", "serial", "image", "image-readonly", "capacity", "early-warning", "claimed", "port", "target",
+    "lun", "vendorid", "ata", "bustype", "maxtransfer", "physicalpages", "alignmentmask", "driver", "initiatorid"};
+
 // The lowest target of a port that has no unit yet and is not the adapter's own id.
-UCHAR freeTarget(const Stack& stack, int port) {
-    auto a = stack.adapter(port);
+UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
     for (int t = 0; t < 255; ++t)
-        if ((!a || t != a->initiatorId) && !stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0}))
+        if (t != ownId && !stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0}))
             return static_cast<UCHAR>(t);
     return 255;
 }
 
-// A target id or LUN of the settings (0 to 255); anything else is reported and `def` is kept.
-UCHAR addressPart(const pf::Settings& s, const std::string& key, UCHAR def, const std::string& what,
-                  std::vector<std::string>& problems) {
-    if (!s.get(key)) return def;
-    int64_t v = s.getInt(key, -1);
-    if (v >= 0 && v <= 255) return static_cast<UCHAR>(v);
-    problems.push_back(what + key + ": \"" + s.getString(key) + "\" is not valid");
-    return def;
-}
+// The keys of one section, each checked once. A key with a bad value is noted (with the reason)
+// and keeps the drive out.
+class SectionKeys {
+public:
+    SectionKeys(const pf::Settings& s, std::string prefix) : s_(s), prefix_(std::move(prefix)) {}
+
+    std::string key(const std::string& k) const { return prefix_ + "." + k; }
+    std::optional<std::string> raw(const std::string& k) const { return s_.get(key(k)); }
+    void bad(const std::string& k, const std::string& why) {
+        bad_.push_back(key(k) + ": \"" + s_.getString(key(k)) + "\" is not valid (" + why + ")");
+    }
+    void badLine(std::string line) { bad_.push_back(std::move(line)); }
+    const std::vector<std::string>& faults() const { return bad_; }
+
+    bool yesNo(const std::string& k, bool def) {
+        auto v = raw(k);
+        if (!v) return def;
+        if (auto b = parseYesNo(*v)) return *b;
+        bad(k, "yes or no");
+        return def;
+    }
+    std::optional<int64_t> number(const std::string& k, int64_t min, int64_t max, const std::string& range) {
+        auto v = raw(k);
+        if (!v) return std::nullopt;
+        auto n = parseWholeNumber(*v);
+        if (n && *n >= min && *n <= max) return n;
+        bad(k, range);
+        return std::nullopt;
+    }
+    std::optional<uint64_t> bytes(const std::string& k) {
+        auto v = raw(k);
+        if (!v) return std::nullopt;
+        if (auto n = parseByteSize(*v)) return n;
+        bad(k, "bytes, optionally with K, M or G");
+        return std::nullopt;
+    }
+
+private:
+    const pf::Settings& s_;
+    std::string prefix_;
+    std::vector<std::string> bad_;
+};
 
 }  // namespace
 
@@ -41,63 +81,109 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
     for (const std::string& name : s.subsections("virtual")) {
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
+        SectionKeys keys(s, prefix);
+        for (const std::string& k : s.keysWithPrefix(prefix)) {
+            const std::string bare = k.substr(prefix.size() + 1);
+            if (!kVirtualKeys.count(bare)) problems.push_back(what + "unknown key " + k + " (ignored)");
+        }
+
         const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
         sim::Profile profile;
-        if (!sim::findProfile(profileName, &profile)) {
-            problems.push_back(what + "unknown profile \"" + profileName + "\"");
-            continue;
-        }
-        if (auto serial = s.get(prefix + ".serial")) profile.identity.serial = *serial;
+        if (!sim::findProfile(profileName, &profile)) keys.badLine("unknown profile \"" + profileName + "\"");
+        if (auto serial = keys.raw("serial")) profile.identity.serial = *serial;
 
-        sim::DriveOptions options;
-        options.clock = ctx.clockPtr();
-        std::string image = s.getString(prefix + ".image");
-        std::string imagePath;
-        if (!image.empty()) {
-            imagePath = pf::resolveExisting(pf::mapPath(image, s));
-            if (std::filesystem::exists(imagePath))
-                options.loadCartridge = false;
-            else
-                problems.push_back(what + "tape image \"" + image + "\" not found; a blank cartridge is loaded");
-        }
-        auto drive = std::make_shared<sim::Drive>(profile, options);
-        if (!options.loadCartridge) {
-            std::string error;
-            auto cartridge = sim::loadTapeImage(imagePath, drive->store(), &error);
-            if (cartridge) {
-                drive->insertCartridge(cartridge, /*calibrate=*/false);
-            } else {
-                problems.push_back(what + "tape image \"" + image + "\": " + error + "; a blank cartridge is loaded");
-                drive->insertCartridge(drive->newCartridge(), false);
-            }
-        }
+        // The blank cartridge: any size costs only what is written on it.
+        auto capacity = keys.bytes("capacity");
+        auto earlyWarning = keys.bytes("early-warning");
+        if (capacity) profile.medium.capacityBytes = *capacity;
+        if (earlyWarning) profile.medium.earlyWarningMargin = *earlyWarning;
+        if (profile.medium.capacityBytes == 0) keys.bad("capacity", "more than 0 bytes");
+        else if ((capacity || earlyWarning) && profile.medium.earlyWarningMargin >= profile.medium.capacityBytes)
+            keys.badLine(keys.key("early-warning") + ": " + std::to_string(profile.medium.earlyWarningMargin) +
+                         " bytes is not less than the capacity of " + std::to_string(profile.medium.capacityBytes) +
+                         " bytes");
 
-        int port;
-        auto group = s.get(prefix + ".port");
-        auto known = group ? ports.find(s.getInt(prefix + ".port", -1)) : ports.end();
+        const bool readOnly = keys.yesNo("image-readonly", false);
+        LunSpec spec;
+        spec.claimed = keys.yesNo("claimed", true);
+        spec.reportVendorId = keys.yesNo("vendorid", true);
+        VirtualLunOptions lunOptions;
+        // Task files reach the drive's ATA side on the SATA profiles unless the settings say otherwise.
+        lunOptions.ata = keys.yesNo("ata", profile.interface == sim::BusType::Sata);
+        // The group as a plain number and a flag (g++ 12 warns of an optional used as a map key).
+        const auto port = keys.number("port", INT64_MIN, INT64_MAX, "a whole number");
+        const bool grouped = port.has_value();
+        const int64_t group = port.value_or(0);
+        auto target = keys.number("target", 0, 255, "0 to 255");
+        auto lun = keys.number("lun", 0, 255, "0 to 255");
+
+        // The adapter: the group's, or a new one from this section's adapter keys.
+        auto known = grouped ? ports.find(group) : ports.end();
+        AdapterSpec adapter;
         if (known != ports.end()) {
-            port = known->second;
+            adapter = *stack.adapter(known->second);
         } else {
             AdapterSpec defaults;
             defaults.busType = virtualBusType(profile.interface);
             if (profile.interface == sim::BusType::Sata) defaults.driver = "atapi";
             std::string problem;
-            port = stack.addAdapter(adapterFromSettings(s, prefix, defaults, &problem));
-            if (!problem.empty()) problems.push_back(what + problem);
-            if (group) ports[s.getInt(prefix + ".port", -1)] = port;
+            adapter = adapterFromSettings(s, prefix, defaults, &problem);
+            if (!problem.empty()) keys.badLine(problem);
+        }
+        if (target && *target == adapter.initiatorId)
+            keys.badLine(keys.key("target") + ": " + std::to_string(*target) + " is the adapter's own id");
+
+        if (!keys.faults().empty()) {
+            for (const std::string& f : keys.faults()) problems.push_back(what + f + "; the drive is not attached");
+            continue;
         }
 
-        LunSpec spec;
-        spec.target = addressPart(s, prefix + ".target", freeTarget(stack, port), what, problems);
-        spec.lun = addressPart(s, prefix + ".lun", 0, what, problems);
-        spec.claimed = s.getBool(prefix + ".claimed", true);
-        spec.reportVendorId = s.getBool(prefix + ".vendorid", true);
-        VirtualLunOptions lunOptions;
-        // Task files reach the drive's ATA side on the SATA profiles unless the settings say otherwise.
-        lunOptions.ata = s.getBool(prefix + ".ata", profile.interface == sim::BusType::Sata);
+        // The tape image: loaded when it exists, saved back on unload and at the end unless read-only.
+        // A damaged image keeps the drive out, so that nothing is ever saved over it.
+        sim::DriveOptions options;
+        options.clock = ctx.clockPtr();
+        const std::string image = s.getString(prefix + ".image");
+        std::string imagePath;
+        std::shared_ptr<sim::Cartridge> loaded;
+        if (!image.empty()) {
+            imagePath = pf::resolveExisting(pf::mapPath(image, s));
+            std::error_code ec;
+            if (std::filesystem::exists(imagePath, ec)) {
+                std::string error;
+                loaded = sim::loadTapeImage(imagePath, nullptr, &error);
+                if (!loaded) {
+                    problems.push_back(what + "tape image \"" + image + "\": " + error + "; the drive is not attached");
+                    continue;
+                }
+                options.loadCartridge = false;
+            } else {
+                problems.push_back(what + "tape image \"" + image + "\" not found; a blank cartridge is loaded" +
+                                   (readOnly ? "" : " and saved there"));
+            }
+        }
+        if (loaded) options.store = loaded->storePtr();
+        auto drive = std::make_shared<sim::Drive>(profile, options);
+        if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
+        if (!image.empty() && !readOnly) {
+            drive->keepInImage(imagePath, [what, image](const std::string& error) {
+                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
+                                      "); the file keeps what it held");
+            });
+            stack.onClose([drive] { drive->closeImage(); });
+        }
+
+        int stackPort;
+        if (known != ports.end()) {
+            stackPort = known->second;
+        } else {
+            stackPort = stack.addAdapter(adapter);
+            if (grouped) ports[group] = stackPort;
+        }
+        spec.target = target ? static_cast<UCHAR>(*target) : freeTarget(stack, stackPort, adapter.initiatorId);
+        spec.lun = lun ? static_cast<UCHAR>(*lun) : 0;
         spec.backend = makeVirtualLun(drive, lunOptions);
-        if (DWORD e = stack.attachLun(port, spec))
-            problems.push_back(what + "not attached at port " + std::to_string(port) + " target " +
+        if (DWORD e = stack.attachLun(stackPort, spec))
+            problems.push_back(what + "not attached at port " + std::to_string(stackPort) + " target " +
                                std::to_string(spec.target) + " (error " + std::to_string(e) + ")");
     }
 }

@@ -1,0 +1,90 @@
+#include "compliance/tests/native_a/native_test.h"
+
+#include <iterator>
+#include <new>
+
+namespace {
+
+// A member made with the program's ordinary allocation, or null when there is no memory for it.
+template <class T>
+T* make() {
+    return new (std::nothrow) T;
+}
+
+}  // namespace
+
+NativeTest::NativeTest(ui8 lunBits, std::initializer_list<Helper> helpers) : ComplianceTest(lunBits) {
+    utils = make<utilities>();
+    senseCheck = make<reqSenseCheck>();
+    for (Helper h : helpers) {
+        if (madeCount_ == static_cast<int>(std::size(made_))) break;
+        made_[madeCount_++] = h;
+        switch (h) {
+            case Helper::LinkedA: linkedA = make<linkedOpsA>(); break;
+            case Helper::LinkedB: linkedB = make<linkedOpsB>(); break;
+            case Helper::LinkedC: linkedC = make<linkedOpsC>(); break;
+            case Helper::LinkedD: linkedD = make<linkedOpsD>(); break;
+            case Helper::LinkedE: linkedE = make<linkedOpsE>(); break;
+            case Helper::Watchdog: watchdog = make<timeoutWatch>(); break;
+        }
+    }
+}
+
+NativeTest::~NativeTest() {
+    delete utils;
+    delete senseCheck;
+    for (int i = 0; i < madeCount_; ++i) {
+        switch (made_[i]) {
+            case Helper::LinkedA: delete linkedA; break;
+            case Helper::LinkedB: delete linkedB; break;
+            case Helper::LinkedC: delete linkedC; break;
+            case Helper::LinkedD: delete linkedD; break;
+            case Helper::LinkedE: delete linkedE; break;
+            // The watchdog's thread is joined here, before the flag it writes goes away.
+            case Helper::Watchdog: delete watchdog; break;
+        }
+    }
+}
+
+SubTestContext NativeTest::Context() {
+    SubTestContext c;
+    c.test = this;
+    c.utils = utils;
+    c.senseCheck = senseCheck;
+    c.lunBits = lunBits;
+    c.hostInterface = hostInterface;
+    c.xferMode = xferMode;
+    c.xferSize = xferSize;
+    c.linkedA = linkedA;
+    c.linkedB = linkedB;
+    c.linkedC = linkedC;
+    c.linkedD = linkedD;
+    c.linkedE = linkedE;
+    c.watchdog = watchdog;
+    c.watchdogExpired = &watchdogExpired;
+    return c;
+}
+
+CString NativeTest::NativeHeader(const char* program, int configuredFor) {
+    CString result;
+    CString line;
+    log_msg("\n************************************************");
+    line.Format("Test:   %s,     v/%2.1f", program, 1.2);
+    log_msg("%s", line);
+    result += line + "\n";
+    line.Format("Validation file: %s", GetValidationFileName());
+    log_msg("%s", line);
+    result += line + "\n";
+    line = configuredFor == 2 ? "Configured for:  VRK2 Morvale SA drive personality"
+                              : "Configured for:  VRK3 Morvale SA drive personality";
+    log_msg("%s", line);
+    result += line + "\n";
+    log_msg("************************************************");
+    return result;
+}
+
+ExclusionInfo NativeTest::Gen3Exclusion(const char* key) {
+    exclusion.fileName = kExclusionFileName;
+    exclusion.testKey = key;
+    return exclusion;
+}

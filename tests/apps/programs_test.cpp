@@ -1,0 +1,352 @@
+// The built programs as a user starts them: what they say about missing or faulty platform
+// settings, the settings scripts/run-main gives them, the tape image saved when Wexmoor ends, and
+// the README's firmware example through Wexmoor's update.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/drive.h"
+#include "sim/tape_image.h"
+#include "tests/peer/tgtd.h"
+#include "tests/support/fixtures.h"
+#include "wexmoor/updatealg.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Kestrelix runs until its window is closed: it is started, its output read until a text shows (or
+// it ends), then it is killed by its process id.
+class Started {
+public:
+    Started(const std::string& exe, const std::vector<std::string>& env) {
+        std::vector<std::string> all;
+        for (char** e = environ; *e; ++e) {
+            std::string s = *e;
+            bool replaced = false;
+            for (const auto& x : env) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            if (!replaced) all.push_back(s);
+        }
+        all.insert(all.end(), env.begin(), env.end());
+        std::vector<char*> envp, argv{const_cast<char*>(exe.c_str()), nullptr};
+        for (auto& s : all) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        if (posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Started() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Reads until the output holds `text` or the program closes its output; a failure-only limit
+    // keeps a broken program from hanging the test.
+    const std::string& until(const std::string& text) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (out_.find(text) == std::string::npos && std::chrono::steady_clock::now() < limit) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) continue;
+            char buf[4096];
+            ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            out_.append(buf, static_cast<size_t>(n));
+        }
+        return out_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string out_;
+};
+
+class Programs : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        bin_ = vrktest::binaryRoot();
+        src_ = vrktest::sourceRoot();
+        wexmoor_ = bin_ + "/apps/wexmoor/wexmoor";
+        kestrelix_ = bin_ + "/apps/kestrelix/kestrelix";
+        fwimage_ = bin_ + "/sim/fwimage/vrk-fwimage";
+        for (const std::string& p : {wexmoor_, kestrelix_, fwimage_}) ASSERT_TRUE(fs::exists(p)) << p;
+    }
+    // The environment of a user whose home is the test's folder, with these settings.
+    std::vector<std::string> user(const std::string& settingsVariable) {
+        return {"HOME=" + tmp().path(), "XDG_CONFIG_HOME=" + tmp().file("config"), "VRK_SETTINGS=" + settingsVariable,
+                "QT_QPA_PLATFORM=offscreen"};
+    }
+    int run(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* out) {
+        return peer::runProgram(argv, env, out);
+    }
+    // A settings file of the test: the registry in its folder, then `text`.
+    std::string settings(const std::string& text) {
+        tmp().write("platform.ini", "registry.file = " + tmp().file("registry.dat") + "\n" + text);
+        return tmp().file("platform.ini");
+    }
+
+    std::string bin_, src_, wexmoor_, kestrelix_, fwimage_;
+};
+
+TEST_F(Programs, WithoutASettingsFileTheySayWhereTheyLookedAndHowToDeclareADrive) {
+    const std::string looked = "no settings file: looked for \"" + tmp().file("config") +
+                               "/vrk-platform/platform.ini\" (or the file VRK_SETTINGS names); declare a virtual "
+                               "drive there with a section \"[virtual.m2]\" holding \"profile = VRK-M2\"";
+    std::string out;
+    EXPECT_NE(0, run({wexmoor_, "list"}, user(""), &out));
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: " + looked)) << out;
+    EXPECT_NE(std::string::npos, out.find("list error: WEXMOOR8115: No host adapters found")) << out;
+    Started k(kestrelix_, user(""));
+    const std::string said = k.until(looked);
+    EXPECT_NE(std::string::npos, said.find("Kestrelix: " + looked)) << said;
+}
+
+TEST_F(Programs, ASettingsFileThatVrkSettingsNamesMustExist) {
+    const std::string missing = tmp().file("typo/platform.ini");
+    const std::string said = "error: the settings file \"" + missing + "\" that VRK_SETTINGS names does not exist";
+    std::string out;
+    EXPECT_NE(0, run({wexmoor_, "scan"}, user(missing), &out));
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: " + said)) << out;
+    Started k(kestrelix_, user(missing));
+    const std::string kestrelix = k.until(said);
+    EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
+}
+
+TEST_F(Programs, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichAndWhy) {
+    std::string out;
+    const std::string file = settings("[virtual.m2]\nclaimed = maybe\n[virtual.p3]\nprofile = VRK-P3\n");
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: virtual drive m2: virtual.m2.claimed: \"maybe\" is not valid (yes "
+                                          "or no); the drive is not attached"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-P3")) << out;
+    EXPECT_EQ(std::string::npos, out.find("VRK-M2")) << out;
+}
+
+TEST_F(Programs, RunMainsSettingsAttachItsDriveWithoutAWord) {
+    // The file run-main itself writes, from data/run-main.ini.
+    std::string out;
+    ASSERT_EQ(0, run({src_ + "/scripts/run-settings", tmp().file("run")}, {}, &out)) << out;
+    const std::string file = tmp().file("run/platform.ini");
+    EXPECT_EQ(file + "\n", out);
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_EQ(std::string::npos, out.find("Wexmoor: ")) << "no settings problem: " << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-M2")) << out;
+    EXPECT_NE(std::string::npos, out.find("VM2000001")) << out;
+    // Written again while it still carries run-main's first line; left alone once that line is gone.
+    const std::string made = slurp(file);
+    std::ofstream(file, std::ios::app) << "# a line of the user's\n";
+    ASSERT_EQ(0, run({src_ + "/scripts/run-settings", tmp().file("run")}, {}, &out));
+    EXPECT_EQ(made, slurp(file));
+    const std::string own = made.substr(made.find('\n') + 1) + "# mine\n";
+    tmp().write("run/platform.ini", own);
+    ASSERT_EQ(0, run({src_ + "/scripts/run-settings", tmp().file("run")}, {}, &out));
+    EXPECT_EQ(own, slurp(file));
+}
+
+TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
+    // A tape with one block; each start of a program loads the cartridge once more.
+    const std::string image = tmp().file("tape.img");
+    uint32_t loads = 0;
+    {
+        sim::DriveOptions o;
+        o.powerOnAttention = false;
+        sim::Drive maker(sim::profileByName("VRK-M2"), o);
+        uint8_t data[512] = {1, 2, 3};
+        const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
+        sim::ScsiRequest r;
+        r.cdb = write;
+        r.cdbLength = 6;
+        r.direction = sim::DataDirection::Out;
+        r.data = data;
+        r.transferLength = sizeof data;
+        ASSERT_EQ(0, maker.execute(r).status);
+        auto c = maker.removeCartridge();
+        loads = c->loadCount();
+        std::string error;
+        ASSERT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
+    }
+    auto loadsNow = [&] {
+        std::string error;
+        auto c = sim::loadTapeImage(image, nullptr, &error);
+        EXPECT_TRUE(c) << error;
+        if (!c) return 0u;
+        EXPECT_EQ(1u, c->partition(0).size()) << "the block is kept";
+        return c->loadCount();
+    };
+    const std::string file = settings("[virtual.m2]\nimage = " + image + "\n");
+    std::string out;
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_EQ(loads + 1, loadsNow()) << "saved at the normal end";
+    EXPECT_EQ(4, run({wexmoor_, "lst"}, user(file), &out)) << out;
+    EXPECT_EQ(loads + 2, loadsNow()) << "saved at an end through an error";
+    const std::string before = slurp(image);
+    settings("[virtual.m2]\nimage = " + image + "\nimage-readonly = yes\n");
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_EQ(before, slurp(image)) << "a read-only image is never written";
+}
+
+// ---- firmware images ----------------------------------------------------------------------------
+
+// The README's example: the commands of the first code block with a "vrk-fwimage make" line.
+std::vector<std::vector<std::string>> readmeFirmwareExample(const std::string& readme) {
+    std::vector<std::vector<std::string>> block;
+    bool inBlock = false, found = false;
+    std::istringstream in(readme);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("```", 0) == 0) {
+            if (inBlock && found) return block;
+            inBlock = !inBlock;
+            block.clear();
+            continue;
+        }
+        if (!inBlock) continue;
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        if (w.empty()) continue;
+        found = found || (w.size() > 1 && w[0].find("vrk-fwimage") != std::string::npos && w[1] == "make");
+        block.push_back(w);
+    }
+    return {};
+}
+
+TEST_F(Programs, TheReadmeFirmwareExampleMakesAnImageWexmoorUpdatesADriveWith) {
+    std::vector<std::vector<std::string>> commands;
+    {
+        const std::string readme = slurp(src_ + "/README.md");
+        size_t at = readme.find("## Firmware images for the virtual drive");
+        ASSERT_NE(std::string::npos, at);
+        commands = readmeFirmwareExample(readme.substr(at));
+    }
+    ASSERT_EQ(2u, commands.size());
+    // Run as written from the repository's folder: "build/" is this build, the image lands in the test's folder.
+    for (auto& c : commands) {
+        ASSERT_EQ(0u, c[0].rfind("build/", 0)) << c[0];
+        c[0] = bin_ + c[0].substr(5);
+        for (auto& w : c)
+            if (w == "VRKM2NEW.IMG") w = tmp().file(w);
+    }
+    EXPECT_EQ((std::vector<std::string>{fwimage_, "make", "-p", "VRK-M2", "-r", "V430", "-o", tmp().file("VRKM2NEW.IMG")}),
+              commands[0]);
+    std::string out;
+    ASSERT_EQ(0, run(commands[0], {}, &out)) << out;
+    const std::string file = settings("clock.mode = virtual\n[virtual.m2]\nprofile = VRK-M2\n");
+    EXPECT_EQ(0, run(commands[1], user(file), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("Identification now: MORVALE  VRK-M2           V430")) << out;
+    EXPECT_NE(std::string::npos, out.find("The firmware update completed.")) << out;
+}
+
+TEST_F(Programs, FirmwareImagesAreRefusedRatherThanCut) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"-p", "VRK-M2", "-r", "V4301"}, "vrk-fwimage: revision \"V4301\" is longer than its 4-character field"},
+        {{"-p", "VRK-M2 EXTRA LONG NAME", "-r", "V430"},
+         "vrk-fwimage: product \"VRK-M2 EXTRA LONG NAME\" is longer than its 16-character field"},
+        {{"-p", "VRK-M9", "-r", "V430"}, "vrk-fwimage: unknown product \"VRK-M9\""},
+        {{"-p", "VDISK", "-r", "V430"}, "vrk-fwimage: unknown product \"VDISK\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{fwimage_, "make"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.insert(argv.end(), {"-o", tmp().file("out.img")});
+        std::string out;
+        EXPECT_EQ(1, run(argv, {}, &out)) << c.says;
+        EXPECT_EQ(0u, out.rfind(c.says, 0)) << out;
+        EXPECT_FALSE(fs::exists(tmp().file("out.img"))) << c.says;
+    }
+}
+
+// The sections of data/Wexmoor.ini, each a map of its keys.
+std::map<std::string, std::map<std::string, std::string>> readIni(const std::string& path) {
+    std::map<std::string, std::map<std::string, std::string>> out;
+    std::istringstream in(slurp(path));
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) out[section][line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return out;
+}
+
+TEST_F(Programs, TheDefaultPadIsThePageSizeOfTheAlgorithmWexmoorUsesForTheProduct) {
+    const auto ini = readIni(src_ + "/data/Wexmoor.ini");
+    // The algorithm of the first section (in the [Wexmoor] list's order) whose InquiryStd fits a
+    // drive of the product ('?' fits any character).
+    auto algorithmOf = [&](const std::string& product) -> const updatealg* {
+        const std::string inquiry = "MORVALE " + (product + std::string(16, ' ')).substr(0, 16);
+        for (int i = 0; i < 100; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "devices%02d", i);
+            auto name = ini.at("Wexmoor").find(key);
+            if (name == ini.at("Wexmoor").end() || name->second == "EndOfDevices") break;
+            const auto& sec = ini.at(name->second);
+            const std::string pattern = sec.at("InquiryStd").substr(5);
+            bool fits = true;
+            for (size_t k = 0; k < inquiry.size(); ++k) fits = fits && (pattern[k] == '?' || pattern[k] == inquiry[k]);
+            if (fits) return updatealg_lookup(sec.at("UpdateAlgorithm").c_str());
+        }
+        return nullptr;
+    };
+    int checked = 0;
+    for (const std::string& name : sim::profileNames()) {
+        sim::Profile p;
+        ASSERT_TRUE(sim::findProfile(name, &p));
+        if (p.identity.vendor != "MORVALE ") continue;
+        SCOPED_TRACE(name);
+        const updatealg* a = algorithmOf(p.identity.product);
+        ASSERT_NE(nullptr, a);
+        ASSERT_GT(a->ua_image_pagesize, 0u);
+        std::string out;
+        ASSERT_EQ(0, run({fwimage_, "make", "-p", p.identity.product, "-r", "V999", "--payload-size", "10000", "-o",
+                          tmp().file("page.img")},
+                         {}, &out))
+            << out;
+        const size_t size = fs::file_size(tmp().file("page.img"));
+        EXPECT_EQ(0u, size % a->ua_image_pagesize) << a->name;
+        EXPECT_LT(size, 10064u + a->ua_image_pagesize) << "padded to the next page only";
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The tapes of the settings' virtual drives, through the device layer: the blank cartridge's
+// capacity and early warning, and tape images that keep what was written across an unload and the
+// end of the stack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/storage/configured.h"
+#include "sim/tape_image.h"
+#include "tests/platform/storage/storage_fixture.h"
+
+namespace storagetest {
+namespace {
+
+using namespace pf::win32::storage;
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Block i of a test: its index in the first bytes, then bytes that differ from block to block.
+std::vector<BYTE> block(uint32_t length, uint32_t i) {
+    std::vector<BYTE> b(length);
+    uint32_t x = 0x9E3779B9u * (i + 1);
+    for (uint32_t k = 0; k < length; ++k) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b[k] = static_cast<BYTE>(x);
+    }
+    for (int k = 0; k < 4 && k < static_cast<int>(length); ++k) b[k] = static_cast<BYTE>(i >> (24 - 8 * k));
+    return b;
+}
+
+// The settings' one tape drive, opened as the programs open it.
+class Tape {
+public:
+    Tape() : h_(openDevice("\\\\.\\Tape0")) {
+        EXPECT_NE(INVALID_HANDLE_VALUE, h_);
+        // The power-on unit attention and the medium's arrival are taken first.
+        for (int i = 0; i < 3 && tur().status != 0; ++i) {
+        }
+    }
+    ~Tape() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    CdbResult tur() { return sendCdb(h_, {0x00, 0, 0, 0, 0, 0}); }
+    CdbResult write(const std::vector<BYTE>& b) {
+        const DWORD n = static_cast<DWORD>(b.size());
+        return sendCdb(h_, {0x0A, 0, BYTE(n >> 16), BYTE(n >> 8), BYTE(n), 0}, SCSI_IOCTL_DATA_OUT,
+                       const_cast<BYTE*>(b.data()), n);
+    }
+    CdbResult read(std::vector<BYTE>& b, DWORD n) {
+        b.assign(n, 0);
+        CdbResult r = sendCdb(h_, {0x08, 0, BYTE(n >> 16), BYTE(n >> 8), BYTE(n), 0}, SCSI_IOCTL_DATA_IN, b.data(), n);
+        b.resize(r.transferred);
+        return r;
+    }
+    CdbResult rewind() { return sendCdb(h_, {0x01, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 0, 0, 0, 600); }
+    CdbResult writeFilemarks(BYTE n) { return sendCdb(h_, {0x10, 0, 0, 0, n, 0}); }
+    // LOAD UNLOAD: an unload, with the cartridge held in the drive or ejected.
+    CdbResult unload(bool hold) {
+        return sendCdb(h_, {0x1B, 0, 0, 0, BYTE(hold ? 0x08 : 0x00), 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 0, 0,
+                       0, 600);
+    }
+
+private:
+    HANDLE h_;
+};
+
+BYTE senseKey(const CdbResult& r) { return r.sense[2] & 0x0F; }
+bool eom(const CdbResult& r) { return (r.sense[2] & 0x40) != 0; }
+
+class VirtualTape : public vrktest::PlatformFixture {
+protected:
+    void TearDown() override {
+        pf::win32::storage::install(nullptr);
+        PlatformFixture::TearDown();
+    }
+    // The stack of the settings, installed; the previous one is closed and gone first.
+    ConfiguredStack& start(const std::string& settings) {
+        stop();
+        useSettings(settings);
+        cs_ = installConfiguredStack();
+        return cs_;
+    }
+    // The end of the stack, as at the end of a program.
+    void stop() {
+        pf::win32::storage::install(nullptr);
+        cs_ = {};
+    }
+    // Writes blocks 0 .. n-1 of `length` bytes and a filemark.
+    void writeBlocks(Tape& t, uint32_t n, uint32_t length, uint32_t first = 0) {
+        for (uint32_t i = first; i < first + n; ++i) ASSERT_EQ(0, t.write(block(length, i)).status) << i;
+        ASSERT_EQ(0, t.writeFilemarks(1).status);
+    }
+    // Reads blocks 0 .. n-1 back from BOP, then expects the filemark.
+    void expectBlocks(Tape& t, uint32_t n, uint32_t length) {
+        ASSERT_EQ(0, t.rewind().status);
+        std::vector<BYTE> b;
+        for (uint32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(0, t.read(b, length).status) << i;
+            ASSERT_EQ(block(length, i), b) << i;
+        }
+        CdbResult fm = t.read(b, length);
+        EXPECT_EQ(2, fm.status);
+        EXPECT_NE(0, fm.sense[2] & 0x80) << "the filemark follows the blocks";
+    }
+    std::string image() { return tmp().file("tape.img"); }
+
+    ConfiguredStack cs_;
+};
+
+TEST_F(VirtualTape, CapacityAndEarlyWarningShapeTheBlankCartridge) {
+    // 3 MiB with early warning 1 MiB before the end: 64 KiB blocks reach early warning with block 33
+    // (past 2 MiB) and the physical end after 48.
+    start("[virtual.t]\ncapacity = 3M\nearly-warning = 1024K\n");
+    ASSERT_TRUE(cs_.problems.empty()) << cs_.problems[0];
+    Tape t;
+    int earlyAt = -1, endAt = -1;
+    for (int i = 1; i <= 60 && endAt < 0; ++i) {
+        CdbResult r = t.write(block(65536, i));
+        ASSERT_EQ(0u, r.error);
+        if (r.status == 0) continue;
+        ASSERT_EQ(2, r.status);
+        ASSERT_TRUE(eom(r)) << i;
+        if (senseKey(r) == 0x00 && earlyAt < 0) earlyAt = i;
+        if (senseKey(r) == 0x0D) endAt = i;
+    }
+    EXPECT_EQ(33, earlyAt);
+    EXPECT_EQ(49, endAt);
+
+    // The default (a section with no keys is a drive of the default profile): 64 MiB, early warning
+    // 2 MiB before its end; nothing near 3 MiB.
+    start("[virtual.t]\n");
+    Tape d;
+    for (int i = 1; i <= 60; ++i) ASSERT_EQ(0, d.write(block(65536, i)).status) << i;
+}
+
+TEST_F(VirtualTape, WhatWasWrittenIsThereAfterTheStackEndsAndComesBack) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    ASSERT_EQ(1u, cs_.problems.size());
+    EXPECT_NE(std::string::npos, cs_.problems[0].find("not found; a blank cartridge is loaded and saved there"));
+    {
+        Tape t;
+        writeBlocks(t, 5, 20000);
+    }
+    EXPECT_FALSE(std::filesystem::exists(image())) << "nothing is saved before an unload or the end";
+    stop();
+    ASSERT_TRUE(std::filesystem::exists(image()));
+
+    // Found again whatever the case of its name.
+    start("[virtual.t]\nimage = C:\\TAPE.IMG\n");
+    EXPECT_TRUE(cs_.problems.empty());
+    {
+        Tape t;
+        expectBlocks(t, 5, 20000);
+        // Written on again: the image follows.
+        writeBlocks(t, 2, 100, 5);
+    }
+    stop();
+    start("[virtual.t]\nimage = C:\\Tape.Img\n");
+    Tape again;
+    expectBlocks(again, 5, 20000);
+    std::vector<BYTE> b;
+    ASSERT_EQ(0, again.read(b, 100).status);
+    EXPECT_EQ(block(100, 5), b);
+}
+
+TEST_F(VirtualTape, AnUnloadSavesTheTape) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 3, 4096);
+        ASSERT_EQ(0, t.unload(/*hold=*/true).status);
+    }
+    std::string error;
+    auto saved = sim::loadTapeImage(image(), nullptr, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(4u, saved->partition(0).size()) << "three blocks and a filemark";
+    // Loaded again and written on, then ejected: saved again.
+    stop();
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    Tape u;
+    ASSERT_EQ(0, u.rewind().status);
+    writeBlocks(u, 1, 512);
+    ASSERT_EQ(0, u.unload(/*hold=*/false).status);
+    saved = sim::loadTapeImage(image(), nullptr, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(2u, saved->partition(0).size()) << "the new block and its filemark";
+}
+
+TEST_F(VirtualTape, AReadOnlyImageIsNeverChanged) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 2, 3000);
+    }
+    stop();
+    const std::string before = slurp(image());
+    ASSERT_FALSE(before.empty());
+    start("[virtual.t]\nimage = C:\\tape.img\nimage-readonly = yes\n");
+    EXPECT_TRUE(cs_.problems.empty());
+    {
+        Tape t;
+        expectBlocks(t, 2, 3000);
+        writeBlocks(t, 4, 700, 2);  // the drive may write its tape in memory
+        ASSERT_EQ(0, t.unload(/*hold=*/false).status);
+    }
+    stop();
+    EXPECT_EQ(before, slurp(image()));
+    // A missing read-only image is not made either.
+    start("[virtual.t]\nimage = C:\\other.img\nimage-readonly = yes\n");
+    ASSERT_EQ(1u, cs_.problems.size());
+    EXPECT_NE(std::string::npos, cs_.problems[0].find("not found; a blank cartridge is loaded")) << cs_.problems[0];
+    EXPECT_EQ(std::string::npos, cs_.problems[0].find("saved there")) << cs_.problems[0];
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("other.img")));
+}
+
+TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 1, 3000);
+    }
+    stop();
+    const std::string before = slurp(image());
+    // The saver's temporary file cannot be made: a folder has its name.
+    std::filesystem::create_directory(image() + ".tmp");
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    testing::internal::CaptureStderr();
+    {
+        Tape t;
+        writeBlocks(t, 3, 5000, 1);
+        EXPECT_EQ(0, t.unload(/*hold=*/false).status);
+    }
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (tape image " +
+                                           image() + ": cannot create"))
+        << said;
+    EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
+    EXPECT_EQ(before, slurp(image()));
+}
+
+TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {
+    start("[virtual.a]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 4, 9000);
+    }
+    stop();
+    const std::string whole = slurp(image());
+    const std::string damaged = whole.substr(0, whole.size() / 2);
+    tmp().write("tape.img", damaged);
+    start("[virtual.a]\nimage = C:\\tape.img\n[virtual.b]\n");
+    ASSERT_EQ(1u, cs_.problems.size());
+    EXPECT_NE(std::string::npos, cs_.problems[0].find("virtual drive a: tape image \"C:\\tape.img\": tape image " +
+                                                       image() + ": truncated"))
+        << cs_.problems[0];
+    EXPECT_NE(std::string::npos, cs_.problems[0].find("; the drive is not attached")) << cs_.problems[0];
+    ASSERT_EQ(1u, cs_.stack->luns().size()) << "drive b only";
+    stop();
+    EXPECT_EQ(damaged, slurp(image())) << "nothing is saved over a damaged image";
+}
+
+}  // namespace
+}  // namespace storagetest

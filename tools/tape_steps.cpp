@@ -1,0 +1,102 @@
+#include "tools/tape_steps.h"
+
+#include "platform/crt/rand.h"
+
+namespace {
+
+// MODE SENSE(6) of page 0Fh with its block descriptor: header 4, descriptor 8, page 16.
+constexpr DWORD kModeBlockLength = 28;
+constexpr int kCompressionPage = 0x0F;
+constexpr int kDceByte = 14;
+constexpr BYTE kDceBit = 0x80;
+
+}  // namespace
+
+DWORD SetCompressionPage(CompressionAction action, std::optional<DWORD> fixedBlockLength, const char* logLine) {
+    BYTE mode[kModeBlockLength] = {};
+    DWORD rc = g_pCurrentDevice->ModeSense6(0, kCompressionPage, 0, kModeBlockLength, mode, 1, kToolCommandTimeout);
+    if (rc != 0) return rc;
+    if (logLine) LogLine(logLine);
+    mode[0] = 0;  // the mode data length is reserved in MODE SELECT
+    if (action == CompressionAction::Set) mode[kDceByte] |= kDceBit;
+    if (action == CompressionAction::Clear) mode[kDceByte] &= static_cast<BYTE>(~kDceBit);
+    if (fixedBlockLength) {
+        mode[9] = static_cast<BYTE>(*fixedBlockLength >> 16);
+        mode[10] = static_cast<BYTE>(*fixedBlockLength >> 8);
+        mode[11] = static_cast<BYTE>(*fixedBlockLength);
+    }
+    return g_pCurrentDevice->ModeSelect6Pf(kModeBlockLength, mode, 1, kToolCommandTimeout);
+}
+
+void FillRandomPattern(BYTE* buffer, size_t length) {
+    for (size_t i = 0; i < length; i += 2) {
+        const int r = crt::rand();
+        buffer[i] = static_cast<BYTE>(r >> 8);
+        if (i + 1 < length) buffer[i + 1] = static_cast<BYTE>(r);
+    }
+}
+
+bool SendStatisticsCommand(const char* command) {
+    // The drive prints the statistics on its own serial port; what comes back over SCSI is not kept.
+    CByteArray answer;
+    return g_pCurrentDevice->SendSosCommand(command, 1, &answer, g_bSosAvailable, 0);
+}
+
+bool StatisticsCommandFailed(const char* command) { return !SendStatisticsCommand(command) && g_bSosAvailable; }
+
+bool CheckTapeReady() {
+    if (g_pCurrentDevice->TestUnitReady(1, kToolReadyTimeout) == 0) return true;
+    AppendLastCommandTexts();
+    AfxMessageBox("Please insert tape....then proceed", MB_OK);
+    return false;
+}
+
+DWORD TapeCapacityBlocks(TapeFormat format) { return format == TapeFormat::Tq80 ? 704512 : 1359872; }
+
+double FormatGigabytes(DWORD blocks) { return static_cast<double>(blocks) * 65536.0 * 1e-9; }
+
+void FailRun() { AfxThrowUserException(); }
+
+void LeaveIfAborted() {
+    if (g_bUserAbort) AfxThrowUserException();
+}
+
+namespace {
+[[noreturn]] void FailStep(const char* failureLine) {
+    if (failureLine) LogLine(failureLine);
+    AppendLastCommandTexts();
+    FailRun();
+}
+}  // namespace
+
+void RewindStep(const char* failureLine) {
+    LogLine("Rewinding...Please wait...\n");
+    if (g_pCurrentDevice->Rewind(0, 1, kToolRewindTimeout) != 0) FailStep(failureLine);
+    LogLine("Completed the rewinding phase\n");
+}
+
+void StatisticsStep(const char* line, const char* command, const char* failureLine) {
+    LogLine(line);
+    if (StatisticsCommandFailed(command)) FailStep(failureLine);
+}
+
+bool OpenToolInputFile(CFile& file, const CString& path) {
+    CFileException error;
+    if (file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) return true;
+    error.ReportError();
+    return false;
+}
+
+UINT ReadToolFile(CFile& file, BYTE* data, UINT count) {
+    UINT total = 0;
+    while (total < count) {
+        const UINT got = file.Read(data + total, count - total);
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+void CloseToolFile(CFile& file) {
+    if (file.m_hFile != CFile::hFileNull) file.Abort();
+}
