@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrkfuzz::InstalledStack stack;
     std::vector<std::string> problems;
     pf::win32::storage::attachVirtualDrives(*stack, session.context(), problems);
-    for (const auto& lun : stack->luns())
-        if (!stack->adapter(lun.address.port)) vrkfuzz::fail("a unit on a port that does not exist");
+    for (const auto& lun : stack->luns()) {
+        auto adapter = stack->adapter(lun.address.port);
+        if (!adapter) vrkfuzz::fail("a unit on a port that does not exist");
+        if (lun.address.target == adapter->initiatorId) vrkfuzz::fail("a unit at its adapter's own id");
+    }
     return 0;
 }
