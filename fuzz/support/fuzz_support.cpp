@@ -135,8 +135,19 @@ const uint32_t kErrors[8] = {ERROR_IO_DEVICE,     ERROR_NOT_READY,     ERROR_DEV
 
 namespace {
 
-// Reads one SCSI answer record (its control byte already read) into an outcome.
-ScsiOutcome readScsi(uint8_t control, Input& in, const ScsiCommand& cmd) {
+// The data part of a record: the count, then for a data-in command its bytes (cut to the request).
+DWORD moveData(Input& in, Direction direction, BYTE* buffer, DWORD length) {
+    uint32_t count = in.u16();
+    if (direction == Direction::Out) return std::min(count, length);
+    if (direction != Direction::In) return 0;
+    auto data = in.bytes(count);
+    uint32_t moved = std::min<uint32_t>(static_cast<uint32_t>(data.size()), length);
+    if (buffer && moved) std::memcpy(buffer, data.data(), moved);
+    return moved;
+}
+
+// One record (its control byte already read) as the outcome of a command.
+ScsiOutcome readAnswer(uint8_t control, Input& in, const ScsiCommand& cmd) {
     if ((control & 3) == kAnswerNotDelivered) return ScsiOutcome::failed(kErrors[in.u8() % 8]);
     ScsiOutcome o;
     o.status = in.u8();
@@ -144,60 +155,34 @@ ScsiOutcome readScsi(uint8_t control, Input& in, const ScsiCommand& cmd) {
     auto sense = in.bytes(senseLength);
     o.senseLength = static_cast<BYTE>(sense.size());
     std::copy(sense.begin(), sense.end(), o.sense.begin());
-    uint32_t count = in.u16();
-    if (cmd.direction == Direction::In) {
-        auto data = in.bytes(count);
-        uint32_t moved = std::min<uint32_t>(static_cast<uint32_t>(data.size()), cmd.length);
-        if (cmd.data && moved) std::memcpy(cmd.data, data.data(), moved);
-        o.transferred = moved;
-    } else if (cmd.direction == Direction::Out) {
-        o.transferred = std::min(count, cmd.length);
-    }
+    o.transferred = moveData(in, cmd.direction, cmd.data, cmd.length);
     return o;
 }
 
-AtaOutcome readAta(uint8_t control, Input& in, const AtaCommand& cmd) {
+AtaOutcome readAnswer(uint8_t control, Input& in, const AtaCommand& cmd) {
     if ((control & 3) == kAnswerNotDelivered) return AtaOutcome::failed(kErrors[in.u8() % 8]);
     AtaOutcome o;
     for (auto& b : o.current) b = in.u8();
     for (auto& b : o.previous) b = in.u8();
-    uint32_t count = in.u16();
-    if (cmd.direction == Direction::In) {
-        auto data = in.bytes(count);
-        uint32_t moved = std::min<uint32_t>(static_cast<uint32_t>(data.size()), cmd.length);
-        if (cmd.data && moved) std::memcpy(cmd.data, data.data(), moved);
-        o.transferred = moved;
-    } else if (cmd.direction == Direction::Out) {
-        o.transferred = std::min(count, cmd.length);
-    }
+    o.transferred = moveData(in, cmd.direction, cmd.data, cmd.length);
     return o;
 }
 
 }  // namespace
 
-ScsiOutcome AnswerTape::next(const ScsiCommand& cmd) {
-    ++commands_;
-    if (at_ >= size_) return ScsiOutcome::failed(ERROR_DEVICE_NOT_CONNECTED);
+template <class Outcome, class Command>
+Outcome AnswerTape::take(const Command& cmd) {
+    if (at_ >= size_) return Outcome::failed(ERROR_DEVICE_NOT_CONNECTED);
     Input rec(data_ + at_, size_ - at_);
     uint8_t control = rec.u8();
-    ScsiOutcome o = readScsi(control, rec, cmd);
-    if (control & kAnswerSticky)
-        sticky_ = true;
+    Outcome o = readAnswer(control, rec, cmd);
+    if (control & kAnswerSticky) sticky_ = true;
     if (!sticky_) at_ += rec.consumed();
     return o;
 }
 
-AtaOutcome AnswerTape::nextAta(const AtaCommand& cmd) {
-    ++commands_;
-    if (at_ >= size_) return AtaOutcome::failed(ERROR_DEVICE_NOT_CONNECTED);
-    Input rec(data_ + at_, size_ - at_);
-    uint8_t control = rec.u8();
-    AtaOutcome o = readAta(control, rec, cmd);
-    if (control & kAnswerSticky)
-        sticky_ = true;
-    if (!sticky_) at_ += rec.consumed();
-    return o;
-}
+ScsiOutcome AnswerTape::next(const ScsiCommand& cmd) { return take<ScsiOutcome>(cmd); }
+AtaOutcome AnswerTape::nextAta(const AtaCommand& cmd) { return take<AtaOutcome>(cmd); }
 
 namespace {
 

@@ -101,15 +101,14 @@ public:
     AnswerTape(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     pf::win32::storage::ScsiOutcome next(const pf::win32::storage::ScsiCommand& cmd);
     pf::win32::storage::AtaOutcome nextAta(const pf::win32::storage::AtaCommand& cmd);
-    size_t commands() const { return commands_; }
 
 private:
-    // Where the next record starts; a sticky record is read again from where it began.
-    size_t recordStart();
+    // The record at at_; a sticky record stays there and is read again for every later command.
+    template <class Outcome, class Command>
+    Outcome take(const Command& cmd);
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
-    size_t commands_ = 0;
     bool sticky_ = false;
 };
 
