@@ -1,7 +1,8 @@
 // WRITE(6) and READ(6) of 64 KiB blocks straight into the virtual drive, for repeating data (one
 // buffer, a different tag in the first bytes of each block, as most tests write) and for data that
 // is different in every block, with the store's resident bytes and the process's peak memory.
-// The drive runs on a virtual clock, so its command times cost nothing here.
+// The drive runs on a virtual clock, so its command times cost nothing here. Last, the cost of an
+// append behind a short and behind a long tape.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -133,5 +134,21 @@ void BM_ReadDistinct(benchmark::State& state) {
     readLoop(state, rig, b);
 }
 BENCHMARK(BM_ReadDistinct)->Unit(benchmark::kMicrosecond);
+
+// One more block behind a tape that already holds state.range(0) of them: what an append costs
+// must not grow with the tape (the DVT tests write hundreds of thousands of records in a row).
+void BM_AppendBehindLongTape(benchmark::State& state) {
+    Rig rig;
+    constexpr uint32_t kSmall = 4096 + 64;  // one chunk behind the block's head
+    std::vector<uint8_t> b(kSmall);
+    fillRandom(b.data(), kSmall, 1);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        if (rig.cdb6(0x0A, kSmall, sim::DataDirection::Out, b.data()).status != 0) std::abort();
+    for (auto _ : state) {
+        if (rig.cdb6(0x0A, kSmall, sim::DataDirection::Out, b.data()).status != 0) std::abort();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSmall);
+}
+BENCHMARK(BM_AppendBehindLongTape)->Arg(1 << 10)->Arg(1 << 19)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

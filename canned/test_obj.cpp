@@ -182,36 +182,42 @@ CFunctionalTestObj::CFunctionalTestObj(const CFunctionalTestObj& o)
     for (int i = 0; i < MAX_STEPS; ++i) m_TapeState[i] = o.m_TapeState[i];
 }
 
-int CFunctionalTestObj::Run(CTestContext& context) {
+int CFunctionalTestObj::RunFamily(CTestContext& context, bool bSeparatorFirst, bool bStoreResult) {
     if (!context.m_pLog || !context.m_pBuffer) {
-        m_nResult = 0;
+        if (bStoreResult) m_nResult = 0;
         return 0;
     }
     CTestLog& log = *context.m_pLog;
     CTestBuffer& buffer = *context.m_pBuffer;
+    if (bSeparatorFirst) log.LogLine(kCannedSeparator);
     AppendLogLine("Starting " + m_strName + GetVersionText());
-    const int r = StartTests(context.m_nLevel, buffer, log);
+    const int r = StartTests(context.m_nLevel, buffer, log) != 0 ? 1 : 0;
 
     m_Result.m_strDriveId = buffer.GetUnitSerialNumber();
     m_Result.m_strTestId = m_strName;
-    m_Result.m_bPassed = r != 0 ? 1 : 0;
-    PrintTestResult(m_Result);
+    m_Result.m_bPassed = static_cast<short>(r);
+    PrintResultRecord(r);
     PostProgress(100);
 
-    CString verdict;
-    if (r != 0) {
-        verdict.Format("%s test passed", m_strName);
-        log.LogLine(verdict);
+    if (r) {
+        log.LogLine(FormatText("%s test passed", m_strName));
         log.LogLine(kCannedSeparator);
-        m_nResult = 1;
-        return 1;
+    } else {
+        log.LogLine(kCannedSeparator);
+        log.LogLine(FormatText("%s test failed", m_strName));
+        log.LogLine(kCannedSeparator);
     }
-    verdict.Format("%s test failed", m_strName);
-    log.LogLine(kCannedSeparator);
-    log.LogLine(verdict);
-    log.LogLine(kCannedSeparator);
-    m_nResult = 0;
-    return 0;
+    if (bStoreResult) m_nResult = r;
+    return r;
+}
+
+void CFunctionalTestObj::PrintResultRecord(int) { PrintTestResult(m_Result); }
+
+CString CFunctionalTestObj::ExceptionMessage(CTestIFException* e) {
+    char message[256] = {};
+    e->GetErrorMessage(message, sizeof message);
+    e->Delete();
+    return message;
 }
 
 int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText) {
@@ -221,13 +227,17 @@ int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepTe
         if (buffer.ExecuteCdb(cdb)) return 1;
         stepText += "FAILED to send - " + cdb.m_strName + "!\n";
     } catch (CTestIFException* e) {
-        char message[256] = {};
-        e->GetErrorMessage(message, sizeof message);
-        e->Delete();
+        const CString message = ExceptionMessage(e);
         stepText += "FAILED ASPI - " + cdb.m_strName + "!\n";
         stepText += message;
     }
     m_Result.m_strStepText = stepText;
+    return 0;
+}
+
+int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, const CString& failure) {
+    if (SendStep(cdb, buffer, stepText)) return 1;
+    if (!failure.IsEmpty()) AppendText(stepText, failure);
     return 0;
 }
 
@@ -435,4 +445,36 @@ int CFunctionalTestObj::ExpectCheckCondition(int sent, const CCdb& cdb, CString&
     line.Format("  Received status = %d.", cdb.m_nStatus);
     AppendText(stepText, line);
     return 0;
+}
+
+// --- the data tests' shared steps -------------------------------------------------------------------
+
+bool CFunctionalTestObj::HasRawErrorRates() const { return IsProduct(kProductTq160) || IsProduct(kProductVrkM2); }
+
+int CFunctionalTestObj::RawErrorRatesStep(CTestBuffer& buffer, CTestLog& log, bool bOn, CString& stepText) {
+    log.LogAtLevel(bOn ? "Mode Sense/Select RawErrorRatesOn." : "Mode Sense/Select RawErrorRatesOff.", 3);
+    CModeSelect6Cdb select(0x3E, 0);
+    if (bOn) select.RawErrorRatesOn();
+    else select.RawErrorRatesOff();
+    return SendStep(select, buffer, stepText,
+                    bOn ? " Failed - Mode Select RawErrorRatesOn." : " Failed - Mode Select RawErrorRatesOff.");
+}
+
+int CFunctionalTestObj::CompressionStep(CModeSense6Cdb& sense, CModeSelect6Cdb& select, CTestBuffer& buffer,
+                                        CTestLog& log, bool bOn, CString& stepText) {
+    log.LogAtLevel(bOn ? "Mode Sense/Select Compression on." : "Mode Sense/Select Compression off.", 3);
+    if (!SendStep(sense, buffer, stepText)) return 0;
+    select.CopyModeData(sense);
+    select.BufferModeOn();
+    if (bOn) select.CompressionOn();
+    else select.CompressionOff();
+    if (!SendStep(select, buffer, stepText,
+                  bOn ? " Failed - Mode Select Compression on." : " Failed - Mode Select Compression off."))
+        return 0;
+    return HasRawErrorRates() ? RawErrorRatesStep(buffer, log, true, stepText) : 1;
+}
+
+CString CFunctionalTestObj::ErrorSummary(CLogSenseCdb& page, bool bWrite) const {
+    if (HasRawErrorRates()) return bWrite ? page.RawWriteErrorRate() : page.RawReadErrorRate(0);
+    return bWrite ? page.WriteErrorSummary() : page.ReadErrorSummary();
 }

@@ -26,6 +26,14 @@ constexpr int MAX_STEPS = 130;
 // "  v/" and the canned tests' version text.
 CString GetVersionText();
 
+// A printf-formatted text (the tests' step texts and log lines).
+template <class... Args>
+CString FormatText(const char* format, const Args&... args) {
+    CString text;
+    text.Format(format, args...);
+    return text;
+}
+
 class CTestObj {
 public:
     CTestObj() = default;
@@ -69,7 +77,7 @@ public:
     CFunctionalTestObj(const CFunctionalTestObj& other);
 
     // Logs the start, runs StartTests, fills and prints the result record, and logs the verdict.
-    int Run(CTestContext& context) override;
+    int Run(CTestContext& context) override { return RunFamily(context, false, true); }
 
     const CTestResult& GetResultRecord() const { return m_Result; }
     const CString& GetProductId() const { return m_strProductId; }
@@ -79,9 +87,21 @@ protected:
     // The test's gates and step groups: 1 passed, 0 failed.
     virtual int StartTests(int nLevel, CTestBuffer& buffer, CTestLog& log) = 0;
 
+    // The body of Run, with the two differences the classes with a Run of their own have: the
+    // separator line before "Starting " (PFT10), and whether the result field keeps the outcome.
+    int RunFamily(CTestContext& context, bool bSeparatorFirst, bool bStoreResult);
+    // Run's printout of the filled result record: once.
+    virtual void PrintResultRecord(int nPassed);
+
+    // The message of an exception that reached a send routine (at most 255 characters).
+    static CString ExceptionMessage(CTestIFException* e);
+
     // Sends the command object: the step text says what the step does and, on failure, that it
     // failed (it is also put into the result record). 1 for GOOD status.
     int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText);
+    // The same for a step with a failure text of its own, which joins the step text on a line of
+    // its own when the command fails (an empty one adds nothing).
+    int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, const CString& failure);
 
     // The failed-step report with the tape state: the step line and the message, then tape-state
     // entries 0 to the step and the first positionCount entries.
@@ -161,6 +181,21 @@ protected:
                                     const CString& statusLine1);
 
     bool IsProduct(const CString& product) const { return m_strProductId == product; }
+
+    // The steps the data tests share (PFT06 to PFT16).
+    // "VRK TQ160" and "VRK-M2" log raw error rates, which vendor page 0x3E switches on and off.
+    bool HasRawErrorRates() const;
+    // Raw error rates on or off (its V3 line first); at a failure the step text ends with
+    // " Failed - Mode Select RawErrorRatesOn." (or Off) and 0 is returned.
+    int RawErrorRatesStep(CTestBuffer& buffer, CTestLog& log, bool bOn, CString& stepText);
+    // MODE SENSE of page 0x0F, a MODE SELECT made from its reply with buffered mode 1 and
+    // compression on or off, then raw error rates on where the product has them. 1 when all went
+    // GOOD; else 0 with the step text of the failure (a failed MODE SENSE adds no text of its own).
+    int CompressionStep(CModeSense6Cdb& sense, CModeSelect6Cdb& select, CTestBuffer& buffer, CTestLog& log, bool bOn,
+                        CString& stepText);
+    // The summary of an error counter page (page 2 write, 3 read) as the product reports it: the
+    // raw rates, or the rewrite/reread counters.
+    CString ErrorSummary(CLogSenseCdb& page, bool bWrite) const;
 
     CTestResult m_Result;
     int m_nBop = 0x80;  // READ POSITION byte 0 at the beginning of the partition

@@ -16,6 +16,9 @@ public:
     void LogLine(const CString& text, int nLevel = 0);
     // LogLine when the verbosity is at least the level.
     void LogAtLevel(const CString& text, int nLevel);
+    // The same for a formatted text (the data tests' per-record lines): appended when the level
+    // is at most the verbosity.
+    void LogTextAtLevel(const CString& text, int nLevel) { LogAtLevel(text, nLevel); }
 
     CString m_strText1;
     CString m_strText2;

@@ -714,7 +714,8 @@ void registerIdentityCommands(Dispatch& d) {
     d.add(0x12, CommandSpec{"INQUIRY", 6, ReservedBits{},
                             kAllowedWithUnitAttention | kAllowedUnderReservation | kKeepsDeferredError | kSkipsCdbCheck,
                             inquiry});
-    d.add(0xA0, CommandSpec{"REPORT LUNS", 12, ReservedBits{}.byte(1, 0x1F).bytes(3, 5).byte(10, 0xFF),
+    // REPORT LUNS has no LUN field: every bit of byte 1 is reserved.
+    d.add(0xA0, CommandSpec{"REPORT LUNS", 12, ReservedBits{}.byte(1, 0xFF).bytes(3, 5).byte(10, 0xFF),
                             kAllowedWithUnitAttention | kAllowedUnderReservation | kKeepsDeferredError, reportLuns});
     d.add(0x44, CommandSpec{"REPORT DENSITY SUPPORT", 10, ReservedBits{}.byte(1, 0xFE).bytes(2, 6),
                             kAllowedUnderReservation, reportDensity});

@@ -278,21 +278,34 @@ void setCumulative(DriveCore& core, LogPageKind kind, uint16_t code, ErrorParamS
     s.snapshot = counterOf(core, kind, code);
 }
 
-template <class F>
-void forEachErrorParam(DriveCore& core, LogState& st, F&& f) {
-    const LogPageSet* set = logPageSet(core.profile);
-    if (!set) return;
-    for (const auto& d : set->pages)
-        if (d.kind == LogPageKind::WriteErrors || d.kind == LogPageKind::ReadErrors)
-            for (const auto& p : d.params) f(d, p, st.errorPages[d.code][p.code]);
+// The raw counters (bad and total blocks ...) that raw error rate logging adds to an error counter
+// page of its own layout that lacks them.
+std::vector<LogParamDef> rawCounterParams() {
+    std::vector<LogParamDef> v;
+    addRange(v, 0x8000, 0x8003, 4, kDsTsd);
+    return v;
 }
 
-void factoryDefaults(DriveCore& core, LogState& st) {
+// Every parameter of the error counter pages, and with rawToo the added raw counters: a reset
+// clears those as it clears the page's own (until the first reset they count from power-on).
+template <class F>
+void forEachErrorParam(DriveCore& core, LogState& st, F&& f, bool rawToo = true) {
+    const LogPageSet* set = logPageSet(core.profile);
+    if (!set) return;
+    for (const auto& d : set->pages) {
+        if (d.kind != LogPageKind::WriteErrors && d.kind != LogPageKind::ReadErrors) continue;
+        for (const auto& p : d.params) f(d, p, st.errorPages[d.code][p.code]);
+        if (rawToo && !d.find(0x8000))
+            for (const auto& p : rawCounterParams()) f(d, p, st.errorPages[d.code][p.code]);
+    }
+}
+
+void factoryDefaults(DriveCore& core, LogState& st, bool rawToo = true) {
     forEachErrorParam(core, st, [&](const LogPageDef& d, const LogParamDef& p, ErrorParamState& s) {
         s = ErrorParamState{};
         s.control.fill(p.control);
         setCumulative(core, d.kind, p.code, s, 0);
-    });
+    }, rawToo);
     clearByteCounters(core, st.compression, true);
     clearByteCounters(core, st.sequential, false);
 }
@@ -315,7 +328,7 @@ LogState& logState(DriveCore& core) {
     LogState& st = core.ext<LogState>();
     if (!st.ready) {
         st.ready = true;
-        factoryDefaults(core, st);
+        factoryDefaults(core, st, false);
         // The drive's own history: what it logged while starting up.
         const LogPageSet* set = logPageSet(core.profile);
         if (set && set->find(0x07))
@@ -497,7 +510,8 @@ std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& d, int pc, 
         case LogPageKind::WriteErrors:
         case LogPageKind::ReadErrors: {
             std::vector<LogParamDef> params = d.params;
-            if (rawCounters(core) && !d.find(0x8000)) addRange(params, 0x8000, 0x8003, 4, kDsTsd);
+            if (rawCounters(core) && !d.find(0x8000))
+                for (const auto& p : rawCounterParams()) params.push_back(p);
             for (const auto& p : params) {
                 ErrorParamState& s = st.errorPages[d.code][p.code];
                 if (!d.find(p.code)) s.control.fill(p.control);  // raw counters, reported only

@@ -5,6 +5,12 @@
 #include "canned/canned_constants.h"
 #include "canned/pft02.h"
 #include "canned/pft04.h"
+#include "canned/pft06.h"
+#include "canned/pft08.h"
+#include "canned/pft10.h"
+#include "canned/pft12.h"
+#include "canned/pft14.h"
+#include "canned/pft16.h"
 #include "device/device.h"
 #include "shell/main_window.h"
 
@@ -27,6 +33,19 @@ const CannedTestRow kCannedTests[] = {
     {"PFT04 - Basic Positioning", &Build<CPFT04TestObj, 0>, nullptr},
     {"DVT02 - Basic SCSI Commands", &Build<CPFT02TestObj, 1>, nullptr},
     {"DVT04 - Basic Positioning", &Build<CPFT04TestObj, 1>, nullptr},
+    // PFT06 to PFT16: the list names are shorter than the tests' own, which Run logs.
+    {"PFT06 - More Positioning", &Build<CPFT06TestObj, 0>, nullptr},
+    {"PFT08 - Writing var size records to 65534", &Build<CPFT08TestObj, 0>, nullptr},
+    {"PFT10 - Wr/Rd Variable (diff block sizes)", &Build<CPFT10TestObj, 0>, nullptr},
+    {"PFT12 - Wr/Rd Inc. Records, Fixed Mode", &Build<CPFT12TestObj, 0>, nullptr},
+    {"PFT14 - Wr Rndm size Records & Locate", &Build<CPFT14TestObj, 0>, nullptr},
+    {"PFT16 - Wr/Rd/Append Records", &Build<CPFT16TestObj, 0>, nullptr},
+    {"DVT06 - More Positioning", &Build<CPFT06TestObj, 1>, nullptr},
+    {"DVT08 - Writing var size records to 65534", &Build<CPFT08TestObj, 1>, nullptr},
+    {"DVT10 - Wr/Rd Variable (diff block sizes)", &Build<CPFT10TestObj, 1>, nullptr},
+    {"DVT12 - Wr/Rd Inc. Records, Fixed Mode", &Build<CPFT12TestObj, 1>, nullptr},
+    {"DVT14 - Wr Rndm size Records & Locate", &Build<CPFT14TestObj, 1>, nullptr},
+    {"DVT16 - Wr/Rd/Append Records", &Build<CPFT16TestObj, 1>, nullptr},
 };
 
 constexpr WORD kReadyTimeout = 30;

@@ -1,5 +1,6 @@
 #include "tests/canned/canned_fixture.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/afx/core/afxcontext.h"
@@ -7,6 +8,7 @@
 #include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "sim/bytes.h"
 #include "tools/canned_testing.h"
 
 namespace cannedtest {
@@ -17,6 +19,13 @@ void CannedFixture::start(const std::string& profile, const std::function<void(s
     connect();
     tick(2000);  // the splash screen is gone
     drive_->clear();
+}
+
+void CannedFixture::loadCartridge(uint64_t capacityBytes) {
+    sim::CartridgeSpec spec = drive_->defaultCartridgeSpec();
+    spec.capacityBytes = capacityBytes;
+    drive_->removeCartridge();
+    drive_->insertCartridge(drive_->newCartridge(spec), false);
 }
 
 int CannedFixture::mark() const { return g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0; }
@@ -68,12 +77,17 @@ int CannedFixture::runObject(CTestObj& test, int level, int verbosity) {
 }
 
 void CannedFixture::editReplies(uint8_t opcode, Edit edit) {
-    sim::Drive* model = drive_.get();
     auto count = std::make_shared<int>(0);
-    drive_->setAnswer([model, opcode, edit, count](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-        if (r.cdb[0] != opcode) return false;
+    watchReplies([opcode, edit, count](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] == opcode) edit(r, res, ++*count);
+    });
+}
+
+void CannedFixture::watchReplies(Watch watch) {
+    sim::Drive* model = drive_.get();
+    drive_->setAnswer([model, watch](const sim::ScsiRequest& r, sim::ScsiResult& res) {
         res = model->sim::Drive::execute(r);
-        edit(r, res, ++*count);
+        watch(r, res);
         return true;
     });
 }
@@ -89,6 +103,21 @@ int IndexOf(const char* name) {
         if (g_CannedTestNames[i] == name) return i;
     ADD_FAILURE() << "no name " << name;
     return -1;
+}
+
+bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+size_t Count(const std::vector<std::string>& cdbs, const std::string& prefix) {
+    return static_cast<size_t>(
+        std::count_if(cdbs.begin(), cdbs.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+std::vector<uint32_t> WriteTags(const std::vector<devicetest::Received>& got) {
+    std::vector<uint32_t> tags;
+    for (const auto& r : got)
+        if (r.cdb[0] == 0x0A && (r.cdb[1] & 1) == 0 && r.dataOut.size() >= 4)
+            tags.push_back(sim::be::get32(r.dataOut.data()));
+    return tags;
 }
 
 }  // namespace cannedtest

@@ -18,6 +18,10 @@ protected:
     // A drive of the profile, the application started and connected, the splash screen gone.
     void start(const std::string& profile = "VRK-M2", const std::function<void(sim::Profile&)>& tweak = {});
 
+    // A blank cartridge of `capacityBytes` in place of the one loaded (ready at once, no unit
+    // attention): the tests that write a gigabyte or two need it.
+    void loadCartridge(uint64_t capacityBytes);
+
     // Canned Testing with these names chosen (indexes into the available list, added in order, one
     // Add each), then Execute; waits until the worker has ended. Returns the log since the menu.
     std::string runDialog(const std::vector<int>& available);
@@ -32,6 +36,9 @@ protected:
     // may change the reply (nth counts them from 1).
     using Edit = std::function<void(const sim::ScsiRequest&, sim::ScsiResult&, int nth)>;
     void editReplies(uint8_t opcode, Edit edit);
+    // The same for every command (the hook sees the request, its data and the model's reply).
+    using Watch = std::function<void(const sim::ScsiRequest&, sim::ScsiResult&)>;
+    void watchReplies(Watch watch);
     // The CDBs the drive received since the last clear, as hexadecimal text.
     std::vector<std::string> cdbs() const;
 
@@ -48,5 +55,11 @@ protected:
 
 // The names of the available list.
 int IndexOf(const char* name);
+
+bool Has(const std::string& log, const std::string& text);
+// The CDBs (hexadecimal text) that start with the prefix.
+size_t Count(const std::vector<std::string>& cdbs, const std::string& prefix);
+// The tags of the variable WRITE(6)s (bytes 0-3 of their data) in the order sent.
+std::vector<uint32_t> WriteTags(const std::vector<devicetest::Received>& got);
 
 }  // namespace cannedtest

@@ -15,8 +15,6 @@ namespace {
 const char* const kTur = "00 00 00 00 00 00";
 const char* const kRewind = "01 00 00 00 00 00";
 
-bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
-
 size_t Occurrences(const std::string& log, const std::string& text) {
     size_t n = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
@@ -154,7 +152,7 @@ TEST_F(CannedDialog, AnEmptyListLogsTheTitleAndSuccessAndSendsNothing) {
 TEST_F(CannedDialog, ASeparatorOrAnUnknownNameCostsOneWaitAndOneRewindAndRunsNothing) {
     start();
     const char* names[] = {"                    ----------------", "pft02 - Basic SCSI Commands",
-                           "PFT02 - Basic SCSI Commands ", "PFT06 - More Positioning"};
+                           "PFT02 - Basic SCSI Commands ", "DVT06 - more Positioning"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(FindCannedTest(name), nullptr);
@@ -180,6 +178,19 @@ TEST_F(CannedDialog, TheNameTableBuildsEachFormInItsMode) {
         {"DVT02 - Basic SCSI Commands", "DVT02 - Basic SCSI Commands"},
         {"PFT04 - Basic Positioning", "PFT04 - Basic Positioning"},
         {"DVT04 - Basic Positioning", "DVT04 - Basic Positioning"},
+        // The list's names of PFT08 to PFT16 are short forms of the tests' own.
+        {"PFT06 - More Positioning", "PFT06 - More Positioning"},
+        {"DVT06 - More Positioning", "DVT06 - More Positioning"},
+        {"PFT08 - Writing var size records to 65534", "PFT08 - Writing variable size records to 65534"},
+        {"DVT08 - Writing var size records to 65534", "DVT08 - Writing variable size records to 65534"},
+        {"PFT10 - Wr/Rd Variable (diff block sizes)", "PFT10 Test - Write/Read Variable (different block sizes)"},
+        {"DVT10 - Wr/Rd Variable (diff block sizes)", "DVT10 Test - Write/Read Variable (different block sizes)"},
+        {"PFT12 - Wr/Rd Inc. Records, Fixed Mode", "PFT12 - Write/Read Incrementing Records, Fixed Mode."},
+        {"DVT12 - Wr/Rd Inc. Records, Fixed Mode", "DVT12 - Write/Read Incrementing Records, Fixed Mode."},
+        {"PFT14 - Wr Rndm size Records & Locate", "PFT14 - Write Random size Records and Locates."},
+        {"DVT14 - Wr Rndm size Records & Locate", "DVT14 - Write Random size Records and Locates."},
+        {"PFT16 - Wr/Rd/Append Records", "PFT16 - Write/Read/Append Records."},
+        {"DVT16 - Wr/Rd/Append Records", "DVT16 - Write/Read/Append Records."},
     };
     for (const Row& r : rows) {
         const CannedTestRow* row = FindCannedTest(r.name);

@@ -18,21 +18,6 @@ using devicetest::bytesHex;
 
 const std::string kSeparator(82, '-');
 
-bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
-
-size_t Count(const std::vector<std::string>& cdbs, const std::string& prefix) {
-    return static_cast<size_t>(std::count_if(cdbs.begin(), cdbs.end(),
-                                             [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-}
-
-// The tags of the variable WRITE(6)s (bytes 0-3 of their data) in the order sent.
-std::vector<uint32_t> WriteTags(const std::vector<devicetest::Received>& got) {
-    std::vector<uint32_t> tags;
-    for (const auto& r : got)
-        if (r.cdb[0] == 0x0A && (r.cdb[1] & 1) == 0 && r.dataOut.size() >= 4) tags.push_back(sim::be::get32(r.dataOut.data()));
-    return tags;
-}
-
 class Pft : public CannedFixture {};
 
 class PftProducts : public CannedFixture, public ::testing::WithParamInterface<const char*> {};

@@ -1,5 +1,5 @@
 // Canned Testing as a user runs it: Kestrelix started, connected to a virtual VRK-M2, the menu
-// command chosen, four tests added to the run and executed; the log view shows the run.
+// command chosen, tests added to the run and executed; the log view shows the run.
 #include <gtest/gtest.h>
 
 #include "shell/main_window.h"
@@ -56,6 +56,44 @@ TEST_F(CannedSession, Pft02Pft04Dvt02Dvt04OnVrkM2EndSuccessfully) {
     EXPECT_EQ(log.find("FAILED"), std::string::npos);
     EXPECT_TRUE(drv().menuItem(ID_TESTING_CANNED).enabled);
     EXPECT_EQ(barControl(1505).pos, 0);  // the end notice resets the progress bar
+}
+
+// The data tests one after another on one cartridge that holds the largest of them (PFT12's two
+// halves); each rewinds to the beginning first. The list names choose, the tests log their own.
+TEST_F(CannedSession, Pft06ToPft16OnVrkM2EndSuccessfully) {
+    start("VRK-M2");
+    loadCartridge(2'200'000'000);
+    drive_->setRecording(false);
+    const struct {
+        const char* chosen;
+        const char* logged;
+    } tests[] = {
+        {"PFT06 - More Positioning", "PFT06 - More Positioning"},
+        {"PFT08 - Writing var size records to 65534", "PFT08 - Writing variable size records to 65534"},
+        {"PFT10 - Wr/Rd Variable (diff block sizes)", "PFT10 Test - Write/Read Variable (different block sizes)"},
+        {"PFT12 - Wr/Rd Inc. Records, Fixed Mode", "PFT12 - Write/Read Incrementing Records, Fixed Mode."},
+        {"PFT14 - Wr Rndm size Records & Locate", "PFT14 - Write Random size Records and Locates."},
+        {"PFT16 - Wr/Rd/Append Records", "PFT16 - Write/Read/Append Records."},
+    };
+    std::vector<int> chosen;
+    for (const auto& t : tests) chosen.push_back(IndexOf(t.chosen));
+    const std::string log = runDialog(chosen);
+    size_t at = log.find("\n<TS>Canned Testing\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    for (const auto& t : tests) {
+        SCOPED_TRACE(t.chosen);
+        const size_t rewound = log.find("<TS>Rewind to BOT...please wait...\n", at);
+        const size_t started = log.find("<TS>Starting " + std::string(t.logged) + "  v/1.0\n", at);
+        ASSERT_NE(started, std::string::npos);
+        EXPECT_LT(rewound, started);
+        const size_t passed = log.find("<TS>" + std::string(t.logged) + " test passed\n", started);
+        ASSERT_NE(passed, std::string::npos) << log.substr(started, 3000);
+        at = passed;
+    }
+    EXPECT_TRUE(log.ends_with("<TS>" + std::string(82, '-') + "\n<TS>All execution completed SUCCESSFULLY!\n"))
+        << log.substr(log.size() - 2000);
+    EXPECT_FALSE(Has(log, "FAILED"));
+    EXPECT_EQ(drive_->position().object, 0u);
 }
 
 }  // namespace

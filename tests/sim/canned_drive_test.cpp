@@ -1,7 +1,8 @@
 // What the canned functional tests compare exactly, as a good drive of each product answers it:
 // the compression page in both MODE SENSE sizes (lengths, buffered mode, medium type, density, page
 // bytes), READ BLOCK LIMITS, READ POSITION byte 0, the sense byte 2 of spaces stopped by a filemark
-// or by BOP, a space into blank tape, and the commands the "other" product takes.
+// or by BOP, a space into blank tape, reads of the wrong length, locates over tens of thousands of
+// blocks, the raw error counters and the commands the "other" product takes.
 #include <gtest/gtest.h>
 
 #include "sim/bytes.h"
@@ -158,6 +159,102 @@ TEST_F(CannedDrive, ReadPositionByteZeroIs0x80AtBopAndZeroElsewhere) {
             EXPECT_EQ(positionByte0(&block), at == 0 ? 0x80 : 0x00) << at;
             EXPECT_EQ(block, at);
         }
+    }
+}
+
+// A 90-byte read of an 80-byte record (PFT06) and a 4-byte read of a longer one (PFT14): CHECK
+// CONDITION with ILI alone in sense byte 2 and the signed difference in INFORMATION, the tape behind
+// the record. A read of exactly the record's length is GOOD, with SILI too.
+TEST_F(CannedDrive, ReadsOfTheWrongLengthReportIliAlone) {
+    for (const char* profile : {"VRK-M2", "VRK TQ160", "UltraVRK1", "Pelmar 7TQ52-311"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        ASSERT_TRUE(IsGood(writeVariable(0x50, 3)));
+        ASSERT_TRUE(IsGood(writeVariable(65534, 7)));
+        ASSERT_TRUE(IsGood(writeVariable(65534, 8)));
+        ASSERT_TRUE(IsGood(rewind()));
+        std::vector<uint8_t> out;
+        struct Read {
+            uint32_t length;
+            bool sili;
+            uint8_t status;
+            int32_t information;
+        } reads[] = {{0x5A, false, 2, 10}, {4, false, 2, 4 - 65534}, {65534, true, 0, 0}};
+        for (const Read& r : reads) {
+            SCOPED_TRACE(r.length);
+            const ScsiResult res = readVariable(out, r.length, r.sili);
+            EXPECT_EQ(res.status, r.status);
+            if (r.status == 2) {
+                ASSERT_GE(res.senseLength, 7);
+                EXPECT_EQ(res.sense[2], 0x20);
+                EXPECT_EQ(sense(res).information, r.information);
+            }
+        }
+        EXPECT_EQ(pos(), 3u);
+    }
+}
+
+// PFT08 and PFT14 locate to random blocks of tens of thousands and compare READ POSITION's first
+// block location with the target.
+TEST_F(CannedDrive, LocateAndReadPositionOverTensOfThousandsOfBlocks) {
+    makeDrive("VRK-M2");
+    for (uint32_t i = 0; i < 40000; ++i) ASSERT_TRUE(IsGood(writeVariable(4 + 2 * (i % 8), i)));
+    ASSERT_TRUE(IsGood(writeFilemarks(1)));
+    for (uint32_t target : {32766u, 0u, 12345u, 39999u, 40000u, 1u}) {
+        ASSERT_TRUE(IsGood(locate(target)));
+        uint32_t block = 0;
+        EXPECT_EQ(positionByte0(&block), target == 0 ? 0x80 : 0x00);
+        EXPECT_EQ(block, target);
+        std::vector<uint8_t> out;
+        if (target < 40000) {
+            ASSERT_EQ(readVariable(out, 4).status, target % 8 ? 2 : 0);  // ILI for the longer ones
+            EXPECT_EQ(be::get32(out.data()), target);
+        }
+    }
+}
+
+// The raw error counters the canned tests log by position (parameters 9 and 10 of pages 2 and 3:
+// bad and total blocks) count from the LOG SELECT reset each test sends after switching them on.
+TEST_F(CannedDrive, TheRawErrorCountersStartAgainAtALogSelectReset) {
+    makeDrive("VRK-M2");
+    auto raw = [&](char on) {
+        std::vector<uint8_t> l{0, 0, 0x10, 0, 0x3E, 0x12};
+        const std::string t = std::string("EnaLogSnsRawErr ") + on;
+        l.insert(l.end(), t.begin(), t.end());
+        l.push_back(0);
+        return writeData({0x15, 0x10, 0, 0, uint8_t(l.size()), 0}, l);
+    };
+    // The total blocks of a page: its eleventh parameter, whose header names code 0x8003.
+    auto totalBlocks = [&](uint8_t page) {
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(IsGood(readData({0x4D, 0, uint8_t(0x40 | page), 0, 0, 0, 0, 0, 0xFF, 0}, out, 0xFF)));
+        size_t p = 4;
+        for (int i = 0; i < 10 && p + 4 <= out.size(); ++i) p += 4 + out[p + 3];
+        EXPECT_LE(p + 8, out.size());
+        if (p + 8 > out.size()) return uint32_t(0xFFFFFFFF);
+        EXPECT_EQ(be::get16(&out[p]), 0x8003);
+        return be::get32(&out[p + 4]);
+    };
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(IsGood(writeVariable(0x50, i)));
+    ASSERT_TRUE(IsGood(raw('1')));
+    EXPECT_EQ(totalBlocks(0x02), 5u);  // before any reset: since power-on
+    struct Reset {
+        const char* what;
+        std::vector<uint8_t> cdb;
+    } resets[] = {{"parameter code reset", {0x4C, 0x02, 0xC0, 0, 0, 0, 0, 0, 0, 0}},
+                  {"default cumulative values", {0x4C, 0x00, 0xC0, 0, 0, 0, 0, 0, 0, 0}}};
+    for (const Reset& r : resets) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(IsGood(send(r.cdb)));
+        EXPECT_EQ(totalBlocks(0x02), 0u);
+        EXPECT_EQ(totalBlocks(0x03), 0u);
+        ASSERT_TRUE(IsGood(writeVariable(0x50, 9)));
+        ASSERT_TRUE(IsGood(writeVariable(0x50, 9)));
+        ASSERT_TRUE(IsGood(space(0, -1)));
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(IsGood(readVariable(out, 0x50)));
+        EXPECT_EQ(totalBlocks(0x02), 2u);
+        EXPECT_EQ(totalBlocks(0x03), 1u);
     }
 }
 

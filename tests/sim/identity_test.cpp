@@ -333,6 +333,12 @@ TEST_F(Sim, ReportLunsListsLunZero) {
     std::vector<uint8_t> bad = cdb(16);
     bad[10] = 0x01;
     EXPECT_TRUE(IsCheckAt(readData(bad, d), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xC8, 10));
+    // Byte 1 holds no LUN: its top bits are reserved like the others.
+    for (int bit : {0, 5, 7}) {
+        bad = cdb(16);
+        bad[1] = static_cast<uint8_t>(1 << bit);
+        EXPECT_TRUE(IsCheckAt(readData(bad, d), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xC8 | bit, 1)) << bit;
+    }
 }
 
 // ---- REPORT DENSITY SUPPORT ---------------------------------------------------------------------

@@ -33,8 +33,12 @@ Lines linesOf(const Row& row, const Texts& own, const char* title, const char* p
 }
 
 template <class Body>
-i16 runKind(const SubTestContext& c, Frame frame, ui16 number, const Lines& lines, Body body) {
-    return RunFramed(c, frame, number, lines.view(), body);
+i16 runKind(const SubTestContext& c, Frame frame, ui16 number, const Lines& lines, const Extra& extra, Body body) {
+    return RunFramed(c, frame, number, lines.view(), [&](Steps& s) {
+        if (extra.before) extra.before(s);
+        body(s);
+        if (extra.after) extra.after(s);
+    });
 }
 
 Cdb withLun(const Cdb& cdb, const Row& row, const SubTestContext& c) {
@@ -43,32 +47,55 @@ Cdb withLun(const Cdb& cdb, const Row& row, const SubTestContext& c) {
     return out;
 }
 
-// The first operation of a linked pair; every one raises on the simulated tester, as does a class
-// without the stub (it has no linked commands either).
-[[noreturn]] void firstLinked(const SubTestContext& c, const Linked& l, Cdb& cdb) {
+// The operations of the tester card's stand-ins that the LUN and the flag & link kinds use. Every one
+// raises on the simulated tester, as does a class without the object (it has no linked commands
+// either); what follows the first of them is what a tester card would carry on with.
+[[noreturn]] void noStub() { zedaz::linkedCommandNotOffered(); }
+
+// The linked issue of a CDB (LinkedA6 to LinkedA9 by its length).
+i16 linkedCdb(const SubTestContext& c, const Cdb& cdb) {
+    if (!c.linkedA) noStub();
+    const ui8* b = cdb.bytes;
+    switch (cdb.length) {
+        case 6: return c.linkedA->LinkedA6(b[0], b[1], b[2], b[3], b[4], b[5]);
+        case 10: return c.linkedA->LinkedA7(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9]);
+        case 12:
+            return c.linkedA->LinkedA8(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
+        default:
+            return c.linkedA->LinkedA9(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12],
+                                       b[13], b[14], b[15]);
+    }
+}
+
+// Operation `op` of the row's stub object (linkedB ... linkedE), with the arguments given.
+#define GENERIC_STUB_CALL(op, ...)                                   \
+    switch (l.stub) {                                                \
+        case Stub::B: if (c.linkedB) return c.linkedB->LinkedB##op(__VA_ARGS__); break; \
+        case Stub::C: if (c.linkedC) return c.linkedC->LinkedC##op(__VA_ARGS__); break; \
+        case Stub::D: if (c.linkedD) return c.linkedD->LinkedD##op(__VA_ARGS__); break; \
+        case Stub::E: if (c.linkedE) return c.linkedE->LinkedE##op(__VA_ARGS__); break; \
+        case Stub::None: break;                                      \
+    }                                                                \
+    noStub();
+
+// FIRST with its three selectors (the operations 3 take the first two).
+i16 stubFirst(const SubTestContext& c, const Linked& l, Cdb& cdb, ui8 a, ui8 b, ui8 d) {
     static ui8 data[1024];
     const ui8 lun = c.lunBits;
-    switch (l.stub) {
-        case Stub::B:
-            if (!c.linkedB) break;
-            if (l.first == 5) c.linkedB->LinkedB5(1, 0, 0, lun, cdb.bytes);
-            c.linkedB->LinkedB1(1, 0, 0, cdb.bytes, lun, 6, data);
-        case Stub::C:
-            if (!c.linkedC) break;
-            if (l.first == 5) c.linkedC->LinkedC5(1, 0, 0, lun, cdb.bytes);
-            c.linkedC->LinkedC1(1, 0, 0, cdb.bytes, lun, 6, data);
-        case Stub::D:
-            if (!c.linkedD) break;
-            if (l.first == 5) c.linkedD->LinkedD5(1, 0, 0, lun, cdb.bytes);
-            c.linkedD->LinkedD1(1, 0, 0, cdb.bytes, lun, 6, data);
-        case Stub::E:
-            if (!c.linkedE) break;
-            if (l.first == 5) c.linkedE->LinkedE5(1, 0, 0, lun, cdb.bytes);
-            c.linkedE->LinkedE1(1, 0, 0, cdb.bytes, lun, 6, data);
-        case Stub::None: break;
+    if (l.first == 1) {
+        GENERIC_STUB_CALL(1, a, b, d, cdb.bytes, lun, l.dataLength, data)
     }
-    zedaz::linkedCommandNotOffered();
+    if (l.first == 3) {
+        GENERIC_STUB_CALL(3, a, b, lun)
+    }
+    GENERIC_STUB_CALL(5, a, b, d, lun, cdb.bytes)
 }
+
+i16 stubThird(const SubTestContext& c, const Linked& l, ui8 a, ui8 b) { GENERIC_STUB_CALL(3, a, b, c.lunBits) }
+
+i16 stubLast(const SubTestContext& c, const Linked& l, ui8 a, ui8 b, ui32 t) { GENERIC_STUB_CALL(4, a, b, t) }
+
+#undef GENERIC_STUB_CALL
 
 void flushMarks(Steps& s) {
     log_msg(" - Flush data to tape");
@@ -107,8 +134,8 @@ Cdb Template(const Row& row, const SubTestContext& c) { return withLun(row.cdb, 
 
 void ProperLunBody(Steps& s, const Row& row) {
     const SubTestContext& c = s.ctx;
-    get_g_info("iid");
-    get_g_info("tid");
+    const ui8 iid = static_cast<ui8>(get_g_info("iid"));
+    const ui8 tid = static_cast<ui8>(get_g_info("tid"));
     s.options(kGood, row.timeout);
     if (row.lunLoop) {
         for (ui8 lun = 0; lun < 8; ++lun) {
@@ -119,20 +146,33 @@ void ProperLunBody(Steps& s, const Row& row) {
         }
     }
     log_msg(" - Issue improper LUN's in the identify message");
-    ui8 lun = 7;
-    if (row.improper == ImproperLuns::FirstOther) {
-        lun = 0;
-        while (lun < 7 && static_cast<ui8>(lun << 5) == c.lunBits) ++lun;
+    const bool down = row.improper == ImproperLuns::SevenDown;
+    for (int i = 0; i < 8; ++i) {
+        const ui8 lun = static_cast<ui8>(down ? 7 - i : i);
+        if (!down && static_cast<ui8>(lun << 5) == c.lunBits) continue;
+        // The identify message needs a tester card: the simulated tester raises here.
+        c.test->changeTheLun(static_cast<ui8>(lun << 5));
+        log_msg(" - LUN = %d should be rejected", lun);
+        dmarst("A");
+        s.pass(arb1(iid));
+        forceattn(1);
+        s.pass(sel3(tid));
+        if (!c.linkedA) noStub();
+        s.pass(c.linkedA->LinkedA4(static_cast<ui8>(0x80 | lun)));
+        s.pass(linkedCdb(c, Template(row, c)));
+        s.pass(c.linkedA->LinkedA5(2, 250));
+        s.pass(c.linkedA->LinkedA3(0));
+        s.pass(c.senseCheck->FetchSense());
+        if (c.senseCheck->CheckSenseFields(0x05, 0x2500, 0) == 1) s.fail(" - Sense data is not reporting proper invalid LUN");
     }
-    // The identify message needs a tester card: the simulated tester raises here.
-    c.test->changeTheLun(static_cast<ui8>(lun << 5));
+    c.test->changeTheLun(0);
 }
 
 i16 ProperLun(const SubTestContext& c, ui16 number, const Row& row, Frame frame) {
     const Lines l = linesOf(row, row.lunTexts, "Validating proper LUN operating test",
                             " - Passed validation of proper LUN operating test",
                             " - Failed validation of proper LUN operating test");
-    return runKind(c, frame, number, l, [&](Steps& s) { ProperLunBody(s, row); });
+    return runKind(c, frame, number, l, row.lunExtra, [&](Steps& s) { ProperLunBody(s, row); });
 }
 
 void ReservedFieldsBody(Steps& s, const Row& row) {
@@ -158,7 +198,7 @@ i16 ReservedFields(const SubTestContext& c, ui16 number, const Row& row, Frame f
     const Lines l = linesOf(row, row.reservedTexts, "Validating reserved fields permutation test",
                             " - Passed validation of reserved fields test",
                             " - Failed validation of reserved fields test", "; byte #%d");
-    return runKind(c, frame, number, l, [&](Steps& s) { ReservedFieldsBody(s, row); });
+    return runKind(c, frame, number, l, row.reservedExtra, [&](Steps& s) { ReservedFieldsBody(s, row); });
 }
 
 void UnusedBitsBody(Steps& s, const Row& row) {
@@ -172,21 +212,40 @@ void UnusedBitsBody(Steps& s, const Row& row) {
 i16 UnusedBits(const SubTestContext& c, ui16 number, const Row& row, Frame frame) {
     const Lines l = linesOf(row, row.unusedTexts, "Validating unused bits test",
                             " - Passed validation of unused bits test", " - Failed validation of unused bits test");
-    return runKind(c, frame, number, l, [&](Steps& s) { UnusedBitsBody(s, row); });
+    return runKind(c, frame, number, l, row.unusedExtra, [&](Steps& s) { UnusedBitsBody(s, row); });
 }
 
 void FlagLinkBody(Steps& s, const Row& row) {
-    Cdb cdb = Template(row, s.ctx);
+    const SubTestContext& c = s.ctx;
+    const Linked& l = row.linked;
+    Cdb cdb = Template(row, c);
     log_msg(" - Issue 1st linked command satisfying flag=0, link=1");
     cdb.control() = static_cast<ui8>(cdb.control() | 0x01);
-    firstLinked(s.ctx, row.linked, cdb);
+    s.hold(stubFirst(c, l, cdb, 1, 0, 0) != 1);
+    log_msg(" - Issue 2nd linked command satisfying flag=0, link=0");
+    cdb.control() = static_cast<ui8>(cdb.control() & 0xFE);
+    s.hold(stubFirst(c, l, cdb, 0, 1, 0) != 1);
+    log_msg(" - Issue 1st linked command satisfying flag=1, link=1");
+    cdb.control() = static_cast<ui8>(cdb.control() | 0x03);
+    s.hold(stubFirst(c, l, cdb, 1, 0, 0) != 1);
+    log_msg(" - Issue 2nd linked command satisfying flag=0, link=0");
+    cdb.control() = static_cast<ui8>(cdb.control() & 0xFC);
+    s.hold(stubFirst(c, l, cdb, 0, 1, 1) != 1);
+    log_msg(" - Issue 1st linked command satisfying flag=1, link=0");
+    cdb.control() = static_cast<ui8>(cdb.control() | 0x02);
+    s.hold(stubThird(c, l, 1, 0) != 1);
+    s.options(kGood, row.timeout);
+    s.pass(linkedCdb(c, cdb));
+    s.hold(stubLast(c, l, 1, 2, 250) != 1);
+    s.pass(c.senseCheck->FetchSense());
+    s.hold(c.senseCheck->CheckSenseFields(0x05, 0x2400, 0) != 1);
 }
 
 i16 FlagLink(const SubTestContext& c, ui16 number, const Row& row, Frame frame) {
     const Lines l = linesOf(row, row.linkTexts, "Validating flag & link bits test",
                             " - Passed validation of flag & link bits test",
                             " - Failed validation of flag & link bits test");
-    return runKind(c, frame, number, l, [&](Steps& s) { FlagLinkBody(s, row); });
+    return runKind(c, frame, number, l, row.linkExtra, [&](Steps& s) { FlagLinkBody(s, row); });
 }
 
 void WriteOneBufferedBlock(Steps& s, ui16 timeout) {
@@ -203,15 +262,19 @@ void WriteOneBufferedBlock(Steps& s, ui16 timeout) {
 void FlushDataBody(Steps& s, const Row& row) {
     WriteOneBufferedBlock(s, row.timeout);
     const Cdb command = withLun(row.flush.command ? *row.flush.command : row.cdb, row, s.ctx);
+    auto issue = [&] {
+        if (row.flush.issue) row.flush.issue(s);
+        else s.pass(SendCdb(command));
+    };
     if (row.flush.kind != Flush::Must) {
         log_msg(" - Issue command should not flush buffered data to tape");
-        s.pass(SendCdb(command));
+        issue();
         log_msg(" - Verify that the data is still buffered");
         if (s.bufferedBlocks() != 1) s.fail(" - Bufferred data flushed when not suppose to be");
         return;
     }
     if (row.flush.issueLine) log_msg("%s", row.flush.issueLine);
-    s.pass(SendCdb(command));
+    issue();
     log_msg(" - Verify that the data is NO longer buffered");
     if (s.bufferedBlocks() != 0) s.fail(" - Command did not flush buffer to tape");
     if (!row.flush.appendCheck) return;
@@ -232,7 +295,7 @@ i16 FlushData(const SubTestContext& c, ui16 number, const Row& row, Frame frame)
     const Lines l = linesOf(row, row.flushTexts, "Validating flush data to tape test",
                             " - Passed validation of flush data to tape test",
                             " - Failed validation of flush data to tape test");
-    return runKind(c, frame, number, l, [&](Steps& s) { FlushDataBody(s, row); });
+    return runKind(c, frame, number, l, row.flushExtra, [&](Steps& s) { FlushDataBody(s, row); });
 }
 
 void HardResetBody(Steps& s, const Row& row) {
@@ -268,7 +331,7 @@ void HardResetBody(Steps& s, const Row& row) {
 i16 HardResetTest(const SubTestContext& c, ui16 number, const Row& row, Frame frame) {
     const Lines l = linesOf(row, row.resetTexts, "Validating hard reset test",
                             " - Passed validation of hard reset test", " - Failed validation of hard reset test");
-    return runKind(c, frame, number, l, [&](Steps& s) { HardResetBody(s, row); });
+    return runKind(c, frame, number, l, row.resetExtra, [&](Steps& s) { HardResetBody(s, row); });
 }
 
 }  // namespace generic

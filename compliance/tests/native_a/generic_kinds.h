@@ -34,12 +34,16 @@ struct ReservedByte {
 // up from 0), or the LUNs from 7 down to 0 without skipping the test's own (so 0xE0 comes first).
 enum class ImproperLuns : ui8 { FirstOther, SevenDown };
 
-// The stub object whose linked-command operation the flag & link kind calls first, and the number
-// of that operation (LinkedB5 is {Stub::B, 5}; LinkedB1 is {Stub::B, 1}).
+// The stub object of the flag & link kind and the number of its FIRST operation, which issues the
+// four linked commands (LinkedB5 is {Stub::B, 5}; LinkedB1 is {Stub::B, 1}, which also takes the
+// expected data length; LinkedC3 is {Stub::C, 3}). THIRD (operation 3) issues the flag-only command
+// and LAST (operation 4) ends the pair; the linked CDB itself goes through LinkedA6 or LinkedA7 (by
+// the CDB's length) of linkedA.
 enum class Stub : ui8 { None, B, C, D, E };
 struct Linked {
     Stub stub = Stub::None;
     ui8 first = 5;
+    ui32 dataLength = 6;
 };
 
 struct Flush {
@@ -51,6 +55,15 @@ struct Flush {
     // After a must-flush command: read the position, write and flush one block, and the position
     // must have moved by one.
     bool appendCheck = false;
+    // The command under test as steps of their own (a utility sequence) in place of a CDB.
+    void (*issue)(Steps&) = nullptr;
+};
+
+// Steps a command adds to a kind: after the title and before the kind's first step, and after its
+// last step (before the pass line), such as the persistent-reservation tests' cleanup.
+struct Extra {
+    void (*before)(Steps&) = nullptr;
+    void (*after)(Steps&) = nullptr;
 };
 
 struct HardReset {
@@ -105,6 +118,7 @@ struct Row {
     HardReset reset{};
 
     Texts lunTexts{}, reservedTexts{}, unusedTexts{}, linkTexts{}, flushTexts{}, resetTexts{};
+    Extra lunExtra{}, reservedExtra{}, unusedExtra{}, linkExtra{}, flushExtra{}, resetExtra{};
 };
 
 // The template with the test's LUN bits in byte 1 (unless the row says none).
@@ -117,7 +131,7 @@ i16 FlagLink(const SubTestContext& c, ui16 number, const Row& row, Frame frame =
 i16 FlushData(const SubTestContext& c, ui16 number, const Row& row, Frame frame = Frame::Chained);
 i16 HardResetTest(const SubTestContext& c, ui16 number, const Row& row, Frame frame = Frame::Chained);
 
-// The bodies, for members with frames of their own.
+// The bodies, for members with frames of their own (without the row's extra steps).
 void ProperLunBody(Steps& s, const Row& row);
 void ReservedFieldsBody(Steps& s, const Row& row);
 void UnusedBitsBody(Steps& s, const Row& row);

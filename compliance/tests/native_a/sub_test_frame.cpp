@@ -46,6 +46,25 @@ ui32 Steps::position() const {
     return p;
 }
 
+void Steps::readBytes(std::initializer_list<ui8> expected) const { readBytes(std::vector<ui8>(expected)); }
+
+void Steps::readBytes(const std::vector<ui8>& expected, ui32 from) const {
+    for (ui32 at = from; at < expected.size(); ++at) {
+        const ui8 got = get_byte("R", at);
+        if (got == expected[at]) continue;
+        log_msg(" - Validating byte #%d = 0x%02X", at, expected[at]);
+        log_msg(" - Drive is reporting = 0x%02X", got);
+        fail();
+    }
+}
+
+void Steps::received(ui32 expected, const char* line) const {
+    const ui32 got = get_f_stats("BR");
+    if (got == expected) return;
+    log_msg(line, got, expected, expected);
+    fail();
+}
+
 ui32 Steps::bufferedBlocks() const {
     dmarst("A");
     pass(cdb10(0x34, lun(), 0, 0, 0, 0, 0, 0, 0, 0));

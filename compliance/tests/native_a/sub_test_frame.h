@@ -23,6 +23,9 @@
 // build one from their own members and call the same bodies (generic_kinds.h).
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include "compliance/framework/compliance_test.h"
 #include "compliance/framework/req_sense_check.h"
 #include "compliance/framework/timeout_watch.h"
@@ -60,6 +63,11 @@ struct SubTestLines {
     const char* fail;
 };
 
+// The lines of a sub-test whose texts follow the common pattern: "Validating <what> test",
+// " - Passed validation of <what> test", " - Failed validation of <what> test".
+#define VRK_SUB_TEST_LINES(what) \
+    SubTestLines { "Validating " what " test", " - Passed validation of " what " test", " - Failed validation of " what " test" }
+
 enum class Frame { Chained, Guarded };
 
 // What ends a body at a failed step (kept apart from the tester's user exception).
@@ -90,6 +98,34 @@ public:
     i32 info() const;
     // READ POSITION's first block location (GetTapePosition must succeed).
     ui32 position() const;
+    // A CDB refusal: the command (issued under CHECK CONDITION expected) must end so, with ILLEGAL
+    // REQUEST 0x24/0x00 pointing at the field's byte and bit; GOOD is expected again afterwards.
+    template <class Issue>
+    void invalidField(Issue issue, ui8 byte, ui8 bit, ui16 timeoutSeconds = 60) const {
+        options(kCheckCondition, timeoutSeconds);
+        pass(issue());
+        options(kGood, timeoutSeconds);
+        sense(0x05, 0x2400);
+        fieldPointer(byte, bit);
+    }
+    // The first bytes of "R" must be these (" - Validating byte #%d = 0x%02X" at the first other);
+    // the compare may begin at a later byte (`from`) where the first ones are not looked at.
+    void readBytes(std::initializer_list<ui8> expected) const;
+    void readBytes(const std::vector<ui8>& expected, ui32 from = 0) const;
+    // The tester's count of bytes read must be this (" - Receive %d bytes, and expected %d bytes",
+    // or `line`, formatted with the count and the expected count twice).
+    void received(ui32 expected, const char* line = " - Receive %d bytes, and expected %d bytes") const;
+    // Steps whose tester exceptions fail the sub-test instead of leaving it (the guarded part of a
+    // sub-test whose last steps lie outside its handler).
+    template <class Part>
+    void guard(Part part) const {
+        try {
+            part();
+        } catch (CUserException* e) {
+            e->Delete();
+            throw StepFailed{};
+        }
+    }
     // The READ POSITION short form with the LUN bits (after dmarst "A"), then the count of blocks in
     // the drive's buffer (bytes 13 to 15).
     ui32 bufferedBlocks() const;

@@ -203,23 +203,38 @@ TEST_F(Frame, TheHelpersAreTheOnesTheClassNames) {
 }
 
 // The exclusion files as the tests read them: every line readable, the base classes' numbers only in
-// the test-only file.
+// the test-only file, and for each key exactly the sub-tests the simulated tester cannot carry out.
 TEST_F(Frame, TheExclusionFilesHaveNoUnreadableLines) {
-    struct TurKey : RecorderVrk3Morvale {
-        ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Tur"); }
+    struct Keyed : RecorderVrk3Morvale {
+        explicit Keyed(const char* k) : key(k) {}
+        ExclusionInfo GetExclusionFile() override { return Gen3Exclusion(key); }
+        const char* key;
+    };
+    const struct {
+        const char* key;
+        std::set<int> testOnly;
+    } kKeys[] = {
+        {"Tur", {1, 4, 5}},
+        {"Readbuf", {1, 4, 12}},
+        {"Readblk", {1, 4}},
+        {"Read", {1, 4}},
+        {"Persisresout", {3, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"Persisresin", {3, 7, 8, 9}},
     };
     const std::string testOnly = vrktest::sourceRoot() + "/tests/compliance/tests/Vrk3Morvale.exc";
     const std::string shipped = vrktest::sourceRoot() + "/data/validation/Vrk3Morvale.exc";
-    for (const std::string& path : {testOnly, shipped}) {
-        TurKey t;
-        log().clear();
-        t.ReadExclusionFile(path.c_str());
-        EXPECT_TRUE(log().contains("Using exclusion file...")) << path;
-        EXPECT_FALSE(log().contains("is ignored")) << path << "\n" << log().text();
-        std::set<int> skipped;
-        for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
-            if (t.skipTable[i]) skipped.insert(i);
-        EXPECT_EQ(path == testOnly ? (std::set<int>{1, 4, 5}) : std::set<int>{}, skipped) << path;
+    for (const auto& k : kKeys) {
+        for (const std::string& path : {testOnly, shipped}) {
+            Keyed t(k.key);
+            log().clear();
+            t.ReadExclusionFile(path.c_str());
+            EXPECT_TRUE(log().contains("Using exclusion file...")) << path;
+            EXPECT_FALSE(log().contains("is ignored")) << path << "\n" << log().text();
+            std::set<int> skipped;
+            for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
+                if (t.skipTable[i]) skipped.insert(i);
+            EXPECT_EQ(path == testOnly ? k.testOnly : std::set<int>{}, skipped) << k.key << " in " << path;
+        }
     }
 }
 

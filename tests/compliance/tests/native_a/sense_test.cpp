@@ -1,26 +1,14 @@
 // REQUEST SENSE: every object run of both generations, the faults its sub-tests catch, and the
 // forced write fault that a failed deferred-error test takes away again.
 #include "compliance/tests/native_a/sense.h"
-#include "tests/compliance/framework/object_run_fixture.h"
+#include "tests/compliance/tests/native_a/drive_answers.h"
 
 namespace {
 
 using vrktest::InOrder;
 using vrktest::Make;
 using vrktest::ObjectRun;
-using vrktest::RecordingDrive;
 using vrktest::Verdict;
-
-// A drive whose REQUEST SENSE writes the buffered data to the medium.
-RecordingDrive::Answer flushesOnRequestSense(RecordingDrive& d) {
-    return [&d](const sim::ScsiRequest& r, sim::ScsiResult&) {
-        if (r.cdb[0] == 0x03) d.withCore([](sim::DriveCore& c) {
-            sim::Ns cost{0};
-            c.flush(&cost);
-        });
-        return false;
-    };
-}
 
 // The deferred error of a flush reported as a HARDWARE ERROR.
 const auto kDeferredAsHardwareError = vrktest::PatchedAnswer({0x01}, [](sim::ScsiResult& res) {
@@ -42,7 +30,7 @@ const ObjectRun kSenseRuns[] = {
      .tweak = [](sim::Profile& p) { p.reservedBitsIgnored.set(0x03); },
      .expectLines = {" - Failed validation of reserved fields test; byte #1"}},
     {.name = "SenseVrk3Morvale_flushes", .make = Make<SenseVrk3Morvale>, .steps = {{9, Verdict::Fail}},
-     .answer = flushesOnRequestSense,
+     .answer = vrktest::FlushesOn(0x03),
      .expectLines = {" - Data was improperly flushed from the buffer", " - Failed validation of flush data to tape test"}},
     {.name = "SenseVrk3Morvale_deferredWrongKey", .make = Make<SenseVrk3Morvale>, .steps = {{14, Verdict::Fail}},
      .answer = kDeferredAsHardwareError,

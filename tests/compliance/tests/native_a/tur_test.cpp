@@ -1,6 +1,6 @@
 // TEST UNIT READY: every object run of both generations, and the faults its sub-tests catch.
 #include "compliance/tests/native_a/tur.h"
-#include "tests/compliance/framework/object_run_fixture.h"
+#include "tests/compliance/tests/native_a/drive_answers.h"
 
 namespace {
 
@@ -37,15 +37,7 @@ const ObjectRun kTurRuns[] = {
      .expectLines = {" - Failed validation of unused bits test"}},
     // A drive whose TEST UNIT READY writes the buffered data to the medium.
     {.name = "TurVrk3Morvale_flushes", .make = Make<TurVrk3Morvale>, .steps = {{6, Verdict::Fail}},
-     .answer = [](vrktest::RecordingDrive& d) -> vrktest::RecordingDrive::Answer {
-         return [&d](const sim::ScsiRequest& r, sim::ScsiResult&) {
-             if (r.cdb[0] == 0x00) d.withCore([](sim::DriveCore& c) {
-                 sim::Ns cost{0};
-                 c.flush(&cost);
-             });
-             return false;
-         };
-     },
+     .answer = vrktest::FlushesOn(0x00),
      .expectLines = {" - Bufferred data flushed when not suppose to be",
                      " - Failed validation of flush data to tape test"}},
 };
