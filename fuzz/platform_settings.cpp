@@ -2,6 +2,7 @@
 // typed getter, the clock and the Windows version taken from it, and the virtual drives of its
 // [virtual.NAME] sections attached to a storage stack.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
@@ -11,6 +12,8 @@
 #include "platform/win32/storage/stack.h"
 #include "platform/win32/storage/virtual/virtual_settings.h"
 #include "platform/win32/system.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,18 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)pf::Context::clockFromSettings(*parsed);
 
-    vrkfuzz::Session session(text);
+    // Drive C: is a folder of its own, emptied for every input: the drives save their tapes into
+    // their images when the stack closes, and one input's images must not reach the next.
+    const fs::path driveC = fs::path(vrkfuzz::scratchDir()) / "C";
+    std::error_code ec;
+    fs::remove_all(driveC, ec);
+    fs::create_directories(driveC, ec);
+    vrkfuzz::Session session("drive.C = " + driveC.string() + "\n" + text);
     pf::Settings& s = session.context().settings();
     (void)pf::win32::state().osVersion();
     for (char letter = 'A'; letter <= 'Z'; ++letter) (void)pf::driveFolder(letter, s);
 
-    // A tape image is read only from the scratch folder: a target must not wander the host's files.
+    // A tape image is read and written only inside that folder: a target must not touch the
+    // host's files (a drive letter the text maps elsewhere, "..", a host path).
     auto names = s.subsections("virtual");
     if (names.size() > kMaxDrives) return 0;
+    const std::string inside = fs::weakly_canonical(driveC, ec).string() + "/";
     for (const std::string& name : names) {
         const std::string key = "virtual." + name + ".image";
-        if (auto image = s.get(key); image && pf::mapPath(*image, s).rfind(vrkfuzz::scratchDir() + "/", 0) != 0)
-            s.erase(key);
+        auto image = s.get(key);
+        if (!image) continue;
+        const std::string where = fs::weakly_canonical(pf::mapPath(*image, s), ec).string();
+        if (ec || where.rfind(inside, 0) != 0) s.erase(key);
     }
     vrkfuzz::InstalledStack stack;
     std::vector<std::string> problems;
