@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)path_basename(text.c_str());
     (void)path_join(pattern, text);
 
-    // The file search lists folders: a pattern without dots cannot leave the scratch folder.
-    if (pattern.find('.') == std::string::npos && !pattern.empty()) {
+    // The file search lists folders: a pattern without dots (no "..") and without list separators
+    // (every element a path of its own) stays inside the scratch folder.
+    if (!pattern.empty() && pattern.find_first_of(".;:") == std::string::npos) {
         char result[WX_PATH_MAX + 1];
         (void)findunique(("C:\\" + pattern).c_str(), result);
         if (std::strlen(result) > WX_PATH_MAX) vrkfuzz::fail("a search result longer than a path");
