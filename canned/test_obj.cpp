@@ -177,7 +177,7 @@ CFunctionalTestObj::CFunctionalTestObj(int nMode, const char* title) {
 }
 
 CFunctionalTestObj::CFunctionalTestObj(const CFunctionalTestObj& o)
-    : CTestObj(o), m_nBop(o.m_nBop), m_nEop(o.m_nEop), m_PositionCheck(o.m_PositionCheck),
+    : CTestObj(o), m_pFailureText(o.m_pFailureText), m_nBop(o.m_nBop), m_nEop(o.m_nEop), m_PositionCheck(o.m_PositionCheck),
       m_strProductId(o.m_strProductId) {
     for (int i = 0; i < MAX_STEPS; ++i) m_TapeState[i] = o.m_TapeState[i];
 }
@@ -231,7 +231,7 @@ int CFunctionalTestObj::SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepTe
         stepText += "FAILED ASPI - " + cdb.m_strName + "!\n";
         stepText += message;
     }
-    m_Result.m_strStepText = stepText;
+    m_Result.*m_pFailureText = stepText;
     return 0;
 }
 
@@ -265,13 +265,13 @@ void CFunctionalTestObj::ReportFailedStep(const CString& message, int nStep, int
 void CFunctionalTestObj::ReportFailedStepShort(const CString& message, int nStep) {
     const CString text = StepHeader(nStep) + message;
     AppendLogLine(text);
-    m_Result.m_strStepText = text;
+    m_Result.*m_pFailureText = text;
 }
 
 void CFunctionalTestObj::ReportFailedStepCounters(const CString& message, int nStep, const CString& counterLine) {
     const CString text = StepHeader(nStep) + counterLine + "\n" + message;
     AppendLogLine(text);
-    m_Result.m_strStepText = text;
+    m_Result.*m_pFailureText = text;
 }
 
 int CFunctionalTestObj::CheckReadPosition(CReadPositionCdb& cdb, CTestBuffer& buffer, CTestLog&, DWORD nPosition,

@@ -98,7 +98,8 @@ protected:
 
     // Sends the command object: the step text says what the step does and, on failure, that it
     // failed (it is also put into the result record). 1 for GOOD status.
-    int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText);
+    // Virtual: a class may send in a form of its own (test 28 writes the step text only on failure).
+    virtual int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText);
     // The same for a step with a failure text of its own, which joins the step text on a line of
     // its own when the command fails (an empty one adds nothing).
     int SendStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, const CString& failure);
@@ -198,6 +199,9 @@ protected:
     CString ErrorSummary(CLogSenseCdb& page, bool bWrite) const;
 
     CTestResult m_Result;
+    // The record's field that takes the failed step's text (SendStep and the reports): the step
+    // text, or the error message that PrintTestResult prints.
+    CString CTestResult::*m_pFailureText = &CTestResult::m_strStepText;
     int m_nBop = 0x80;  // READ POSITION byte 0 at the beginning of the partition
     int m_nEop = 0x40;  // and at its end
     PositionCheck m_PositionCheck = PositionCheck::Plain;

@@ -79,6 +79,10 @@ public:
     CString m_strSense;
     CString m_strErrorMessage;
     CString m_strOther;
+    // The raw error rates of the closing log pages (bad blocks / total blocks), where a test stores
+    // them.
+    double m_dRawWriteErrorRate = 0.0;
+    double m_dRawReadErrorRate = 0.0;
 };
 
 class CTestData {

@@ -23,7 +23,9 @@ Sense listLength(uint16_t cdbByte, bool pointer) {
 }
 
 bool checkCdbFields(Command& cmd, const ReservedBits& bits, bool pointer) {
-    for (size_t i = 0; i < 16; ++i) {
+    // A profile that does not look at the command's reserved bits runs it as if they were clear.
+    const bool reservedIgnored = cmd.profile().reservedBitsIgnored.test(cmd.opcode());
+    for (size_t i = 0; i < 16 && !reservedIgnored; ++i) {
         if (uint8_t bad = cmd.byte(i) & bits.mask[i]) {
             cmd.check(cdbField(static_cast<uint16_t>(i), be::highestSetBit(bad), pointer));
             return false;

@@ -18,8 +18,9 @@ Sense listField(uint16_t byte, int bit, bool pointer = true);
 // ILLEGAL REQUEST, parameter list length error; with a pointer at CDB byte/bit bit 7 when set.
 Sense listLength(uint16_t cdbByte, bool pointer = true);
 
-// The reserved bits of `bits` and the profile's control-byte rule; answers 05/24/00 (with the
-// field pointer when `pointer` is set) and returns false when a bit is set.
+// The reserved bits of `bits` (unless the profile ignores the opcode's reserved bits) and the
+// profile's control-byte rule; answers 05/24/00 (with the field pointer when `pointer` is set) and
+// returns false when a bit is set.
 bool checkCdbFields(Command& cmd, const ReservedBits& bits, bool pointer = true);
 
 // The bytes of a parameter list of `listLength` bytes that the host buffer really delivers (over

@@ -306,8 +306,10 @@ void addIdentityProfileData(Profile& p) {
         d.identifierLengthBitPointer = false;
         if (p.interface == BusType::Fc) d.taskManagement = 0xDA;
         if (p.family == 10) d.taskManagement = p.interface == BusType::Sas ? 0xDE : 0xDA;
+        d.reportLunsMinimumAllocation = 0;
     } else if (p.identity.product == "UltraVRK1") {
         d.vpdListed = {0x00, 0x80, 0x83, 0xC0};
+        d.reportLunsMinimumAllocation = 0;
     } else {
         d.vpdListed = {0x00, 0x80, 0x83, 0xC0, 0xC1};
         d.vpdUnlisted = {0xFF};
@@ -556,7 +558,7 @@ void reportLuns(Command& cmd) {
     if (cmd.profile().generation <= 2 && select) return cmd.invalidField(2, be::highestSetBit(select));
     if (select > 2) return cmd.invalidField(2, 7);
     const uint32_t alloc = cmd.u32(6);
-    if (alloc < 16) return cmd.invalidField(6, 7);
+    if (alloc < data(cmd).reportLunsMinimumAllocation) return cmd.invalidField(6, 7);
     uint8_t b[16] = {};
     be::put32(b, 8);  // one LUN, LUN 0
     cmd.respond(b, sizeof b, alloc);

@@ -88,7 +88,7 @@ struct ContentStore::Chunk {
 ContentStore::ContentStore() : ContentStore(Options{}) {}
 
 ContentStore::ContentStore(Options o) : opt_(std::move(o)) {
-    frameLimit_ = std::max<size_t>(opt_.residentLimit / kChunkBytes, 8);
+    byteLimit_ = std::max<size_t>(opt_.residentLimit, 8 * kChunkBytes);
     buckets_.assign(1024, 0);
 }
 
@@ -103,7 +103,7 @@ std::string ContentStore::lastError() const {
 
 size_t ContentStore::residentBytes() const {
     std::lock_guard<std::mutex> g(m_);
-    return framesInUse_ * kChunkBytes;
+    return residentBytes_;
 }
 
 size_t ContentStore::metadataBytes() const {
@@ -212,14 +212,12 @@ bool ContentStore::evictOne() {
         spilled_ += c.size();
     }
     lruUnlink(victim);
-    freeFrames_.push_back(c.frame);
-    c.frame = -1;
-    --framesInUse_;
+    freeFrame(c);
     return true;
 }
 
-int32_t ContentStore::allocFrame() {
-    while (framesInUse_ >= frameLimit_)
+int32_t ContentStore::allocFrame(size_t n) {
+    while (residentBytes_ + n > byteLimit_)
         if (!evictOne()) return -1;
     int32_t f;
     if (!freeFrames_.empty()) {
@@ -227,10 +225,20 @@ int32_t ContentStore::allocFrame() {
         freeFrames_.pop_back();
     } else {
         f = static_cast<int32_t>(frames_.size());
-        frames_.push_back(std::make_unique<uint8_t[]>(kChunkBytes));
+        frames_.emplace_back();
     }
-    ++framesInUse_;
+    // A frame holds its chunk's bytes only: tapes of small blocks stay in memory as long as
+    // their bytes fit, rather than a whole chunk's worth each.
+    frames_[f] = std::make_unique<uint8_t[]>(n);
+    residentBytes_ += n;
     return f;
+}
+
+void ContentStore::freeFrame(Chunk& c) {
+    frames_[c.frame].reset();
+    freeFrames_.push_back(c.frame);
+    residentBytes_ -= c.size();
+    c.frame = -1;
 }
 
 uint32_t ContentStore::allocChunk() {
@@ -281,7 +289,7 @@ uint32_t ContentStore::intern(const uint8_t* data, size_t n) {
         }
         return id;
     }
-    int32_t frame = allocFrame();
+    int32_t frame = allocFrame(n);
     if (frame < 0) return kNoChunk;
     uint32_t id = allocChunk();
     Chunk& c = chunks_[id];
@@ -316,8 +324,7 @@ void ContentStore::release(uint32_t id) {
     if (*link == id + 1) *link = c.next;
     if (c.frame >= 0) {
         lruUnlink(id);
-        freeFrames_.push_back(c.frame);
-        --framesInUse_;
+        freeFrame(c);
     }
     if (c.slot >= 0) {
 #ifdef FALLOC_FL_PUNCH_HOLE

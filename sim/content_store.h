@@ -2,7 +2,7 @@
 //
 // Data is kept in chunks of at most kChunkBytes. Identical chunks are stored once (a 64-bit hash
 // finds candidates, a byte compare confirms them) and counted by reference. Chunk payloads live in
-// memory frames up to the resident limit; beyond it the least recently used payloads spill to an
+// memory frames, each the size of its chunk, up to the resident limit; beyond it the least recently used payloads spill to an
 // anonymous sparse temporary file (created on first need, unlinked at once, holes punched where
 // chunks die), from which they are read back on demand. Tests write gigabytes of blocks that differ
 // in their first bytes only, or that are all different; both stay within the limit.
@@ -53,7 +53,7 @@ public:
     uint32_t compressedLength(uint32_t id);
 
     size_t residentBytes() const;
-    size_t residentLimit() const { return frameLimit_ * kChunkBytes; }
+    size_t residentLimit() const { return byteLimit_; }
     size_t metadataBytes() const;
     uint64_t spilledBytes() const;
     size_t chunkCount() const;  // live chunks
@@ -62,7 +62,8 @@ public:
 private:
     struct Chunk;
     uint32_t allocChunk();
-    int32_t allocFrame();
+    int32_t allocFrame(size_t n);
+    void freeFrame(Chunk& c);
     bool evictOne();
     void lruUnlink(uint32_t id);
     void lruPushFront(uint32_t id);
@@ -74,14 +75,14 @@ private:
 
     mutable std::mutex m_;
     Options opt_;
-    size_t frameLimit_;
+    size_t byteLimit_;
     std::vector<Chunk> chunks_;
     std::vector<uint32_t> freeChunks_;
     std::vector<uint32_t> buckets_;  // chunk id + 1 heads of hash chains; 0 = empty
     size_t liveChunks_ = 0;
     std::vector<std::unique_ptr<uint8_t[]>> frames_;
     std::vector<int32_t> freeFrames_;
-    size_t framesInUse_ = 0;
+    size_t residentBytes_ = 0;
     uint32_t lruHead_ = kNoChunk, lruTail_ = kNoChunk;
     int fd_ = -1;
     int64_t nextSlot_ = 0;

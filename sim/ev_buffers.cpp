@@ -8,9 +8,10 @@
 //   0xA0-0xA3        second dump set: directory, bugcheck, live, follow-up
 //
 // The event log is text: one line an event, then a run of 64 'M' bytes that marks the end. The
-// flash copy (short form) begins after a 4096-byte directory block and keeps the newest events that
-// fit in the rest of the first 8 KiB; erased flash reads 0xFF. The long form, which the boot
-// monitor copies to SRAM (page 0x99 action 0x08), starts at byte 0 and is followed by zeros.
+// flash copy (short form) begins after a 4096-byte directory block (its text, then erased bytes) and
+// keeps the newest events that fit in the rest of the first 8 KiB; erased flash reads 0xFF (all of
+// it on a drive set up with an erased flash copy, EventLogState::flashErased). The long form, which
+// the boot monitor copies to SRAM (page 0x99 action 0x08), starts at byte 0 and is followed by zeros.
 //
 // A dump is a header and text sections describing the drive (identity, counters, position, the
 // last commands, the event log), padded to the dump's size; newer drives send it as a zip file
@@ -80,14 +81,21 @@ uint8_t patternByte(uint8_t id, uint32_t offset) {
     return static_cast<uint8_t>(x >> (8 * (offset % 4)));
 }
 
+bool flashErased(DriveCore& core) {
+    return core.ext<EventLogState>().flashErased ||
+           (core.settings && core.settings->getBool("sim.ev.flash-erased", false));
+}
+
 // The short-form event log area as the flash holds it.
 std::vector<uint8_t> flashArea(DriveCore& core) {
     const VendorData& vd = vendorData(core.profile);
     std::vector<uint8_t> a(vd.evFlashEnd - vd.evFlashStart, 0xFF);
+    if (flashErased(core)) return a;
     std::string text = eventLogText(core, false);
     if (text.empty()) return a;  // erased: no event log in flash
+    // The directory block keeps its erased bytes after its text: no zero byte lies between the
+    // start of the area and the end of the log, which the dump's readers take as its end.
     std::string dir = "VRK EVENT LOG DIRECTORY\r\n" + identityLine(core) + "\r\n";
-    std::fill(a.begin(), a.begin() + kFlashDirectoryBytes, 0);
     std::copy(dir.begin(), dir.end(), a.begin());
     std::copy(text.begin(), text.end(), a.begin() + kFlashDirectoryBytes);
     return a;

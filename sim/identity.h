@@ -88,6 +88,9 @@ struct IdentityData {
     bool identifierLengthBitPointer = true;
     // Over SATA an identifier of odd length is refused like one that is too long.
     bool evenIdentifierLength = false;
+    // REPORT LUNS refuses an allocation length below this (5/24/00 at byte 6). The HVRK drives,
+    // VRK-P3 and UltraVRK1 accept any allocation and cut the list to it.
+    uint32_t reportLunsMinimumAllocation = 16;
 };
 
 // What changes while the drive runs.

@@ -162,6 +162,9 @@ struct EventLogState {
     std::deque<Event> events;
     uint32_t next = 1;
     uint32_t flashFrom = 0;  // events before this sequence number were cleared from the flash copy
+    // The flash copy reads erased (0xFF) whatever was logged, as on a drive whose event-log area
+    // was never written (also the setting sim.ev.flash-erased).
+    bool flashErased = false;
     struct Dump {
         std::vector<uint8_t> bytes;
     };

@@ -11,6 +11,14 @@
 #include "canned/pft12.h"
 #include "canned/pft14.h"
 #include "canned/pft16.h"
+#include "canned/pft18.h"
+#include "canned/pft20.h"
+#include "canned/pft22.h"
+#include "canned/pft24.h"
+#include "canned/pft26.h"
+#include "canned/pft28.h"
+#include "canned/pft32.h"
+#include "canned/pft38.h"
 #include "device/device.h"
 #include "shell/main_window.h"
 
@@ -24,6 +32,12 @@ const char* const kSeparator = "                    ----------------";
 template <class T, int Mode>
 CTestObj* Build() {
     return new T(Mode);
+}
+
+// Test 28 in its whole form (type 0).
+template <int Mode>
+CTestObj* BuildPft28() {
+    return new CPFT28TestObj(Mode, 0);
 }
 
 // The names that run something. The rows of the tests, suites and append routines that are not
@@ -46,6 +60,23 @@ const CannedTestRow kCannedTests[] = {
     {"DVT12 - Wr/Rd Inc. Records, Fixed Mode", &Build<CPFT12TestObj, 1>, nullptr},
     {"DVT14 - Wr Rndm size Records & Locate", &Build<CPFT14TestObj, 1>, nullptr},
     {"DVT16 - Wr/Rd/Append Records", &Build<CPFT16TestObj, 1>, nullptr},
+    // Functional tests 18 to 38.
+    {"PFT18 - Wr/Rd/Locate, Fixed Mode", &Build<CPFT18TestObj, 0>, nullptr},
+    {"PFT20 - Emulate backup applications", &Build<CPFT20TestObj, 0>, nullptr},
+    {"PFT22 - Wr/Rd Number inc, Length dec", &Build<CPFT22TestObj, 0>, nullptr},
+    {"PFT24 - Write Read Space", &Build<CPFT24TestObj, 0>, nullptr},
+    {"PFT26 - Write Stop Writes and Read", &Build<CPFT26TestObj, 0>, nullptr},
+    {"PFT28 - Write, Read, Locate to EOM", &BuildPft28<0>, nullptr},
+    {"PFT32 - Appends", &Build<CPFT32TestObj, 0>, nullptr},
+    {"PFT38 - Write Read All Repeat Test", &Build<CPFT38TestObj, 0>, nullptr},
+    {"DVT18 - Wr/Rd/Locate, Fixed Mode", &Build<CPFT18TestObj, 1>, nullptr},
+    {"DVT20 - Emulate backup applications", &Build<CPFT20TestObj, 1>, nullptr},
+    {"DVT22 - Wr/Rd Number inc, Length dec", &Build<CPFT22TestObj, 1>, nullptr},
+    {"DVT24 - Write Read Space", &Build<CPFT24TestObj, 1>, nullptr},
+    {"DVT26 - Write Stop Writes and Read", &Build<CPFT26TestObj, 1>, nullptr},
+    {"DVT28 - Write, Read, Locate to EOM", &BuildPft28<1>, nullptr},
+    {"DVT32 - Appends", &Build<CPFT32TestObj, 1>, nullptr},
+    {"DVT38 - Write Read All Repeat Test", &Build<CPFT38TestObj, 1>, nullptr},
 };
 
 constexpr WORD kReadyTimeout = 30;

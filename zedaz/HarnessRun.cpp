@@ -1,9 +1,24 @@
-// Until the tester and the command layer are built into the harness, a run has nothing to test
-// with: it ends as a halt on error, and there is no time-out table to fill.
 #include "zedaz/HarnessRun.h"
 
+#include "zedaz/CommonHBA/TesterHBA.h"
+#include "zedaz/CommonVal/Dump.h"
+#include "zedaz/HarnessCommon.h"
+#include "zedaz/ScsiCommands.h"
 #include "zedaz/TestRunner.h"
 
-int RunHarnessTests() { return ExitHaltOnError; }
+int RunHarnessTests() {
+    TesterHBA tester;
+    [[maybe_unused]] Dump dump;
+    SetCurrentTester(&tester);
+    // The tester lives for this run only: nothing may reach it through CurrentTester afterwards.
+    struct CurrentTesterScope {
+        ~CurrentTesterScope() { SetCurrentTester(nullptr); }
+    } scope;
+    TestRunner runner;
+    return runner.RunTests(tester);
+}
 
-void PrepareCommandLayer() {}
+void PrepareCommandLayer() {
+    ScsiCommands::InitAllCommandTimeouts();
+    ScsiCommands::SetAlternateTimeout(IsFibreVal() || IsSasVal() ? 1 : 0, 3);
+}

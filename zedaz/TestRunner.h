@@ -1,6 +1,8 @@
 // The run loop, the summary and the exit codes of the harness.
 #pragma once
 
+#include <memory>
+
 class Tester;
 
 // Exit codes the harness produces (each indexes ExitMessages).
@@ -26,8 +28,44 @@ constexpr int ExitMessageCount = 44;
 // The text of every exit code, 0 to 43.
 extern const char* const ExitMessages[ExitMessageCount];
 
-// Drives one run after initialisation (defined with the tester): initialises the tester, then takes
-// a dump, downloads a code image or runs the module chain; 0, or 25 for a halt on error.
+// One module of the chain as the run loop holds it for a pass: made by its factory on the tester,
+// run once, destroyed after the pass (the modules of a pass in reverse order of construction).
+class ChainModule {
+public:
+    virtual ~ChainModule() = default;
+    // TestModule::Run: false ends the run with a halt on error.
+    virtual bool Run() = 0;
+};
+
+// A module class made on the tester, as a chain module.
+template <class Module>
+class ChainModuleOf : public ChainModule {
+public:
+    explicit ChainModuleOf(Tester& tester) : module_(tester) {}
+    bool Run() override { return module_.Run(); }
+
+private:
+    Module module_;
+};
+
+using ModuleFactory = std::unique_ptr<ChainModule> (*)(Tester& tester);
+
+template <class Module>
+std::unique_ptr<ChainModule> MakeChainModule(Tester& tester) {
+    return std::make_unique<ChainModuleOf<Module>>(tester);
+}
+
+// The seventeen modules in their fixed order (ModuleChain.cpp), each with its factory; a module
+// whose factory is not there yet is passed over.
+struct ModuleChainEntry {
+    const char* name;
+    ModuleFactory factory;
+};
+constexpr int ModuleChainLength = 17;
+extern ModuleChainEntry ModuleChain[ModuleChainLength];
+
+// Drives one run after initialisation: initialises the tester, then takes a dump, downloads a code
+// image or runs the module chain for the master loops; 0, or 25 for a halt on error.
 class TestRunner {
 public:
     virtual ~TestRunner() = default;

@@ -4,6 +4,7 @@
 #include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
 #include "apps/kestrelix/tool_templates_write.h"
+#include "apps/kestrelix/tool_templates_engineering.h"
 
 using namespace afx::ui::rc;
 
@@ -13,4 +14,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddCommandDialogTemplatesB(r);
     AddCannedTestingTemplate(r);
     AddWriteToolTemplates(r);
+    AddEngineeringToolTemplates(r);
 }

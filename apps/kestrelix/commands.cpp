@@ -4,6 +4,7 @@
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
 #include "apps/kestrelix/commands_tools_write.h"
+#include "apps/kestrelix/commands_tools_engineering.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -16,4 +17,5 @@ void RegisterKestrelixCommands() {
     RegisterCommandDialogsB();
     RegisterCannedTesting();
     RegisterWriteTools();
+    RegisterEngineeringTools();
 }

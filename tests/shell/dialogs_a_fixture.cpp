@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/afx/core/afxcontext.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
 #include "shell/log_buffer.h"
 #include "shell/main_window.h"
@@ -55,13 +56,21 @@ std::string DialogsAFixture::log() const {
 }
 
 void DialogsAFixture::run(UINT command) {
+    threadsBeforeRun_ = afx::context().startedThreads();
     ASSERT_TRUE(drv().menuItem(command).enabled) << command;
     ASSERT_TRUE(drv().command(command)) << command;
 }
 
 void DialogsAFixture::waitForWorker() {
-    ASSERT_TRUE(drv().runUntil([] { return g_bBusy != 0; }, 5000)) << "no worker started";
-    ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0; }, 3600 * 1000)) << "the worker did not end";
+    // A worker that refuses at once can start and end within one pump, so the busy flag alone may
+    // never be seen set: count the threads started instead.
+    const long long before = threadsBeforeRun_;
+    ASSERT_TRUE(drv().runUntil([before] { return afx::context().startedThreads() > before; }, 5000))
+        << "no worker started";
+    ASSERT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 3600 * 1000))
+        << "the worker did not end";
+    drv().pump();  // the frame takes the worker's last posted messages
+    ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0; }, 5000)) << "the frame stays busy";
 }
 
 void DialogsAFixture::expectAllStepsDone() {

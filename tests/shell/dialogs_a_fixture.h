@@ -48,6 +48,7 @@ protected:
 
     std::shared_ptr<AtaRecordingDrive> ataDrive_;
     int logMark_ = 0;
+    long long threadsBeforeRun_ = 0;  // threads started before the last run()
 };
 
 // "AA BB CC" of a byte list.

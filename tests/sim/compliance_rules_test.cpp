@@ -1,5 +1,6 @@
 // Profile rules that the compliance tests of the native commands rely on: WRITE FILEMARKS with IMMED
-// by generation, and how much tape compressed data takes.
+// by generation, how much tape compressed data takes, and the switch that makes a drive ignore a
+// command's reserved bits.
 #include <gtest/gtest.h>
 
 #include "sim/bytes.h"
@@ -8,6 +9,7 @@
 namespace {
 
 using namespace sim;
+using simtest::IsCheck;
 using simtest::IsGood;
 using Sim = simtest::SimTest;
 
@@ -53,6 +55,31 @@ TEST_F(Sim, CompressedDataTakesAtLeastItsShareOfTape) {
     for (int i = 0; i < 16; ++i) ASSERT_TRUE(IsGood(readVariable(b, 65536)));
     EXPECT_EQ(atBot - remaining(), 4u);
     EXPECT_EQ(b, zeros);
+}
+
+// A profile that ignores an opcode's reserved bits does so also for the commands that check their
+// CDB themselves (attribute and maintenance commands); the control byte keeps its rule.
+TEST_F(Sim, IgnoredReservedBitsHoldForCommandsThatCheckTheirOwnCdb) {
+    struct Row {
+        std::vector<uint8_t> cdb;  // a reserved bit set
+        uint8_t byte;              // the field pointer of a drive that looks at it
+    };
+    const Row rows[] = {
+        {{0x8D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 6},
+        {{0xCD, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 4},
+        {{0xA4, 0x26, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 1},
+    };
+    for (const Row& r : rows) {
+        makeDrive("VRK-M2");
+        EXPECT_TRUE(IsCheck(send(r.cdb), key::kIllegalRequest, asc::kInvalidFieldInCdb)) << int(r.cdb[0]);
+        Profile p = profileByName("VRK-M2");
+        p.reservedBitsIgnored.set(r.cdb[0]);
+        makeDrive(p);
+        EXPECT_TRUE(IsGood(send(r.cdb))) << int(r.cdb[0]);
+        std::vector<uint8_t> control = r.cdb;
+        control.at(control.size() - 1) = 0x04;
+        EXPECT_TRUE(IsCheck(send(control), key::kIllegalRequest, asc::kInvalidFieldInCdb)) << int(r.cdb[0]);
+    }
 }
 
 }  // namespace

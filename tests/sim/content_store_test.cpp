@@ -96,4 +96,33 @@ TEST(ContentStore, DedupesEqualChunksAndKeepsDifferentOnesApart) {
     EXPECT_GT(s.compressedLength(ir), 8000u);
 }
 
+TEST(ContentStore, SmallChunksTakeTheirOwnSizeOfTheResidentLimit) {
+    // A tape of small blocks (fixed blocks of a few bytes, short records): 500 chunks of 100 bytes
+    // stay in memory under a limit of 64 KiB, without spilling.
+    ContentStore::Options o;
+    o.residentLimit = size_t(64) << 10;
+    ContentStore s(o);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 500; ++i) {
+        std::vector<uint8_t> block = seededBlock(100, uint32_t(i + 1));
+        ids.push_back(s.intern(block.data(), block.size()));
+        ASSERT_NE(ids.back(), ContentStore::kNoChunk);
+    }
+    EXPECT_EQ(s.residentBytes(), 500u * 100);
+    EXPECT_EQ(s.spilledBytes(), 0u);
+    // Full chunks beyond the limit push the oldest out, and everything reads back.
+    for (int i = 0; i < 8; ++i) {
+        std::vector<uint8_t> block = seededBlock(8192, uint32_t(1000 + i));
+        ids.push_back(s.intern(block.data(), block.size()));
+    }
+    EXPECT_LE(s.residentBytes(), s.residentLimit());
+    EXPECT_GT(s.spilledBytes(), 0u);
+    std::vector<uint8_t> out(8192);
+    ASSERT_TRUE(s.read(ids[0], out.data()));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 100), seededBlock(100, 1));
+    for (uint32_t id : ids) s.release(id);
+    EXPECT_EQ(s.residentBytes(), 0u);
+    EXPECT_EQ(s.chunkCount(), 0u);
+}
+
 }  // namespace

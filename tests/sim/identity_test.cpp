@@ -341,6 +341,23 @@ TEST_F(Sim, ReportLunsListsLunZero) {
     }
 }
 
+TEST_F(Sim, ReportLunsOfTheHvrkDrivesCutsTheListToAnyAllocation) {
+    std::vector<uint8_t> cdb(12, 0);
+    cdb[0] = 0xA0;
+    for (const char* profile : {"HVRK600", "HVRK320", "VRK-P3", "UltraVRK1", "HVRK600/MORVALE/SAS"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        std::vector<uint8_t> d;
+        // One LUN entry asked for: the list length, the reserved word and half the entry.
+        cdb[9] = 12;
+        ASSERT_TRUE(IsGood(readData(cdb, d)));
+        EXPECT_EQ(d, hex("00 00 00 08 00 00 00 00 00 00 00 00"));
+        cdb[9] = 0;
+        ASSERT_TRUE(IsGood(readData(cdb, d)));
+        EXPECT_TRUE(d.empty());
+    }
+}
+
 // ---- REPORT DENSITY SUPPORT ---------------------------------------------------------------------
 
 std::vector<uint8_t> densityDescriptor(const char* codes, const char* numbers, const char* org, const char* name,

@@ -184,6 +184,11 @@ protected:
         std::vector<uint8_t> first;
         ASSERT_TRUE(IsGood(readBuffer(0x02, l.flashId, l.flashStart, 8192, first)));
         EXPECT_TRUE(alnumIn(first, 4096, 4112)) << "the flash copy exists";
+        // Text, erased bytes and the log: no zero byte before the end mark, which the dump's
+        // readers would take as the end of the section.
+        const std::string piece(first.begin(), first.end());
+        EXPECT_EQ(0u, piece.find("VRK EVENT LOG DIRECTORY\r\n"));
+        EXPECT_EQ(std::string::npos, piece.substr(0, piece.find(std::string(60, 'M'))).find('\0'));
         bool ended = false;
         const std::string flash = section(l.flashId, l.flashStart, l.flashEnd, &ended);
         EXPECT_TRUE(ended);
@@ -226,6 +231,34 @@ TEST_F(EvDump, ClearedFlashCopyReadsErased) {
     std::vector<uint8_t> b;
     ASSERT_TRUE(IsGood(readBuffer(0x02, 0x30, 0x160000, 8192, b)));
     EXPECT_EQ(std::vector<uint8_t>(8192, 0xFF), b);
+}
+
+TEST_F(EvDump, ADriveWithAnErasedFlashCopyKeepsItErasedThroughTheDump) {
+    // The flash area stays erased although the boot monitor's restart and other events are logged;
+    // the long form still holds them.
+    auto check = [this](uint8_t flashId, uint32_t flashStart, uint8_t sramId) {
+        std::vector<uint8_t> b;
+        ASSERT_TRUE(IsGood(specialAction(0, 0x04)));
+        tur();  // the restart's unit attention
+        ASSERT_TRUE(IsGood(readBuffer(0x02, flashId, flashStart, 8192, b)));
+        EXPECT_EQ(std::vector<uint8_t>(8192, 0xFF), b);
+        ASSERT_TRUE(IsGood(specialAction(0, 0x08)));
+        ASSERT_TRUE(IsGood(readBuffer(0x02, sramId, 0, 8192, b)));
+        const std::string sram(b.begin(), b.end());
+        EXPECT_EQ(0u, sram.find("VRK EVENT LOG (LONG FORM)"));
+        EXPECT_NE(std::string::npos, sram.find("Restarting into the boot monitor"));
+    };
+    {
+        SCOPED_TRACE("the setting");
+        makeDrive("VRK TQ160", options(true, pf::Settings::fromText("[sim]\nev.flash-erased = true\n")));
+        check(0x30, 0x160000, 0x36);
+    }
+    {
+        SCOPED_TRACE("the drive's state");
+        makeDrive("VRK-M2");
+        drive().withCore([](DriveCore& c) { c.ext<EventLogState>().flashErased = true; });
+        check(0x38, 0, 0x37);
+    }
 }
 
 TEST_F(EvDump, TheLongFormBufferIsTheConsolesOutsideTheMonitor) {

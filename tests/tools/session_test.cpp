@@ -15,20 +15,10 @@
 namespace toolstest {
 namespace {
 
-using afx::ui::ControlTemplate;
-
-bool isGroupBox(const ControlTemplate& c) { return c.className == "Button" && (c.style & 0x0F) == BS_GROUPBOX; }
-
 TEST(WriteToolTemplates, CaptionsFontsTextsGeometryAndStartState) {
     afx::ui::ResourceSet r;
     AddWriteToolTemplates(r);
-    struct {
-        UINT id;
-        const char* caption;
-        const char* font;
-        std::vector<std::pair<int, const char*>> texts;
-        std::vector<int> disabled;
-    } cases[] = {
+    const std::vector<TemplateCase> cases = {
         {IDD_WRITE_READ_TAPE, "Write/Read Tape", "MS Sans Serif",
          {{IDC_WRT_EXECUTE, "Execute"}, {IDCANCEL, "Cancel"}, {IDC_WRT_FORMAT_GROUP, "Specify Tape Format"},
           {IDC_WRT_TQ80, "TQ-80/TQ-80+"}, {IDC_WRT_TQ160, "TQ-160"}, {IDC_WRT_ITERATIONS_GROUP, "Test Iterations"},
@@ -73,37 +63,7 @@ TEST(WriteToolTemplates, CaptionsFontsTextsGeometryAndStartState) {
           {IDC_WFM_COUNT_LABEL, "Number of filemarks"}},
          {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
-        const afx::ui::DialogTemplate* t = r.findDialog(c.id);
-        ASSERT_NE(t, nullptr);
-        EXPECT_STREQ(t->caption, c.caption);
-        EXPECT_STREQ(t->fontFace, c.font);
-        EXPECT_EQ(t->fontSize, 8);
-        for (const auto& [id, text] : c.texts) {
-            const ControlTemplate* ct = nullptr;
-            for (const auto& x : t->controls)
-                if (x.id == id) ct = &x;
-            ASSERT_NE(ct, nullptr) << id;
-            EXPECT_STREQ(ct->text, text) << id;
-        }
-        for (const auto& x : t->controls) {
-            EXPECT_EQ((x.style & WS_DISABLED) != 0,
-                      std::find(c.disabled.begin(), c.disabled.end(), x.id) != c.disabled.end())
-                << x.id;
-            EXPECT_GE(x.x, 0);
-            EXPECT_GE(x.y, 0);
-            EXPECT_LE(x.x + x.cx, t->cx) << x.id;
-            EXPECT_LE(x.y + x.cy, t->cy) << x.id;
-        }
-        for (size_t i = 0; i < t->controls.size(); ++i)
-            for (size_t j = i + 1; j < t->controls.size(); ++j) {
-                const auto &a = t->controls[i], &b = t->controls[j];
-                if (isGroupBox(a) || isGroupBox(b)) continue;
-                const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
-                EXPECT_TRUE(apart) << a.id << " and " << b.id;
-            }
-    }
+    ExpectDialogTemplates(r, cases);
 }
 
 class WriteToolsSession : public ToolsFixture {};

@@ -1,5 +1,9 @@
 #include "tests/tools/tools_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "platform/afx/core/afxcontext.h"
 #include "sim/drive.h"
 
@@ -140,6 +144,52 @@ uint64_t ToolsFixture::tapeObjects() { return drive_->position().eod; }
 std::string ToolsFixture::writeFile(const std::string& name, const Bytes& bytes) {
     tmp().write(name, std::string(bytes.begin(), bytes.end()));
     return windowsPath(name);
+}
+
+namespace {
+bool isGroupBox(const afx::ui::ControlTemplate& c) {
+    return c.className == "Button" && (c.style & 0x0F) == BS_GROUPBOX;
+}
+}  // namespace
+
+void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<TemplateCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const afx::ui::DialogTemplate* t = r.findDialog(c.id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_STREQ(t->caption, c.caption);
+        EXPECT_STREQ(t->fontFace, c.font);
+        EXPECT_EQ(t->fontSize, 8);
+        if (c.cx) {
+            EXPECT_EQ(t->cx, c.cx);
+        }
+        if (c.cy) {
+            EXPECT_EQ(t->cy, c.cy);
+        }
+        for (const auto& [id, text] : c.texts) {
+            const afx::ui::ControlTemplate* ct = nullptr;
+            for (const auto& x : t->controls)
+                if (x.id == id) ct = &x;
+            ASSERT_NE(ct, nullptr) << id;
+            EXPECT_STREQ(ct->text, text) << id;
+        }
+        for (const auto& x : t->controls) {
+            EXPECT_EQ((x.style & WS_DISABLED) != 0,
+                      std::find(c.disabled.begin(), c.disabled.end(), x.id) != c.disabled.end())
+                << x.id;
+            EXPECT_GE(x.x, 0);
+            EXPECT_GE(x.y, 0);
+            EXPECT_LE(x.x + x.cx, t->cx) << x.id;
+            EXPECT_LE(x.y + x.cy, t->cy) << x.id;
+        }
+        for (size_t i = 0; i < t->controls.size(); ++i)
+            for (size_t j = i + 1; j < t->controls.size(); ++j) {
+                const auto &a = t->controls[i], &b = t->controls[j];
+                if (isGroupBox(a) || isGroupBox(b)) continue;
+                const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
+                EXPECT_TRUE(apart) << a.id << " and " << b.id;
+            }
+    }
 }
 
 Bytes filled(size_t n, BYTE value) { return Bytes(n, value); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/ui/resources.h"
 #include "shell/SettingsStore.h"
 #include "shell/log_buffer.h"
 #include "shell/main_window.h"
@@ -70,6 +71,19 @@ protected:
     int logMark_ = 0;
     std::vector<WPARAM> progress_;
 };
+
+// What a tool's dialog template must hold: its caption, font, the texts of some controls by id, the
+// controls that start disabled (no other does) and, when given, its size. Every control lies inside
+// the dialog, and no two controls but group boxes overlap.
+struct TemplateCase {
+    UINT id;
+    const char* caption;
+    const char* font;
+    std::vector<std::pair<int, const char*>> texts;
+    std::vector<int> disabled;
+    short cx = 0, cy = 0;
+};
+void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<TemplateCase>& cases);
 
 // Bytes of a fixed value, and bytes counting up from `first`.
 Bytes filled(size_t n, BYTE value);

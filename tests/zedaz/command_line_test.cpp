@@ -139,9 +139,12 @@ TEST_F(CommandLine, ARunWritesBannerSeparatorAndSummaryAndClosesItsLogs) {
     const std::string log = standardLog();
     const std::string separator = std::string(71, '*') + "\r\n";
     EXPECT_EQ(0u, log.find(separator + versionText() + "\r\n")) << log;
-    EXPECT_NE(std::string::npos,
-              log.find("       Tape Required: 1\r\n\r\n" + separator + "\r\n" + separator + "TEST SUMMARY\r\n"))
-        << log;
+    // The banner, the separator line, the tester's failed first INQUIRY, then the summary.
+    const size_t banner = log.find("       Tape Required: 1\r\n\r\n" + separator);
+    EXPECT_NE(std::string::npos, banner) << log;
+    const size_t failure = log.find("*** ERROR: Failure at Line ", banner);
+    EXPECT_NE(std::string::npos, failure) << log;
+    EXPECT_NE(std::string::npos, log.find("\r\n" + separator + "TEST SUMMARY\r\n", failure)) << log;
     EXPECT_NE(std::string::npos, screen().find("\r\nHalt on error\r\n\r\n")) << screen();
 }
 

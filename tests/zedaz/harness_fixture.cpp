@@ -51,12 +51,22 @@ void HarnessFixture::registerProgram(const std::string& copyright, bool console)
     installProgramAndHandlers();
 }
 
-void HarnessFixture::installProgramAndHandlers() {
+void registerKestrelixProgram(const std::string& copyright, bool console) {
     pf::win32::setModuleName("Kestrelix.exe");
     pf::win32::VersionInfo v =
-        pf::win32::buildVersionInfo("Kestrelix.exe", "Kestrelix tape drive diagnostics", "Kestrelix", copyright_);
-    v.console = console_;
+        pf::win32::buildVersionInfo("Kestrelix.exe", "Kestrelix tape drive diagnostics", "Kestrelix", copyright);
+    v.console = console;
     pf::win32::registerVersionInfo(v);
+}
+
+int runHarnessWith(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"Kestrelix"};
+    for (const auto& a : arguments) argv.push_back(a.c_str());
+    return HarnessMain(static_cast<int>(argv.size()), argv.data(), 0);
+}
+
+void HarnessFixture::installProgramAndHandlers() {
+    registerKestrelixProgram(copyright_, console_);
     boxHandler_.reset();
     auto boxes = boxes_;
     boxHandler_ = std::make_unique<afx::ScopedMessageBoxHandler>([boxes](const char* text, UINT type, UINT) {
@@ -77,11 +87,7 @@ std::string HarnessFixture::readFile(const std::string& name) const {
     return ss.str();
 }
 
-int HarnessFixture::runHarness(const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv{"Kestrelix"};
-    for (const auto& a : arguments) argv.push_back(a.c_str());
-    return HarnessMain(static_cast<int>(argv.size()), argv.data(), 0);
-}
+int HarnessFixture::runHarness(const std::vector<std::string>& arguments) { return runHarnessWith(arguments); }
 
 int HarnessFixture::initializeWith(const std::string& iniText, const char* version) {
     writeFile("run.ini", iniText);

@@ -13,6 +13,11 @@
 
 namespace vrktest {
 
+// Kestrelix's program file and its version data, as the harness asks for them.
+void registerKestrelixProgram(const std::string& copyright, bool console);
+// Every run of HarnessMain as the suites start it: argv[0] "Kestrelix", then the arguments.
+int runHarnessWith(const std::vector<std::string>& arguments);
+
 class HarnessFixture : public PlatformFixture {
 public:
     // The version text of the program file the fixture registers.

@@ -56,7 +56,8 @@ struct SubTestContext {
 };
 
 // A sub-test's title, pass line and failure line. The failure line is formatted with one number
-// (the reserved-fields walk gives its byte), which a line without a conversion ignores.
+// (the reserved-fields walk gives its byte), which a line without a conversion ignores; an empty
+// failure line leaves the failure with the dump alone.
 struct SubTestLines {
     const char* title;
     const char* pass;
@@ -149,13 +150,13 @@ i16 RunFramed(const SubTestContext& c, Frame frame, ui16 number, const SubTestLi
         body(s);
     } catch (StepFailed&) {
         c.utils->DumpFailedTest();
-        log_msg(s.failureLine, s.failureValue);
+        if (!s.failureLine.IsEmpty()) log_msg(s.failureLine, s.failureValue);
         return 1;
     } catch (CUserException* e) {
         if (frame == Frame::Chained) throw;
         e->Delete();
         c.utils->DumpFailedTest();
-        log_msg(s.failureLine, s.failureValue);
+        if (!s.failureLine.IsEmpty()) log_msg(s.failureLine, s.failureValue);
         return 1;
     }
     if (lines.pass) log_msg("%s", lines.pass);

@@ -1,9 +1,11 @@
-// LOG SELECT: LogselVrk2Morvale (generation 2) and LogselVrk3Morvale (generation 3).
+// LOG SELECT: LogselVrk2Morvale (generation 2) and LogselVrk3Morvale (generation 3), 18 sub-tests
+// each (generation 3 inherits them all). Five generic sub-tests, then the PCR and SP bits, the page
+// control field, a hard reset and the parameter list length, then the parameter blocks of the three
+// pages LOG SELECT writes (0x02, 0x03, 0x32): reserved fields, page code, page length, parameter
+// codes, the control byte's bits, parameter lengths, values and the order of the codes.
 //
-// The classes' frame: helpers, banner, names and exclusion key. Their sub-tests (18 in both
-// generations), the run tables and RunSubTests come with the LOG SELECT tests, as the classes of
-// native_a have them (SHAPE.md); until then the classes are abstract. Run numbers and slots differ
-// there: the hard reset test (run 9) has the last slot, the runs 10 to 18 the slots after run 8.
+// Run numbers and slots differ: the hard reset test (run 9) has the last slot, the runs 10 to 18 the
+// slots after run 8; the run table lists the members by run number.
 #pragma once
 
 #include "compliance/tests/native_a/native_test.h"
@@ -13,8 +15,32 @@ public:
     LogselVrk2Morvale() : LogselVrk2Morvale(0) {}
     explicit LogselVrk2Morvale(ui8 lunBits) : NativeTest(lunBits, {Helper::LinkedC, Helper::LinkedA}) {}
 
+    i16 RunSubTests(ui16* index) override;
     CString PrintHeader() override { return NativeHeader("logselVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "logselVrk2Morvale.val"; }
+
+    // Sub-tests in slot order.
+    virtual i16 ProperLun(ui16 n);              // 1
+    virtual i16 ReservedFields(ui16 n);         // 2
+    virtual i16 UnusedBits(ui16 n);             // 3
+    virtual i16 FlagLink(ui16 n);               // 4
+    virtual i16 FlushData(ui16 n);              // 5
+    virtual i16 PcrBit(ui16 n);                 // 6
+    virtual i16 SpBit(ui16 n);                  // 7
+    virtual i16 PcField(ui16 n);                // 8
+    virtual i16 ListLength(ui16 n);             // 10
+    virtual i16 BlockReservedFields(ui16 n);    // 11
+    virtual i16 BlockPageCode(ui16 n);          // 12
+    virtual i16 BlockPageLength(ui16 n);        // 13
+    virtual i16 BlockParameterCode(ui16 n);     // 14
+    virtual i16 BlockBitField(ui16 n);          // 15
+    virtual i16 BlockParameterLength(ui16 n);   // 16
+    virtual i16 BlockParameterValue(ui16 n);    // 17
+    virtual i16 BlockAscendingOrder(ui16 n);    // 18
+    virtual i16 HardReset(ui16 n);              // 9
+
+protected:
+    static const SubTest<LogselVrk2Morvale> kRunOrder[18];
 };
 
 class LogselVrk3Morvale : public LogselVrk2Morvale {
@@ -22,6 +48,7 @@ public:
     LogselVrk3Morvale() : LogselVrk2Morvale(0) {}
     explicit LogselVrk3Morvale(ui8 lunBits) : LogselVrk2Morvale(lunBits) {}
 
+    i16 RunSubTests(ui16* index) override;
     ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Logsel"); }
     CString PrintHeader() override { return NativeHeader("logselVrk3.exe", 3); }
     const char* GetValidationFileName() override { return "logselVrk3Morvale.val"; }

@@ -1,8 +1,10 @@
-// LOG SENSE: LogsenseVrk2Morvale (generation 2) and LogsenseVrk3Morvale (generation 3).
-//
-// The classes' frame: helpers, the list of supported log pages, banner, names and exclusion key.
-// Their sub-tests (22 in both generations), the run tables and RunSubTests come with the LOG SENSE
-// tests, as the classes of native_a have them (SHAPE.md); until then the classes are abstract.
+// LOG SENSE: LogsenseVrk2Morvale (generation 2) and LogsenseVrk3Morvale (generation 3), 22 sub-tests
+// each. Five generic sub-tests, then the fields of the CDB (PPC, SP, page control, page code,
+// parameter pointer, allocation length), then one sub-test per supported page: its header, parameter
+// codes, control bytes, lengths and a few values, with the tape alert flags and the compression
+// statistics made to change first and the drive driven to streaming. Generation 3 rewrites the
+// parameter pointer and allocation length walks (the device status page has its generation-3
+// parameters), the error events, device status and streaming sub-tests.
 #pragma once
 
 #include <memory>
@@ -14,14 +16,42 @@ public:
     LogsenseVrk2Morvale() : LogsenseVrk2Morvale(0) {}
     explicit LogsenseVrk2Morvale(ui8 lunBits);
 
+    i16 RunSubTests(ui16* index) override;
     CString PrintHeader() override { return NativeHeader("logsenseVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "logsenseVrk2Morvale.val"; }
+
+    // Sub-tests in slot order (= run order).
+    virtual i16 ProperLun(ui16 n);          // 1
+    virtual i16 ReservedFields(ui16 n);     // 2
+    virtual i16 UnusedBits(ui16 n);         // 3
+    virtual i16 FlagLink(ui16 n);           // 4
+    virtual i16 FlushData(ui16 n);          // 5
+    virtual i16 PpcBit(ui16 n);             // 6
+    virtual i16 SpBit(ui16 n);              // 7
+    virtual i16 PcField(ui16 n);            // 8
+    virtual i16 PageCode(ui16 n);           // 9
+    virtual i16 ParameterPointer(ui16 n);   // 10
+    virtual i16 AllocationLength(ui16 n);   // 11
+    virtual i16 SupportedPages(ui16 n);     // 12
+    virtual i16 WriteErrors(ui16 n);        // 13
+    virtual i16 ReadErrors(ui16 n);         // 14
+    virtual i16 LastErrorEvents(ui16 n);    // 15
+    virtual i16 TapeAlertParams(ui16 n);    // 16
+    virtual i16 CompressionRatio(ui16 n);   // 17
+    virtual i16 CompressionStats(ui16 n);   // 18
+    virtual i16 DeviceWellness(ui16 n);     // 19
+    virtual i16 DriveUsage(ui16 n);         // 20
+    virtual i16 DeviceStatus(ui16 n);       // 21
+    virtual i16 PeculiarBehavior(ui16 n);   // 22
 
     // The log pages the sub-tests that walk the supported pages go through, in order. A derived
     // personality may install a list of its own (the old one is freed); the walks read the first
     // kWalkedLogPages entries of whatever list is held, however long it is.
     std::unique_ptr<ui8[]> supportedLogPages;
     static constexpr int kWalkedLogPages = 8;
+
+protected:
+    static const SubTest<LogsenseVrk2Morvale> kRunOrder[22];
 };
 
 class LogsenseVrk3Morvale : public LogsenseVrk2Morvale {
@@ -29,7 +59,16 @@ public:
     LogsenseVrk3Morvale() : LogsenseVrk2Morvale(0) {}
     explicit LogsenseVrk3Morvale(ui8 lunBits) : LogsenseVrk2Morvale(lunBits) {}
 
+    i16 RunSubTests(ui16* index) override;
     ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Logsense"); }
     CString PrintHeader() override { return NativeHeader("logsenseVrk3.exe", 3); }
     const char* GetValidationFileName() override { return "logsenseVrk3Morvale.val"; }
+
+    // Guarded rewrites: the pointer and length walks over the generation-3 device status page, the
+    // error events with each event's header, the device status values, a longer streaming run.
+    i16 ParameterPointer(ui16 n) override;
+    i16 AllocationLength(ui16 n) override;
+    i16 LastErrorEvents(ui16 n) override;
+    i16 DeviceStatus(ui16 n) override;
+    i16 PeculiarBehavior(ui16 n) override;
 };

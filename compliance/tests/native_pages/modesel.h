@@ -2,9 +2,10 @@
 // process-wide table of the TapeAlert flags the drive is expected to support.
 //
 // The classes' frame: helpers, banner, names and exclusion key, and the flags the generation-3
-// constructors add. Their sub-tests (32 in generation 2, 34 in generation 3), the run tables and
-// RunSubTests come with the MODE SELECT tests, as the classes of native_a have them (SHAPE.md);
-// until then the classes are abstract.
+// constructors add; the tape alert flag sub-tests (28 to 30) and their two workers
+// (modesel_tape_alert.cpp). The other sub-tests (32 in generation 2, 34 in generation 3), the run
+// tables and RunSubTests come with the MODE SELECT tests, as the classes of native_a have them
+// (SHAPE.md); until then the classes are abstract.
 #pragma once
 
 #include <array>
@@ -26,6 +27,20 @@ public:
 
     CString PrintHeader() override { return NativeHeader("modeselVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "modeselVrk2Morvale.val"; }
+
+    // The tape alert flag sub-tests: the test flag numbers of the informational exceptions page
+    // under each DEXCPT, TEST, MRIE and PER, and the flags and reports they leave.
+    virtual i16 TapeAlertTestBit(ui16 n);  // 28
+    virtual i16 TapeAlertMrie(ui16 n);     // 29
+    virtual i16 TapeAlertOddEnds(ui16 n);  // 30
+
+    // MODE SELECT(6) of the 24 saved bytes of the informational exceptions page (header, block
+    // descriptor, page) with DEXCPT, TEST, MRIE and the test flag number given, under the expected
+    // status; the PER bit stays as it is. 0 changed, 1 failed (after its own line).
+    ui16 ChangeTapeAlertFlag(int dexcpt, int test, unsigned mrie, int flag, int expectedStatus, const ui8* saved);
+    // The TapeAlert log page read (with the test event reported when `event` is set) and its flags
+    // compared: which 0x7FFF every supported flag set, 0 none, n flag n alone. 0 as expected, 1 not.
+    ui16 CheckTapeAlertFlags(ui16 which, int event);
 };
 
 class ModeselVrk3Morvale : public ModeselVrk2Morvale {
@@ -37,6 +52,11 @@ public:
     ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Modesel"); }
     CString PrintHeader() override { return NativeHeader("modeselVrk3.exe", 3); }
     const char* GetValidationFileName() override { return "modeselVrk3Morvale.val"; }
+
+    // Guarded; 28 and 29 add the negative test flag numbers.
+    i16 TapeAlertTestBit(ui16 n) override;
+    i16 TapeAlertMrie(ui16 n) override;
+    i16 TapeAlertOddEnds(ui16 n) override;
 
 private:
     static void AddGen3TapeAlertFlags();

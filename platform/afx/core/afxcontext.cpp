@@ -58,6 +58,11 @@ int AfxContext::runningThreads() const {
     return running_;
 }
 
+long long AfxContext::startedThreads() const {
+    std::lock_guard<std::mutex> g(ctx_.clock().mutex());
+    return started_;
+}
+
 bool AfxContext::waitForThreads(DWORD timeoutMs) {
     pf::Clock& c = ctx_.clock();
     std::unique_lock<std::mutex> lk(c.mutex());
@@ -67,6 +72,7 @@ bool AfxContext::waitForThreads(DWORD timeoutMs) {
 void AfxContext::threadStarted() {
     std::lock_guard<std::mutex> g(ctx_.clock().mutex());
     ++running_;
+    ++started_;
 }
 
 void AfxContext::threadEnded() {

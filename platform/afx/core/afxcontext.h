@@ -43,6 +43,8 @@ public:
 
     // Threads of the class library (CWinThread) that have started and not yet ended.
     int runningThreads() const;
+    // Threads of the class library started since the context was made (ended ones included).
+    long long startedThreads() const;
     // Waits on the platform clock until none runs, at most `timeoutMs`; true when none runs.
     bool waitForThreads(DWORD timeoutMs);
     void threadStarted();
@@ -55,6 +57,7 @@ private:
     StringLoader strings_;
     CWinThread* app_ = nullptr;
     int running_ = 0;  // guarded by the clock's mutex, so that waits see it change
+    long long started_ = 0;  // guarded by the clock's mutex
 };
 
 // The afx context of the current platform context.

@@ -1,6 +1,6 @@
-// Drive-side answers of the fault rows of this folder's commands: the drive's model answers, then
-// the row changes what came back (data, status or sense), or the command is answered without the
-// model.
+// Drive-side answers and faults of the fault rows of this folder's commands: the drive's model
+// answers, then the row changes what came back (data, status or sense), or the command is answered
+// without the model, or the drive's fault injection makes it fail.
 #pragma once
 
 #include <algorithm>
@@ -58,6 +58,43 @@ inline std::function<void(const sim::ScsiRequest&, sim::ScsiResult&)> SenseKeySp
         res.sense[15] = b15;
         res.sense[16] = static_cast<uint8_t>(field >> 8);
         res.sense[17] = static_cast<uint8_t>(field);
+    };
+}
+
+// A sense byte of a CHECK CONDITION answered to the prefix: (byte & keep) | set.
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> SenseByte(std::vector<uint8_t> prefix, int index,
+                                                                         uint8_t keep, uint8_t set) {
+    return PatchedReply(std::move(prefix), [=](const sim::ScsiRequest&, sim::ScsiResult& res) {
+        if (res.status == sim::status::kCheckCondition) res.sense[index] = static_cast<uint8_t>((res.sense[index] & keep) | set);
+    });
+}
+
+// The information field (sense bytes 3 to 6) of a CHECK CONDITION answered to the prefix.
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> Information(std::vector<uint8_t> prefix, uint32_t value) {
+    return PatchedReply(std::move(prefix), [value](const sim::ScsiRequest&, sim::ScsiResult& res) {
+        if (res.status != sim::status::kCheckCondition) return;
+        for (int i = 0; i < 4; ++i) res.sense[3 + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    });
+}
+
+// The n-th command with the opcode (1 = the next) ends in CHECK CONDITION, HARDWARE ERROR.
+inline std::function<std::vector<sim::FaultScope>(RecordingDrive&)> Refuses(uint8_t opcode, uint32_t nth = 1) {
+    return [=](RecordingDrive& d) {
+        std::vector<sim::FaultScope> v;
+        v.push_back(d.faults().failCommand(sim::status::kCheckCondition,
+                                           sim::Sense::fixed(sim::key::kHardwareError, sim::AscQ{0x44, 0x00}),
+                                           {.opcode = opcode, .nth = nth}));
+        return v;
+    };
+}
+
+// Byte `offset` of the data-in of the n-th command with the opcode is flipped.
+inline std::function<std::vector<sim::FaultScope>(RecordingDrive&)> Corrupts(uint8_t opcode, size_t offset = 0,
+                                                                             uint32_t nth = 1) {
+    return [=](RecordingDrive& d) {
+        std::vector<sim::FaultScope> v;
+        v.push_back(d.faults().corruptData(offset, 0xFF, {.opcode = opcode, .nth = nth}));
+        return v;
     };
 }
 

@@ -279,6 +279,20 @@ TEST_F(Frames, AFailedStepEndsTheBodyWithTheFailureTailInBothFrames) {
     }
 }
 
+// A sub-test without a failure line ends its failure with the dump of the last command.
+TEST_F(Frames, AnEmptyFailureLineLeavesTheDumpLast) {
+    const SubTestLines noLine{"Validating frame test", " - Passed validation of frame test", ""};
+    for (::Frame f : {::Frame::Chained, ::Frame::Guarded}) {
+        log().clear();
+        EXPECT_EQ(1, RunFramed(c_, f, 3, noLine, [](Steps& s) {
+                      s.options(kCheckCondition);
+                      s.pass(test_unit_ready());
+                  }));
+        EXPECT_TRUE(log().contains(" ---------------- Processing Failed Test --------------------\n"));
+        EXPECT_EQ("END:\n", log().lines().back().substr(log().lines().back().size() - 5));
+    }
+}
+
 // The tester's own exception (an operation the simulated tester lacks) leaves the chained frame,
 // and ends in the failure tail of the guarded one.
 TEST_F(Frames, TheTestersExceptionLeavesOnlyTheChainedFrame) {

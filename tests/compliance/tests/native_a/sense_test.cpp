@@ -11,9 +11,7 @@ using vrktest::ObjectRun;
 using vrktest::Verdict;
 
 // The deferred error of a flush reported as a HARDWARE ERROR.
-const auto kDeferredAsHardwareError = vrktest::PatchedAnswer({0x01}, [](sim::ScsiResult& res) {
-    if (res.status == sim::status::kCheckCondition) res.sense[2] = static_cast<uint8_t>((res.sense[2] & 0xF0) | 0x04);
-});
+const auto kDeferredAsHardwareError = vrktest::SenseByte({0x01}, 2, 0xF0, 0x04);
 
 const ObjectRun kSenseRuns[] = {
     {.name = "SenseVrk3Morvale_all", .make = Make<SenseVrk3Morvale>, .steps = {{0, Verdict::Pass}},

@@ -2,6 +2,7 @@
 // mode that a failed compared read gives back.
 #include "compliance/tests/native_a/space.h"
 #include "tests/compliance/framework/object_run_fixture.h"
+#include "tests/compliance/tests/native_a/drive_answers.h"
 
 namespace {
 
@@ -11,22 +12,12 @@ using vrktest::ObjectRun;
 using vrktest::Verdict;
 
 // SPACE over 64 blocks that stops at the filemark after 32, reporting an information field of -32.
-const auto kNegativeInformation = vrktest::PatchedAnswer({0x11, 0x00, 0x00, 0x00, 0x40}, [](sim::ScsiResult& res) {
-    if (res.status != sim::status::kCheckCondition) return;
-    const uint32_t minus32 = static_cast<uint32_t>(-32);
-    for (int i = 0; i < 4; ++i) res.sense[3 + i] = static_cast<uint8_t>(minus32 >> (24 - 8 * i));
-});
+const auto kNegativeInformation = vrktest::Information({0x11, 0x00, 0x00, 0x00, 0x40}, static_cast<uint32_t>(-32));
 
 // SPACE forward over four sequential filemarks past end-of-data reporting a valid information field.
-const auto kValidInformationPastEod = vrktest::PatchedAnswer({0x11, 0x02, 0x00, 0x00, 0x04}, [](sim::ScsiResult& res) {
-    if (res.status == sim::status::kCheckCondition) res.sense[0] |= 0x80;
-});
+const auto kValidInformationPastEod = vrktest::SenseByte({0x11, 0x02, 0x00, 0x00, 0x04}, 0, 0xFF, 0x80);
 
-std::vector<sim::FaultScope> corruptFirstRead(vrktest::RecordingDrive& d) {
-    std::vector<sim::FaultScope> v;
-    v.push_back(d.faults().corruptData(100, 0xFF, {.opcode = 0x08}));
-    return v;
-}
+const auto corruptFirstRead = vrktest::Corrupts(0x08, 100);
 
 const ObjectRun kSpaceRuns[] = {
     {.name = "SpaceVrk3Morvale_all", .make = Make<SpaceVrk3Morvale>, .steps = {{0, Verdict::Pass}},

@@ -97,6 +97,7 @@ TEST_F(PagesFrame, TheGenerationThreeModeSelectObjectsAddTheirTapeAlertFlags) {
         return v;
     };
     const std::vector<int> before = supported();
+    EXPECT_EQ(20u, before.size()) << "19 flags and entry 0";
     for (int f : gen2) EXPECT_EQ(1, g_tapeAlertSupported[f]) << f;
     { Runnable<ModeselVrk2Morvale> g2; }
     EXPECT_EQ(before, supported());
@@ -106,6 +107,7 @@ TEST_F(PagesFrame, TheGenerationThreeModeSelectObjectsAddTheirTapeAlertFlags) {
     all.insert(all.end(), gen3.begin(), gen3.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, supported());
+    EXPECT_EQ(27u, supported().size()) << "26 flags and entry 0";
     { Runnable<ModeselVrk3Morvale> again; }
     EXPECT_EQ(all, supported());
 }

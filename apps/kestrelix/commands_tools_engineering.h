@@ -1,0 +1,4 @@
+// What the engineering tools' menu commands open.
+#pragma once
+
+void RegisterEngineeringTools();

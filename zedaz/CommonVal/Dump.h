@@ -1,0 +1,8 @@
+// The drive dump writer: reads the drive's dump buffers into a ".dmz" zip file with its host
+// sections. Each harness run makes one beside its tester.
+#pragma once
+
+class Dump {
+public:
+    virtual ~Dump() = default;
+};
