@@ -116,8 +116,16 @@ bool match_here(int flags, const char* p, const char* t) {
     return *t == '\0';
 }
 
-int expand_braces(int flags, const std::string& pat, const pattern_action& action) {
-    if (!(flags & WM_BRACES)) return action(pat.c_str());
+// A pattern hands at most this many alternatives to its action: braces multiply them, and thirty
+// pairs of two would be a billion (the program would never end).
+constexpr int kMaxAlternatives = 4096;
+
+int expand_braces(int flags, const std::string& pat, const pattern_action& action, int& budget) {
+    auto leaf = [&](const char* alternative) {
+        if (budget-- <= 0) return set_myerror(MYERR_PATTERN_ALTERNATIVES);
+        return action(alternative);
+    };
+    if (!(flags & WM_BRACES)) return leaf(pat.c_str());
     const char* s = pat.c_str();
     size_t open = std::string::npos;
     for (size_t i = 0; i < pat.size(); ++i) {
@@ -136,7 +144,7 @@ int expand_braces(int flags, const std::string& pat, const pattern_action& actio
             break;
         }
     }
-    if (open == std::string::npos) return action(s);
+    if (open == std::string::npos) return leaf(s);
     std::vector<std::pair<size_t, size_t>> alts;  // [begin, end) of each alternative
     size_t begin = open + 1, close = std::string::npos;
     int depth = 1;
@@ -168,7 +176,7 @@ int expand_braces(int flags, const std::string& pat, const pattern_action& actio
     int sum = 0;
     for (auto [b, e] : alts) {
         std::string next = pat.substr(0, open) + pat.substr(b, e - b) + pat.substr(close + 1);
-        int r = expand_braces(flags, next, action);
+        int r = expand_braces(flags, next, action, budget);
         if (r < 0) return r;
         sum += r;
     }
@@ -268,7 +276,8 @@ int wildmatch(int flags, const char* pattern, const char* text) { return match_h
 
 int pattern_expand(int flags, const char* pattern, const pattern_action& action) {
     if (std::strlen(pattern) >= PATTERN_MAX) return set_myerror(MYERR_PATTERN_LONG);
-    if (!(flags & (WM_COLONLIST | WM_SEMILIST))) return expand_braces(flags, pattern, action);
+    int budget = kMaxAlternatives;
+    if (!(flags & (WM_COLONLIST | WM_SEMILIST))) return expand_braces(flags, pattern, action, budget);
     int inner = flags & ~(WM_COLONLIST | WM_SEMILIST);
     auto is_list_sep = [&](char c) {
         return ((flags & WM_COLONLIST) && c == ':') || ((flags & WM_SEMILIST) && c == ';');
@@ -283,7 +292,7 @@ int pattern_expand(int flags, const char* pattern, const pattern_action& action)
             continue;
         }
         if (*p == '\0' || is_list_sep(*p)) {
-            int r = expand_braces(inner, element, action);
+            int r = expand_braces(inner, element, action, budget);
             if (r < 0) return r;
             sum += r;
             element.clear();

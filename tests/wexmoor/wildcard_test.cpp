@@ -69,6 +69,29 @@ TEST(Wildcard, ProgramErrorsOfPatterns) {
     EXPECT_EQ(match_simple(longPattern.substr(1).c_str(), longPattern.substr(1).c_str()), 1);
 }
 
+TEST(Wildcard, BracesMayMakeAtMost4096Alternatives) {
+    auto pairs = [](int n) {
+        std::string p;
+        for (int i = 0; i < n; ++i) p += "{a,b}";
+        return p;
+    };
+    // Twelve pairs: 4096 alternatives, each tried; "aaa...a" is one of them.
+    EXPECT_EQ(match_simple(pairs(12).c_str(), std::string(12, 'a').c_str()), 1);
+    int tried = 0;
+    EXPECT_EQ(pattern_expand(MATCH_SIMPLE, pairs(12).c_str(), [&](const char*) { return ++tried, 0; }), 0);
+    EXPECT_EQ(tried, 4096);
+    // One pair more, or thirty (a billion alternatives, which never ended), is a malformed pattern.
+    for (int n : {13, 30}) {
+        wx_myerror = 0;
+        EXPECT_EQ(match_simple(pairs(n).c_str(), std::string(n, 'a').c_str()), -1) << n;
+        EXPECT_EQ(wx_myerror, MYERR_PATTERN_ALTERNATIVES) << n;
+    }
+    // The alternatives of a pattern list count together.
+    wx_myerror = 0;
+    EXPECT_EQ(match_path((pairs(11) + ";" + pairs(11) + ";x").c_str(), "x"), -1);
+    EXPECT_EQ(wx_myerror, MYERR_PATTERN_ALTERNATIVES);
+}
+
 TEST(Wildcard, IntegersAndNumberPrefixes) {
     struct Case {
         const char* text;
