@@ -480,6 +480,8 @@ void loadUnload(Command& cmd) {
     const bool immed = cmd.byte(1) & 0x01;
     const uint8_t b4 = cmd.byte(4);
     const bool load = b4 & 0x01, eot = b4 & 0x04, hold = b4 & 0x08;
+    // HOLD came with generation 3; before it the bit is reserved.
+    if (hold && core.profile.generation < 3) return cmd.invalidField(4, 3);
     if (load && eot) {
         if (core.profile.loadEotWithoutFieldPointer)
             return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kNoAdditionalSense));

@@ -97,6 +97,8 @@ Profile fromRow(const ProductRow& r) {
     p.medium.density = r.density;
     p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
     p.quirks.immediateFilemarksFlush = r.generation == 2;
+    // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
+    p.loadEotWithoutFieldPointer = r.generation == 2;
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;

@@ -6,11 +6,11 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/HarnessUtility.h"
 #include "zedaz/LogFile.h"
-#include "zedaz/SenseData.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
+#include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
-#include "zedaz/HarnessCommands.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ReadBufferCommand.h"
 #include "zedaz/ScsiCommands.h"
-#include "zedaz/SenseData.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "platform/base/context.h"
-#include "zedaz/HarnessCommands.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ReadBufferCommand.h"

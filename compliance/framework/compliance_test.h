@@ -105,6 +105,10 @@ protected:
         });
     }
 
+    // Step 5 of every run loop: the tester's count of errors the test did not report; a non-zero
+    // count logs the missed-error box and fails (for run loops that are not one table).
+    i16 MissedErrorCheck();
+
 private:
     template <class Fn>
     i16 RunTable(ui16 count, ui16* index, bool useSkipTable, Fn run) {
@@ -119,5 +123,4 @@ private:
         }
         return MissedErrorCheck();
     }
-    i16 MissedErrorCheck();
 };

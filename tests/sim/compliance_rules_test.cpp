@@ -83,3 +83,25 @@ TEST_F(Sim, IgnoredReservedBitsHoldForCommandsThatCheckTheirOwnCdb) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sim;
+using simtest::IsCheck;
+using simtest::IsCheckAt;
+using simtest::IsGood;
+using Sim = simtest::SimTest;
+
+// LOAD UNLOAD by generation: the HOLD bit (byte 4 bit 3) is reserved before generation 3, and LOAD
+// with EOT is refused without a field pointer (05/00/00) on generation 2, pointing at byte 4 bit 2
+// on generation 3.
+TEST_F(Sim, LoadUnloadHoldAndEotByGeneration) {
+    makeDrive("VRK TQ160");
+    EXPECT_TRUE(IsCheckAt(send({0x1B, 0, 0, 0, 0x08, 0}), key::kIllegalRequest, {0x24, 0x00}, 0xCB, 4));
+    EXPECT_TRUE(IsCheck(send({0x1B, 0, 0, 0, 0x05, 0}), key::kIllegalRequest, {0x00, 0x00}));
+    makeDrive("VRK-M2");
+    EXPECT_TRUE(IsCheckAt(send({0x1B, 0, 0, 0, 0x05, 0}), key::kIllegalRequest, {0x24, 0x00}, 0xCA, 4));
+    EXPECT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));  // held
+}
+
+}  // namespace

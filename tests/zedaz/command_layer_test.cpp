@@ -8,7 +8,7 @@
 #include "platform/afx/core/afxexcept.h"
 #include "tests/zedaz/harness_drive_fixture.h"
 #include "zedaz/CommonVal/CdbIssuer.h"
-#include "zedaz/HarnessCommands.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/ScsiCommands.h"

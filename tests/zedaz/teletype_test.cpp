@@ -8,7 +8,7 @@
 #include "sim/vendor.h"
 #include "tests/zedaz/harness_drive_fixture.h"
 #include "platform/afx/core/afxexcept.h"
-#include "zedaz/HarnessCommands.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/ScsiCommands.h"
 

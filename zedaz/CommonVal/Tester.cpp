@@ -6,7 +6,7 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
-#include "zedaz/HarnessCommands.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"

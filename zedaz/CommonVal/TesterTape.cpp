@@ -7,13 +7,13 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "platform/win32/timing.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
+#include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
-#include "zedaz/HarnessCommands.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
-#include "zedaz/SenseData.h"
 
 BYTE MediumPresent;
 BYTE VariableBlocksWritten;

@@ -122,6 +122,13 @@ void prepare(Steps& s, const HardReset& r) {
             log_msg(" - Write data to tape, but it will be buffered");
             s.pass(write6(65536));
             break;
+        case HardReset::RewindWriteAndFlush:
+            log_msg(" - Rewind to BOT");
+            s.pass(rewind_tape(0));
+            log_msg(" - Write data to tape, but it will be buffered");
+            s.pass(write6(65536));
+            flushMarks(s);
+            break;
         case HardReset::None: break;
     }
 }
@@ -145,7 +152,7 @@ void ProperLunBody(Steps& s, const Row& row) {
             s.pass(SendCdb(cdb));
         }
     }
-    log_msg(" - Issue improper LUN's in the identify message");
+    log_msg("%s", row.improperLine ? row.improperLine : " - Issue improper LUN's in the identify message");
     const bool down = row.improper == ImproperLuns::SevenDown;
     for (int i = 0; i < 8; ++i) {
         const ui8 lun = static_cast<ui8>(down ? 7 - i : i);

@@ -72,6 +72,7 @@ struct HardReset {
         Rewind,          // " - Rewind to BOT" and REWIND
         WriteAndFlush,   // one 65,536-byte block written and flushed, no rewind
         RewindAndWrite,  // REWIND, then one 65,536-byte block of the byte pattern left buffered
+        RewindWriteAndFlush,  // REWIND, one 65,536-byte block written, then flushed
     } prep = None;
     // The long-running command sent with IMMED before each reset; without one nothing is aborted
     // (and no line says so).
@@ -106,6 +107,9 @@ struct Row {
     // identify-message half.
     bool lunLoop = true;
     ImproperLuns improper = ImproperLuns::FirstOther;
+    // The line before the identify-message half (null: " - Issue improper LUN's in the identify
+    // message").
+    const char* improperLine = nullptr;
     std::vector<ReservedByte> reserved{};
     // The walk's rejections carry no sense-key specific bytes (the vendor-specific commands): SKSV
     // must be clear instead of pointing at the bit.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/afx/core/afxmsgbox.h"
+#include "sim/attributes.h"
 
 namespace vrktest {
 
@@ -26,6 +27,7 @@ bool has(const std::string& s, const char* piece) { return s.find(piece) != std:
 }  // namespace
 
 ScriptedOperator::ScriptedOperator(std::shared_ptr<sim::Drive> drive) : drive_(std::move(drive)) {
+    last_ = drive_->cartridge();
     handler_ = std::make_unique<afx::ScopedMessageBoxHandler>(
         [this](const char* text, UINT type, UINT) { return answer(text, type); });
 }
@@ -77,7 +79,7 @@ sim::CartridgeSpec ScriptedOperator::pick(const Prompt& p) const {
     const bool worm = has(p.state, "WORM");
     if (p.format == "VRK1/TQ-80") spec.mediumType = 0x85, spec.density = 0x40;
     else if (p.format == "TQ-160") spec.mediumType = 0x90, spec.density = 0x50;
-    else if (p.format == "VRK-M2") spec.mediumType = 0x90, spec.density = worm ? 0x51 : 0x50;
+    else if (p.format == "VRK-M2") spec.mediumType = 0x90, spec.density = 0x51;
     else if (p.format == "VRK-P3") spec.mediumType = 0x91, spec.density = 0x4B;
     spec.writeProtected = has(p.state, "WRITE PROTECTED");
     spec.worm = worm;
@@ -95,12 +97,20 @@ int ScriptedOperator::answer(const char* text, unsigned type) {
     p.labeled = detail(p.text, "Labeled:");
     std::unique_lock<std::mutex> g(m_);
     prompts_.push_back(p);
+    if (auto held = drive_->cartridge()) last_ = held;
+    // The write-protect tab of the cartridge in the drive, moved as the box asks.
+    const bool unprotect = has(p.text, "DISABLE WRITE PROTECT"), protect = has(p.text, "RE-WRITE PROTECT");
+    if (action_ == Action::Load && (unprotect || protect)) {
+        if (auto held = drive_->cartridge()) held->setWriteProtected(protect);
+        return IDOK;
+    }
     const bool asksForMedium = !p.medium.empty() || has(p.text, "requires media appropriate");
     if (action_ == Action::Ignore || !asksForMedium) return afx::defaultButton(type);
     if (p.medium == "Don't Care") {
         // The same cartridge again: out and back in.
         g.unlock();
         std::shared_ptr<sim::Cartridge> c = drive_->removeCartridge();
+        if (!c) c = last_;
         if (!c) c = drive_->newCartridge();
         drive_->insertCartridge(c, calibrate_);
         return IDOK;
@@ -109,9 +119,12 @@ int ScriptedOperator::answer(const char* text, unsigned type) {
     if (change_) change_(spec);
     inserted_.push_back(spec);
     const bool calibrate = calibrate_;
+    std::shared_ptr<sim::Cartridge> c = drive_->newCartridge(spec);
+    if (spec.worm && p.labeled == "\"TAMPERED WORM\"") sim::makeTamperedWorm(*c);
+    last_ = c;
     g.unlock();
     drive_->removeCartridge();
-    drive_->insertCartridge(drive_->newCartridge(spec), calibrate);
+    drive_->insertCartridge(c, calibrate);
     return IDOK;
 }
 

@@ -63,6 +63,9 @@ private:
     std::function<void(sim::CartridgeSpec&)> change_;
     std::vector<Prompt> prompts_;
     std::vector<sim::CartridgeSpec> inserted_;
+    // The cartridge last seen in the drive or put in: what "the same medium again" brings back
+    // after the drive ejected it.
+    std::shared_ptr<sim::Cartridge> last_;
     std::unique_ptr<afx::ScopedMessageBoxHandler> handler_;
 };
 

@@ -1,4 +1,4 @@
-#include "zedaz/HarnessCommands.h"
+#include "zedaz/CommonVal/HarnessCommands.h"
 
 #include <cstring>
 
@@ -146,6 +146,35 @@ i16 ModeSelectCommand::SelectBlockMode(ui8 fixed) {
         length = 12;
     }
     return send6(*this, 0x15, 0x10, 0, 0, length, 0, {.log = false});
+}
+
+ui8 ModeSelectCommand::PrepareVendorSetting(VendorSetting setting, ui32 value) {
+    char text[32] = {};
+    switch (setting) {
+        case VendorSetting::DisRqsPktData:
+        case VendorSetting::EnaCleanSense:
+        case VendorSetting::InjectWrHoles: {
+            const char* name = setting == VendorSetting::DisRqsPktData   ? "DisRqsPktData"
+                               : setting == VendorSetting::EnaCleanSense ? "EnaCleanSense"
+                                                                         : "InjectWrHoles";
+            FormatText(text, sizeof text, "%s %s", name, value != 0 ? "1" : "0");
+            break;
+        }
+        case VendorSetting::EnvExtension: FormatText(text, sizeof text, "EnvExtension %03u", value & 0xFF); break;
+        case VendorSetting::ForceDensity: {
+            const char digit[2] = {static_cast<char>('0' + value), 0};
+            FormatText(text, sizeof text, "FORCEDENSITY %s", digit);
+            break;
+        }
+    }
+    const ui32 textLength = static_cast<ui32>(std::strlen(text));
+    const ui8 pageLength = static_cast<ui8>(textLength + 1);
+    const ui8 head[6] = {0x00, 0x00, 0x10, 0x00, 0x3E, pageLength};
+    dmarst("W");
+    putBytes("W", 0, head, sizeof head);
+    putBytes("W", sizeof head, reinterpret_cast<const ui8*>(text), textLength);
+    put_byte("W", sizeof head + textLength, 0);
+    return static_cast<ui8>(sizeof head + pageLength);
 }
 
 i16 ModeSenseCommand::Issue(ui8 b1, ui8 b2, ui8 b3, ui8 b4, ui8 b5) {

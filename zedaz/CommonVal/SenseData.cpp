@@ -1,4 +1,4 @@
-#include "zedaz/SenseData.h"
+#include "zedaz/CommonVal/SenseData.h"
 
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/LogFile.h"
@@ -85,7 +85,13 @@ void senseLine(const char* line) {
 }  // namespace
 
 i16 RequestSenseCommand::Fetch() {
-    const i32 callerExpects = ExpectedStatus();
+    // The caller's expected status comes back however the REQUEST SENSE ends, also when the tester
+    // raises its exception (a stop request) on the way.
+    struct Restore {
+        CdbIssuer& issuer;
+        const i32 status;
+        ~Restore() { issuer.SetExpectedStatus(status); }
+    } restore{*this, ExpectedStatus()};
     SetExpectedStatus(ExpectGood);
     dmarst("A");
     const ui8 cdb[16] = {0x03, 0, 0, 0, SenseCopyLength, 0};
@@ -100,7 +106,6 @@ i16 RequestSenseCommand::Fetch() {
         SetActualStatus(0);
     }
     ReportCommandTimeout(r, 0x03);
-    SetExpectedStatus(callerExpects);
     if (r != 0) return r;
     CopyFromSenseBuffer();
     return 0;

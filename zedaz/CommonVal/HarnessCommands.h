@@ -72,6 +72,15 @@ public:
     bool PrepareTimestamp();
 };
 
+// The drive settings the vendor mode page 0x3E carries as "name value" text.
+enum class VendorSetting {
+    DisRqsPktData,  // 0 or 1
+    EnaCleanSense,  // 0 or 1
+    InjectWrHoles,  // 0 or 1
+    EnvExtension,   // extra stripes: the low 8 bits, three digits
+    ForceDensity,   // "FORCEDENSITY": one digit character, '0' plus the density
+};
+
 class ModeSelectCommand : public CdbIssuer {
 public:
     ~ModeSelectCommand() override = default;
@@ -86,6 +95,11 @@ public:
     // MODE SELECT(6) of the block mode: 28 bytes with a burst of 128 on the maker's drives, else
     // 12; writes no CDB-log line.
     i16 SelectBlockMode(ui8 fixed);
+    // Header 00 00 10 00 (no block descriptor) and the vendor page 0x3E with the setting's text and
+    // a zero byte; the flag settings take 1 for any non-zero value. Returns the parameter list
+    // length for MODE SELECT(6) with PF: 6 + the page length (22, 23 for EnvExtension, 21 for
+    // ForceDensity).
+    ui8 PrepareVendorSetting(VendorSetting setting, ui32 value);
 };
 
 class ModeSenseCommand : public CdbIssuer {
