@@ -76,13 +76,39 @@ int lowest_member(int flags, const char* first, const char* end) {
     return low;
 }
 
-bool match_here(int flags, const char* p, const char* t) {
+// Whether the rest of a pattern matches the rest of a text depends on the two positions only. A
+// star tries every tail of the text; the tails a later star has already failed on are remembered,
+// or a pattern of many stars takes exponential time (twenty stars against sixty characters would
+// never end).
+class Matcher {
+public:
+    Matcher(int flags, const char* pattern, const char* text)
+        : flags_(flags), p0_(pattern), t0_(text), tn_(std::strlen(text) + 1) {}
+    bool match(const char* p, const char* t);
+
+private:
+    size_t key(const char* p, const char* t) const {
+        return static_cast<size_t>(p - p0_) * tn_ + static_cast<size_t>(t - t0_);
+    }
+    int flags_;
+    const char* p0_;
+    const char* t0_;
+    size_t tn_;
+    std::vector<bool> failed_;  // by key; sized at the first star
+};
+
+bool Matcher::match(const char* p, const char* t) {
+    const int flags = flags_;
     while (*p) {
         if (*p == '*' && (flags & WM_STAR)) {
             while (*p == '*') ++p;
             if (!*p) return true;
+            if (failed_.empty()) failed_.resize((std::strlen(p0_) + 1) * tn_);
             for (;;) {
-                if (match_here(flags, p, t)) return true;
+                if (!failed_[key(p, t)]) {
+                    if (match(p, t)) return true;
+                    failed_[key(p, t)] = true;
+                }
                 if (!*t || no_cross(flags, static_cast<unsigned char>(*t))) return false;
                 ++t;
             }
@@ -115,6 +141,8 @@ bool match_here(int flags, const char* p, const char* t) {
     }
     return *t == '\0';
 }
+
+bool match_here(int flags, const char* p, const char* t) { return Matcher(flags, p, t).match(p, t); }
 
 // A pattern hands at most this many alternatives to its action: braces multiply them, and thirty
 // pairs of two would be a billion (the program would never end).

@@ -59,6 +59,22 @@ TEST(Wildcard, FlagsOfWildmatch) {
     EXPECT_EQ(wildmatch(0, "a*", "a*"), 1);             // without the flag a star is a character
 }
 
+TEST(Wildcard, ManyStarsEndAtOnce) {
+    // Each star tries every tail of the text: without remembering the tails that failed, twenty
+    // stars against sixty characters are about 10^15 tries.
+    std::string stars;
+    for (int i = 0; i < 20; ++i) stars += "*a";
+    const std::string as(60, 'a');
+    EXPECT_EQ(match_simple((stars + "b").c_str(), as.c_str()), 0);
+    EXPECT_EQ(match_simple((stars + "b").c_str(), (as + "b").c_str()), 1);
+    EXPECT_EQ(match_simple((stars + "*b").c_str(), (as + "xb").c_str()), 1);
+    EXPECT_EQ(match_path((stars + "/*b").c_str(), (as + "/b").c_str()), 1);
+    EXPECT_EQ(match_path((stars + "/*b").c_str(), (as + "/a").c_str()), 0);
+    // A star that may not cross a slash still fails past one, however often it is tried.
+    EXPECT_EQ(wildmatch(WM_STAR | WM_NOSLASH, (stars + "b").c_str(), (as + "/b").c_str()), 0);
+    EXPECT_EQ(wildmatch(WM_STAR | WM_NOSLASH, (stars + "/b").c_str(), (as + "/b").c_str()), 1);
+}
+
 TEST(Wildcard, ProgramErrorsOfPatterns) {
     wx_myerror = 0;
     EXPECT_EQ(match_simple("x{a,b", "xa"), -1);
