@@ -134,11 +134,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_wndDlgBar.GetDlgItem(IDC_SOS_LABEL)->ShowWindow(SW_HIDE);
     m_wndDlgBar.GetDlgItem(IDC_SOS_COMMAND)->ShowWindow(SW_HIDE);
 
-    OSVERSIONINFO version{};
-    version.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
-    static_assert(sizeof(OSVERSIONINFO) == 148);
-    if (!GetVersionEx(&version)) return 0;
-    if (int code = OsVersionCode(version.dwMajorVersion, version.dwMinorVersion, version.dwPlatformId)) g_nOsVersion = code;
+    RecordOsVersion();
     return 0;
 }
 

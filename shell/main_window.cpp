@@ -11,7 +11,6 @@ int g_bConnected = 0;
 int g_bBusy = 0;
 int g_bSosAvailable = 0;
 int g_bLogAll = 0;
-int g_nOsVersion = 0;
 
 namespace {
 std::atomic<HWND> g_hMainWindow{nullptr};
@@ -84,15 +83,4 @@ void AppendLastCommandTexts() {
     if (!g_pCurrentDevice) return;
     LogLine(g_pCurrentDevice->GetRequestText());
     LogLine(g_pCurrentDevice->GetResultText());
-}
-
-int OsVersionCode(DWORD major, DWORD minor, DWORD platformId) {
-    if (major == 4 && minor == 0) return platformId == VER_PLATFORM_WIN32_NT ? 5 : 1;
-    if (major == 4 && minor == 10) return 2;
-    if (major == 4 && minor == 90) return 3;
-    if (major == 3 && minor == 51) return 4;
-    if (major == 5 && minor == 0) return 6;
-    if (major == 5 && minor == 1) return 7;
-    if (major == 5 && minor == 2) return 8;
-    return 0;
 }

@@ -11,6 +11,7 @@
 #include "device/device.h"
 #include "platform/afx/core/afx.h"
 #include "platform/win32/windows.h"
+#include "shell/os_version.h"
 
 // Private messages of the main frame (posted, lParam 0).
 constexpr UINT WM_WORKER_PROGRESS = 0x0401;     // wParam: percent, 0 to 100
@@ -29,8 +30,6 @@ extern int g_bConnected;     // set by the first connection, never cleared
 extern int g_bBusy;          // a worker runs (set when the frame handles WM_WORKER_STARTED)
 extern int g_bSosAvailable;  // the connected drive answered the serial console's probe
 extern int g_bLogAll;        // the dialog bar's log-all toggle is on
-// The operating-system code (see OsVersionCode), set once when the main frame is created.
-extern int g_nOsVersion;
 
 // The main window the messages go to: set by the main frame when it is created, cleared when it
 // is destroyed. PostToMainWindow posts from any thread; FALSE when there is no main window.
@@ -62,8 +61,3 @@ void AppendLastCommandTexts();
 // Appends one text to the log with a time stamp (CLogBuffer::AppendLine on g_pLogBuffer, when a log
 // buffer exists).
 void LogLine(const CString& text);
-
-// The operating-system code of a reported version: 1 Windows 95, 2 98, 3 Me, 4 NT 3.51, 5 NT 4.0,
-// 6 2000, 7 XP, 8 Server 2003; 0 for any other version. Version 4.0 is NT 4.0 on the NT platform and
-// Windows 95 on any other.
-int OsVersionCode(DWORD major, DWORD minor, DWORD platformId);

@@ -1,6 +1,7 @@
 #include "sim/content_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,7 +76,7 @@ uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed) {
 
 struct ContentStore::Chunk {
     uint64_t hash = 0;
-    int64_t slot = -1;       // spill file slot, -1 none
+    int64_t slot = -1;       // byte offset of its spill slot, -1 none
     uint32_t refs = 0;       // 0: free
     uint32_t next = 0;       // next chunk id + 1 in the hash chain
     uint32_t lruPrev = kNoChunk, lruNext = kNoChunk;
@@ -109,7 +110,7 @@ size_t ContentStore::residentBytes() const {
 size_t ContentStore::metadataBytes() const {
     std::lock_guard<std::mutex> g(m_);
     return chunks_.capacity() * sizeof(Chunk) + buckets_.capacity() * sizeof(uint32_t) +
-           freeChunks_.capacity() * sizeof(uint32_t) + freeSlots_.capacity() * sizeof(int64_t) +
+           freeChunks_.capacity() * sizeof(uint32_t) + spillFreeCapacity() * sizeof(int64_t) +
            frames_.capacity() * sizeof(frames_[0]) + freeFrames_.capacity() * sizeof(int32_t);
 }
 
@@ -160,7 +161,7 @@ bool ContentStore::ensureSpillFile() {
 }
 
 bool ContentStore::spillWrite(int64_t slot, const uint8_t* p, size_t n) {
-    off_t off = static_cast<off_t>(slot) * static_cast<off_t>(kChunkBytes);
+    off_t off = static_cast<off_t>(slot);
     while (n > 0) {
         ssize_t w = ::pwrite(fd_, p, n, off);
         if (w < 0 && errno == EINTR) continue;
@@ -176,7 +177,7 @@ bool ContentStore::spillWrite(int64_t slot, const uint8_t* p, size_t n) {
 }
 
 bool ContentStore::spillRead(int64_t slot, uint8_t* p, size_t n) {
-    off_t off = static_cast<off_t>(slot) * static_cast<off_t>(kChunkBytes);
+    off_t off = static_cast<off_t>(slot);
     while (n > 0) {
         ssize_t r = ::pread(fd_, p, n, off);
         if (r < 0 && errno == EINTR) continue;
@@ -191,21 +192,58 @@ bool ContentStore::spillRead(int64_t slot, uint8_t* p, size_t n) {
     return true;
 }
 
+int ContentStore::slotClass(size_t n) {
+    int cls = 0;
+    while (cls < kSlotClasses - 1 && (kMinSlotBytes << cls) < n) ++cls;
+    return cls;
+}
+
+int64_t ContentStore::takeSlot(int cls) {
+    std::vector<int64_t>& free = freeSlots_[cls];
+    if (free.empty()) {
+        // Small chunks share a page of the file, each in a slot of its own size class: a tape of
+        // small blocks would otherwise take a file-system block per block on the disk.
+        int64_t page;
+        std::vector<int64_t>& pages = freeSlots_[kSlotClasses - 1];
+        if (!pages.empty()) {
+            page = pages.back();
+            pages.pop_back();
+        } else {
+            page = nextPage_++ * static_cast<int64_t>(kChunkBytes);
+        }
+        if (cls == kSlotClasses - 1) return page;
+        const int64_t size = static_cast<int64_t>(kMinSlotBytes) << cls;
+        for (int64_t at = page + static_cast<int64_t>(kChunkBytes) - size; at > page; at -= size) free.push_back(at);
+        return page;
+    }
+    const int64_t slot = free.back();
+    free.pop_back();
+    return slot;
+}
+
+size_t ContentStore::spillFreeCapacity() const {
+    size_t n = 0;
+    for (const auto& v : freeSlots_) n += v.capacity();
+    return n;
+}
+
+uint64_t ContentStore::spillDiskBytes() const {
+    std::lock_guard<std::mutex> g(m_);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_blocks) * 512u;
+}
+
 bool ContentStore::evictOne() {
     uint32_t victim = lruTail_;
     if (victim == kNoChunk) return false;
     Chunk& c = chunks_[victim];
     if (c.slot < 0) {
         if (!ensureSpillFile()) return false;
-        int64_t slot;
-        if (!freeSlots_.empty()) {
-            slot = freeSlots_.back();
-            freeSlots_.pop_back();
-        } else {
-            slot = nextSlot_++;
-        }
+        const int cls = slotClass(c.size());
+        const int64_t slot = takeSlot(cls);
         if (!spillWrite(slot, frames_[c.frame].get(), c.size())) {
-            freeSlots_.push_back(slot);
+            freeSlots_[cls].push_back(slot);
             return false;
         }
         c.slot = slot;
@@ -327,11 +365,13 @@ void ContentStore::release(uint32_t id) {
         freeFrame(c);
     }
     if (c.slot >= 0) {
+        const int cls = slotClass(c.size());
 #ifdef FALLOC_FL_PUNCH_HOLE
-        ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                    static_cast<off_t>(c.slot) * static_cast<off_t>(kChunkBytes), kChunkBytes);
+        // Only a whole page can give its disk blocks back; smaller slots are reused by their size.
+        if (cls == kSlotClasses - 1)
+            ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(c.slot), kChunkBytes);
 #endif
-        freeSlots_.push_back(c.slot);
+        freeSlots_[cls].push_back(c.slot);
         spilled_ -= c.size();
     }
     c = Chunk{};

@@ -3,8 +3,8 @@
 // Data is kept in chunks of at most kChunkBytes. Identical chunks are stored once (a 64-bit hash
 // finds candidates, a byte compare confirms them) and counted by reference. Chunk payloads live in
 // memory frames, each the size of its chunk, up to the resident limit; beyond it the least recently used payloads spill to an
-// anonymous sparse temporary file (created on first need, unlinked at once, holes punched where
-// chunks die), from which they are read back on demand. Tests write gigabytes of blocks that differ
+// anonymous sparse temporary file (created on first need, unlinked at once), in slots of their
+// size class (small chunks share a page; a dead page-sized chunk's blocks are punched out), from which they are read back on demand. Tests write gigabytes of blocks that differ
 // in their first bytes only, or that are all different; both stay within the limit.
 //
 // residentBytes() is the memory held by payload frames (the bounded part). metadataBytes() is the
@@ -56,6 +56,8 @@ public:
     size_t residentLimit() const { return byteLimit_; }
     size_t metadataBytes() const;
     uint64_t spilledBytes() const;
+    // Disk space the spill file takes (its allocated blocks), 0 before it exists.
+    uint64_t spillDiskBytes() const;
     size_t chunkCount() const;  // live chunks
     std::string lastError() const;
 
@@ -68,6 +70,11 @@ private:
     void lruUnlink(uint32_t id);
     void lruPushFront(uint32_t id);
     bool ensureSpillFile();
+    static constexpr size_t kMinSlotBytes = 512;
+    static constexpr int kSlotClasses = 5;  // slots of 512, 1 Ki, 2 Ki, 4 Ki bytes and whole pages
+    static int slotClass(size_t n);
+    int64_t takeSlot(int cls);
+    size_t spillFreeCapacity() const;
     bool spillWrite(int64_t slot, const uint8_t* p, size_t n);
     bool spillRead(int64_t slot, uint8_t* p, size_t n);
     void growTable();
@@ -85,8 +92,8 @@ private:
     size_t residentBytes_ = 0;
     uint32_t lruHead_ = kNoChunk, lruTail_ = kNoChunk;
     int fd_ = -1;
-    int64_t nextSlot_ = 0;
-    std::vector<int64_t> freeSlots_;
+    int64_t nextPage_ = 0;
+    std::vector<int64_t> freeSlots_[kSlotClasses];  // free byte offsets per slot class
     uint64_t spilled_ = 0;
     std::vector<uint8_t> scratch_;
     std::string error_;

@@ -6,7 +6,8 @@
 //     density code (0x00 and 0x7F keep it), refuses buffered-mode bits 5-6 and supports the 26
 //     TapeAlert test flags with negative (clearing) flag numbers; the older drives (generation 2
 //     TQ80/TQ160, generation 1 VRK1/VRK80) have no page 0x26 (104/108 bytes), select density 0x50,
-//     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic) and support 19 test flags;
+//     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic; a cartridge in a format
+//     the drive only reads keeps its own) and support 19 test flags;
 //   - the VQ personality adds the peripheral device page 0x09 (saved over a reset), moves the
 //     vendor text page to 0x30 and uses 0x3E for the Zunt page (160/164 bytes in all);
 //   - the KRT personality may change bits 0-1 of device configuration byte 10 (CLNCHK);
@@ -609,7 +610,9 @@ void saveModePage(DriveCore& core, uint8_t code) {
 bool densityAccepted(DriveCore& core, uint8_t code) {
     if (code == 0x00 || code == 0x7F) return true;  // keep the density
     const ModePageSet* set = modePageSet(core.profile);
-    if (set && set->density == DensityRule::Selectable)
+    // A cartridge in a format the drive only reads keeps its own density.
+    const bool ownOnly = core.cartridge && core.profile.readsOnly(core.cartridge->density());
+    if (set && set->density == DensityRule::Selectable && !ownOnly)
         return code == 0x40 ||
                std::find(set->selectableDensities.begin(), set->selectableDensities.end(), code) != set->selectableDensities.end();
     return core.cartridge && code == core.cartridge->density();

@@ -125,4 +125,48 @@ TEST(ContentStore, SmallChunksTakeTheirOwnSizeOfTheResidentLimit) {
     EXPECT_EQ(s.chunkCount(), 0u);
 }
 
+TEST(ContentStore, SpilledSmallChunksShareTheFilesPages) {
+    // A tape of short records spilled to disk: the file's disk use stays near the bytes spilled
+    // (slots by size class), not a file-system block per record; freed slots are used again; the
+    // mix of sizes reads back whole.
+    ContentStore::Options o;
+    o.residentLimit = 8 * ContentStore::kChunkBytes;
+    ContentStore s(o);
+    const size_t sizes[] = {1, 100, 512, 513, 1500, 3000, 4097, 8192};
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 4000; ++i) {
+        std::vector<uint8_t> block = seededBlock(i % 2 ? 100 : 40, uint32_t(i + 1));
+        ids.push_back(s.intern(block.data(), block.size()));
+        ASSERT_NE(ids.back(), ContentStore::kNoChunk) << s.lastError();
+    }
+    EXPECT_GT(s.spilledBytes(), 200000u);
+    EXPECT_LT(s.spillDiskBytes(), 4000u * 512 + (uint64_t(1) << 20)) << "spilled " << s.spilledBytes();
+    const uint64_t disk = s.spillDiskBytes();
+    for (size_t i = 0; i < ids.size(); i += 2) s.release(ids[i]);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<uint8_t> block = seededBlock(40, uint32_t(90000 + i));
+        ids[size_t(i) * 2] = s.intern(block.data(), block.size());
+        ASSERT_NE(ids[size_t(i) * 2], ContentStore::kNoChunk);
+    }
+    EXPECT_LE(s.spillDiskBytes(), disk + (uint64_t(64) << 10));
+    std::vector<uint32_t> mixed;
+    for (size_t k = 0; k < 200; ++k) {
+        std::vector<uint8_t> block = seededBlock(sizes[k % 8], uint32_t(50000 + k));
+        mixed.push_back(s.intern(block.data(), block.size()));
+        ASSERT_NE(mixed.back(), ContentStore::kNoChunk);
+    }
+    std::vector<uint8_t> out(ContentStore::kChunkBytes);
+    for (size_t k = 0; k < mixed.size(); ++k) {
+        ASSERT_TRUE(s.read(mixed[k], out.data())) << s.lastError();
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(sizes[k % 8])), seededBlock(sizes[k % 8], uint32_t(50000 + k))) << k;
+    }
+    ASSERT_TRUE(s.read(ids[1], out.data()));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 100), seededBlock(100, 2));
+    ASSERT_TRUE(s.read(ids[0], out.data()));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 40), seededBlock(40, 90000));
+    for (uint32_t id : ids) s.release(id);
+    for (uint32_t id : mixed) s.release(id);
+    EXPECT_EQ(s.chunkCount(), 0u);
+}
+
 }  // namespace

@@ -184,20 +184,44 @@ i16 ProperLun(const SubTestContext& c, ui16 number, const Row& row, Frame frame)
 
 void ReservedFieldsBody(Steps& s, const Row& row) {
     const Cdb base = Template(row, s.ctx);
+    // One reserved bit set: refused with 05/24/00 pointing at it (or taken, leaving no sense).
+    auto reservedBit = [&](ui8 byte, ui8 bit) {
+        s.options(row.reservedTaken ? kGood : kCheckCondition, row.timeout);
+        Cdb cdb = base;
+        cdb[byte] = static_cast<ui8>(cdb[byte] | 1u << bit);
+        s.pass(SendCdb(cdb));
+        s.options(kGood, row.timeout);
+        if (row.reservedTaken) {
+            s.sense(0x00, 0x0000);
+            return;
+        }
+        s.sense(0x05, 0x2400);
+        if (row.noSksv) s.noSksv();
+        else s.fieldPointer(byte, bit);
+    };
+    for (ui8 bit = 0; bit < 8; ++bit) {
+        if (!(row.leadBit.mask & (1u << bit))) continue;
+        s.failureValue = row.leadBit.byte;
+        reservedBit(row.leadBit.byte, bit);
+    }
     for (const ReservedByte& r : row.reserved) {
         s.failureValue = r.byte;
         for (ui8 bit = 0; bit < 8; ++bit) {
             if (!(r.mask & (1u << bit))) continue;
             log_msg(" - Issue cmd; set byte #%d, reserved bit pos. #%d", r.byte, bit);
-            s.options(kCheckCondition, row.timeout);
-            Cdb cdb = base;
-            cdb[r.byte] = static_cast<ui8>(cdb[r.byte] | 1u << bit);
-            s.pass(SendCdb(cdb));
-            s.options(kGood, row.timeout);
-            s.sense(0x05, 0x2400);
-            if (row.noSksv) s.noSksv();
-            else s.fieldPointer(r.byte, bit);
+            reservedBit(r.byte, bit);
         }
+    }
+    if (row.beforeControl) row.beforeControl(s);
+    const ui8 control = static_cast<ui8>(base.length - 1);
+    for (ui8 bit = 0; bit < 8; ++bit) {
+        if (!(row.takenControlBits & (1u << bit))) continue;
+        s.failureValue = control;
+        log_msg(" - Issue cmd; set byte #%d, reserved bit pos. #%d", control, bit);
+        s.options(kGood, row.timeout);
+        Cdb cdb = base;
+        cdb.control() = static_cast<ui8>(1u << bit);
+        s.pass(SendCdb(cdb));
     }
 }
 

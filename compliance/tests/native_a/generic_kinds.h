@@ -114,6 +114,16 @@ struct Row {
     // The walk's rejections carry no sense-key specific bytes (the vendor-specific commands): SKSV
     // must be clear instead of pointing at the bit.
     bool noSksv = false;
+    // The walk's bits are taken (REQUEST SENSE over a bridge): each must end GOOD and leave NO SENSE.
+    bool reservedTaken = false;
+    // One bit sent before the walk, without its " - Issue cmd" line, and checked as the walk's are
+    // (mask 0: none).
+    ReservedByte leadBit{0, 0};
+    // Steps between the walk and the control-byte bits (MODE SELECT copies its parameter list).
+    void (*beforeControl)(Steps&) = nullptr;
+    // The control-byte bits sent one at a time after the walk, each of which must end GOOD (a
+    // layer whose drive ignores them).
+    ui8 takenControlBits = 0;
     ui8 unusedControl = 0xC0;
     // Unused bits: the tester's count of unreported errors must be 0 too.
     bool unusedChecksErrorCount = false;

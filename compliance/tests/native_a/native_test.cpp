@@ -66,6 +66,11 @@ SubTestContext NativeTest::Context() {
 }
 
 CString NativeTest::NativeHeader(const char* program, int configuredFor) {
+    return NativeHeader(program, configuredFor == 2 ? "Configured for:  VRK2 Morvale SA drive personality"
+                                                    : "Configured for:  VRK3 Morvale SA drive personality");
+}
+
+CString NativeTest::NativeHeader(const char* program, const char* configuredLine) {
     CString result;
     CString line;
     log_msg("\n************************************************");
@@ -75,8 +80,7 @@ CString NativeTest::NativeHeader(const char* program, int configuredFor) {
     line.Format("Validation file: %s", GetValidationFileName());
     log_msg("%s", line);
     result += line + "\n";
-    line = configuredFor == 2 ? "Configured for:  VRK2 Morvale SA drive personality"
-                              : "Configured for:  VRK3 Morvale SA drive personality";
+    line = configuredLine;
     log_msg("%s", line);
     result += line + "\n";
     log_msg("************************************************");

@@ -70,6 +70,8 @@ protected:
     // The banner: five lines logged, the middle three returned (each with a line feed). The program
     // name is the banner's ("turVrk3.exe"); configuredFor 2 or 3 names the personality line.
     CString NativeHeader(const char* program, int configuredFor);
+    // The same banner with a configuration line of the layer's own ("Configured for:  ...").
+    CString NativeHeader(const char* program, const char* configuredLine);
     // GetExclusionFile of generation 3: stores "Vrk3Morvale.exc" and the key, returns the pair.
     ExclusionInfo Gen3Exclusion(const char* key);
 

@@ -97,7 +97,7 @@ const Permutation k64K{{65534, 65536, 65538}, " - Filling write buffer, please w
 // Twelve blocks of size S, block j holding S bytes of the value j, written in one scheme with
 // compression off or on, then read back in both schemes with SILI clear and set and lengths S - 2,
 // S and S + 2. Every data read is compared with "W" (which then holds the next block's value).
-void permutateBody(Steps& s, const Permutation& p) {
+void permutateBody(Steps& s, const Permutation& p, bool siliOverSata = true) {
     s.options(kGood);
     for (ui32 size : p.sizes) {
         for (bool fixedWrite : {true, false}) {
@@ -130,6 +130,8 @@ void permutateBody(Steps& s, const Permutation& p) {
                 for (bool fixedRead : {true, false}) {
                     const char* readScheme = fixedRead ? "fixed" : "variable";
                     for (bool sili : {false, true}) {
+                        // A bridge whose host cannot set SILI: those reads are left out.
+                        if (sili && !siliOverSata && s.ctx.hostInterface == 1) continue;
                         set_sili(sili ? 1 : 0);
                         for (ui32 length : {size - 2, size, size + 2}) {
                             log_msg(" - From BOT %d blocks have been written", kBlocksWritten);
@@ -194,6 +196,12 @@ void permutateBody(Steps& s, const Permutation& p) {
     }
     set_sili(0);
 }
+
+}  // namespace
+
+void Permutate100Body(Steps& s, bool siliOverSata) { permutateBody(s, k100, siliOverSata); }
+
+namespace {
 
 // ---- filemark, end-of-data and wrong length ------------------------------------------------------
 

@@ -6,6 +6,11 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+// Twelve blocks of 98, 100 and 102 bytes written fixed and variable, compression off and on, read
+// back in both schemes at S - 2, S and S + 2 with SILI clear and set; without siliOverSata the reads
+// with SILI set are left out when the run goes over SATA.
+void Permutate100Body(Steps& s, bool siliOverSata);
+
 class ReadVrk2Morvale : public NativeTest {
 public:
     ReadVrk2Morvale() : ReadVrk2Morvale(0) {}

@@ -121,9 +121,11 @@ void modeBitsBody(Steps& s) {
     }
 }
 
+}  // namespace
+
 // Offsets in multiples of the boundary, the data found at them and the counts returned there;
 // generation 3 adds offsets past the buffer.
-void bufferOffsetBody(Steps& s, bool gen3) {
+void BufferOffsetBody(Steps& s, bool gen3, bool countsOverSata) {
     s.options(kGood);
     dmarst("A");
     setfill_buf("W");
@@ -159,6 +161,7 @@ void bufferOffsetBody(Steps& s, bool gen3) {
     zeroReadBuffer();
     for (ui32 offset = kOffsetBoundary; offset <= kBuffer0; offset *= 4) {
         s.pass(readBuffer(s, kData, 0, offset, 0x002000));
+        if (!countsOverSata && s.ctx.hostInterface == 1) continue;
         log_msg(" - Should have received 0x%06X bytes", kBuffer0 - offset);
         const ui32 got = get_f_stats("BR");
         if (got != kBuffer0 - offset) {
@@ -172,6 +175,10 @@ void bufferOffsetBody(Steps& s, bool gen3) {
     dmarst("A");
     for (ui32 offset = 0x2400; offset <= 0x4800; offset += 0x400) refusedRead(s, kData, 0, offset, 0x002000, 3, 7);
 }
+
+namespace {
+
+void bufferOffsetBody(Steps& s, bool gen3) { BufferOffsetBody(s, gen3, true); }
 
 void allocationLengthBody(Steps& s) {
     s.options(kGood);
@@ -300,11 +307,15 @@ void echoRound(Steps& s, ui32 initiator, ui32 size, bool offsetWalk, ui8 readId,
     s.pass(readBuffer(s, kEcho, readId, readOffset, size));
 }
 
+}  // namespace
+
 // Steps 1 to 6 (and the generation-3 sections and repeated reads); the closing initiator change
 // follows outside.
-void echoModeBody(Steps& s, bool gen3, ui32& initiator) {
+void EchoBufferModeBody(Steps& s, const EchoForm& form, ui32& initiator) {
+    const bool gen3 = form.gen3;
     s.options(kGood);
     initiator = get_g_info("iid");
+    const ui32 pattern = form.fixedPattern ? form.patternStart : initiator;
     setfill_buf("W");
     dmarst("A");
     const ui32 size = echoSize(s);
@@ -312,17 +323,26 @@ void echoModeBody(Steps& s, bool gen3, ui32& initiator) {
 
     if (gen3) log_msg(" - VERIFY BUFFER OFFSET IGNORED");
     ui32 offset = 0;
-    for (; offset <= size + 16; ++offset) echoRound(s, initiator, size, true, 0, offset);
+    for (; offset <= size + 16; ++offset) echoRound(s, pattern, size, true, 0, offset);
     if (gen3) log_msg(" - VERIFY BUFFER ID IGNORED");
     for (ui32 id = 0; id <= 0xFF; ++id) {
         log_msg(" - Test with buffer ID = 0x%02X", id);
-        echoRound(s, initiator, size, false, static_cast<ui8>(id), 0);
+        echoRound(s, pattern, size, false, static_cast<ui8>(id), 0);
     }
     if (gen3) log_msg(" - ECHO BUFFER (ODD XFERS)");
     lengthHeading(" - Issue even & odd values for the alloc. len.", kEcho, "ECHO BUFFER");
     for (ui32 length = 0; length <= size; ++length) {
+        if (form.skipOne && length == 1) continue;
         s.pass(readBuffer(s, kEcho, 0, 0, length));
-        s.received(length);
+        if (!form.evenTransfers) {
+            s.received(length);
+            continue;
+        }
+        // A bridge that moves even counts: an odd length comes back one byte short; over SATA the
+        // count is not read.
+        if (s.ctx.hostInterface == 1) continue;
+        if (length & 1) log_msg(" - Anticipate rounding down of allocation length");
+        s.received(length & ~1u);
     }
 
     // After a reset the echo buffer must be written before it is read.
@@ -347,7 +367,7 @@ void echoModeBody(Steps& s, bool gen3, ui32& initiator) {
     }
 }
 
-void echoDescriptorBody(Steps& s) {
+void EchoDescriptorModeBody(Steps& s, bool skipOne) {
     s.options(kGood);
     dmarst("A");
     for (ui8 byte = 3; byte <= 5; ++byte) {
@@ -360,6 +380,7 @@ void echoDescriptorBody(Steps& s) {
     }
     lengthHeading(" - Issue even & odd values for the alloc. len.", kEchoDescriptor, "ECHO BUFFER DESC.");
     for (ui32 length = 0; length <= 4; ++length) {
+        if (skipOne && length == 1) continue;
         s.pass(readBuffer(s, kEchoDescriptor, 0, 0, length));
         s.received(length);
     }
@@ -368,6 +389,10 @@ void echoDescriptorBody(Steps& s) {
     s.pass(readBuffer(s, kEchoDescriptor, 0, 0, 4));
     s.readBytes({0x01, 0x00, 0x01, 0x00});
 }
+
+namespace {
+
+void echoDescriptorBody(Steps& s) { EchoDescriptorModeBody(s, false); }
 
 void sosBody(Steps& s) {
     s.options(kGood);
@@ -419,7 +444,7 @@ i16 ReadbufVrk2Morvale::DataMode(ui16 n) { return Chained(n, kDataMode, dataMode
 i16 ReadbufVrk2Morvale::EchoBufferMode(ui16 n) {
     return Chained(n, kEchoMode, [](Steps& s) {
         ui32 initiator = 0;
-        echoModeBody(s, false, initiator);
+        EchoBufferModeBody(s, EchoForm{}, initiator);
         iid(0, initiator);
     });
 }
@@ -435,7 +460,7 @@ i16 ReadbufVrk3Morvale::DescriptorMode(ui16 n) {
 i16 ReadbufVrk3Morvale::EchoBufferMode(ui16 n) {
     return Chained(n, kEchoMode, [](Steps& s) {
         ui32 initiator = 0;
-        s.guard([&] { echoModeBody(s, true, initiator); });
+        s.guard([&] { EchoBufferModeBody(s, EchoForm{.gen3 = true}, initiator); });
         iid(0, initiator);
     });
 }

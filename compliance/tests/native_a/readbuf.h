@@ -9,6 +9,28 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+// The echo buffer mode test: the word pattern written and read back under ignored offsets and
+// buffer ids, every allocation length up to the capacity, and after a reset the refused first read.
+// The pattern starts at the present initiator number, or at patternStart (fixedPattern); generation
+// 3 adds its section lines and the repeated reads; skipOne leaves the length 1 out; evenTransfers
+// (a bridge that moves even counts) expects an odd length one byte short and reads no count over
+// SATA.
+struct EchoForm {
+    bool gen3 = false;
+    bool fixedPattern = false;
+    ui32 patternStart = 0;
+    bool skipOne = false;
+    bool evenTransfers = false;
+};
+void EchoBufferModeBody(Steps& s, const EchoForm& form, ui32& initiator);
+// The echo buffer descriptor: its offset bytes reserved, the lengths 0 to 4 (skipOne: without 1)
+// and the descriptor 01 00 01 00.
+void EchoDescriptorModeBody(Steps& s, bool skipOne);
+// Offsets into buffer 0: multiples of 4 taken, others refused at byte 3 bit 7, the data at them,
+// the counts of reads past the end (not read over SATA unless countsOverSata) and (gen3) offsets
+// past the buffer refused.
+void BufferOffsetBody(Steps& s, bool gen3, bool countsOverSata);
+
 class ReadbufVrk2Morvale : public NativeTest {
 public:
     ReadbufVrk2Morvale() : ReadbufVrk2Morvale(0) {}

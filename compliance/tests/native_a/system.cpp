@@ -86,6 +86,13 @@ struct LargeBlocks {
 };
 
 void fixedBlocksAtLeotBody(Steps& s, const LargeBlocks& b, ui32& counter) {
+    FixedBlocksAtLeotBody(s, b.size, 2, 1, counter);
+}
+
+}  // namespace
+
+void FixedBlocksAtLeotBody(Steps& s, ui32 size, ui32 blocks, ui32 info, ui32& counter) {
+    const LargeBlocks b{size, true};
     log_msg(" - Performing quick FIXED block transfer test at LEOT");
     s.options(kGood);
     set_fixed(1);
@@ -98,16 +105,18 @@ void fixedBlocksAtLeotBody(Steps& s, const LargeBlocks& b, ui32& counter) {
     dmarst("A");
     FillWordPattern(0, b.size);
     setTag(++counter);
-    log_msg(" - Write %d blocks in FIXED mode", 2);
+    log_msg(" - Write %d blocks in FIXED mode", blocks);
     s.options(kCheckCondition, 400);
-    s.pass(write6(2));
+    s.pass(write6(blocks));
     s.options(kGood);
     s.pass(s.ctx.senseCheck->FetchSense());
     if (s.ctx.senseCheck->CheckSenseFields(0x00, 0x0002, 0) != 0) s.fail(" - Incorrect sense data sent while @ LEOT");
     log_line("ERROR OK!, Caused by reaching logical EOT");
     expectEom(s);
-    expectInfo(s, 1, " - Sense info specifies amount of data not written", " - Sense info bytes expected to be: 0x%08X");
+    expectInfo(s, info, " - Sense info specifies amount of data not written", " - Sense info bytes expected to be: 0x%08X");
 }
+
+namespace {
 
 // The worker form: 0 or 1, without a dump or a failure line of its own.
 template <class Body>
@@ -268,6 +277,15 @@ void readTapeBody(Steps& s, const LargeBlocks& b) {
     s.pass(s.ctx.utils->GetCompressionStats(stats, 1));
     s.ctx.utils->NoOp16();
 }
+
+}  // namespace
+
+void WriteTapeBody(Steps& s, ui32 size, const std::function<i16(ui32&)>& fixedAtLeot) {
+    writeTapeBody(s, LargeBlocks{size, true}, fixedAtLeot);
+}
+void ReadTapeBody(Steps& s, ui32 size) { readTapeBody(s, LargeBlocks{size, true}); }
+
+namespace {
 
 const LargeBlocks k64KBlocks{k64K, false};
 const LargeBlocks k256KBlocks{k256K, true};

@@ -5,7 +5,19 @@
 // command permutations and (generation 3) the drive test of about fifteen minutes.
 #pragma once
 
+#include <functional>
+
 #include "compliance/tests/native_a/native_test.h"
+
+// The generation-3 large-block forms that later layers run with their block sizes: the tape written
+// to the logical end, the fixed-block step there (fixedAtLeot, which increments the block counter),
+// then to the physical end in variable and fixed blocks, with at least 1.0 MB between the two ends;
+// the tape read back compared to the end of data.
+void WriteTapeBody(Steps& s, ui32 size, const std::function<i16(ui32&)>& fixedAtLeot);
+void ReadTapeBody(Steps& s, ui32 size);
+// The fixed-block step at the logical end: `blocks` fixed blocks of `size` bytes written under
+// CHECK CONDITION, early warning reported with EOM and the information field `info`.
+void FixedBlocksAtLeotBody(Steps& s, ui32 size, ui32 blocks, ui32 info, ui32& counter);
 
 class SystemVrk2Morvale : public NativeTest {
 public:

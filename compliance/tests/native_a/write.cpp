@@ -71,16 +71,31 @@ void writeDelayBody(Steps& s) {
     }
 }
 
-// The lengths of both transfer-length tests: 2 to 98 in steps of 6, the powers of two from 2^16 to
-// 2^23 and 0xFFFFFE, then the even lengths from 65,536 down to 65,520 and up to 65,552.
-std::vector<ui32> transferLengths() {
-    std::vector<ui32> v;
-    for (ui32 n = 2; n <= 98; n += 6) v.push_back(n);
-    for (int k = 16; k <= 23; ++k) v.push_back(1u << k);
-    v.push_back(0xFFFFFE);
-    for (ui32 n = 65536; n >= 65520; n -= 2) v.push_back(n);
-    for (ui32 n = 65536; n <= 65552; n += 2) v.push_back(n);
+// The lengths of both transfer-length tests, in four runs: 2 to 98 in steps of 6; the powers of
+// two from 2^16 to 2^23 and 0xFFFFFE; the even lengths from 65,536 down to 65,520; and up to 65,552.
+std::vector<std::vector<ui32>> transferLengths() {
+    std::vector<std::vector<ui32>> v(4);
+    for (ui32 n = 2; n <= 98; n += 6) v[0].push_back(n);
+    for (int k = 16; k <= 23; ++k) v[1].push_back(1u << k);
+    v[1].push_back(0xFFFFFE);
+    for (ui32 n = 65536; n >= 65520; n -= 2) v[2].push_back(n);
+    for (ui32 n = 65536; n <= 65552; n += 2) v[3].push_back(n);
     return v;
+}
+
+// Every length of the runs in order; the runs after the first end at their first length above the
+// form's limit, the powers of two after `first` has seen it.
+template <class First, class Body>
+void eachTransferLength(const TransferLengthForm& form, First first, Body body) {
+    const auto runs = transferLengths();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (ui32 length : runs[r]) {
+            if (r == 1) first(length);
+            if (r > 0 && length > form.limit) break;
+            if (r != 1) first(length);
+            body(length);
+        }
+    }
 }
 
 void expectMoved(Steps& s, ui32 expected) {
@@ -101,7 +116,9 @@ void selectBlockLength(Steps& s, utilities* u, ui8 (&p)[12], ui32 length) {
     s.pass(cdb6(0x15, s.lun(0x10), 0, 0, 12, 0));
 }
 
-void fixedLengthBody(Steps& s) {
+}  // namespace
+
+void FixedLengthBody(Steps& s, const TransferLengthForm& form) {
     utilities* u = s.ctx.utils;
     s.options(kGood);
     set_fixed(1);
@@ -119,15 +136,20 @@ void fixedLengthBody(Steps& s) {
         selectBlockLength(s, u, p, length);
         RewindToBot(s);
         if (length == 0) {
-            rejected(s, write6, 1, 1, 0);  // block length 0: the drive works in variable blocks
+            // Block length 0: the drive works in variable blocks.
+            s.options(kCheckCondition);
+            s.pass(write6(1));
+            s.options(kGood);
+            s.pass(s.ctx.senseCheck->FetchSense());
+            s.pass(s.ctx.senseCheck->CheckSenseFields(0x05, 0x2400, 0), form.senseLine);
+            s.fieldPointer(1, 0);
         } else {
             s.options(kGood);
             s.pass(write6(0));
         }
     }
 
-    for (ui32 length : transferLengths()) {
-        blk_size(length);
+    eachTransferLength(form, [](ui32 length) { blk_size(length); }, [&](ui32 length) {
         dmarst("A");
         log_msg(" - Setting block length = %d(0x%06X)", length, length);
         selectBlockLength(s, u, p, length);
@@ -140,16 +162,16 @@ void fixedLengthBody(Steps& s) {
         s.pass(write6(1));
         expectMoved(s, length);
         verifyOnTape(s, 1);
-    }
+    });
 }
 
-void variableLengthBody(Steps& s) {
+void VariableLengthBody(Steps& s, const TransferLengthForm& form) {
     s.options(kGood);
     set_fixed(0);
     setfill_buf("W");
     log_msg(" - Filling write buffer, please wait...");
     fill_blk_word32(0, 4, 0, 0);
-    for (ui32 c = 1; c <= 255; c += 2) {
+    for (ui32 c = form.firstOdd; c <= 255; c += 2) {
         log_msg(" - Test illegal xfer length = 0x%06X", c);
         rejected(s, write6, c, 2, 7);
     }
@@ -161,15 +183,19 @@ void variableLengthBody(Steps& s) {
         log_msg(" - %d bytes written, expected 0", moved);
         s.fail();
     }
-    for (ui32 c : transferLengths()) {
+    // In the run of powers of two the rewind and the length line come before the limit ends it.
+    eachTransferLength(form, [&](ui32 length) {
         RewindToBot(s);
         dmarst("A");
-        log_msg(" - Test with xfer length = 0x%06X", c);
-        s.pass(write6(c));
-        expectMoved(s, c);
-        verifyOnTape(s, c);
-    }
+        log_msg(" - Test with xfer length = 0x%06X", length);
+    }, [&](ui32 length) {
+        s.pass(write6(length));
+        expectMoved(s, length);
+        verifyOnTape(s, length);
+    });
 }
+
+namespace {
 
 const SubTestLines kFlush{"Validating flush data to tape test", " - Passed validation of flush data to tape test",
                           " - Failed validation of flush data to tape test"};
@@ -197,5 +223,9 @@ i16 WriteVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, 
 i16 WriteVrk2Morvale::HardReset(ui16 n) { return generic::HardResetTest(Context(), n, kWrite); }
 
 i16 WriteVrk2Morvale::FlushData(ui16 n) { return Chained(n, kFlush, writeDelayBody); }
-i16 WriteVrk2Morvale::FixedLength(ui16 n) { return Chained(n, kFixed, fixedLengthBody); }
-i16 WriteVrk2Morvale::VariableLength(ui16 n) { return Chained(n, kVariable, variableLengthBody); }
+i16 WriteVrk2Morvale::FixedLength(ui16 n) {
+    return Chained(n, kFixed, [](Steps& s) { FixedLengthBody(s, TransferLengthForm{}); });
+}
+i16 WriteVrk2Morvale::VariableLength(ui16 n) {
+    return Chained(n, kVariable, [](Steps& s) { VariableLengthBody(s, TransferLengthForm{}); });
+}

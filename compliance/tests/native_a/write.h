@@ -6,6 +6,20 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+// The transfer lengths of the F-bit tests: after the short lengths, the runs of longer ones end at
+// the first length above `limit` (the adapter's maximum transfer, where a layer bounds them); the
+// illegal odd variable lengths start at firstOdd; senseLine is logged when the refusal of a fixed
+// block of length 0 carries other sense.
+struct TransferLengthForm {
+    ui32 limit = 0xFFFFFFFF;
+    ui32 firstOdd = 1;
+    const char* senseLine = nullptr;
+};
+// The F bit set: one fixed block of each length, written, counted and read back compared.
+void FixedLengthBody(Steps& s, const TransferLengthForm& form);
+// The F bit clear: the odd lengths refused, then one variable block of each length.
+void VariableLengthBody(Steps& s, const TransferLengthForm& form);
+
 class WriteVrk2Morvale : public NativeTest {
 public:
     WriteVrk2Morvale() : WriteVrk2Morvale(0) {}

@@ -67,8 +67,9 @@ void sweepFirstId(Steps& s, const Command& c, Fields f, ui32 moved, const char* 
 }
 
 // Checks of the attribute data bytes of a values read: available data and the header walk; only
-// bytes below `limit` are looked at.
-void checkValues(Steps& s, ui32 total, ui32 first, ui32 limit) {
+// bytes below `limit` are looked at. The walk stops at the first header that does not lie below the
+// limit whole, or (lastPartial) after it, its bytes below the limit checked.
+void checkValues(Steps& s, ui32 total, ui32 first, ui32 limit, bool lastPartial = false) {
     utilities* u = s.ctx.utils;
     auto check = [&](ui32 at, ui8 want, const char* what) {
         if (at >= limit) return;
@@ -82,7 +83,7 @@ void checkValues(Steps& s, ui32 total, ui32 first, ui32 limit) {
     for (ui32 k = 0; k < 4; ++k) check(k, byteOf(total - 4, 24 - 8 * static_cast<int>(k)), " - Attribute available data is incorrect");
     ui32 offset = 4;
     for (ui32 id = first; id != 0x10000; id = u->NextAttributeId(id)) {
-        if (limit < offset + 4) break;
+        if (!lastPartial && limit < offset + 4) break;
         log_msg(" - Verifing attribute ID = 0x%04X", id);
         const AttributeDesc* d = u->GetAttributeDesc(id);
         if (!d) break;
@@ -91,6 +92,7 @@ void checkValues(Steps& s, ui32 total, ui32 first, ui32 limit) {
         check(offset + 2, static_cast<ui8>(d->header & 0x83), " - Attribute bitfield is incorrect");
         check(offset + 3, byteOf(d->length, 8), " - Attribute length's MSB is incorrect");
         check(offset + 4, byteOf(d->length, 0), " - Attribute length's LSB is incorrect");
+        if (lastPartial && limit < offset + 4) break;
         offset += d->length + 5u;
     }
 }
@@ -347,21 +349,52 @@ void AttributeValuesBody(Steps& s, const Command& c) {
     }
 }
 
-void AllocationLengthBody(Steps& s, const Command& c) {
+void AllocationLengthBody(Steps& s, const Command& c) { AllocationLengthBody(s, c, AllocationForm{}); }
+
+void AllocationLengthBody(Steps& s, const Command& c, const AllocationForm& form) {
     s.options(kGood);
+    const bool counted = form.evenTransfers && s.ctx.hostInterface != 1;
+    auto read = [&](ui32 id, ui32 length) {
+        dmarst("A");
+        s.options(kGood);
+        Fields f;
+        f.firstId = static_cast<ui16>(id);
+        f.allocation = length;
+        s.pass(SendCdb(c.Read(f)));
+    };
     for (ui32 id = 0; id <= 0xFFFF; ++id) {
         if (!s.ctx.utils->IsKnownAttribute(id)) continue;
         ui32 total = 0, first = 0x10000;
         ui16 count = 0;
         s.ctx.utils->AccumulateAttribute(id, &total, &count, &first);
-        announce(id, total, count, first, " - Total expected allocation length = %d (0x%04X)");
+        announce(id, total, count, first, form.lengthLine);
         for (ui32 length = total - 4; length <= total + 3; ++length) {
-            dmarst("A");
-            Fields f;
-            f.firstId = static_cast<ui16>(id);
-            f.allocation = length;
-            s.pass(SendCdb(c.Read(f)));
-            checkValues(s, total, first, length);
+            read(id, length);
+            if (form.evenTransfers && (length & 1)) {
+                // An odd length comes back one byte short; one more takes the pad byte.
+                if (counted) {
+                    log_msg(" - Verify that the alloc. length was rounded down");
+                    const ui32 got = get_f_stats("BR");
+                    if (got != length - 1) {
+                        log_msg(" - Allocation Length not rounded down to %d (0x%04X)", length - 1, length - 1);
+                        log_msg(" - Received %d (0x%04X) bytes instead", got, got);
+                        s.fail();
+                    }
+                }
+                read(id, length + 1);
+                if (counted) {
+                    log_msg(" - Verify we got back an even number of bytes");
+                    const ui32 got = get_f_stats("BR");
+                    if (got & 1) {
+                        log_msg(" - Receive odd # of bytes: %d, and expected an even amount", got);
+                        s.fail();
+                    }
+                    log_msg(" - Verify that the last padded byte is a NULL terminator");
+                    if (got > 0 && get_byte("R", got - 1) != 0)
+                        log_msg(" - The padded byte #%d (0x%04X) is not NULL terminator", got - 1, got - 1);
+                }
+            }
+            checkValues(s, total, first, length, form.evenTransfers);
         }
     }
 }
@@ -669,37 +702,37 @@ namespace {
 
 }  // namespace
 
-const AttributeTest::SubTest<AttributeTest> AttributeTest::kRunOrder[16] = {
-    &AttributeTest::ProperLun,         &AttributeTest::ReservedFields,     &AttributeTest::UnusedBits,
-    &AttributeTest::FlagLink,          &AttributeTest::FlushData,          &AttributeTest::ServiceAction,
-    &AttributeTest::VolumeNumber,      &AttributeTest::PartitionNumber,    &AttributeTest::VolumeList,
-    &AttributeTest::PartitionList,     &AttributeTest::AttributeList,      &AttributeTest::AttributeValues,
-    &AttributeTest::AllocationLength,  &AttributeTest::UnsupportedAttribute, &AttributeTest::DeviceAttributes,
-    &AttributeTest::MediumAttributes,
+const AttributeReadTest::SubTest<AttributeReadTest> AttributeReadTest::kRunOrder[16] = {
+    &AttributeReadTest::ProperLun,         &AttributeReadTest::ReservedFields,     &AttributeReadTest::UnusedBits,
+    &AttributeReadTest::FlagLink,          &AttributeReadTest::FlushData,          &AttributeReadTest::ServiceAction,
+    &AttributeReadTest::VolumeNumber,      &AttributeReadTest::PartitionNumber,    &AttributeReadTest::VolumeList,
+    &AttributeReadTest::PartitionList,     &AttributeReadTest::AttributeList,      &AttributeReadTest::AttributeValues,
+    &AttributeReadTest::AllocationLength,  &AttributeReadTest::UnsupportedAttribute, &AttributeReadTest::DeviceAttributes,
+    &AttributeReadTest::MediumAttributes,
 };
 
-i16 AttributeTest::RunSubTests(ui16* index) { return RunNative(kRunOrder, index, true); }
+i16 AttributeReadTest::RunSubTests(ui16* index) { return RunNative(kRunOrder, index, true); }
 
-i16 AttributeTest::ProperLun(ui16 n) {
+i16 AttributeReadTest::ProperLun(ui16 n) {
     return generic::ProperLun(Context(), n, attr::GenericRow(command_, stub_, 5), Frame::Guarded);
 }
-i16 AttributeTest::ReservedFields(ui16 n) {
+i16 AttributeReadTest::ReservedFields(ui16 n) {
     generic::Row row = attr::GenericRow(command_, stub_, 5);
     row.reserved = ReservedBits();
     return generic::ReservedFields(Context(), n, row, Frame::Guarded);
 }
-i16 AttributeTest::UnusedBits(ui16 n) {
+i16 AttributeReadTest::UnusedBits(ui16 n) {
     return generic::UnusedBits(Context(), n, attr::GenericRow(command_, stub_, 5), Frame::Guarded);
 }
-i16 AttributeTest::FlagLink(ui16 n) {
+i16 AttributeReadTest::FlagLink(ui16 n) {
     return generic::FlagLink(Context(), n, attr::GenericRow(command_, stub_, 5), Frame::Guarded);
 }
-i16 AttributeTest::FlushData(ui16 n) {
+i16 AttributeReadTest::FlushData(ui16 n) {
     return generic::FlushData(Context(), n, attr::GenericRow(command_, stub_, 5), Frame::Guarded);
 }
 
 #define VRK_ATTRIBUTE_SUB_TEST(Member, lines, body)                                  \
-    i16 AttributeTest::Member(ui16 n) {                                              \
+    i16 AttributeReadTest::Member(ui16 n) {                                              \
         return Guarded(n, lines, [this](Steps& s) { attr::body(s, command_); });     \
     }
 
@@ -715,9 +748,9 @@ VRK_ATTRIBUTE_SUB_TEST(UnsupportedAttribute, VRK_PLAIN_LINES("unsupported attrib
 
 #undef VRK_ATTRIBUTE_SUB_TEST
 
-i16 AttributeTest::DeviceAttributes(ui16 n) {
+i16 AttributeReadTest::DeviceAttributes(ui16 n) {
     return Guarded(n, VRK_PLAIN_LINES("device attribute"), [this](Steps& s) { attr::LoadChangesBody(s, command_, true); });
 }
-i16 AttributeTest::MediumAttributes(ui16 n) {
+i16 AttributeReadTest::MediumAttributes(ui16 n) {
     return Guarded(n, VRK_PLAIN_LINES("medium attribute"), [this](Steps& s) { attr::LoadChangesBody(s, command_, false); });
 }

@@ -1,7 +1,7 @@
 // The medium auxiliary memory sub-tests over an attribute command pair: READ ATTRIBUTE 0x8C and
 // WRITE ATTRIBUTE 0x8D (16-byte CDBs), or the vendor-specific pair 0xCC and 0xCD (12 bytes, whose
 // refusals carry no sense-key specific field). The read-attribute and vendor-specific attribute
-// test classes share every body through AttributeTest; the misc tests of a degaussed cartridge
+// test classes share every body through AttributeReadTest; the misc tests of a degaussed cartridge
 // and the WORM tests take the pair as well.
 #pragma once
 
@@ -73,6 +73,15 @@ void PartitionListBody(Steps& s, const Command& c);
 void AttributeListBody(Steps& s, const Command& c);
 void AttributeValuesBody(Steps& s, const Command& c);
 void AllocationLengthBody(Steps& s, const Command& c);
+// The allocation length walk with a form of its own: the line that announces the expected length,
+// and (evenTransfers, a bridge that moves even counts only) every odd length checked to come back
+// one byte short and read again one byte longer, whose last byte must be the pad byte 0; the counts
+// are read unless the run goes over SATA.
+struct AllocationForm {
+    const char* lengthLine = " - Total expected allocation length = %d (0x%04X)";
+    bool evenTransfers = false;
+};
+void AllocationLengthBody(Steps& s, const Command& c, const AllocationForm& form);
 void UnsupportedAttributeBody(Steps& s, const Command& c);
 // Before and after a load with 10 MB of traffic: the 18 device attributes (device true) or the 10
 // medium attributes; the copies are dumped on a failure.
@@ -84,9 +93,9 @@ void DegaussedBody(Steps& s, const Command& c, bool device);
 
 // The read-attribute and vendor-specific attribute test classes: sixteen guarded sub-tests, number
 // = slot, over the class's command.
-class AttributeTest : public NativeTest {
+class AttributeReadTest : public NativeTest {
 public:
-    AttributeTest(ui8 lunBits, std::initializer_list<Helper> helpers, const attr::Command& command,
+    AttributeReadTest(ui8 lunBits, std::initializer_list<Helper> helpers, const attr::Command& command,
                   generic::Stub stub)
         : NativeTest(lunBits, helpers), command_(command), stub_(stub) {}
 
@@ -110,7 +119,7 @@ public:
     virtual i16 MediumAttributes(ui16 n);
 
 protected:
-    static const SubTest<AttributeTest> kRunOrder[16];
+    static const SubTest<AttributeReadTest> kRunOrder[16];
     // The generic rows' reserved bits of the class's CDB.
     virtual std::vector<generic::ReservedByte> ReservedBits() const = 0;
     const attr::Command& command_;

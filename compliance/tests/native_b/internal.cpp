@@ -106,7 +106,11 @@ void pageFFBody(Steps& s, bool gen3) {
     restore();
 }
 
-void pfBitBody(Steps& s) {
+void pfBitBody(Steps& s) { SendDiagPfBitBody(s, 1, true); }
+
+}  // namespace
+
+void SendDiagPfBitBody(Steps& s, ui8 first, bool notSupportedLine) {
     s.options(kGood);
     log_msg(" - Prepare page 0x30 to send to target");
     for (ui32 i = 0; i <= 20; ++i) put_byte("W", i, 0);
@@ -114,13 +118,15 @@ void pfBitBody(Steps& s) {
     dmarst("A");
     s.pass(cdb6(0x1D, s.lun(0x10), 0, 0, 0, 0));
     s.options(kCheckCondition);
-    for (ui8 n = 1; n <= 20; ++n) {
+    for (ui8 n = first; n <= 20; ++n) {
         log_msg(" - Sending PF bit set, param list length = %d (0x%04X)", n, n);
-        log_msg(" - Sending PF not supported and must be zero");
+        if (notSupportedLine) log_msg(" - Sending PF not supported and must be zero");
         dmarst("A");
         s.pass(cdb6(0x1D, s.lun(0x10), 0, 0, n, 0));
     }
 }
+
+namespace {
 
 void putPage(const std::vector<ui8>& page) {
     for (ui32 i = 0; i < page.size(); ++i) put_byte("W", i, page[i]);

@@ -10,6 +10,10 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+// SEND DIAGNOSTIC with PF: the list length 0 taken, then every length from `first` to 20 refused
+// (CHECK CONDITION, the sense not read), with the not-supported line before each where asked.
+void SendDiagPfBitBody(Steps& s, ui8 first, bool notSupportedLine);
+
 class InternalVrk2Morvale : public NativeTest {
 public:
     InternalVrk2Morvale() : InternalVrk2Morvale(0) {}

@@ -59,11 +59,12 @@ void immediateBody(Steps& s) {
     timed::ExpectSlow(s, locateCdb(s, 0));
 }
 
-// Rewinds, locates to the block with or without BT and reads the position back.
-void locateBack(Steps& s, ui32 target, ui8 bt) {
+// Rewinds, locates to the block with or without BT and reads the position back (under the options
+// the position query left, when keepOptions).
+void locateBack(Steps& s, ui32 target, ui8 bt, bool keepOptions) {
     log_msg(bt ? " - Test locate operation with BT bit set" : " - Test locate operation with BT bit reset");
     log_msg(" - Rewind to BOT");
-    s.options(kGood, kTimeout);
+    if (!keepOptions) s.options(kGood, kTimeout);
     s.pass(rewind_tape(0));
     log_msg(" - Try to locate to the end-of-data just written");
     s.pass(SendCdb(locateCdb(s, target, bt)));
@@ -76,29 +77,7 @@ void locateBack(Steps& s, ui32 target, ui8 bt) {
     s.fail();
 }
 
-void btBody(Steps& s) {
-    s.options(kGood, kTimeout);
-    set_fixed(0);
-    log_msg(" - Write various sized logical blocks to tape");
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
-    log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
-    s.pass(write6(kBlock));
-    log_msg(" - Write a filemark to tape");
-    s.pass(write_fm(0, 0, 1));
-    log_msg(" - Write (2 * DEFAULT_BLOCK_SIZE) to tape");
-    s.pass(write6(2 * kBlock));
-    log_msg(" - Write a filemark to tape");
-    s.pass(write_fm(0, 0, 1));
-    log_msg(" - Write (3 * DEFAULT_BLOCK_SIZE) to tape");
-    s.pass(write6(3 * kBlock));
-    log_msg(" - Flush data to tape");
-    s.pass(write_fm(0, 0, 0));
-    log_msg(" - Retrieve the present position on tape");
-    const ui32 p = s.position();
-    locateBack(s, p - 1, 0);
-    locateBack(s, p - 1, 0x04);
-}
+void btBody(Steps& s) { BtBitBody(s, false); }
 
 void partitionBody(Steps& s) {
     s.options(kCheckCondition, kTimeout);
@@ -198,6 +177,30 @@ void pastEodBody(Steps& s) {
 }
 
 }  // namespace
+
+void BtBitBody(Steps& s, bool equalBlocks) {
+    s.options(kGood, kTimeout);
+    set_fixed(0);
+    log_msg(" - Write various sized logical blocks to tape");
+    log_msg(" - Rewind to BOT");
+    s.pass(rewind_tape(0));
+    log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
+    s.pass(write6(kBlock));
+    log_msg(" - Write a filemark to tape");
+    s.pass(write_fm(0, 0, 1));
+    log_msg(equalBlocks ? " - Write (DEFAULT_BLOCK_SIZE) to tape" : " - Write (2 * DEFAULT_BLOCK_SIZE) to tape");
+    s.pass(write6((equalBlocks ? 1 : 2) * kBlock));
+    log_msg(" - Write a filemark to tape");
+    s.pass(write_fm(0, 0, 1));
+    log_msg(equalBlocks ? " - Write (DEFAULT_BLOCK_SIZE) to tape" : " - Write (3 * DEFAULT_BLOCK_SIZE) to tape");
+    s.pass(write6((equalBlocks ? 1 : 3) * kBlock));
+    log_msg(" - Flush data to tape");
+    s.pass(write_fm(0, 0, 0));
+    log_msg(" - Retrieve the present position on tape");
+    const ui32 p = s.position();
+    locateBack(s, p - 1, 0, equalBlocks);
+    locateBack(s, p - 1, 0x04, equalBlocks);
+}
 
 const LocateVrk2Morvale::SubTest<LocateVrk2Morvale> LocateVrk2Morvale::kRunOrder[11] = {
     &LocateVrk2Morvale::ProperLun, &LocateVrk2Morvale::ReservedFields, &LocateVrk2Morvale::UnusedBits,

@@ -5,6 +5,11 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+// The BT bit: three blocks and two filemarks written from BOT, then LOCATE to the last block with
+// BT 0 and with BT 1. Generation 2 writes blocks of 1, 2 and 3 times 64 KiB; equalBlocks writes
+// three of 64 KiB and locates under the options the position query left (the VRK-M2 form).
+void BtBitBody(Steps& s, bool equalBlocks);
+
 class LocateVrk2Morvale : public NativeTest {
 public:
     LocateVrk2Morvale() : LocateVrk2Morvale(0) {}

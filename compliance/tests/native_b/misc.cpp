@@ -1,5 +1,6 @@
 #include "compliance/tests/native_b/misc.h"
 
+#include <algorithm>
 #include <string>
 
 #include "compliance/framework/test_args.h"
@@ -61,10 +62,11 @@ void writeProtected(Steps& s, const char* line, const Cdb& cdb) {
     requireSense(s, 0x07, 0x2780);
 }
 
-void unsupportedBody(Steps& s, int commandSet) {
+void unsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent = {}) {
     const int p = personality();
     for (int op = 0; op <= 0xFF; ++op) {
         if (s.ctx.utils->ExpectAccepted(static_cast<ui16>(op), p, commandSet)) continue;
+        if (std::find(neverSent.begin(), neverSent.end(), op) != neverSent.end()) continue;
         s.options(kCheckCondition);
         s.pass(cdb16(static_cast<ui8>(op), s.lun(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
         requireSense(s, 0x05, 0x2000);
@@ -459,4 +461,7 @@ i16 MiscVrk2Morvale::WritingAfterEod(ui16 n) {
 }
 
 void MiscUnsupportedBody(Steps& s, int commandSet) { unsupportedBody(s, commandSet); }
+void MiscUnsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent) {
+    unsupportedBody(s, commandSet, neverSent);
+}
 void MiscRequireSense(Steps& s, ui8 key, ui16 ascq) { requireSense(s, key, ascq); }

@@ -81,7 +81,12 @@ void DensityMediaBody(Steps& s, const std::vector<ui8>& expected);
 // The opcodes and commands of the non-media access tests: the command each accepted opcode is
 // given (0x1D, 0x4C, 0x5E, 0x5F, 0xA0, 0xA3, 0xA4 have their own).
 void NonMediaCommand(Steps& s, ui8 opcode);
+// The accepted opcodes of a command set without a medium: the media-access ones refused with
+// 02/3A/00, the others accepted (generation 3's list 3, the SATA bridge's list 4).
+void MiscNonMediaBody(Steps& s, int commandSet);
 // Every opcode the command set does not accept must be refused with 05/20/00.
 void MiscUnsupportedBody(Steps& s, int commandSet);
+// The same without the opcodes that are never sent.
+void MiscUnsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent);
 // Expect GOOD, fetch the sense and check it (key, ASC << 8 | ASCQ, current).
 void MiscRequireSense(Steps& s, ui8 key, ui16 ascq);

@@ -28,11 +28,13 @@ bool mediaAccess3(ui8 op) {
     return false;
 }
 
-void nonMediaGen3Body(Steps& s) {
+}  // namespace
+
+void MiscNonMediaBody(Steps& s, int commandSet) {
     const int p = g_pTestArgs ? g_pTestArgs->GetPersonality() : 0;
     for (int o = 0; o <= 0xFF; ++o) {
         const ui8 op = static_cast<ui8>(o);
-        if (!s.ctx.utils->ExpectAccepted(op, p, 3)) continue;
+        if (!s.ctx.utils->ExpectAccepted(op, p, commandSet)) continue;
         s.options(kGood);
         if (mediaAccess3(op)) {
             s.options(kCheckCondition);
@@ -53,6 +55,10 @@ void nonMediaGen3Body(Steps& s) {
         NonMediaCommand(s, op);
     }
 }
+
+namespace {
+
+void nonMediaGen3Body(Steps& s) { MiscNonMediaBody(s, 3); }
 
 // The header and block descriptor read and copied to "W" with the mode data length cleared.
 void readAndCopy(Steps& s) {

@@ -1,2 +1,2 @@
-// READ ATTRIBUTE: every sub-test is AttributeTest's (attribute_bodies.cpp) over the 16-byte CDB.
+// READ ATTRIBUTE: every sub-test is AttributeReadTest's (attribute_bodies.cpp) over the 16-byte CDB.
 #include "compliance/tests/native_b/readattrib.h"

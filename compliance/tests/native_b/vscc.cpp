@@ -1,3 +1,3 @@
-// The vendor-specific attribute command: every sub-test is AttributeTest's (attribute_bodies.cpp)
+// The vendor-specific attribute command: every sub-test is AttributeReadTest's (attribute_bodies.cpp)
 // over the 12-byte CDB.
 #include "compliance/tests/native_b/vscc.h"

@@ -5,11 +5,11 @@
 
 #include "compliance/tests/native_b/attribute_bodies.h"
 
-class VsccVrk3Morvale : public AttributeTest {
+class VsccVrk3Morvale : public AttributeReadTest {
 public:
     VsccVrk3Morvale() : VsccVrk3Morvale(0) {}
     explicit VsccVrk3Morvale(ui8 lunBits)
-        : AttributeTest(lunBits, {Helper::LinkedA, Helper::LinkedE}, attr::kVendorAttribute, generic::Stub::E) {}
+        : AttributeReadTest(lunBits, {Helper::LinkedA, Helper::LinkedE}, attr::kVendorAttribute, generic::Stub::E) {}
 
     ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Vscc"); }
     CString PrintHeader() override { return NativeHeader("vsccVrk3.exe", 2); }

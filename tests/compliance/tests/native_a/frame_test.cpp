@@ -213,9 +213,11 @@ TEST_F(Frame, TheExclusionFilesHaveNoUnreadableLines) {
     const struct {
         const char* key;
         std::set<int> testOnly;
+        // The shipped file's numbers of the objects the runners build (the VRK-M2 layers).
+        std::set<int> shipped = {};
     } kKeys[] = {
         {"Tur", {1, 4, 5}},
-        {"Readbuf", {1, 4, 12}},
+        {"Readbuf", {1, 4, 12}, {13}},
         {"Readblk", {1, 4}},
         {"Read", {1, 4}},
         {"Persisresout", {3, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
@@ -233,7 +235,7 @@ TEST_F(Frame, TheExclusionFilesHaveNoUnreadableLines) {
             std::set<int> skipped;
             for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
                 if (t.skipTable[i]) skipped.insert(i);
-            EXPECT_EQ(path == testOnly ? k.testOnly : std::set<int>{}, skipped) << k.key << " in " << path;
+            EXPECT_EQ(path == testOnly ? k.testOnly : k.shipped, skipped) << k.key << " in " << path;
         }
     }
 }

@@ -1,0 +1,37 @@
+// INQUIRY on the VRK-M2: InquiryM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/allocation_walk.h"
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_b/inquiry.h"
+
+namespace m2 {
+extern const ProperLunRow kInquiryLun;
+extern const generic::Row kInquirySataReserved;
+// The allocation lengths of the supported pages page (0x00): 0 to 8 in steps of 2 against the
+// exact count (SCSI), or 0 and 2 to 255 against its 10 bytes, an odd length one byte short (SATA).
+void InquiryAllocationBody(Steps& s, Rule rule);
+}  // namespace m2
+
+class InquiryM2ScsiMorvale : public m2::ScsiLayer<InquiryVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kInquiryLun); }
+    i16 AllocationLength(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Exact); });
+    }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+};
+
+template <class Scsi>
+class InquiryM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kInquirySataReserved); }
+    i16 AllocationLength(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded); });
+    }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kInquirySataReserved)); }
+};
+
+class InquiryM2SataMorvale : public InquiryM2Sata<InquiryM2ScsiMorvale> {};

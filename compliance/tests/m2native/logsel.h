@@ -1,0 +1,32 @@
+// LOG SELECT on the VRK-M2: LogselM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_pages/logsel.h"
+
+namespace m2 {
+extern const ProperLunRow kLogselLun;
+extern const generic::Row kLogselSataReserved;
+// Twice: the log parameters set away from their defaults, no sense, a bus reset; then the threshold
+// and cumulative values of pages 0x02 and 0x03 read back against their defaults and the compression
+// counters of page 0x32 all 0.
+void LogselHardResetBody(Steps& s);
+}  // namespace m2
+
+class LogselM2ScsiMorvale : public m2::ScsiLayer<LogselVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogselLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 HardReset(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("hard reset"), m2::LogselHardResetBody);
+    }
+};
+
+template <class Scsi>
+class LogselM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kLogselSataReserved); }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kLogselSataReserved)); }
+};
+
+class LogselM2SataMorvale : public LogselM2Sata<LogselM2ScsiMorvale> {};

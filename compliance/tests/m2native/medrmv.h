@@ -1,0 +1,35 @@
+// PREVENT ALLOW MEDIUM REMOVAL on the VRK-M2: MedrmvM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_b/medrmv.h"
+
+namespace m2 {
+extern const ProperLunRow kMedrmvLun;
+extern const generic::Row kMedrmvSataReserved;
+// The prevention refuses the unload (05/53/02) until it is allowed again.
+void PreventBitBody(Steps& s);
+// A hard reset clears the prevention: the unload then succeeds (the operator reloads after it).
+void ResetConditionsBody(Steps& s);
+}  // namespace m2
+
+class MedrmvM2ScsiMorvale : public m2::ScsiLayer<MedrmvVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kMedrmvLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 PreventBit(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("prevent bit"), m2::PreventBitBody);
+    }
+    i16 ResetConditions(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
+    }
+};
+
+template <class Scsi>
+class MedrmvM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kMedrmvSataReserved); }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kMedrmvSataReserved)); }
+};
+
+class MedrmvM2SataMorvale : public MedrmvM2Sata<MedrmvM2ScsiMorvale> {};

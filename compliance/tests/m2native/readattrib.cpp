@@ -1,0 +1,19 @@
+#include "compliance/tests/m2native/readattrib.h"
+
+#include "compliance/tests/native_b/attribute_bodies.h"
+
+namespace m2 {
+
+const generic::Row kReadattribSataReserved{
+    .cdb = Cdb{16, {0x8C}},
+    .noLunBits = true,
+    .reserved = {{14, 0xFF}},
+    .noSksv = true,
+    .reservedTexts = {.fail = " - Failed validation of reserved fields test"},
+};
+
+void ReadattribAllocationBody(Steps& s) {
+    attr::AllocationLengthBody(s, attr::kReadAttribute, {.evenTransfers = true});
+}
+
+}  // namespace m2

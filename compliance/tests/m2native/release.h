@@ -1,0 +1,35 @@
+// RELEASE(6) and RELEASE(10) on the VRK-M2: ReleaseM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_a/release.h"
+
+namespace m2 {
+extern const ProperLunRow kReleaseLun;
+extern const generic::Row kReleaseSataReserved6, kReleaseSataReserved10;
+extern const FlagLinkRow kReleaseFlagLink6, kReleaseFlagLink10;
+}  // namespace m2
+
+class ReleaseM2ScsiMorvale : public m2::ScsiLayer<ReleaseVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReleaseLun); }
+    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
+    i16 Functionality(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Functionality); }
+    i16 ThirdParty(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ThirdParty); }
+};
+
+template <class Scsi>
+class ReleaseM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields6(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kReleaseSataReserved6);
+    }
+    i16 ReservedFields10(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kReleaseSataReserved10);
+    }
+    i16 FlagLink6(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kReleaseFlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kReleaseFlagLink10); }
+};
+
+class ReleaseM2SataMorvale : public ReleaseM2Sata<ReleaseM2ScsiMorvale> {};

@@ -1,0 +1,27 @@
+#include "compliance/tests/m2native/sense.h"
+
+namespace m2 {
+
+const ProperLunRow kSenseLun{.cdb = MakeCdb6(0x03, 0, 0, 0, 0x1E, 0)};
+
+// Over the SATA bridge REQUEST SENSE takes its reserved bits: each must end GOOD with no sense.
+const generic::Row kSenseSataReserved{
+    .cdb = MakeCdb6(0x03, 0, 0, 0, 0x1E, 0),
+    .reserved = {{1, 0x1F}, {2, 0xFF}, {3, 0xFF}},
+    .reservedTaken = true,
+};
+
+void SenseAllocationBody(Steps& s, Rule rule) {
+    const AllocationRow row{
+        .cdb = MakeCdb6(0x03, 0, 0, 0, 0, 0),
+        .check = {.rule = rule, .full = 30, .oddNote = " - Device is forced to round alloc. length down"},
+    };
+    AllocationWalk(s, row, Lengths{}.add(0).range(2, 35));
+}
+
+}  // namespace m2
+
+i16 SenseM2ScsiMorvale::AllocationLength(ui16 n) {
+    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+                   [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Exact); });
+}

@@ -1,0 +1,33 @@
+// REQUEST SENSE on the VRK-M2: SenseM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/allocation_walk.h"
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_a/sense.h"
+
+namespace m2 {
+extern const ProperLunRow kSenseLun;
+extern const generic::Row kSenseSataReserved;
+// Allocation lengths 0 and 2 to 35 against the drive's 30 bytes of sense data.
+void SenseAllocationBody(Steps& s, Rule rule);
+}  // namespace m2
+
+class SenseM2ScsiMorvale : public m2::ScsiLayer<SenseVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSenseLun); }
+    i16 AllocationLength(ui16 n) override;
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+};
+
+template <class Scsi>
+class SenseM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kSenseSataReserved); }
+    i16 AllocationLength(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+                       [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Rounded); });
+    }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kSenseSataReserved)); }
+};
+
+class SenseM2SataMorvale : public SenseM2Sata<SenseM2ScsiMorvale> {};

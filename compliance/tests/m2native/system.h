@@ -1,0 +1,72 @@
+// The system test on the VRK-M2: SystemM2ScsiMorvale and the SATA layer over it. The permutation
+// sub-tests and the drive test take their block counts from the adapter's maximum transfer; the
+// SATA layer writes and reads the whole tape in 128 KiB blocks and waits for the drive once more
+// before the generation-3 runner.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_a/system.h"
+
+namespace m2 {
+using PermutationWorker = i16 (SystemVrk2Morvale::*)(ui32 n1, ui32 n2, ui32 size);
+// From BOT, the worker for the block sizes 2 below 32K, 64K and 128K and at them, with the counts of
+// blocks of that size that fit one maximum transfer and twice that.
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker);
+// The read, write, locate and space permutations at 16K, then 30,000 blocks of 64 KiB written with
+// compression off and read back compared.
+void DriveTestBody(Steps& s, SystemVrk2Morvale& t);
+// One fixed block of 128 KiB at the logical end: early warning with EOM and no information.
+void QuickFixedAtLeotBody(Steps& s, ui32& counter);
+constexpr ui32 k128K = 131072;
+}  // namespace m2
+
+class SystemM2ScsiMorvale : public m2::ScsiLayer<SystemVrk3Morvale> {
+public:
+    i16 EraseLongBit(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::EraseLongBit); }
+    i16 ReadPermutations(ui16 n) override;
+    i16 WritePermutations(ui16 n) override;
+    i16 WriteflmrkPermutations(ui16 n) override;
+    i16 LocatePermutations(ui16 n) override;
+    i16 SpacePermutations(ui16 n) override;
+    i16 DriveTest(ui16 n) override;
+};
+
+template <class Scsi>
+class SystemM2Sata : public m2::SataLayer<Scsi> {
+public:
+    // The drive test (17) alone takes any medium; the base runner waits once more.
+    i16 RunSubTests(ui16* index) override {
+        if (this->utils->WaitMediaReady(NativeTest::kMediaWaitMs, 1, *index == 17 ? 0 : NativeTest::kWrittenMedia) == 1)
+            return 1;
+        return SystemVrk3Morvale::RunSubTests(index);
+    }
+    i16 WriteTape256K(ui16 n) override {
+        return m2::Run(this->Context(), n,
+                       {"Write tape with 128K block data test", " - Passed write tape with 128K block data test",
+                        " - Failed write tape with 128K block data test"},
+                       [this](Steps& s) {
+                           WriteTapeBody(s, m2::k128K, [this](ui32& counter) { return QuickFixedWriteAtLeot(&counter); });
+                       });
+    }
+    i16 ReadTape256K(ui16 n) override {
+        return m2::Run(this->Context(), n,
+                       {"Read tape with 128K block data test", " - Passed read tape with 128K block data test",
+                        " - Failed read tape with 128K block data test"},
+                       [](Steps& s) { ReadTapeBody(s, m2::k128K); });
+    }
+    // No banner, no lines of its own: 0, or 1 when a step failed.
+    i16 QuickFixedWriteAtLeot(ui32* counter) {
+        Steps s(this->Context(), SubTestLines{"", "", ""});
+        try {
+            m2::QuickFixedAtLeotBody(s, *counter);
+        } catch (StepFailed&) {
+            return 1;
+        } catch (CUserException* e) {
+            e->Delete();
+            return 1;
+        }
+        return 0;
+    }
+};
+
+class SystemM2SataMorvale : public SystemM2Sata<SystemM2ScsiMorvale> {};

@@ -1,0 +1,29 @@
+// TEST UNIT READY on the VRK-M2: TurM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_a/tur.h"
+
+namespace m2 {
+extern const ProperLunRow kTurLun;
+extern const generic::Row kTurSataReserved;
+// The unit attention after a reset: the drive may report the operation in progress for a while
+// (at most 300 s on the platform clock), then 06/29/02.
+void TurUnitAttentionBody(Steps& s);
+}  // namespace m2
+
+class TurM2ScsiMorvale : public m2::ScsiLayer<TurVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kTurLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 UnitAttentionInitiators(ui16 n) override;
+};
+
+template <class Scsi>
+class TurM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kTurSataReserved); }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kTurSataReserved)); }
+};
+
+class TurM2SataMorvale : public TurM2Sata<TurM2ScsiMorvale> {};

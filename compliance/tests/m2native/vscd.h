@@ -1,0 +1,25 @@
+// The vendor-specific attribute write 0xCD on the VRK-M2: VscdM2ScsiMorvale and the SATA layer over
+// it. The command carries no LUN field: the proper LUN sub-test sends nothing.
+#pragma once
+
+#include "compliance/tests/m2native/writeattrib.h"
+#include "compliance/tests/native_a/vscd.h"
+
+namespace m2 {
+extern const generic::Row kVscdSataReserved;
+}  // namespace m2
+
+class VscdM2ScsiMorvale : public m2::ScsiLayer<VscdVrk3Morvale, m2::kVrk2Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+};
+
+template <class Scsi>
+class VscdM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kVscdSataReserved); }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kVscdSataReserved)); }
+};
+
+class VscdM2SataMorvale : public VscdM2Sata<VscdM2ScsiMorvale> {};

@@ -1,0 +1,28 @@
+#include "compliance/tests/m2native/write.h"
+
+#include "compliance/tests/m2native/allocation_walk.h"
+
+namespace m2 {
+
+const ProperLunRow kWriteLun{.cdb = MakeCdb6(0x0A, 0, 0, 0, 0, 0)};
+const generic::Row kWriteSataReserved{.cdb = MakeCdb6(0x0A, 0, 0, 0, 0, 0), .reserved = {{1, 0x1E}}};
+
+TransferLengthForm WriteLengths() {
+    return {.limit = MaxTransfer(), .firstOdd = 3, .senseLine = " - Sense data is not reporting proper invalid LUN"};
+}
+
+}  // namespace m2
+
+i16 WriteM2ScsiMorvale::FixedLength(ui16 n) {
+    return m2::Run(Context(), n,
+                   {"Validating xfer length, F-bit set test", " - Passed validation xfer length, F-bit bit set test",
+                    " - Failed validation xfer length, F-bit set test"},
+                   [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
+}
+
+i16 WriteM2ScsiMorvale::VariableLength(ui16 n) {
+    return m2::Run(Context(), n,
+                   {"Validating xfer length, F-bit reset test", " - Passed validation xfer length, F-bit reset test",
+                    " - Failed validation xfer length, F-bit reset test"},
+                   [](Steps& s) { VariableLengthBody(s, m2::WriteLengths()); });
+}

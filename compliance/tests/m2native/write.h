@@ -1,0 +1,31 @@
+// WRITE(6) on the VRK-M2: WriteM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_a/write.h"
+
+namespace m2 {
+extern const ProperLunRow kWriteLun;
+extern const generic::Row kWriteSataReserved;
+// The transfer lengths of the F-bit tests on this drive: bounded by the adapter's maximum
+// transfer, the odd variable lengths from 3.
+TransferLengthForm WriteLengths();
+}  // namespace m2
+
+class WriteM2ScsiMorvale : public m2::ScsiLayer<WriteVrk3Morvale> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
+    i16 FixedLength(ui16 n) override;
+    i16 VariableLength(ui16 n) override;
+};
+
+template <class Scsi>
+class WriteM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kWriteSataReserved); }
+    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kWriteSataReserved)); }
+};
+
+class WriteM2SataMorvale : public WriteM2Sata<WriteM2ScsiMorvale> {};

@@ -1,0 +1,27 @@
+// What the VRK-M2 object runs share: the two drives, the cartridges of the System rows and the
+// drive answers of the fault rows.
+#pragma once
+
+#include "tests/compliance/framework/object_run_fixture.h"
+#include "tests/compliance/tests/native_a/drive_answers.h"
+
+namespace vrktest {
+
+// The SCSI drive is the profile "VRK-M2"; the SATA one answers as the SATA bridge lets it.
+inline const std::string kSata = "VRK-M2/MORVALE/SATA";
+
+// The System tests write to the end of the tape: the drive test's 30,000 blocks of 64 KiB need a
+// cartridge of 2 GiB.
+inline void TwoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
+
+// The sense of a CHECK CONDITION answered to the prefix with another key, ASC and ASCQ where it held
+// the key and ASC given (a unit attention of another cause ...).
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> SenseAnswer(std::vector<uint8_t> prefix, uint8_t key,
+                                                                          uint8_t asc, uint8_t ascq) {
+    return PatchedReply(std::move(prefix), [=](const sim::ScsiRequest&, sim::ScsiResult& res) {
+        if (res.status != sim::status::kCheckCondition || (res.sense[2] & 0x0F) != key || res.sense[12] != asc) return;
+        res.sense[13] = ascq;
+    });
+}
+
+}  // namespace vrktest
