@@ -19,7 +19,8 @@
 //     family and VRK-P3 (the compliance tests of those drives pad their records); the HVRK and
 //     older drives take odd lists (the harness sends "EnvExtension nnn" in 23 bytes). VRK-P3 also
 //     runs the harness: its odd-length settings are refused, as its compliance tests require;
-//   - page 0x3D separates its records with a blank on generation 3 and a line feed on the older drives.
+//   - page 0x3D separates its records with a blank on generation 3 and a line feed on the older drives;
+//   - the "ProductID" record of the vendor text page is the product identification INQUIRY reports.
 #include "sim/mode_pages.h"
 
 #include <algorithm>
@@ -360,6 +361,8 @@ std::optional<std::string> vendorSetting(DriveCore& core, std::string_view name)
 void setVendorSetting(DriveCore& core, const std::string& name, const std::string& value) {
     ModeState& st = modeState(core);
     putRecord(st.settings, name, value);
+    // The EEPROM's product record is the product identification the drive reports (INQUIRY).
+    if (sameName(name, "ProductID") && !value.empty()) core.identity.product = value.substr(0, 16);
     for (auto& h : st.settingHooks) h(core, name, value);
 }
 
@@ -397,7 +400,6 @@ std::vector<uint8_t> finishText(std::string text, size_t reserve) {
 std::vector<uint8_t> vendorText(DriveCore& core, PageControl pc) {
     const bool current = pc == PageControl::Current || pc == PageControl::Saved;
     std::string product = core.identity.product;
-    if (auto id = vendorSetting(core, "ProductID"); id && current) product = *id;
     product.resize(16, ' ');
     std::string t = "ProductID " + product;
     t.push_back('\0');
@@ -623,6 +625,9 @@ void selectDensity(DriveCore& core, uint8_t code) {
     if (!set || set->density != DensityRule::Selectable) return;
     if (std::find(set->selectableDensities.begin(), set->selectableDensities.end(), code) == set->selectableDensities.end())
         return;  // 0x00 and 0x7F keep the density, 0x40 is cosmetic
+    // The density the drive reports, sent back with a page of its own values, changes nothing: the
+    // compression settings of the pages in the same list decide.
+    if (code == reportedDensity(core, PageControl::Current)) return;
     ModeState& st = modeState(core);
     st.selectedDensity = code;
     auto dc = st.current.find(0x0F);
