@@ -118,6 +118,9 @@ struct MediumDefaults {
     uint64_t earlyWarningMargin = uint64_t(2) << 20;
     uint64_t filemarkTapeBytes = 64;              // what one filemark takes on tape
     uint64_t trackBytes = uint64_t(16) << 20;     // tape length per track (sense byte 37)
+    // Stripes of one envelope: a block written with e extra stripes (the vendor setting
+    // "EnvExtension") takes e / stripesPerEnvelope more tape. 0: the setting changes nothing.
+    uint32_t stripesPerEnvelope = 0;
 };
 
 struct Profile {
