@@ -31,6 +31,9 @@ struct Identity {
     std::string product;              // up to 16 bytes
     std::string revision = "V100";    // 4 bytes
     std::string serial = "VS00000001";
+    // Standard INQUIRY bytes 52-55 of the maker's drives. A VRK1 whose byte 52 is 0xFF carries the
+    // plus module: the programs call it "VRK1+".
+    std::string moduleRevision = "M001";
 };
 
 struct BlockLimits {

@@ -154,7 +154,27 @@ Profile otherProduct(const std::string& product) {
 
 const char* const kOtherProducts[] = {"Pelmar 7TQ52-311", "VDISK", "VCDROM"};
 
+// A VRK1 with the plus module (found by the name "VRK1+"; its INQUIRY product is "VRK1"): byte 52
+// 0xFF, and REPORT LUNS, REPORT DENSITY SUPPORT and the device identifier, which the plain VRK1
+// lacks.
+constexpr const char* kVrk1Plus = "VRK1+";
+
+bool baseProfile(const std::string& product, Profile* out);
+
+Profile vrk1Plus() {
+    Profile p;
+    baseProfile("VRK1", &p);
+    p.name = kVrk1Plus;
+    p.identity.serial = "P000000103";
+    p.identity.moduleRevision = "\xFF" "001";
+    return p;
+}
+
 bool baseProfile(const std::string& product, Profile* out) {
+    if (product == kVrk1Plus) {
+        *out = vrk1Plus();
+        return true;
+    }
     for (const auto& r : kProducts)
         if (product == r.product) {
             *out = fromRow(r);
@@ -229,7 +249,7 @@ Profile makeProfile(const std::string& product, Personality per, BusType bus) {
     if (!baseProfile(product, &p)) baseProfile("VRK-M2", &p);
     applyPersonality(p, per);
     applyBus(p, bus);
-    p.name = p.identity.product;
+    p.name = product == kVrk1Plus ? product : p.identity.product;
     if (per != Personality::Morvale || bus != BusType::Scsi)
         p.name += std::string("/") + personalityName(per) + "/" + busName(bus);
     completeProfile(p);
