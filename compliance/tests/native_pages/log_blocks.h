@@ -42,6 +42,9 @@ struct ErrorLayout {
     // The bit field walks after the DS walk go through page 0x02 as well (the native ones take
     // page 0x03's block alone).
     bool everyWalkBothPages = false;
+    // The bits of a parameter's first code byte that the parameter code walk sets, from bit 3 up
+    // (the VQ pages have codes 0x8000 and up: bit 3 alone).
+    int codeBits = 5;
 };
 extern const ErrorLayout kNativeErrors;
 constexpr ui16 kCompressionLength = 80;

@@ -229,7 +229,7 @@ void ListLengthBody(Steps& s, const ErrorLayout& e) {
     utilities& u = *s.ctx.utils;
     s.options(kGood);
     for (ui8 page : kErrorPages) lengthWalk(s, MakeBlock(u, page, ErrorPatternBase(page, 0), -1, e));
-    lengthWalk(s, MakeBlock(u, kCompression, kCompressionBase));
+    lengthWalk(s, MakeBlock(u, kCompression, kCompressionBase, -1, e));
 }
 
 }  // namespace logsel
@@ -295,7 +295,7 @@ void BlockReservedBody(Steps& s, const ErrorLayout& layout) {
             reservedBitWalk(s, b, walk[e], page);
         }
     }
-    b = MakeBlock(u, kCompression);
+    b = MakeBlock(u, kCompression, 0, -1, layout);
     for (const ReservedByte& r : reservedBytes(b)) reservedBitWalk(s, b, r, kCompression);
 }
 
@@ -357,13 +357,15 @@ namespace {
 
 void parameterCodeWalk(Steps& s, std::initializer_list<ui8> pages, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
-    const int params = MakeBlock(u, *pages.begin(), 0, -1, layout).testedCount();
+    const Block first = MakeBlock(u, *pages.begin(), 0, -1, layout);
+    const int params = first.testedCount();
+    const int bits = first.compression ? 5 : layout.codeBits;
     for (int i = 0; i < params; ++i) {
         for (ui8 page : pages) {
             Block b = MakeBlock(u, page, 0, -1, layout);
             const ui8 at = b.params()[i];
             for (ui8 pc = 0; pc < 4; ++pc) {
-                for (ui8 k = 1; k <= 5; ++k) {
+                for (ui8 k = 1; k <= bits; ++k) {
                     const ui8 v = static_cast<ui8>(0x08u << (k - 1));
                     b[at] = static_cast<ui8>(b[at] | v);
                     pageLines(page, pc);

@@ -51,6 +51,20 @@ const Layout kNativeLayout{
 const std::vector<Codes> kDriveUsageCodes = {{0x0001, 0x0005, 8}, {0x0006, 0x0009, 3}, {0x000A, 0x0010, 2},
                                              {0x0011, 0x0012, 1}, {0x0013, 0x0014, 3}, {0x0015, 0x0015, 12}};
 
+// ---- byte checks of the read buffer ---------------------------------------------------------------
+
+void QuietByte(const Steps& s, ui32 o, ui8 v) {
+    const ui8 b = get_byte("R", o);
+    if (b == v) return;
+    log_msg(" - Byte #%d = 0x%02X, instead of 0x%02X", o, b, v);
+    s.fail();
+}
+
+void VerifyByte(const Steps& s, ui32 o, ui8 v) {
+    log_msg(" - Verify byte #%d = 0x%02X", o, v);
+    QuietByte(s, o, v);
+}
+
 }  // namespace logsense
 
 using namespace logsense;
@@ -92,32 +106,18 @@ ui32 fullLength(const Layout& l, ui8 page, ui32 pointer, bool gen3) {
     return n;
 }
 
-// ---- byte checks of the read buffer ---------------------------------------------------------------
-
-void quietByte(const Steps& s, ui32 o, ui8 v) {
-    const ui8 b = get_byte("R", o);
-    if (b == v) return;
-    log_msg(" - Byte #%d = 0x%02X, instead of 0x%02X", o, b, v);
-    s.fail();
-}
-
-void verifyByte(const Steps& s, ui32 o, ui8 v) {
-    log_msg(" - Verify byte #%d = 0x%02X", o, v);
-    quietByte(s, o, v);
-}
-
 void verifyBytes(const Steps& s, ui32 first, std::initializer_list<ui8> values, bool logged = true) {
     ui32 o = first;
     for (ui8 v : values) {
-        if (logged) verifyByte(s, o, v);
-        else quietByte(s, o, v);
+        if (logged) VerifyByte(s, o, v);
+        else QuietByte(s, o, v);
         ++o;
     }
 }
 
 void verifyLength(const Steps& s, ui32 o, ui8 v) {
     log_msg(" - Verify byte #%d(0x%04X) = 0x%02X", o, o, v);
-    quietByte(s, o, v);
+    QuietByte(s, o, v);
 }
 
 // The rules of a parameter control byte, in the order they are judged.
@@ -380,7 +380,7 @@ void SupportedPagesBody(Steps& s, const Layout& l) {
     const ui32 n = static_cast<ui32>(l.supported.size());
     readPage(s, 0x00, static_cast<ui16>(4 + n));
     verifyBytes(s, 0, {0x00, 0x00, 0x00, static_cast<ui8>(n)});
-    for (ui32 i = 0; i < n; ++i) verifyByte(s, 4 + i, l.supported[i]);
+    for (ui32 i = 0; i < n; ++i) VerifyByte(s, 4 + i, l.supported[i]);
 }
 
 void ErrorCountersBody(Steps& s, const logblocks::ErrorLayout& e, ui8 page) {
@@ -431,8 +431,8 @@ void flagWalk(const Steps& s, bool valuesZero) {
         const ui32 o = 4 + 5 * (i - 1);
         verifyBytes(s, o, {0x00, static_cast<ui8>(i)}, false);
         verifyControl(s, o + 2, Rules::Basic, false);
-        quietByte(s, o + 3, 1);
-        if (valuesZero) quietByte(s, o + 4, 0);
+        QuietByte(s, o + 3, 1);
+        if (valuesZero) QuietByte(s, o + 4, 0);
     }
 }
 
@@ -538,7 +538,7 @@ void deviceWellnessBody(Steps& s) {
     for (ui32 k = 0; k < 16; ++k) {
         const ui32 o = 4 + 16 * k;
         verifyBytes(s, o, {0x00, static_cast<ui8>(k)});
-        verifyByte(s, o + 2, 0x60);
+        VerifyByte(s, o + 2, 0x60);
         verifyLength(s, o + 3, 0x0C);
     }
 }
@@ -565,7 +565,7 @@ void deviceStatus2Body(Steps& s) {
     for (ui16 k = 0; k < 3; ++k) {
         const ui32 o = 4 + 8u * k;
         verifyBytes(s, o, {0x00, static_cast<ui8>(k)});
-        verifyByte(s, o + 2, 0x40);
+        VerifyByte(s, o + 2, 0x40);
         verifyLength(s, o + 3, 4);
         if (k == 0) verifyBytes(s, o + 4, {0x00, 0x01, 0x00, 0x00});
         if (k == 1) {
@@ -592,7 +592,7 @@ void deviceStatus3Body(Steps& s) {
             log_msg(" - Verifying the parameter pointer value (2 bytes)");
             verifyBytes(s, o, {static_cast<ui8>(code >> 8), static_cast<ui8>(code)});
             log_msg(" - Verifying the bit field");
-            verifyByte(s, o + 2, 0x40);
+            VerifyByte(s, o + 2, 0x40);
             log_msg(" - Verifying the parameter length");
             verifyLength(s, o + 3, group.length);
             const ui32 value = get_long("R", o + 4);

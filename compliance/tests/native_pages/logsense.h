@@ -35,6 +35,10 @@ extern const std::vector<Codes> kDriveUsageCodes;
 extern const SubTestLines kPpcBit, kSpBit, kPcField, kPageCode, kParameterPointer, kAllocationLength, kSupportedPages,
     kWriteError, kReadError, kDriveUsage;
 
+// A byte of "R": " - Byte #%d = 0x%02X, instead of 0x%02X" when it differs (Verify: after
+// " - Verify byte #%d = 0x%02X").
+void QuietByte(const Steps& s, ui32 o, ui8 v);
+void VerifyByte(const Steps& s, ui32 o, ui8 v);
 // 6 and 7 over the first `count` pages of the list.
 void PageBitBody(Steps& s, const ui8* pages, int count, bool sp);
 // 8: every page control of pages 0x02, 0x03 and 0x32 after the values set away from their defaults.

@@ -1,0 +1,103 @@
+// Every OEM test object run as the suite runners run it, on the virtual drive of its personality
+// with the runners' personality argument: a run of all with the shipped validation files and the
+// base classes' exclusion file must pass, and each excluded number alone must end as its body
+// there does on the simulated tester (P a placeholder, F its failure line, E the user exception).
+#include <map>
+
+#include "tests/compliance/tests/oem/oem_classes.h"
+
+namespace {
+
+using namespace vrktest;
+
+void twoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
+void oneGigabyte(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(1) << 30; }
+
+// What a run of all of a command needs beyond the drive, as the native rows have it: the System
+// tests write to the end of a 2 GiB cartridge, the rewind and log sense timings want 1 GiB, READ(6)
+// writes its blocks from successive parts of "W" through the stack's own 1 MiB adapter.
+void adjust(const std::string& key, ObjectRun& row) {
+    if (key == "System") row.cartridge = twoGigabytes;
+    if (key == "Rewind" || key == "Logsense") row.cartridge = oneGigabyte;
+    if (key == "Read") row.maxTransfer = 0x100000;
+}
+
+// The numbers the base classes' exclusion file lists, with the verdict of each alone in the KRT, VQ
+// and Brix classes.
+struct Excluded {
+    ui16 number;
+    const char* verdicts;  // one letter per personality
+};
+const std::map<std::string, std::vector<Excluded>> kExcluded = {
+    {"System", {{10, "EEE"}}},
+    {"Writeflmrk", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Writebuf", {{1, "EEE"}, {4, "EEE"}, {11, "EEE"}}},
+    {"Write", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Writeattrib", {{1, "FFF"}, {4, "FFF"}}},
+    {"Vscd", {{1, "FFF"}, {4, "FFF"}}},
+    // VQ's handler switches the initiator back, which raises again.
+    {"Tur", {{1, "EEE"}, {4, "EEE"}, {5, "FEF"}}},
+    {"Space", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Setdevid", {{3, "EEE"}, {6, "FFF"}}},
+    // KRT's REQUEST SENSE sub-tests are all guarded.
+    {"Sense", {{1, "FEE"}, {5, "FEE"}}},
+    {"Senddiag", {{1, "FFF"}, {4, "EEE"}, {5, "EEE"}}},
+    {"Rewind", {{1, "EEE"}, {4, "EEE"}, {7, "EEE"}}},
+    {"Reserve", {{1, "EEE"}, {6, "EEE"}, {7, "EEE"}, {12, "FFF"}, {13, "EEE"}, {14, "EEE"}}},
+    {"Repluns", {{3, "EEE"}, {5, "FFF"}}},
+    {"Repdevid", {{3, "EEE"}, {6, "FFF"}}},
+    {"Repdensity", {{3, "EEE"}}},
+    {"Release", {{1, "EEE"}, {6, "EEE"}, {7, "EEE"}, {12, "EEE"}, {13, "FFF"}}},
+    {"Recdiag", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Readpos", {{1, "EEE"}, {4, "EEE"}}},
+    {"Readbuf", {{1, "EEE"}, {4, "EEE"}, {12, "EEE"}}},
+    {"Readblk", {{1, "EEE"}, {4, "EEE"}}},
+    {"Read", {{1, "EEE"}, {4, "EEE"}}},
+    // VQ's APTPL test is guarded.
+    {"Persisresout", {{3, "EEE"},  {12, "EFE"}, {13, "EEE"}, {14, "EEE"}, {15, "EEE"}, {16, "EEE"}, {17, "EEE"},
+                      {18, "EEE"}, {19, "EEE"}, {20, "EEE"}, {21, "EEE"}, {22, "EEE"}, {23, "FFF"}}},
+    {"Persisresin", {{3, "EEE"}, {7, "EEE"}, {8, "EEE"}, {9, "EEE"}}},
+    {"Logsense", {{1, "EEE"}, {4, "EEE"}, {16, "EEE"}}},
+    // VQ's PCR, page control and hard reset tests are guarded.
+    {"Logsel", {{1, "EEE"}, {4, "EEE"}, {6, "EFE"}, {8, "EFE"}, {9, "EFE"}}},
+    {"Locate", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Inquiry", {{2, "EEE"}, {7, "EEE"}}},
+    {"Vscc", {{1, "FFF"}, {4, "FFF"}}},
+    {"Readattrib", {{1, "FFF"}, {4, "FFF"}}},
+    // 181: KRT's clean bit test ends at its initiator switch; the other two only pass.
+    {"Misc", {{10, "EEE"}, {172, "EEE"}, {173, "EEE"}, {175, "EEE"}, {181, "FPP"}}},
+    // KRT's prevent bit test is guarded.
+    {"Medrmv", {{1, "EEE"}, {4, "EEE"}, {6, "FEE"}, {7, "EEE"}}},
+    {"Load", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},
+    {"Erase", {{1, "EEE"}, {4, "EEE"}, {7, "EEE"}, {8, "EEE"}}},
+};
+
+Verdict verdictOf(char c) { return c == 'P' ? Verdict::Pass : c == 'F' ? Verdict::Fail : Verdict::Escape; }
+
+std::vector<ObjectRun> rows() {
+    std::vector<ObjectRun> v;
+    for (const OemCommand& c : OemCommands()) {
+        for (int p = 0; p < kPersonalities; ++p) {
+            const std::string name = std::string(c.key) + kSuffixes[p];
+            ObjectRun all = OemRun(name + "_all", c.make[p], p);
+            all.steps = {{0, Verdict::Pass}};
+            adjust(c.key, all);
+            v.push_back(all);
+            auto it = kExcluded.find(c.key);
+            if (it == kExcluded.end()) continue;
+            for (const Excluded& e : it->second) {
+                ObjectRun one = OemRun(name + "_" + std::to_string(e.number), c.make[p], p);
+                one.steps = {{e.number, verdictOf(e.verdicts[p])}};
+                adjust(c.key, one);
+                v.push_back(one);
+            }
+        }
+    }
+    return v;
+}
+
+const std::vector<ObjectRun> kRows = rows();
+
+VRK_OBJECT_RUNS(OemObjects, kRows);
+
+}  // namespace
