@@ -69,6 +69,7 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kIncompatibleMedium, 0x30, 0x00, "incompatible medium installed")                      \
     X(kUnknownFormat, 0x30, 0x01, "cannot read medium, unknown format")                       \
     X(kCleaningCartridgeInstalled, 0x30, 0x03, "cleaning cartridge installed")               \
+    X(kCannotWriteFormat, 0x30, 0x05, "cannot write medium, incompatible format")            \
     X(kWormOverwriteAttempted, 0x30, 0x0C, "data protect, worm medium, overwrite attempted") \
     X(kMediumFormatCorrupted, 0x31, 0x00, "medium format corrupted")                         \
     X(kSequentialPositioningError, 0x3B, 0x00, "sequential positioning error")               \

@@ -547,6 +547,12 @@ void inquiry(Command& cmd) {
     putText(b, 8, id.vendor, 8);
     putText(b, 16, id.product, 16);
     putText(b, 32, id.revision, 4);
+    // The firmware level bytes follow the firmware the drive runs, which a download replaces.
+    if (isMakerDrive(cmd.profile()) && cmd.profile().personality != Personality::Krt && b.size() > 38) {
+        const auto [major, minor] = firmwareLevel(id.revision);
+        b[37] = major;
+        b[38] = minor;
+    }
     cmd.respond(b, alloc);
 }
 

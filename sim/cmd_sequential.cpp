@@ -13,6 +13,10 @@ namespace {
 
 Sense dataProtect(const Command& cmd) { return Sense::fixed(key::kDataProtect, cmd.profile().writeProtected); }
 
+// A cartridge in a format the drive reads but does not write.
+bool readOnlyFormat(Command& cmd) { return cmd.profile().readsOnly(cmd.core().cartridge->density()); }
+Sense incompatibleFormat() { return Sense::fixed(key::kDataProtect, asc::kCannotWriteFormat); }
+
 Sense blankCheck(DriveCore& core) {
     return Sense::fixed(key::kBlankCheck, asc::kEndOfData).eom(core.eodPastEarlyWarning());
 }
@@ -162,6 +166,7 @@ void write6(Command& cmd) {
         if (n > prof.limits.maximum || n < prof.limits.minimum || n % unit != 0) return cmd.invalidField(2, 7);
     }
     if (core.cartridge->writeProtected()) return cmd.check(dataProtect(cmd));
+    if (readOnlyFormat(cmd)) return cmd.check(incompatibleFormat());
     Partition& p = *core.part();
     if (core.cartridge->worm() && core.pos < p.size())
         return cmd.check(Sense::fixed(key::kDataProtect, asc::kWormOverwriteAttempted));
@@ -217,6 +222,7 @@ void writeFilemarks(Command& cmd) {
         return cmd.good();
     }
     if (core.cartridge->writeProtected()) return cmd.check(dataProtect(cmd));
+    if (readOnlyFormat(cmd)) return cmd.check(incompatibleFormat());
     Partition& p = *core.part();
     if (core.cartridge->worm() && core.pos < p.size())
         return cmd.check(Sense::fixed(key::kDataProtect, asc::kWormOverwriteAttempted));

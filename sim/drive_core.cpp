@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/bytes.h"
+#include "sim/tape_alert.h"
 #include "sim/tape_image.h"
 
 namespace sim {
@@ -111,8 +112,12 @@ void DriveCore::becomeReady(Ns when, bool attention) {
             readyQuiet = false;
             break;
         case MediumKind::Cleaning:
-            if (cartridge->cleaningAccepted()) {
+            if (cartridge->cleaningAccepted() &&
+                !(profile.refusesClothCleaning && cartridge->cleaningMedia() == CleaningMedia::Cloth)) {
+                // Cleans, then ejects the cartridge by itself.
                 loadState = LoadState::Cleaning;
+                ejectAt = when + profile.timing.cleaning;
+                raiseTapeAlert(*this, tapealert::kCleaningMedia);
             } else {
                 loadState = LoadState::Rejecting;
                 ejectAt = when + profile.timing.rejectDelay;
@@ -128,7 +133,7 @@ void DriveCore::becomeReady(Ns when, bool attention) {
 void DriveCore::advance(Ns t) {
     for (;;) {
         // The earliest event due by t, applied in time order.
-        enum { None, BackgroundEnd, Calibrated, Ejected, Returned, DelayFlush } what = None;
+        enum { None, BackgroundEnd, Calibrated, Ejected, Cleaned, Returned, DelayFlush } what = None;
         Ns when = t;
         auto consider = [&](bool due, Ns at, decltype(what) w) {
             if (due && at <= when) {
@@ -139,6 +144,7 @@ void DriveCore::advance(Ns t) {
         consider(background.active, background.end, BackgroundEnd);
         consider(loadState == LoadState::Loading && cartridge, readyAt, Calibrated);
         consider(loadState == LoadState::Rejecting, ejectAt, Ejected);
+        consider(loadState == LoadState::Cleaning && cartridge, ejectAt, Cleaned);
         consider(returning != nullptr && loadState == LoadState::Empty, returnAt, Returned);
         if (mediumReady() && bufferedObjects() > 0 && mode.writeDelay > 0)
             consider(true, lastBufferedWrite + std::chrono::milliseconds(100) * mode.writeDelay, DelayFlush);
@@ -149,6 +155,11 @@ void DriveCore::advance(Ns t) {
             case Ejected:
                 cartridge.reset();
                 loadState = LoadState::Empty;
+                break;
+            case Cleaned:
+                // The drive's own eject at the end of the cleaning: the cartridge stays out.
+                eject(when);
+                returning.reset();
                 break;
             case Returned: {
                 auto c = std::move(returning);
@@ -310,7 +321,8 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     for (auto& h : mediumHooks) h(*this, MediumEvent::Inserted);
     if (calibrate) {
         loadState = LoadState::Loading;
-        readyAt = t + profile.timing.load + (skipCalibration ? Ns(0) : profile.timing.calibration);
+        const bool calibrates = !skipCalibration && cartridge->kind() != MediumKind::Cleaning;
+        readyAt = t + profile.timing.load + (calibrates ? profile.timing.calibration : Ns(0));
     } else {
         becomeReady(t, false);
     }

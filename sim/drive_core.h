@@ -55,7 +55,7 @@ enum class LoadState : uint8_t {
     Loading,    // threading and calibrating: NOT READY 04/01 until readyAt
     Ready,      // data cartridge ready
     Held,       // unloaded with HOLD, still in the drive: counts as not present until LOAD
-    Cleaning,   // cleaning cartridge accepted: NOT READY 30/03
+    Cleaning,   // cleaning cartridge accepted: NOT READY 30/03 until it is ejected at ejectAt
     Rejecting,  // unusable cartridge: NOT READY 30/00 until it is ejected at ejectAt
 };
 

@@ -16,10 +16,15 @@
 //     parameters, accepts PPC, names a parameter pointer that is too high without a bit pointer,
 //     and takes partial LOG SELECT lists; its TapeAlert, error event and wellness control bytes are
 //     those of the compliance tests (the harness's differ; its compliance suite decides);
-//   - the older drives (generations 1 and 2) report three device status parameters (0x3E length 0x18).
+//   - the older drives (generations 1 and 2) report three device status parameters (0x3E length 0x18);
+//   - an error event of page 0x07 is one parameter on the VRK, TQ, VRK-M2 drives and UltraVRK1, a
+//     pair of parameters (time stamp, text) on the HVRK drives, and a run of those two parameters
+//     from a code that is a multiple of 16 on VRK-P3 (a read from parameter pointer 2 starts at
+//     code 0x0010 there).
 #include "sim/log_pages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "sim/bytes.h"
 #include "sim/drive_core.h"
@@ -58,6 +63,7 @@ const LogPageSet& logPagesOf(const Profile& p) {
 namespace {
 
 constexpr uint8_t kDsTsd = 0x60;  // DS and TSD set, the rest clear
+constexpr uint8_t kEventStampBytes = 12;
 
 void addRange(std::vector<LogParamDef>& v, uint16_t first, uint16_t last, uint8_t length, uint8_t control) {
     for (uint32_t c = first; c <= last; ++c) v.push_back(LogParamDef{static_cast<uint16_t>(c), length, control});
@@ -106,9 +112,27 @@ LogPageDef errorPage(uint8_t code, ErrorLayout layout) {
     return page(code, code == 0x02 ? LogPageKind::WriteErrors : LogPageKind::ReadErrors, std::move(v), true);
 }
 
-LogPageDef eventsPage(uint8_t control) {
-    LogPageDef d = page(0x07, LogPageKind::ErrorEvents, {LogParamDef{0, 0xFC, control}});
-    d.maxPointer = 0x1D;  // 30 events
+constexpr uint16_t kEventsKept = 30;
+
+// How the drives lay out one event of page 0x07. Each takes 256 bytes:
+//   - the VRK, TQ and VRK-M2 drives: one parameter of 252 bytes, codes 0, 1, 2, ...;
+//   - the HVRK drives: a pair, the time stamp (12 bytes) and the text (236), codes 2n and 2n + 1;
+//     every length is a multiple of 4, so each parameter starts on a 4-byte boundary;
+//   - VRK-P3: the same two parameters as a run from a code that is a multiple of 16.
+enum class EventLayout { Single, Pair, Run16 };
+
+LogPageDef eventsPage(uint8_t control, EventLayout layout = EventLayout::Single) {
+    std::vector<LogParamDef> parts;
+    uint16_t step = 1;
+    if (layout == EventLayout::Single) {
+        parts = {LogParamDef{0, 0xFC, control}};
+    } else {
+        parts = {LogParamDef{0, kEventStampBytes, control}, LogParamDef{1, 0xEC, control}};
+        step = layout == EventLayout::Pair ? 2 : 16;
+    }
+    LogPageDef d = page(0x07, LogPageKind::ErrorEvents, std::move(parts));
+    d.eventCodeStep = step;
+    d.maxPointer = static_cast<uint16_t>((kEventsKept - 1) * step + d.params.back().code);
     return d;
 }
 
@@ -186,7 +210,7 @@ void addLogPageData(Profile& p) {
     } else if (p3) {
         pages.push_back(errorPage(0x02, ErrorLayout::P3Write));
         pages.push_back(errorPage(0x03, ErrorLayout::P3Read));
-        pages.push_back(eventsPage(0x61));
+        pages.push_back(eventsPage(0x61, EventLayout::Run16));
         pages.push_back(sequentialAccessPage());
         pages.push_back(temperaturePage());
         pages.push_back(tapeAlertPage(kDsTsd));
@@ -198,7 +222,7 @@ void addLogPageData(Profile& p) {
     } else if (harness) {
         pages.push_back(errorPage(0x02, ErrorLayout::Native));
         pages.push_back(errorPage(0x03, ErrorLayout::Native));
-        pages.push_back(eventsPage(0x41));
+        pages.push_back(eventsPage(0x41, p.family == 3 ? EventLayout::Single : EventLayout::Pair));
         pages.push_back(sequentialAccessPage());
         pages.push_back(temperaturePage());
         pages.push_back(tapeAlertPage(0x40));
@@ -332,12 +356,14 @@ LogState& logState(DriveCore& core) {
         // The drive's own history: what it logged while starting up.
         const LogPageSet* set = logPageSet(core.profile);
         if (set && set->find(0x07))
-            for (const char* e : {"Power on", "Self test passed", "Drive ready"}) st.events.push_back(e);
+            for (const char* e : {"Power on", "Self test passed", "Drive ready"}) st.events.push_back(ErrorEvent{e});
     }
     return st;
 }
 
 void attachLogState(DriveCore& core) {
+    // The pages count from power-on, not from their first read.
+    logState(core);
     core.resetHooks.push_back([](DriveCore& c, ResetKind) { currentToDefaults(c, logState(c)); });
     core.counterResetHooks.push_back([](DriveCore& c) { currentToDefaults(c, logState(c)); });
 }
@@ -376,8 +402,9 @@ uint64_t errorCounterValue(DriveCore& core, uint8_t pageCode, uint16_t code) {
 
 void addErrorEvent(DriveCore& core, const std::string& text) {
     LogState& st = logState(core);
-    st.events.push_back(text);
-    while (st.events.size() > 30) st.events.pop_front();
+    const Ns up = core.now() - core.poweredOnAt;
+    st.events.push_back(ErrorEvent{text, up < Ns(0) ? Ns(0) : up});
+    while (st.events.size() > kEventsKept) st.events.pop_front();
 }
 
 void applyLogParams(DriveCore& core, int pc, const std::vector<SelectedLogParam>& params) {
@@ -445,6 +472,16 @@ void putValue(be::Writer& w, uint64_t v, uint8_t length) {
 }
 
 uint64_t hours(Ns d) { return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::hours>(d).count()); }
+
+// The time stamp of an event that takes two parameters: power-on hours, minutes and seconds,
+// "hhhhh:mm:ss" and a blank.
+std::string eventStamp(Ns at) {
+    const uint64_t s = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(at).count());
+    char text[kEventStampBytes + 1];
+    std::snprintf(text, sizeof text, "%05u:%02u:%02u ", static_cast<unsigned>(s / 3600 % 100000),
+                  static_cast<unsigned>(s / 60 % 60), static_cast<unsigned>(s % 60));
+    return text;
+}
 
 uint64_t deviceStatusValue(DriveCore& core, uint16_t code) {
     const uint64_t loads = core.cartridge ? core.cartridge->loadCount() : 0;
@@ -526,17 +563,19 @@ std::vector<uint8_t> buildLogPage(DriveCore& core, const LogPageDef& d, int pc, 
             }
             break;
         }
-        case LogPageKind::ErrorEvents: {
-            const LogParamDef& t = d.params.front();
+        case LogPageKind::ErrorEvents:
             for (size_t i = 0; i < st.events.size(); ++i) {
-                if (i < pointer) continue;
-                w.u16(static_cast<uint16_t>(i));
-                w.u8(t.control);
-                w.u8(t.length);
-                w.text(st.events[i], t.length, '\0');
+                const uint16_t first = static_cast<uint16_t>(i * d.eventCodeStep);
+                for (const auto& p : d.params) {
+                    if (first + p.code < pointer) continue;
+                    w.u16(static_cast<uint16_t>(first + p.code));
+                    w.u8(p.control);
+                    w.u8(p.length);
+                    const bool stamp = d.params.size() > 1 && p.code == 0;
+                    w.text(stamp ? eventStamp(st.events[i].at) : st.events[i].text, p.length, '\0');
+                }
             }
             break;
-        }
         case LogPageKind::SequentialAccess:
             for (const auto& p : d.params)
                 param(p.code, p.control, p.length, totalOf(st.sequential[p.code], byteCounterSource(core, false, p.code)));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -43,7 +44,10 @@ struct LogParamDef {
 struct LogPageDef {
     uint8_t code = 0;
     LogPageKind kind = LogPageKind::SupportedPages;
-    std::vector<LogParamDef> params;  // ErrorEvents: one template (length, control) for every event
+    // ErrorEvents: the parameters of one event, in order, each code counted from the event's first
+    // code (0, 1, ...); the first parameters of two events lie eventCodeStep codes apart.
+    std::vector<LogParamDef> params;
+    uint16_t eventCodeStep = 1;
     uint16_t maxPointer = 0;          // the highest parameter pointer LOG SENSE takes
     bool writable = false;            // LOG SELECT may write it
 
@@ -83,12 +87,18 @@ struct ByteCounter {
     uint32_t megabytes = 0, bytes = 0;
 };
 
+// An entry of the error events page: its text and when it happened, counted from power-on.
+struct ErrorEvent {
+    std::string text;
+    std::chrono::nanoseconds at{0};
+};
+
 struct LogState {
     bool ready = false;
     std::map<uint8_t, std::map<uint16_t, ErrorParamState>> errorPages;  // page 0x02/0x03, by code
     std::array<ByteCounter, 4> compression;  // to host, read from tape, from host, written to tape
     std::array<ByteCounter, 4> sequential;   // from host, written to tape, read from tape, to host
-    std::deque<std::string> events;          // oldest first, at most 30
+    std::deque<ErrorEvent> events;           // oldest first, at most 30
 };
 
 LogState& logState(DriveCore& core);

@@ -114,6 +114,7 @@ Cartridge::Cartridge(const CartridgeSpec& spec, std::shared_ptr<ContentStore> st
       writeProtected_(spec.writeProtected),
       worm_(spec.worm),
       cleaningAccepted_(spec.cleaningAccepted),
+      cleaning_(spec.cleaning),
       mediumType_(spec.mediumType),
       density_(spec.density),
       capacity_(spec.capacityBytes),

@@ -27,6 +27,10 @@ enum class MediumKind : uint8_t {
 
 const char* mediumKindName(MediumKind k);
 
+// What a cleaning cartridge cleans with: which of the two a drive takes is the drive's own rule
+// (Profile::refusesClothCleaning).
+enum class CleaningMedia : uint8_t { Abrasive, Cloth };
+
 struct TapeObject {
     uint32_t length = 0;      // data bytes; 0 for a filemark
     uint32_t firstRef = 0;    // first chunk reference in Partition::refs_
@@ -119,7 +123,10 @@ struct CartridgeSpec {
     // Distance from the physical end at which early warning begins (at least 1 MB).
     uint64_t earlyWarningMargin = uint64_t(2) << 20;
     uint32_t partitions = 1;
-    bool cleaningAccepted = true;  // cleaning cartridge: cleans, or is refused and ejected
+    // Cleaning cartridge: false makes one that every drive refuses and ejects (worn out); whether
+    // its kind is refused is the drive's.
+    bool cleaningAccepted = true;
+    CleaningMedia cleaning = CleaningMedia::Abrasive;
 };
 
 class Cartridge {
@@ -140,6 +147,8 @@ public:
     bool worm() const { return worm_; }
     void setWorm(bool on) { worm_ = on; }
     bool cleaningAccepted() const { return cleaningAccepted_; }
+    CleaningMedia cleaningMedia() const { return cleaning_; }
+    void setCleaningMedia(CleaningMedia m) { cleaning_ = m; }
     uint8_t mediumType() const { return mediumType_; }
     void setMediumType(uint8_t t) { mediumType_ = t; }
     uint8_t density() const { return density_; }
@@ -176,6 +185,7 @@ private:
     bool writeProtected_;
     bool worm_;
     bool cleaningAccepted_;
+    CleaningMedia cleaning_;
     uint8_t mediumType_;
     uint8_t density_;
     uint64_t capacity_;

@@ -6,7 +6,8 @@
 //     density code (0x00 and 0x7F keep it), refuses buffered-mode bits 5-6 and supports the 26
 //     TapeAlert test flags with negative (clearing) flag numbers; the older drives (generation 2
 //     TQ80/TQ160, generation 1 VRK1/VRK80) have no page 0x26 (104/108 bytes), select density 0x50,
-//     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic) and support 19 test flags;
+//     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic; a cartridge in a format
+//     the drive only reads keeps its own) and support 19 test flags;
 //   - the VQ personality adds the peripheral device page 0x09 (saved over a reset), moves the
 //     vendor text page to 0x30 and uses 0x3E for the Zunt page (160/164 bytes in all);
 //   - the KRT personality may change bits 0-1 of device configuration byte 10 (CLNCHK);
@@ -18,7 +19,8 @@
 //     family and VRK-P3 (the compliance tests of those drives pad their records); the HVRK and
 //     older drives take odd lists (the harness sends "EnvExtension nnn" in 23 bytes). VRK-P3 also
 //     runs the harness: its odd-length settings are refused, as its compliance tests require;
-//   - page 0x3D separates its records with a blank on generation 3 and a line feed on the older drives.
+//   - page 0x3D separates its records with a blank on generation 3 and a line feed on the older drives;
+//   - the "ProductID" record of the vendor text page is the product identification INQUIRY reports.
 #include "sim/mode_pages.h"
 
 #include <algorithm>
@@ -359,6 +361,8 @@ std::optional<std::string> vendorSetting(DriveCore& core, std::string_view name)
 void setVendorSetting(DriveCore& core, const std::string& name, const std::string& value) {
     ModeState& st = modeState(core);
     putRecord(st.settings, name, value);
+    // The EEPROM's product record is the product identification the drive reports (INQUIRY).
+    if (sameName(name, "ProductID") && !value.empty()) core.identity.product = value.substr(0, 16);
     for (auto& h : st.settingHooks) h(core, name, value);
 }
 
@@ -396,7 +400,6 @@ std::vector<uint8_t> finishText(std::string text, size_t reserve) {
 std::vector<uint8_t> vendorText(DriveCore& core, PageControl pc) {
     const bool current = pc == PageControl::Current || pc == PageControl::Saved;
     std::string product = core.identity.product;
-    if (auto id = vendorSetting(core, "ProductID"); id && current) product = *id;
     product.resize(16, ' ');
     std::string t = "ProductID " + product;
     t.push_back('\0');
@@ -609,7 +612,9 @@ void saveModePage(DriveCore& core, uint8_t code) {
 bool densityAccepted(DriveCore& core, uint8_t code) {
     if (code == 0x00 || code == 0x7F) return true;  // keep the density
     const ModePageSet* set = modePageSet(core.profile);
-    if (set && set->density == DensityRule::Selectable)
+    // A cartridge in a format the drive only reads keeps its own density.
+    const bool ownOnly = core.cartridge && core.profile.readsOnly(core.cartridge->density());
+    if (set && set->density == DensityRule::Selectable && !ownOnly)
         return code == 0x40 ||
                std::find(set->selectableDensities.begin(), set->selectableDensities.end(), code) != set->selectableDensities.end();
     return core.cartridge && code == core.cartridge->density();
@@ -620,6 +625,9 @@ void selectDensity(DriveCore& core, uint8_t code) {
     if (!set || set->density != DensityRule::Selectable) return;
     if (std::find(set->selectableDensities.begin(), set->selectableDensities.end(), code) == set->selectableDensities.end())
         return;  // 0x00 and 0x7F keep the density, 0x40 is cosmetic
+    // The density the drive reports, sent back with a page of its own values, changes nothing: the
+    // compression settings of the pages in the same list decide.
+    if (code == reportedDensity(core, PageControl::Current)) return;
     ModeState& st = modeState(core);
     st.selectedDensity = code;
     auto dc = st.current.find(0x0F);

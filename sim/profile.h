@@ -60,6 +60,9 @@ struct Timing {
     Ns eraseLongBase = std::chrono::seconds(10);
     double eraseBytesPerSecond = 1e9;
     Ns rejectDelay = std::chrono::seconds(8);            // an unusable cartridge is ejected after
+    // A cleaning cartridge threads (load) without calibrating, cleans for this long (NOT READY
+    // 30/03), then the drive ejects it.
+    Ns cleaning = std::chrono::seconds(90);
     Ns resetRecovery = std::chrono::seconds(3);
 };
 
@@ -167,6 +170,18 @@ struct Profile {
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.
     bool loadEotWithoutFieldPointer = false;
+    // A cloth cleaning cartridge is refused (NOT READY 30/00, then ejected): the generation-3 drives
+    // clean with the abrasive cartridge only.
+    bool refusesClothCleaning = false;
+    // Formats (density codes) the drive reads but does not write: a WRITE or WRITE FILEMARKS on
+    // such a cartridge ends DATA PROTECT 30/05, and MODE SELECT takes no other density for it than
+    // its own (VRK-M2: the VRK1 and TQ-160 formats; VRK TQ160: VRK1).
+    std::vector<uint8_t> readOnlyDensities;
+    bool readsOnly(uint8_t density) const {
+        for (uint8_t d : readOnlyDensities)
+            if (d == density) return true;
+        return false;
+    }
     uint64_t writeBufferBytes = uint64_t(32) << 20;
     uint32_t writeBufferObjects = 2048;
     uint16_t defaultWriteDelay = 200;  // 100 ms units

@@ -24,7 +24,10 @@
 //     calibrates (the others 2/04/01);
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
-//   - compressed data takes at least 1/64 of its length on tape, however well it packs.
+//   - compressed data takes at least 1/64 of its length on tape, however well it packs;
+//   - the generation-3 drives refuse a cloth cleaning cartridge (the generation-1 and 2 drives
+//     clean with either); VRK-M2 refuses to write the VRK1 and TQ-160 formats and VRK TQ160 the
+//     VRK1 format (7/30/05), and neither selects another density for such a cartridge.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -102,6 +105,11 @@ Profile fromRow(const ProductRow& r) {
     p.quirks.immediateFilemarksFlush = r.generation == 2;
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
+    p.refusesClothCleaning = r.generation >= 3;
+    // VRK-M2 reads the older VRK1 and TQ-160 formats and writes its own only; VRK TQ160 reads VRK1
+    // and writes TQ-160 (the formats its REPORT DENSITY SUPPORT lists without WRTOK).
+    if (p.identity.product == "VRK-M2") p.readOnlyDensities = {0x40, 0x50};
+    if (p.identity.product == "VRK TQ160") p.readOnlyDensities = {0x40};
     if (p.identity.product == "VRK-P3") {
         p.sense = SenseFormat{0x18, 32};
         p.resetAscq = 0x03;

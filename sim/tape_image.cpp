@@ -133,7 +133,8 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     w.u16(kTapeImageVersion);
     w.u16(0);
     w.u8(static_cast<uint8_t>(c.kind()));
-    w.u8(static_cast<uint8_t>((c.writeProtected() ? 1 : 0) | (c.worm() ? 2 : 0) | (c.cleaningAccepted() ? 4 : 0)));
+    w.u8(static_cast<uint8_t>((c.writeProtected() ? 1 : 0) | (c.worm() ? 2 : 0) | (c.cleaningAccepted() ? 4 : 0) |
+                              (c.cleaningMedia() == CleaningMedia::Cloth ? 8 : 0)));
     w.u8(c.mediumType());
     w.u8(c.density());
     w.u64(c.capacityBytes());
@@ -353,6 +354,7 @@ std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_pt
         result = Cartridge::make(spec, store);
         result->restoreHeader(static_cast<MediumKind>(kind), label, flags & 1, flags & 2, flags & 4, mediumType,
                               density, capacity, margin);
+        result->setCleaningMedia(flags & 8 ? CleaningMedia::Cloth : CleaningMedia::Abrasive);
         result->setLoadCount(loads);
         result->resetPartitions(std::move(parts));
         parts.clear();

@@ -2,7 +2,8 @@
 //
 // Layout (version 1; every number big-endian, written byte by byte):
 //   "VRKTAPE\x1A", u16 version, u16 0
-//   u8 kind, u8 flags (1 write protected, 2 WORM, 4 cleaning accepted), u8 medium type, u8 density,
+//   u8 kind, u8 flags (1 write protected, 2 WORM, 4 cleaning accepted, 8 cloth
+//   cleaning cartridge), u8 medium type, u8 density,
 //   u64 capacity, u64 early-warning margin, u32 load count, u16 label length, label
 //   u32 chunk count, then per chunk: u16 length (1..8192), bytes          (each distinct chunk once)
 //   u32 partition count, then per partition: u64 capacity, u64 early warning, u64 object count,

@@ -5,6 +5,7 @@
 #include "apps/kestrelix/command_dialog_templates_b.h"
 #include "apps/kestrelix/tool_templates_write.h"
 #include "apps/kestrelix/tool_templates_engineering.h"
+#include "apps/kestrelix/tool_templates_update.h"
 
 using namespace afx::ui::rc;
 
@@ -15,4 +16,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddCannedTestingTemplate(r);
     AddWriteToolTemplates(r);
     AddEngineeringToolTemplates(r);
+    AddUpdateToolTemplates(r);
 }

@@ -5,6 +5,7 @@
 #include "apps/kestrelix/commands_b.h"
 #include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"
+#include "apps/kestrelix/commands_tools_update.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -18,4 +19,5 @@ void RegisterKestrelixCommands() {
     RegisterCannedTesting();
     RegisterWriteTools();
     RegisterEngineeringTools();
+    RegisterUpdateTools();
 }

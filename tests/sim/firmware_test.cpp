@@ -41,6 +41,21 @@ TEST_F(Firmware, DownloadsInPiecesComeBackWithTheNewRevision) {
     }
 }
 
+// INQUIRY bytes 37 and 38 (firmware major and minor level) are those of the new firmware.
+TEST_F(Firmware, TheFirmwareLevelBytesFollowTheNewRevision) {
+    emptyDrive();
+    std::vector<uint8_t> b(58, 0);
+    ASSERT_TRUE(IsGood(send({0x12, 0, 0, 0, 58, 0}, DataDirection::In, b.data(), 58)));
+    EXPECT_EQ(b[37], 4);
+    EXPECT_EQ(b[38], 20);
+    ASSERT_TRUE(IsGood(download(image("VRK-M2", "V431", 5000))));
+    expectRestart();
+    ASSERT_TRUE(IsGood(send({0x12, 0, 0, 0, 58, 0}, DataDirection::In, b.data(), 58)));
+    EXPECT_EQ(std::string(b.begin() + 32, b.begin() + 36), "V431");
+    EXPECT_EQ(b[37], 4);
+    EXPECT_EQ(b[38], 31);
+}
+
 TEST_F(Firmware, AnEmptyImageSendsNothingAndChangesNothing) {
     emptyDrive();
     const uint64_t before = drive().commandsReceived();

@@ -128,21 +128,126 @@ TEST_F(Logs, ControlBytesAndParameterLengths) {
     EXPECT_EQ(tp.data, (std::vector<uint8_t>{0x0D, 0, 0, 0x0C, 0, 0, 0x43, 2, 0, 35, 0, 1, 0x43, 2, 0, 65}));
 }
 
-TEST_F(Logs, ErrorEvents) {
-    for (const char* profile : {"VRK-M2", "HVRK320"}) {
-        makeDrive(profile);
+// The byte counters of page 0x32 count from power-on, whenever the page is first read.
+TEST_F(Logs, TheCompressionCountersCountFromPowerOnNotFromTheFirstRead) {
+    makeDrive("VRK-M2");
+    drive().setCompression(false);
+    for (int i = 0; i < 32; ++i) ASSERT_TRUE(IsGood(writeVariable(65536, i)));
+    ASSERT_TRUE(IsGood(rewind()));
+    simtest::Reply r = logSense(1, 0x32, 0, 0xFFFF);
+    EXPECT_EQ(paramValue(r.data, 6), 2) << "megabytes from the host";
+    EXPECT_EQ(paramValue(r.data, 8), 2) << "megabytes to the tape";
+}
+
+// Page 0x07 as each family lays out an event: one parameter, a pair (time stamp and text) or a run
+// of that pair from a code that is a multiple of 16; 256 bytes an event everywhere.
+struct EventRow {
+    const char* profile;
+    uint8_t control;
+    uint16_t step;                     // codes from one event's first parameter to the next's
+    std::vector<uint8_t> lengths;      // the parameters of one event
+    uint16_t maxPointer;
+};
+
+const EventRow kEventRows[] = {
+    {"VRK-M2", 0x61, 1, {0xFC}, 0x1D},
+    {"VRK TQ160", 0x61, 1, {0xFC}, 0x1D},
+    {"UltraVRK1", 0x41, 1, {0xFC}, 0x1D},
+    {"HVRK220", 0x41, 2, {0x0C, 0xEC}, 0x3B},
+    {"HVRK320", 0x41, 2, {0x0C, 0xEC}, 0x3B},
+    {"HVRK600", 0x41, 2, {0x0C, 0xEC}, 0x3B},
+    {"VRK-P3", 0x61, 16, {0x0C, 0xEC}, 0x1D1},
+};
+
+// The parameters of a page: code, control byte and value text (zero bytes dropped).
+struct EventParam {
+    uint16_t code;
+    uint8_t control;
+    uint8_t length;
+    std::string text;
+};
+std::vector<EventParam> eventParams(const std::vector<uint8_t>& page) {
+    std::vector<EventParam> v;
+    for (size_t o = 4; o + 4 <= page.size(); o += 4 + page[o + 3]) {
+        EventParam p{be::get16(page.data() + o), page[o + 2], page[o + 3], {}};
+        for (size_t i = 0; i < p.length && o + 4 + i < page.size(); ++i)
+            if (page[o + 4 + i]) p.text.push_back(static_cast<char>(page[o + 4 + i]));
+        v.push_back(p);
+    }
+    return v;
+}
+
+TEST_F(Logs, ErrorEventsAreLaidOutAsEachFamilyLaysThemOut) {
+    for (const auto& row : kEventRows) {
+        SCOPED_TRACE(row.profile);
+        makeDrive(row.profile);
+        const size_t perEvent = row.lengths.size();
         simtest::Reply start = logSense(1, 0x07, 0, 0xFFFF);
         ASSERT_EQ(start.data.size(), 4u + 3 * 256) << "the start-up history";
-        EXPECT_EQ(std::string(start.data.begin() + 8, start.data.begin() + 16), "Power on");
+        std::vector<EventParam> params = eventParams(start.data);
+        ASSERT_EQ(params.size(), 3 * perEvent);
+        for (size_t i = 0; i < params.size(); ++i) {
+            EXPECT_EQ(params[i].code, (i / perEvent) * row.step + i % perEvent) << i;
+            EXPECT_EQ(params[i].control, row.control) << i;
+            EXPECT_EQ(params[i].length, row.lengths[i % perEvent]) << i;
+        }
+        // The text is the event's last parameter; the pair's first holds the power-on time.
+        EXPECT_EQ(params[perEvent - 1].text, "Power on");
+        if (perEvent == 2) {
+            EXPECT_EQ(params[0].text, "00000:00:00 ");
+        }
+
+        clock().sleepFor(std::chrono::seconds(3 * 3600 + 4 * 60 + 5));
         for (int i = 0; i < 33; ++i) drive().withCore([&](DriveCore& c) { addErrorEvent(c, "EVENT " + std::to_string(i)); });
         simtest::Reply r = logSense(1, 0x07, 0, 0xFFFF);
         ASSERT_EQ(r.data.size(), 4u + 30 * 256) << "the last 30 events";
-        EXPECT_EQ(std::string(r.data.begin() + 8, r.data.begin() + 15), "EVENT 3") << "oldest first";
-        EXPECT_EQ(r.data[6], std::string(profile) == "VRK-M2" ? 0x61 : 0x41);
-        EXPECT_EQ(r.data[7], 0xFC);
-        simtest::Reply p = logSense(0, 0x07, 0x1D, 0xFFFF);
-        ASSERT_EQ(paramCodes(p.data), (std::vector<uint16_t>{0x1D}));
+        params = eventParams(r.data);
+        ASSERT_EQ(params.size(), 30 * perEvent);
+        EXPECT_EQ(params[perEvent - 1].text, "EVENT 3") << "oldest first";
+        if (perEvent == 2) {
+            EXPECT_EQ(params[0].text, "00003:04:05 ");
+        }
+        EXPECT_EQ(params.back().code, row.maxPointer);
+
+        // A pointer selects the parameters from its code on; past the highest code it is refused.
+        simtest::Reply p = logSense(0, 0x07, row.maxPointer, 0xFFFF);
+        ASSERT_EQ(paramCodes(p.data), (std::vector<uint16_t>{row.maxPointer}));
+        EXPECT_TRUE(IsCheck(logSense(0, 0x07, static_cast<uint16_t>(row.maxPointer + 1), 0xFFFF).result, key::kIllegalRequest,
+                            asc::kInvalidFieldInCdb));
     }
+}
+
+// The walk of the harness's log sense module over the HVRK drives' page 0x07: every parameter on a
+// 4-byte boundary, control byte 0x41.
+TEST_F(Logs, TheHarnessWalksTheHvrkEventPageOnFourByteBoundaries) {
+    for (const char* profile : {"HVRK220", "HVRK320", "HVRK600"}) {
+        SCOPED_TRACE(profile);
+        makeDrive(profile);
+        for (int i = 0; i < 5; ++i) drive().withCore([&](DriveCore& c) { addErrorEvent(c, "ODD LENGTH TEXT " + std::to_string(i)); });
+        simtest::Reply r = logSense(1, 0x07, 0, 0xFFFF);
+        ASSERT_EQ(r.data[0], 0x07);
+        ASSERT_EQ(r.data[1], 0x00);
+        const size_t pageLength = be::get16(r.data.data() + 2);
+        ASSERT_EQ(r.data.size(), pageLength + 4);
+        size_t walked = 0;
+        for (size_t o = 4; o < pageLength; o += 4 + r.data[o + 3], ++walked) {
+            EXPECT_EQ(o % 4, 0u) << "parameter " << be::get16(r.data.data() + o);
+            EXPECT_EQ(r.data[o + 2], 0x41) << "parameter " << be::get16(r.data.data() + o);
+        }
+        EXPECT_EQ(walked, 16u);
+    }
+}
+
+// The harness's pointer read of a VRK-P3 page 0x07 from parameter pointer 2 must start at code 2
+// or 0x10: the first event's run holds codes 0 and 1 only.
+TEST_F(Logs, AVrkP3EventReadFromPointerTwoStartsAtTheSecondRun) {
+    makeDrive("VRK-P3");
+    simtest::Reply r = logSense(0, 0x07, 2, 0xFFFF);
+    ASSERT_TRUE(IsGood(r.result));
+    ASSERT_GE(r.data.size(), 6u);
+    EXPECT_EQ(r.data[4], 0x00);
+    EXPECT_EQ(r.data[5], 0x10);
+    EXPECT_EQ(paramCodes(r.data), (std::vector<uint16_t>{0x10, 0x11, 0x20, 0x21}));
 }
 
 // ---- LOG SENSE refusals -------------------------------------------------------------------------

@@ -492,6 +492,27 @@ TEST_F(Pages, DensitySelectionByGeneration) {
     EXPECT_TRUE(HasPointer(r, false, 7, 4));
 }
 
+// Generation 2 names compression in its density code. A page list that carries back the density the
+// drive reports changes compression by its pages alone: 0x98 as read with the compression algorithm
+// set again turns compression on (and the density to 0x99).
+TEST_F(Pages, TheReportedDensitySentBackLeavesCompressionToThePages) {
+    makeDrive("VRK TQ160");
+    auto selectAlgorithm = [&](uint8_t algorithm) {
+        std::vector<uint8_t> l = selectList(true, 0x10);
+        l[16 + 14] = algorithm;
+        return modeSelect(true, l);
+    };
+    std::vector<uint8_t> density = selectList(true, 0x00);
+    density[8] = 0x99;
+    ASSERT_TRUE(IsGood(modeSelect(true, density)));
+    ASSERT_TRUE(IsGood(selectAlgorithm(0)));
+    EXPECT_FALSE(drive().modeSettings().compression);
+    EXPECT_EQ(modeSense(true, 0, 0x00, 16).data[8], 0x98);
+    ASSERT_TRUE(IsGood(selectAlgorithm(1)));
+    EXPECT_TRUE(drive().modeSettings().compression) << "the list carried the density 0x98 as read";
+    EXPECT_EQ(modeSense(true, 0, 0x00, 16).data[8], 0x99);
+}
+
 // ---- rounding -----------------------------------------------------------------------------------
 
 struct RoundingRow {
@@ -741,6 +762,34 @@ TEST_F(Pages, VendorTextSettings) {
     // The harness's odd lists are taken by drives without the even-length rule.
     makeDrive("HVRK600");
     EXPECT_TRUE(IsGood(modeSelect(false, textList(0x3E, "EnvExtension 064", 0))));  // 23 bytes
+}
+
+// The EEPROM's "ProductID" record is the product identification INQUIRY reports.
+TEST_F(Pages, TheProductRecordIsTheInquiryProduct) {
+    makeDrive("VRK-P3");
+    auto product = [&] {
+        std::vector<uint8_t> b(36);
+        EXPECT_TRUE(IsGood(send({0x12, 0, 0, 0, 36, 0}, DataDirection::In, b.data(), b.size())));
+        return std::string(b.begin() + 16, b.begin() + 32);
+    };
+    EXPECT_EQ(product(), "VRK-P3          ");
+    // The padded 46-byte list of the compliance tests, header and block descriptor as read.
+    auto record = [&](const std::string& text) {
+        std::vector<uint8_t> header = selectList(true, 0x00);
+        std::vector<uint8_t> l(header.begin(), header.begin() + 16);
+        l.push_back(0x3E);
+        l.push_back(0x1C);
+        l.insert(l.end(), text.begin(), text.end());
+        l.push_back(0);
+        l.push_back(0);
+        return modeSelect(true, l);
+    };
+    ASSERT_TRUE(IsGood(record("ProductID VRK-P3          ")));
+    EXPECT_EQ(product(), "VRK-P3          ");
+    ASSERT_TRUE(IsGood(record("ProductID VRK-M2          ")));
+    EXPECT_EQ(product(), "VRK-M2          ") << "the record names the product";
+    simtest::Reply page = modeSense(true, 0, 0x3E, 0xFFFF);
+    EXPECT_EQ(std::string(page.data.begin() + 18, page.data.begin() + 44), "ProductID VRK-M2          ");
 }
 
 TEST_F(Pages, ManufacturingRecords) {

@@ -65,6 +65,27 @@ TEST_F(TapeImage, ASavedTapeReloads) {
     EXPECT_TRUE(IsCheck(readVariable(b, 16), key::kBlankCheck, asc::kEndOfData));
 }
 
+// A cleaning cartridge keeps what it cleans with, and whether it is worn out.
+TEST_F(Sim, ACleaningCartridgesImageKeepsItsKind) {
+    makeDrive();
+    for (CleaningMedia m : {CleaningMedia::Cloth, CleaningMedia::Abrasive}) {
+        for (bool good : {true, false}) {
+            CartridgeSpec spec = drive().defaultCartridgeSpec(MediumKind::Cleaning);
+            spec.cleaning = m;
+            spec.cleaningAccepted = good;
+            auto c = drive().newCartridge(spec);
+            const std::string path = tmp().file("cleaning.img");
+            std::string error;
+            ASSERT_TRUE(saveTapeImage(*c, path, &error)) << error;
+            auto back = loadTapeImage(path, drive().store(), &error);
+            ASSERT_TRUE(back) << error;
+            EXPECT_EQ(MediumKind::Cleaning, back->kind());
+            EXPECT_EQ(m, back->cleaningMedia());
+            EXPECT_EQ(good, back->cleaningAccepted());
+        }
+    }
+}
+
 TEST_F(TapeImage, TruncatedImagesAreRefused) {
     std::string bytes = slurp(path);
     for (size_t keep : {size_t(0), size_t(7), size_t(30), bytes.size() / 3, bytes.size() / 2, bytes.size() - 5,

@@ -85,6 +85,9 @@ i16 stubFirst(const SubTestContext& c, const Linked& l, Cdb& cdb, ui8 a, ui8 b, 
     if (l.first == 1) {
         GENERIC_STUB_CALL(1, a, b, d, cdb.bytes, lun, l.dataLength, data)
     }
+    if (l.first == 2) {
+        GENERIC_STUB_CALL(2, a, b, d, cdb.bytes, lun, l.dataLength, data)
+    }
     if (l.first == 3) {
         GENERIC_STUB_CALL(3, a, b, lun)
     }

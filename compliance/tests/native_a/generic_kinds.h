@@ -36,13 +36,13 @@ enum class ImproperLuns : ui8 { FirstOther, SevenDown };
 
 // The stub object of the flag & link kind and the number of its FIRST operation, which issues the
 // four linked commands (LinkedB5 is {Stub::B, 5}; LinkedB1 is {Stub::B, 1}, which also takes the
-// expected data length; LinkedC3 is {Stub::C, 3}). THIRD (operation 3) issues the flag-only command
+// expected data length, as LinkedB2 does; LinkedC3 is {Stub::C, 3}). THIRD (operation 3) issues the flag-only command
 // and LAST (operation 4) ends the pair; the linked CDB itself goes through LinkedA6 or LinkedA7 (by
 // the CDB's length) of linkedA.
 enum class Stub : ui8 { None, B, C, D, E };
 struct Linked {
     Stub stub = Stub::None;
-    ui8 first = 5;
+    ui8 first = 5;  // 1, 2, 3 or 5
     ui32 dataLength = 6;
 };
 

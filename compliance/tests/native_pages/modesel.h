@@ -1,16 +1,22 @@
-// MODE SELECT: ModeselVrk2Morvale (generation 2) and ModeselVrk3Morvale (generation 3), and the
-// process-wide table of the TapeAlert flags the drive is expected to support.
+// MODE SELECT: ModeselVrk2Morvale (generation 2, 32 sub-tests) and ModeselVrk3Morvale (generation 3,
+// 34), and the process-wide table of the TapeAlert flags the drive is expected to support.
 //
-// The classes' frame: helpers, banner, names and exclusion key, and the flags the generation-3
-// constructors add; the tape alert flag sub-tests (28 to 30) and their two workers
-// (modesel_tape_alert.cpp). The other sub-tests (32 in generation 2, 34 in generation 3), the run
-// tables and RunSubTests come with the MODE SELECT tests, as the classes of native_a have them
-// (SHAPE.md); until then the classes are abstract.
+// Sub-tests 1 to 13 vary the CDB (the generic kinds, PF and SP, the parameter list length), 14 to
+// 17 the header and the block descriptor (every density code, with the compression each implies),
+// 18 to 27 one mode page each (the order of the pages, every field of the recovery, disconnect,
+// control, compression, configuration, partition and informational exceptions pages), 28 to 30 the
+// TapeAlert test flags (modesel_tape_alert.cpp), 31 and 32 are not supported, and generation 3 adds
+// the vendor text page (33) and the data security page (34). The page tests are in
+// modesel_pages.cpp. Generation 3 overrides the sub-tests that check block descriptors or page codes
+// with its own forms in the guarded frame.
+//
+// The mode parameter data checks are the MODE SENSE class's (modesense.h), under the same names.
 #pragma once
 
 #include <array>
 
 #include "compliance/tests/native_a/native_test.h"
+#include "compliance/tests/native_pages/modesense.h"
 
 // Entry n (flag numbers 0 to 64) is 1 when the drive must accept the test flag number n and report
 // the flag; a negative number -n is looked up at n. Entry 0 names no flag and is accepted. Every
@@ -19,20 +25,52 @@
 constexpr int kTapeAlertEntries = 65;
 extern std::array<ui8, kTapeAlertEntries> g_tapeAlertSupported;
 
-class ModeselVrk2Morvale : public NativeTest {
+// The mode parameter data checks are members (generation-2 density codes).
+class ModeselVrk2Morvale : public NativeTest, public modedata::Members<ModeselVrk2Morvale> {
 public:
     ModeselVrk2Morvale() : ModeselVrk2Morvale(0) {}
     explicit ModeselVrk2Morvale(ui8 lunBits)
         : NativeTest(lunBits, {Helper::LinkedB, Helper::LinkedC, Helper::LinkedA}) {}
 
+    i16 RunSubTests(ui16* index) override;
     CString PrintHeader() override { return NativeHeader("modeselVrk2.exe", 2); }
     const char* GetValidationFileName() override { return "modeselVrk2Morvale.val"; }
 
+    // Sub-tests in slot order (= run order).
+    virtual i16 ProperLun6(ui16 n);            // 1
+    virtual i16 ProperLun10(ui16 n);           // 2
+    virtual i16 ReservedFields6(ui16 n);       // 3
+    virtual i16 ReservedFields10(ui16 n);      // 4
+    virtual i16 UnusedBits6(ui16 n);           // 5
+    virtual i16 UnusedBits10(ui16 n);          // 6
+    virtual i16 FlagLink6(ui16 n);             // 7
+    virtual i16 FlagLink10(ui16 n);            // 8
+    virtual i16 FlushData(ui16 n);             // 9
+    virtual i16 PfSpBits6(ui16 n);             // 10
+    virtual i16 PfSpBits10(ui16 n);            // 11
+    virtual i16 ListLength6(ui16 n);           // 12
+    virtual i16 ListLength10(ui16 n);          // 13
+    virtual i16 HeaderFields6(ui16 n);         // 14
+    virtual i16 HeaderFields10(ui16 n);        // 15
+    virtual i16 BlockDescriptor6(ui16 n);      // 16
+    virtual i16 BlockDescriptor10(ui16 n);     // 17
+    virtual i16 AllPageOrdering(ui16 n);       // 18
+    virtual i16 ReadWriteRecovery(ui16 n);     // 19
+    virtual i16 DisconnectReconnect(ui16 n);   // 20
+    virtual i16 ControlPage(ui16 n);           // 21
+    virtual i16 RlecComparison(ui16 n);        // 22
+    virtual i16 RlecMaxValue(ui16 n);          // 23
+    virtual i16 DataCompression(ui16 n);       // 24
+    virtual i16 DeviceConfiguration(ui16 n);   // 25
+    virtual i16 MediumPartition(ui16 n);       // 26
+    virtual i16 TapeAlertParams(ui16 n);       // 27
     // The tape alert flag sub-tests: the test flag numbers of the informational exceptions page
     // under each DEXCPT, TEST, MRIE and PER, and the flags and reports they leave.
-    virtual i16 TapeAlertTestBit(ui16 n);  // 28
-    virtual i16 TapeAlertMrie(ui16 n);     // 29
-    virtual i16 TapeAlertOddEnds(ui16 n);  // 30
+    virtual i16 TapeAlertTestBit(ui16 n);      // 28
+    virtual i16 TapeAlertMrie(ui16 n);         // 29
+    virtual i16 TapeAlertOddEnds(ui16 n);      // 30
+    virtual i16 Zunt(ui16 n);                  // 31
+    virtual i16 PeripheralDevice(ui16 n);      // 32
 
     // MODE SELECT(6) of the 24 saved bytes of the informational exceptions page (header, block
     // descriptor, page) with DEXCPT, TEST, MRIE and the test flag number given, under the expected
@@ -41,6 +79,9 @@ public:
     // The TapeAlert log page read (with the test event reported when `event` is set) and its flags
     // compared: which 0x7FFF every supported flag set, 0 none, n flag n alone. 0 as expected, 1 not.
     ui16 CheckTapeAlertFlags(ui16 which, int event);
+
+protected:
+    static const SubTest<ModeselVrk2Morvale> kRunOrder[32];
 };
 
 class ModeselVrk3Morvale : public ModeselVrk2Morvale {
@@ -49,14 +90,42 @@ public:
     ModeselVrk3Morvale();
     explicit ModeselVrk3Morvale(ui8 lunBits);
 
+    i16 RunSubTests(ui16* index) override;
     ExclusionInfo GetExclusionFile() override { return Gen3Exclusion("Modesel"); }
     CString PrintHeader() override { return NativeHeader("modeselVrk3.exe", 3); }
     const char* GetValidationFileName() override { return "modeselVrk3Morvale.val"; }
 
-    // Guarded; 28 and 29 add the negative test flag numbers.
+    // Hides the generation-2 check: the generation-3 density codes.
+    ui16 ValidateBlockDescriptor(int header10) {
+        return modedata::ValidateBlockDescriptor(utils, header10, modedata::Densities::Gen3);
+    }
+
+    // Guarded rewrites: the generation-3 density codes, buffered-mode bits and page codes.
+    i16 FlagLink6(ui16 n) override;
+    i16 FlagLink10(ui16 n) override;
+    i16 HeaderFields6(ui16 n) override;
+    i16 HeaderFields10(ui16 n) override;
+    i16 BlockDescriptor6(ui16 n) override;
+    i16 BlockDescriptor10(ui16 n) override;
+    i16 AllPageOrdering(ui16 n) override;
+    i16 ReadWriteRecovery(ui16 n) override;
+    i16 DisconnectReconnect(ui16 n) override;
+    i16 ControlPage(ui16 n) override;
+    i16 RlecComparison(ui16 n) override;
+    i16 DataCompression(ui16 n) override;
+    i16 DeviceConfiguration(ui16 n) override;
+    i16 MediumPartition(ui16 n) override;
+    i16 TapeAlertParams(ui16 n) override;
+    // 28 and 29 add the negative test flag numbers.
     i16 TapeAlertTestBit(ui16 n) override;
     i16 TapeAlertMrie(ui16 n) override;
     i16 TapeAlertOddEnds(ui16 n) override;
+    // Added: the vendor text page and the data security page.
+    virtual i16 EepromPage(ui16 n);            // 33
+    virtual i16 DataSecurity(ui16 n);          // 34
+
+protected:
+    static const SubTest<ModeselVrk3Morvale> kRunOrder3[34];
 
 private:
     static void AddGen3TapeAlertFlags();

@@ -7,7 +7,18 @@ namespace vrktest {
 
 struct LogCapture::Impl {
     bool owned = false;
-    int first = 0;  // the first line of the capture
+    // The first line of the capture, and the lines the buffer had dropped then: a long run trims the
+    // buffer's front, and the capture goes on from the lines still held.
+    int first = 0;
+    LONGLONG dropped = 0;
+
+    void start() {
+        first = g_pLogBuffer->GetLineCount();
+        int at = 0;
+        CString line;
+        dropped = 0;
+        g_pLogBuffer->GetLineFollowingTrims(at, dropped, line);
+    }
 };
 
 LogCapture::LogCapture() : impl_(new Impl) {
@@ -15,7 +26,7 @@ LogCapture::LogCapture() : impl_(new Impl) {
         g_pLogBuffer = new CLogBuffer();
         impl_->owned = true;
     }
-    impl_->first = g_pLogBuffer->GetLineCount();
+    impl_->start();
 }
 
 LogCapture::~LogCapture() {
@@ -28,8 +39,10 @@ LogCapture::~LogCapture() {
 
 std::vector<std::string> LogCapture::rawLines() const {
     std::vector<std::string> out;
-    const int n = g_pLogBuffer->GetLineCount();
-    for (int i = impl_->first; i < n; ++i) out.push_back(g_pLogBuffer->GetLine(i).str());
+    int at = impl_->first;
+    LONGLONG dropped = impl_->dropped;
+    CString line;
+    for (; g_pLogBuffer->GetLineFollowingTrims(at, dropped, line); ++at) out.push_back(line.str());
     return out;
 }
 
@@ -41,6 +54,6 @@ std::vector<std::string> LogCapture::lines() const {
     return out;
 }
 
-void LogCapture::clear() { impl_->first = g_pLogBuffer->GetLineCount(); }
+void LogCapture::clear() { impl_->start(); }
 
 }  // namespace vrktest

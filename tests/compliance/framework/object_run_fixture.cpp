@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "shell/os_version.h"
 
@@ -61,10 +62,10 @@ void ObjectRunFixture::start(const ObjectRun& row) {
     adapter.maxTransferLength = row.maxTransfer;
     // Pages enough for the whole transfer, so that the adapter's maximum is the row's.
     adapter.maxPhysicalPages = row.maxTransfer / 4096 + 1;
-    connect(row.profile, row.tweak, true, adapter);
+    connect(row.profile, row.tweak, row.loaded, adapter);
     ASSERT_TRUE(drive_);
     drive_->setKeepData(row.keepData);
-    if (row.cartridge) {
+    if (row.cartridge && row.loaded) {
         sim::CartridgeSpec spec = drive_->defaultCartridgeSpec();
         row.cartridge(spec);
         drive_->removeCartridge();
@@ -78,9 +79,29 @@ void ObjectRunFixture::start(const ObjectRun& row) {
     drive_->clear();
 }
 
+namespace {
+
+// The class's validation file with the row's lines in place of the keys' own, at `to`.
+void writeValidationFile(const std::string& from, const std::string& to, const std::vector<std::string>& changed) {
+    std::ifstream in(from, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (const std::string& c : changed) {
+        const std::string key = c.substr(0, c.find(':') + 1);
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(key, 0) == 0; });
+        if (it != lines.end()) *it = c;
+        else lines.push_back(c);
+    }
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << '\n';
+}
+
+}  // namespace
+
 RunOutcome ObjectRunFixture::runIndex(const ObjectRun& row, ui16 index) {
+    const std::string valDir = row.validationLines.empty() ? validationFolder() : tmp().path();
     // The command line of the run worker: no "-person=", so the native personality (0) is tested.
-    argStorage_ = {"Kestrelix", "-index=" + std::to_string(index), "-val=" + validationFolder()};
+    argStorage_ = {"Kestrelix", "-index=" + std::to_string(index), "-val=" + valDir};
     argStorage_.insert(argStorage_.end(), row.args.begin(), row.args.end());
     argv_.clear();
     for (std::string& a : argStorage_) argv_.push_back(a.data());
@@ -93,7 +114,11 @@ RunOutcome ObjectRunFixture::runIndex(const ObjectRun& row, ui16 index) {
     std::unique_ptr<ComplianceTest> test(row.make());
     EXPECT_EQ(0, test->ResetTester("HDW", "SMART", "DMARW", 0xFFFF, 1, iface));
     test->PrintHeader();
-    const CString valFolder = validationFolder().c_str();
+    if (!row.validationLines.empty()) {
+        const std::string name = test->GetValidationFileName();
+        writeValidationFile(validationFolder() + "/" + name, tmp().file(name), row.validationLines);
+    }
+    const CString valFolder = valDir.c_str();
     const CString excFolder = exclusionFolder(row.exclusions).c_str();
     test->ReadValidationFile(valFolder + "\\" + test->GetValidationFileName());
     test->ReadExclusionFile(excFolder + "\\" + test->GetExclusionFile().fileName);

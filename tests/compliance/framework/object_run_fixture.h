@@ -67,6 +67,7 @@ struct ObjectRun {
     std::function<void(sim::Profile&)> tweak = {};
     // Changes the drive's default cartridge (capacity, early-warning margin ...) before the run.
     std::function<void(sim::CartridgeSpec&)> cartridge = {};
+    bool loaded = true;  // false: the drive starts without a cartridge
     DWORD maxTransfer = kTesterMaxTransfer;
     // ResetTester's interface: 1 on a SATA profile, 0 on the others, unless given.
     std::optional<ui32> hostInterface = {};
@@ -75,6 +76,9 @@ struct ObjectRun {
     int osVersion = 7;  // g_nOsVersion: Windows XP
     std::function<void(ScriptedOperator&)> operatorSetup = {};
     Exclusions exclusions = Exclusions::TestOnly;
+    // Lines of the class's validation file changed for the row: a "KEY:value" line replaces the
+    // key's line (or is added); the objects read the changed file from the fixture's folder.
+    std::vector<std::string> validationLines = {};
 
     // Fault rows: faults of the drive (failCommand, corruptData, transport ...) kept for the run,
     // and a drive-side answer in front of the model (made for the row's drive).

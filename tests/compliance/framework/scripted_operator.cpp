@@ -72,7 +72,10 @@ sim::CartridgeSpec ScriptedOperator::pick(const Prompt& p) const {
     if (has(p.medium, "Cleaning")) kind = sim::MediumKind::Cleaning;
     else if (has(p.state, "Degaus")) kind = sim::MediumKind::Degaussed;
     sim::CartridgeSpec spec = drive_->defaultCartridgeSpec(kind);
+    if (p.labeled.size() > 2 && p.labeled.front() == '"') spec.label = p.labeled.substr(1, p.labeled.find('"', 1) - 1);
     if (kind == sim::MediumKind::Cleaning) {
+        // The cloth or the abrasive cartridge, by its label; which of them the drive takes is its own.
+        spec.cleaning = has(p.labeled, "Cloth") ? sim::CleaningMedia::Cloth : sim::CleaningMedia::Abrasive;
         spec.cleaningAccepted = cleaningAccepted_;
         return spec;
     }
@@ -83,7 +86,6 @@ sim::CartridgeSpec ScriptedOperator::pick(const Prompt& p) const {
     else if (p.format == "VRK-P3") spec.mediumType = 0x91, spec.density = 0x4B;
     spec.writeProtected = has(p.state, "WRITE PROTECTED");
     spec.worm = worm;
-    if (p.labeled.size() > 2 && p.labeled.front() == '"') spec.label = p.labeled.substr(1, p.labeled.find('"', 1) - 1);
     return spec;
 }
 

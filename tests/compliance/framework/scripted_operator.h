@@ -40,7 +40,8 @@ public:
     ScriptedOperator& operator=(const ScriptedOperator&) = delete;
 
     void setAction(Action a);
-    // Whether a cleaning cartridge the operator inserts cleans (true) or is refused and ejected.
+    // Whether a cleaning cartridge the operator inserts is good (true), or one every drive refuses
+    // and ejects. The operator takes the cloth or the abrasive one as the prompt's label says.
     void setCleaningAccepted(bool accepted);
     // Whether an inserted cartridge threads and calibrates first (the drive's normal load).
     void setCalibrate(bool calibrate);

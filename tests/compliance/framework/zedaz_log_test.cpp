@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "shell/log_buffer.h"
 #include "tests/compliance/framework/framework_fixture.h"
 
 namespace {
@@ -34,6 +35,26 @@ TEST_F(ZedazLog, LineEndsAndStamps) {
     EXPECT_EQ(log().lines()[2], "n=5\n");
     EXPECT_EQ(raw[3], "raw text");  // neither a stamp nor a line end
     EXPECT_EQ(log().lines()[4], "\n");
+}
+
+// A run longer than the log buffer holds: the capture follows the trimmed front and ends with
+// the run's last line, holding exactly the lines the buffer still has of it.
+TEST_F(ZedazLog, TheCaptureFollowsTheBuffersTrimmedFront) {
+    g_pLogBuffer->AppendLine("before the capture", FALSE);
+    log().clear();
+    const int n = CLogBuffer::kTrimAbove + 10;
+    for (int i = 0; i < n; ++i) g_pLogBuffer->AppendLine(i == 0 ? CString("first") : CString("line"), FALSE);
+    g_pLogBuffer->AppendLine("last", FALSE);
+    const auto raw = log().rawLines();
+    EXPECT_EQ(static_cast<size_t>(g_pLogBuffer->GetLineCount()), raw.size()) << "all held lines are the run's";
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ("last", raw.back());
+    EXPECT_FALSE(log().contains("first")) << "trimmed away";
+    EXPECT_FALSE(log().contains("before the capture"));
+    // Cleared after the trim: only what comes next.
+    log().clear();
+    g_pLogBuffer->AppendLine("after", FALSE);
+    EXPECT_EQ(std::vector<std::string>{"after"}, log().rawLines());
 }
 
 TEST_F(ZedazLog, FormattedTextIsBounded) {

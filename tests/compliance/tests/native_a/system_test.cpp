@@ -19,6 +19,9 @@ using vrktest::Verdict;
 void twoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
 // The end of tape within a few hundred writes of 256 KiB.
 void small(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(48) << 20; }
+// The permutation tests write their cases one after another from the beginning of the tape, with
+// compression off (the tests before them switch it off): more than the small cartridge holds.
+void permutationsFit(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(128) << 20; }
 
 const ObjectRun kSystemRuns[] = {
     // Generation 3 on its drive: a run of all with the long erase excluded (the drive test at the
@@ -36,7 +39,7 @@ const ObjectRun kSystemRuns[] = {
     // Generation 2 on a TQ-160 drive, index by index: the tape that 1 writes to its physical end
     // serves 2 to 7.
     {.name = "SystemVrk2Morvale", .make = Make<SystemVrk2Morvale>, .steps = InOrder("PPPPPPPEPPPPPP"),
-     .profile = "VRK TQ160", .cartridge = small,
+     .profile = "VRK TQ160", .cartridge = permutationsFit,
      .expectLines = {"Test:   systemVrk2.exe,     v/1.2", "ERROR OK!, Caused by reaching logical EOT",
                      " - Passed write tape with 64K block data test",
                      // The counts of every permutation: the first draw after seeding with 39375982.

@@ -32,6 +32,16 @@ const ObjectRun kAttributeRuns[] = {
      .absentLines = {"***************** SUB-TEST"}},
     {.name = "LockreelVrk3Morvale_7", .make = Make<LockreelVrk3Morvale>, .steps = {{7, Verdict::Pass}, {200, Verdict::Pass}},
      .absentLines = {"***************** SUB-TEST"}},
+    // Lockreel only waits, 10 s: a cartridge that the operator inserts into the empty drive threads
+    // and calibrates for longer, and the run fails with the index as it was; one loaded without
+    // calibrating is ready in time.
+    {.name = "LockreelVrk3Morvale_calibrating", .make = Make<LockreelVrk3Morvale>, .steps = {{0, Verdict::Fail}},
+     .loaded = false,
+     .expectLines = {" - Timed out waiting for drive: 10 s.", " - Failed waiting for media access ready state"},
+     .absentLines = {"***************** SUB-TEST"}},
+    {.name = "LockreelVrk3Morvale_ready", .make = Make<LockreelVrk3Morvale>, .steps = {{0, Verdict::Pass}},
+     .loaded = false, .operatorSetup = [](vrktest::ScriptedOperator& o) { o.setCalibrate(false); },
+     .expectLines = {" - Succeeded waiting for media access ready state"}},
 
     // Faults, one row per kind.
     {.name = "VsccVrk3Morvale_sksvSet", .make = Make<VsccVrk3Morvale>, .steps = {{6, Verdict::Fail}},

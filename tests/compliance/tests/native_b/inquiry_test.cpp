@@ -52,6 +52,11 @@ const ObjectRun kInquiryRuns[] = {
      }),
      .expectLines = {" - Validating byte #10 = 0x0F", " - Drive is reporting = 0x07",
                      " - Failed validation of CMDDT bit test"}},
+    // A validation file whose vendor ID lacks its trailing blank: the drive's 8 characters differ.
+    {.name = "InquiryVrk3Morvale_vendorIdWithoutBlank", .make = Make<InquiryVrk3Morvale>, .steps = {{10, Verdict::Fail}},
+     .validationLines = {"VENDER_ID:\"MORVALE\""},
+     .expectLines = {" - Validating vendor ID = MORVALE\n", " - Drive is reporting = MORVALE \n",
+                     " - Failed validation of default response test"}},
     // The unit attention of a reset lost under INQUIRY.
     {.name = "InquiryVrk2Morvale_attentionLost", .make = Make<InquiryVrk2Morvale>, .steps = {{1, Verdict::Fail}},
      .profile = "VRK TQ160", .tweak = [](sim::Profile& p) { p.resetAscq = 0x03; },

@@ -29,6 +29,14 @@ const ObjectRun kLoadRuns[] = {
     {.name = "LoadVrk3Morvale_immediateHeld", .make = Make<LoadVrk3Morvale>, .steps = {{8, Verdict::Fail}},
      .answer = vrktest::DelayedOn({0x1B, 0x01, 0x00, 0x00, 0x00}, 1300),
      .expectLines = {" - Drive did not reply immediately, 1 second(s)", " - Failed validation of immediate bit test"}},
+    // An unload without IMMED that is over within a few hundred milliseconds, its rewind included.
+    {.name = "LoadVrk3Morvale_unloadQuick", .make = Make<LoadVrk3Morvale>, .steps = {{8, Verdict::Fail}},
+     .tweak =
+         [](sim::Profile& p) {
+             p.timing.unload = std::chrono::milliseconds(100);
+             p.timing.rewindBase = std::chrono::milliseconds(100);
+         },
+     .expectLines = {" - Drive replied immediately, within 1 second(s)", " - Failed validation of immediate bit test"}},
 };
 
 VRK_OBJECT_RUNS(Load, kLoadRuns);

@@ -7,8 +7,18 @@ namespace {
 
 using vrktest::Make;
 using vrktest::ObjectRun;
+using vrktest::RunStep;
 using vrktest::Verdict;
 
+constexpr Verdict P = Verdict::Pass;
+constexpr Verdict E = Verdict::Escape;
+
+// Generation 2, number by number on one drive: each group's wait brings its medium.
+const std::vector<RunStep> kGen2Steps = {
+    {1, P},   {2, P},   {3, P},   {4, P},   {5, P},   {6, P},   {7, P},   {8, P},   {9, P},   {10, E},
+    {50, P},  {51, P},  {70, P},  {71, P},  {150, P}, {151, P}, {152, P}, {153, P}, {170, P}, {171, P},
+    {172, E}, {173, E}, {174, P}, {175, E}, {176, P}, {177, P}, {178, P},
+};
 
 // The degaussed cartridge's load count in the medium usage history (counter 12 of 0x0340) made 2.
 void loadCountTwo(const sim::ScsiRequest& r, sim::ScsiResult& res) {
@@ -22,6 +32,36 @@ void loadCountTwo(const sim::ScsiRequest& r, sim::ScsiResult& res) {
 }
 
 const ObjectRun kMiscRuns[] = {
+    // The log of a whole run holds its last 200,000 lines: the DMA collision test's loop and after.
+    {.name = "MiscVrk3Morvale_all", .make = Make<MiscVrk3Morvale>, .steps = {{0, Verdict::Pass}},
+     .expectLines = {" - Passed validation of DMA collision test", " - Passed validation Inquiry data avail while cal. test",
+                     " - Passed validation commands during busy test", " - Passed validation intermediate status test"},
+     .absentLines = {"***************** SUB-TEST (183) *****************"}},
+    // 50 is the banner and the wait for the cloth cartridge, which the drive refuses and ejects. The
+    // wait polls without a pause: a drive quick to thread and eject keeps its log short.
+    {.name = "MiscVrk3Morvale_50", .make = Make<MiscVrk3Morvale>, .steps = {{50, Verdict::Pass}},
+     .tweak =
+         [](sim::Profile& p) {
+             p.timing.load = std::chrono::seconds(1);
+             p.timing.rejectDelay = std::chrono::seconds(1);
+         },
+     .expectLines = {"***************** SUB-TEST (50) *****************", "\"Cloth Clean\"",
+                     " - Wait for target to reject this cleaning media", " - Succeeded waiting cleaning tape rejected state"},
+     .absentLines = {"\"Abrasive Clean\""}},
+    // The abrasive cartridge cleans: flag 0x0B raised and cleared by reading it, then it is ejected.
+    {.name = "MiscVrk3Morvale_51", .make = Make<MiscVrk3Morvale>, .steps = {{51, Verdict::Pass}},
+     .expectLines = {"\"Abrasive Clean\"", " - Succeeded waiting cleaning tape ready state",
+                     " - Passed validation tape alert flag 0x0B test"}},
+    // The formats the drive reads but does not write.
+    {.name = "MiscVrk3Morvale_72", .make = Make<MiscVrk3Morvale>, .steps = {{72, Verdict::Pass}},
+     .expectLines = {" - Verifing SC=0x07, ASC=0x30, ASCQ=0x05", " - Passed validation VRK1 write rejection test"}},
+    {.name = "MiscVrk3Morvale_92", .make = Make<MiscVrk3Morvale>, .steps = {{92, Verdict::Pass}},
+     .expectLines = {" - Verifing SC=0x07, ASC=0x30, ASCQ=0x05", " - Passed validation TQ160 write rejection test"}},
+    // The excluded 183 alone: its wait ends with the tape ready, and the drive refuses the download
+    // as one made with a tape loaded, not as one made while the tape calibrates.
+    {.name = "MiscVrk3Morvale_183", .make = Make<MiscVrk3Morvale>, .steps = {{183, Verdict::Fail}},
+     .expectLines = {" - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
+                     " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"}},
     {.name = "MiscVrk3Morvale_10", .make = Make<MiscVrk3Morvale>, .steps = {{10, Verdict::Escape}},
      .expectLines = {" - Issue SCSI bus reset for 5000 ms."}},
     {.name = "MiscVrk3Morvale_172", .make = Make<MiscVrk3Morvale>, .steps = {{172, Verdict::Escape}},
@@ -35,6 +75,9 @@ const ObjectRun kMiscRuns[] = {
      .profile = "VRK TQ160",
      .expectLines = {"***************** SUB-TEST (150) *****************", "Validating media access rejection test"},
      .absentLines = {" - Eject any tape, then ask for a special tape"}},
+    {.name = "MiscVrk2Morvale", .make = Make<MiscVrk2Morvale>, .steps = kGen2Steps, .profile = "VRK TQ160",
+     .expectLines = {" - Wait for cleaning to be completed...", " - Passed validation VRK1 density code test"}},
+
     // Faults, one row per kind.
     {.name = "MiscVrk3Morvale_densityFlags", .make = Make<MiscVrk3Morvale>, .steps = {{70, Verdict::Fail}},
      .faults =

@@ -17,13 +17,6 @@
 
 namespace {
 
-// The classes are abstract until their sub-tests come; these stand-ins add the run loop only.
-template <class T>
-struct Runnable : T {
-    using T::T;
-    i16 RunSubTests(ui16*) override { return 0; }
-};
-
 class PagesFrame : public vrktest::UtilitiesFixture {};
 
 struct Expected {
@@ -37,7 +30,7 @@ struct Expected {
 
 template <class T>
 std::unique_ptr<NativeTest> make() {
-    return std::make_unique<Runnable<T>>();
+    return std::make_unique<T>();
 }
 
 TEST_F(PagesFrame, EachClassNamesItsProgramValidationFileAndKey) {
@@ -75,7 +68,7 @@ TEST_F(PagesFrame, EachClassNamesItsProgramValidationFileAndKey) {
 }
 
 TEST_F(PagesFrame, LogSenseHoldsItsEightPagesAndTakesAnotherList) {
-    Runnable<LogsenseVrk3Morvale> t;
+    LogsenseVrk3Morvale t;
     const std::vector<ui8> pages(t.supportedLogPages.get(), t.supportedLogPages.get() + LogsenseVrk2Morvale::kWalkedLogPages);
     EXPECT_EQ((std::vector<ui8>{0x00, 0x02, 0x03, 0x07, 0x2E, 0x32, 0x33, 0x3E}), pages);
     // A personality with nine pages installs its own list; the old one is freed.
@@ -99,16 +92,16 @@ TEST_F(PagesFrame, TheGenerationThreeModeSelectObjectsAddTheirTapeAlertFlags) {
     const std::vector<int> before = supported();
     EXPECT_EQ(20u, before.size()) << "19 flags and entry 0";
     for (int f : gen2) EXPECT_EQ(1, g_tapeAlertSupported[f]) << f;
-    { Runnable<ModeselVrk2Morvale> g2; }
+    { ModeselVrk2Morvale g2; }
     EXPECT_EQ(before, supported());
 
-    { Runnable<ModeselVrk3Morvale> g3(0x20); }
+    { ModeselVrk3Morvale g3(0x20); }
     std::vector<int> all = gen2;
     all.insert(all.end(), gen3.begin(), gen3.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, supported());
     EXPECT_EQ(27u, supported().size()) << "26 flags and entry 0";
-    { Runnable<ModeselVrk3Morvale> again; }
+    { ModeselVrk3Morvale again; }
     EXPECT_EQ(all, supported());
 }
 

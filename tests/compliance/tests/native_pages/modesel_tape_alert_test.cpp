@@ -1,7 +1,7 @@
-// MODE SELECT's tape alert flag sub-tests (28 to 30) of both generations, run through test-only
-// classes that give them their run numbers (the MODE SELECT classes' own run tables come with their
-// other sub-tests), and the faults they catch. Each row is a process of its own, so the generation-2
-// rows run with the 19 flags of a process that never built a generation-3 MODE SELECT object.
+// MODE SELECT's tape alert flag sub-tests (28 to 30) of both generations, run alone through the
+// classes' own run tables, and the faults they catch. Each row is a process of its own, so the
+// generation-2 rows run with the 19 flags of a process that never built a generation-3 MODE SELECT
+// object.
 #include <memory>
 
 #include "compliance/tests/native_pages/modesel.h"
@@ -13,28 +13,6 @@ using vrktest::Make;
 using vrktest::ObjectRun;
 using vrktest::RecordingDrive;
 using vrktest::Verdict;
-
-// Run numbers 28, 29 and 30 of a MODE SELECT class; the numbers before them are not built here.
-template <class Base>
-class TapeAlertRuns : public Base {
-public:
-    i16 RunSubTests(ui16* index) override {
-        using Self = TapeAlertRuns<Base>;
-        static const typename Base::template SubTest<Self> kTable[30] = {
-            &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere,
-            &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere,
-            &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere,
-            &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::NotHere,
-            &Self::NotHere, &Self::NotHere, &Self::NotHere, &Self::TapeAlertTestBit, &Self::TapeAlertMrie,
-            &Self::TapeAlertOddEnds,
-        };
-        return this->RunNative(kTable, index, false);
-    }
-    i16 NotHere(ui16 n) {
-        ADD_FAILURE() << "sub-test " << n << " is not one of the tape alert sub-tests";
-        return 1;
-    }
-};
 
 // Under MRIE 6 the drive also ends the next LOG SENSE of the TapeAlert page RECOVERED ERROR 5D/FF
 // after a test flag, where it must report the event in the sense data alone.
@@ -64,37 +42,35 @@ RecordingDrive::Answer mrie6AtLogSense(RecordingDrive& d) {
     };
 }
 
-using Gen2 = TapeAlertRuns<ModeselVrk2Morvale>;
-using Gen3 = TapeAlertRuns<ModeselVrk3Morvale>;
 
 const ObjectRun kTapeAlertRuns[] = {
     // Generation 3 on its drive, with the 26 flags its constructor completes and the negative numbers.
-    {.name = "ModeselVrk3Morvale_28", .make = Make<Gen3>, .steps = {{28, Verdict::Pass}},
+    {.name = "ModeselVrk3Morvale_28", .make = Make<ModeselVrk3Morvale>, .steps = {{28, Verdict::Pass}},
      .expectLines = {"Validating tape alert test bit test", " - DEXCPT=0, TEST BIT=1, FLAG NUMBER=-1 to -64",
                      " - DEXCPT=1, TEST BIT=1, FLAG NUMBER < -64", " - DExcpt=1, Test=1, Flag=0 is illegal, skipping",
                      " - Check that T.A. flag #60 is set", " - Passed validation of tape alert test bit test"}},
-    {.name = "ModeselVrk3Morvale_29", .make = Make<Gen3>, .steps = {{29, Verdict::Pass}},
+    {.name = "ModeselVrk3Morvale_29", .make = Make<ModeselVrk3Morvale>, .steps = {{29, Verdict::Pass}},
      .expectLines = {" - DEXCPT=0, TEST BIT=1, FLAG NUMBER< -64, PER=0",
                      " - DEXCPT=1, TEST BIT=1, FLAG NUMBER=0x7FFF, PER=1", " - DEXCPT=1, TEST BIT=1, FLAG NUMBER < -64",
                      " - Passed val. of tape alert MRIE bit test"}},
-    {.name = "ModeselVrk3Morvale_30", .make = Make<Gen3>, .steps = {{30, Verdict::Pass}},
+    {.name = "ModeselVrk3Morvale_30", .make = Make<ModeselVrk3Morvale>, .steps = {{30, Verdict::Pass}},
      .expectLines = {" - Copy to temporary local buffer", " - Reset 2nd flag #-4", " - TCHANGE MRIE FROM 0x04 to 0x06",
                      " - Check that T.A. flag #60 is set", " - CHANGE DEXCPT BIT",
                      " - Passed val. of tape alert odd n ends test"}},
     // Generation 2 on a TQ-160 drive: no negative numbers in 28 and 29, the 19 flags of the table.
-    {.name = "ModeselVrk2Morvale_28", .make = Make<Gen2>, .steps = {{28, Verdict::Pass}}, .profile = "VRK TQ160",
+    {.name = "ModeselVrk2Morvale_28", .make = Make<ModeselVrk2Morvale>, .steps = {{28, Verdict::Pass}}, .profile = "VRK TQ160",
      .expectLines = {" - DEXCPT=1, TEST BIT=1, FLAG NUMBER=0x7FFF", " - Passed validation of tape alert test bit test"},
      .absentLines = {"FLAG NUMBER=-1 to -64", " - Check that T.A. flag #7 is set"}},
-    {.name = "ModeselVrk2Morvale_29", .make = Make<Gen2>, .steps = {{29, Verdict::Pass}}, .profile = "VRK TQ160",
+    {.name = "ModeselVrk2Morvale_29", .make = Make<ModeselVrk2Morvale>, .steps = {{29, Verdict::Pass}}, .profile = "VRK TQ160",
      .expectLines = {" - Passed val. of tape alert MRIE bit test"}, .absentLines = {"FLAG NUMBER< -64"}},
     // Sub-test 30 is the same in both generations and clears its first flag with a negative number,
     // which a generation-2 drive does not know: its first scenario fails there.
-    {.name = "ModeselVrk2Morvale_30", .make = Make<Gen2>, .steps = {{30, Verdict::Fail}}, .profile = "VRK TQ160",
+    {.name = "ModeselVrk2Morvale_30", .make = Make<ModeselVrk2Morvale>, .steps = {{30, Verdict::Fail}}, .profile = "VRK TQ160",
      .expectLines = {" - Reset 1st flag #-3", " - Changing tape alert flag #-3(0xFFFFFFFD)",
                      " - Failed changing tape alert flag", " - Failed val. of tape alert odd n ends test"}},
 
     // Fault: the MRIE 6 event reported at the LOG SENSE as well.
-    {.name = "ModeselVrk3Morvale_mrie6AtLogSense", .make = Make<Gen3>, .steps = {{30, Verdict::Fail}},
+    {.name = "ModeselVrk3Morvale_mrie6AtLogSense", .make = Make<ModeselVrk3Morvale>, .steps = {{30, Verdict::Fail}},
      .answer = mrie6AtLogSense,
      .expectLines = {" - CHANGE MRIE FROM 0x00 to 0x06", " - Failed checking T.A. flag status",
                      " - Failed val. of tape alert odd n ends test"}},

@@ -1,0 +1,14 @@
+#include "apps/kestrelix/commands_tools_update.h"
+
+#include "shell/command_registry.h"
+#include "shell/resource.h"
+#include "tools/create_cup_tape.h"
+#include "tools/device_reporter.h"
+#include "tools/firmware_update.h"
+
+void RegisterUpdateTools() {
+    RegisterCommandDialog<CFirmwareUpdate>(ID_TOOLS_FIRMWARE);
+    RegisterCommandDialog<CCreateCupTape>(ID_TOOLS_CREATE_CUP_TAPE);
+    // No dialog: the report starts at once.
+    RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
+}

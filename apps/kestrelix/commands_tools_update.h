@@ -1,0 +1,4 @@
+// What the code-update tools' menu commands open.
+#pragma once
+
+void RegisterUpdateTools();

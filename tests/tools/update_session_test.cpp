@@ -1,0 +1,55 @@
+// The code-update tools as a person meets them: on a virtual VRK-M2 whose cartridge was taken out,
+// Firmware... takes the drive from V420 to V430 (the caption shows it), Device Reporter reports the
+// new firmware, and with a cartridge in again TQ Create CUP Tape... makes a marked, ejected tape.
+#include <gtest/gtest.h>
+
+#include "tests/tools/update_fixture.h"
+
+namespace toolstest {
+namespace {
+
+class UpdateSession : public UpdateFixture {};
+
+TEST_F(UpdateSession, UpdateReportAndMakeACodeUpdateTape) {
+    start();
+    const auto cartridge = drive_->removeCartridge();
+    EXPECT_NE(caption().find("Rev:V420"), std::string::npos) << caption();
+
+    const std::string image = buildImage("VRKM2A7.IMG");
+    firmware(image);
+    std::string log = newLog();
+    EXPECT_NE(log.find("<TS>Completed command count: 8\n<TS>Waiting for target to respond...\n"
+                       "<TS>Reflashing the target was successful !!!\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(caption().find("Rev:V430"), std::string::npos) << caption();
+
+    report();
+    log = newLog();
+    for (const char* piece : {"<TS>Parsing for an VRK-M2 product\n", "<TS>Product Revision Level ----- : V430\n",
+                              "<TS>Firmware Major Version ----- : 4\n", "<TS>Firmware Minor Version ----- : 1E\n",
+                              "<TS>All reporting completed SUCCESSFULLY!\n"})
+        EXPECT_NE(log.find(piece), std::string::npos) << piece << log;
+
+    // The cartridge goes in again; once it is ready, Test Unit Ready takes its unit attention.
+    drive_->insertCartridge(cartridge);
+    ASSERT_TRUE(drv().runUntil([this] { return drive_->loadState() == sim::LoadState::Ready; }, 600 * 1000));
+    EXPECT_TRUE(drv().toolbar(ID_TB_TEST_UNIT_READY));
+    drv().pump();
+    drv().answerFileDialog(image.c_str());
+    run(ID_TOOLS_CREATE_CUP_TAPE, IDD_CREATE_CUP_TAPE,
+        [](afx::ui::DialogScript& s) { s.click(IDC_CUP_BROWSE).click(IDC_CUP_EXECUTE); });
+    log = newLog();
+    EXPECT_NE(log.find("<TS>Completed command count: 8\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("<TS>Marking this a CUP tape...please wait...\n<TS>Ejecting the tape...please wait...\n"
+                       "<TS>Tape creation process was successful\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(cartridge->attributes().count(0xFF02), 1u) << "marked";
+    EXPECT_EQ(drive_->cartridge(), nullptr) << "ejected";
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_STREQ(boxes()[0].text, "Please write protect this tape\n");
+}
+
+}  // namespace
+}  // namespace toolstest
