@@ -57,6 +57,12 @@ const std::map<std::string, std::vector<Excluded>> kExcluded = {
     {"Persisresout", {{3, "EEE"},  {12, "EFE"}, {13, "EEE"}, {14, "EEE"}, {15, "EEE"}, {16, "EEE"}, {17, "EEE"},
                       {18, "EEE"}, {19, "EEE"}, {20, "EEE"}, {21, "EEE"}, {22, "EEE"}, {23, "FFF"}}},
     {"Persisresin", {{3, "EEE"}, {7, "EEE"}, {8, "EEE"}, {9, "EEE"}}},
+    // 23: VQ's peripheral device test ends at its wide negotiation; the other two only pass.
+    {"Modesense", {{1, "EEE"}, {2, "EEE"}, {7, "EEE"}, {8, "EEE"}, {10, "FFF"}, {11, "FFF"}, {23, "PFP"}}},
+    // 23: VQ's RLEC max. value test is guarded.
+    // 34: the native data security test wants page codes 0x09 and 0x30 refused, which the VQ drive
+    // keeps (rows of their own below show it).
+    {"Modesel", {{1, "EEE"}, {2, "EEE"}, {7, "FFF"}, {8, "FFF"}, {22, "FFF"}, {23, "EFE"}, {34, "PFP"}}},
     {"Logsense", {{1, "EEE"}, {4, "EEE"}, {16, "EEE"}}},
     // VQ's PCR, page control and hard reset tests are guarded.
     {"Logsel", {{1, "EEE"}, {4, "EEE"}, {6, "EFE"}, {8, "EFE"}, {9, "EFE"}}},
@@ -65,7 +71,7 @@ const std::map<std::string, std::vector<Excluded>> kExcluded = {
     {"Vscc", {{1, "FFF"}, {4, "FFF"}}},
     {"Readattrib", {{1, "FFF"}, {4, "FFF"}}},
     // 181: KRT's clean bit test ends at its initiator switch; the other two only pass.
-    {"Misc", {{10, "EEE"}, {172, "EEE"}, {173, "EEE"}, {175, "EEE"}, {181, "FPP"}}},
+    {"Misc", {{10, "EEE"}, {172, "EEE"}, {173, "EEE"}, {175, "EEE"}, {181, "FPP"}, {183, "FFF"}}},
     // KRT's prevent bit test is guarded.
     {"Medrmv", {{1, "EEE"}, {4, "EEE"}, {6, "FEE"}, {7, "EEE"}}},
     {"Load", {{1, "EEE"}, {4, "EEE"}, {6, "EEE"}}},

@@ -10,6 +10,7 @@
 #include "compliance/tests/oem/logsense.h"
 #include "compliance/tests/oem/medrmv.h"
 #include "compliance/tests/oem/misc.h"
+#include "compliance/tests/oem/mode_pages.h"
 #include "compliance/tests/oem/persisresout.h"
 #include "compliance/tests/oem/plain.h"
 #include "compliance/tests/oem/senddiag.h"
@@ -38,7 +39,7 @@ struct OemCommand {
 #define VRK_OEM_ROW(Stem, n) \
     OemCommand { #Stem, oem::k##Stem, n, VRK_OEM_MAKERS(Stem) }
 
-// The commands whose base classes are complete (the mode page classes wait for their native tests).
+// The 40 commands in the order of the class table.
 inline const std::vector<OemCommand>& OemCommands() {
     static const std::vector<OemCommand> kCommands = {
         VRK_OEM_ROW(System, 17),      VRK_OEM_ROW(Servo, 2),        VRK_OEM_ROW(Writeflmrk, 9),
@@ -49,7 +50,8 @@ inline const std::vector<OemCommand>& OemCommands() {
         VRK_OEM_ROW(Repdevid, 6),     VRK_OEM_ROW(Repdensity, 6),   VRK_OEM_ROW(Release, 13),
         VRK_OEM_ROW(Recdiag, 8),      VRK_OEM_ROW(Readpos, 17),     VRK_OEM_ROW(Readbuf, 14),
         VRK_OEM_ROW(Readblk, 6),      VRK_OEM_ROW(Read, 10),        VRK_OEM_ROW(Persisresout, 23),
-        VRK_OEM_ROW(Persisresin, 9),  VRK_OEM_ROW(Logsense, 22),    VRK_OEM_ROW(Logsel, 18),
+        VRK_OEM_ROW(Persisresin, 9),  VRK_OEM_ROW(Modesense, 30),   VRK_OEM_ROW(Modesel, 34),
+        VRK_OEM_ROW(Logsense, 22),    VRK_OEM_ROW(Logsel, 18),
         VRK_OEM_ROW(Locate, 11),      VRK_OEM_ROW(Internal, 9),     VRK_OEM_ROW(Inquiry, 25),
         VRK_OEM_ROW(Vscc, 16),        VRK_OEM_ROW(Lockreel, 0),     VRK_OEM_ROW(Readattrib, 16),
         VRK_OEM_ROW(Misc, 39),        VRK_OEM_ROW(Medrmv, 7),       VRK_OEM_ROW(Load, 10),
