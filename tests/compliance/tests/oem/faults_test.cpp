@@ -260,6 +260,24 @@ TEST_F(OemMends, AGoodAfterBusyIsAnIntermediateStatus) {
     EXPECT_EQ(std::string::npos, text.find(" - The target did not become BUSY"));
 }
 
+// The VQ unit attention test's handler switches back to the tester's own initiator, which raises
+// again: the prototype twice, the dump, no failure line, the run ended by the exception.
+TEST_F(OemMends, TheVqUnitAttentionTestEndsTheRunInItsHandler) {
+    ObjectRun row = OemRun("tur", Make<TurVrk3Vq>, 1);
+    start(row);
+    EXPECT_EQ(Verdict::Escape, runIndex(row, 5).verdict);
+    std::string text;
+    for (const std::string& l : log().lines()) text += l;
+    const std::string prototype = "\"i16 iid(ui8 ha, ui32 newid)\"";
+    const size_t first = text.find(prototype);
+    ASSERT_NE(std::string::npos, first);
+    const size_t second = text.find(prototype, first + 1);
+    ASSERT_NE(std::string::npos, second);
+    EXPECT_EQ(std::string::npos, text.find(prototype, second + 1));
+    EXPECT_LT(text.find(" - The following is a dump of the last command..."), second);
+    EXPECT_EQ(std::string::npos, text.find(" - Failed validation of unit attention initiators test"));
+}
+
 // ---- the VQ page builder -----------------------------------------------------------------------------
 
 // V(j) shifted by the parameter's place: parameter 0x0001 of set 0 is 0xFFFFFFE2, parameter 0xA003

@@ -78,6 +78,29 @@ const std::map<std::string, std::vector<Excluded>> kExcluded = {
     {"Erase", {{1, "EEE"}, {4, "EEE"}, {7, "EEE"}, {8, "EEE"}}},
 };
 
+// The lines the replaced sub-tests end with alone (personality 0 KRT, 1 VQ, 2 Brix).
+struct Ending {
+    const char* key;
+    ui16 number;
+    int personality;
+    std::vector<std::string> lines;
+};
+const Ending kEndings[] = {
+    {"Sense", 1, 0, {" - Issue improper LUN's in the identify message", " - Failed validation of proper LUN operating test"}},
+    {"Sense", 5, 0, {" - Issue 1st linked command satisfying flag=0, link=1", " - Failed validation of flag & link bits test"}},
+    {"Tur", 5, 1, {" - Setting initiator ID = 1", "...the test object ended by the user exception at sub-test 5"}},
+    {"Persisresout", 12, 1, {" - Test the APTPL bit when preempt & clearing", " - Failed validation of APTPL test"}},
+    {"Medrmv", 6, 0, {" - For all initiators allow media removal", " - Failed validation of prevent bit test"}},
+    {"Logsel", 6, 1, {" - Attempt to reset all PC's to default values", " - Failed validation of PCR bit test"}},
+    {"Logsel", 8, 1, {" - Reset PC(0x02 & 0x03)'s threshold to def. val.", " - Failed validation of PC field test"}},
+    {"Logsel", 9, 1, {" - Passed setting all PC's to non-default values", " - Failed validation of hard reset test"}},
+    {"Misc", 181, 0, {" - Get expected medium error for initiator #1", " - Failed validation clean bit on mode page test"}},
+    {"Misc", 181, 1, {" - Feature not supported for present personality", " - Passed validation clean bit on mode page test"}},
+    {"Modesense", 23, 1, {" - Negotiating for 16-bit (wide) transfers", " - Failed validation of peripheral dev. test"}},
+    {"Modesense", 23, 2, {" - Feature not supported for present personality", " - Passed validation of peripheral dev. test"}},
+    {"Modesel", 23, 1, {" - Only possible to test param #5", " - Failed val. of RLEC bit max. value test"}},
+};
+
 Verdict verdictOf(char c) { return c == 'P' ? Verdict::Pass : c == 'F' ? Verdict::Fail : Verdict::Escape; }
 
 std::vector<ObjectRun> rows() {
@@ -95,6 +118,9 @@ std::vector<ObjectRun> rows() {
                 ObjectRun one = OemRun(name + "_" + std::to_string(e.number), c.make[p], p);
                 one.steps = {{e.number, verdictOf(e.verdicts[p])}};
                 adjust(c.key, one);
+                for (const Ending& end : kEndings)
+                    if (end.key == std::string(c.key) && end.number == e.number && end.personality == p)
+                        one.expectLines = end.lines;
                 v.push_back(one);
             }
         }
