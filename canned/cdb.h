@@ -52,6 +52,8 @@ public:
     BOOL IsEqual(const CCdb& other) const;
     // The sense text followed by a newline.
     CString GetSenseTextLine() const;
+    // The same text, under the name the reports and compression tests use for the record's sense.
+    CString GetSenseText() const { return GetSenseTextLine(); }
     CString GetName() const { return m_strName; }
 
     BYTE* GetCdb() { return GetData(); }
@@ -295,6 +297,8 @@ class CReportLunsCdb : public CCdb {
 public:
     CReportLunsCdb();
     CReportLunsCdb(const CReportLunsCdb& other);
+    // CDB bytes 6-9 = n, a new buffer of n bytes (none for 0); data length n.
+    void SetAllocationLength(DWORD n);
 };
 
 class CPreventMediaRemovalCdb : public CCdb {

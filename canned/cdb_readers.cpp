@@ -207,6 +207,11 @@ LONG CRead6Cdb::CompareChecksum(DWORD nCount, DWORD nStride, DWORD nExpected) co
 
 // --- identifier and density operations --------------------------------------------------------------
 
+void CReportLunsCdb::SetAllocationLength(DWORD n) {
+    SetCdbBE(6, 4, n);
+    AllocateBuffer(n);
+}
+
 void CReportDeviceIdCdb::SetAllocationLength(DWORD n) {
     SetCdbBE(6, 4, n);
     AllocateBuffer(n);

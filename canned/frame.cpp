@@ -1,5 +1,8 @@
 #include "canned/frame.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "canned/canned_constants.h"
 #include "platform/crt/rand.h"
 
@@ -41,6 +44,58 @@ void CFrameTestObj::SeedPattern(unsigned int nSeed) { crt::srand(nSeed); }
 
 void CFrameTestObj::FillPattern(BYTE* pData, DWORD nFrom, DWORD nEnd, int nModulus) {
     for (DWORD i = nFrom; i < nEnd; ++i) pData[i] = static_cast<BYTE>(crt::rand() % nModulus);
+}
+
+const BYTE CFrameTestObj::kPattern15[15] = {0x00, 0x00, 0xFD, 0x5A, 0xA5, 0x5A, 0x00, 0xA5,
+                                            0x00, 0x5A, 0x00, 0xFD, 0x00, 0x00, 0x5A};
+const BYTE CFrameTestObj::kPattern12[12] = {0x00, 0xFD, 0x00, 0xA5, 0xFD, 0x00, 0xA5, 0x00, 0xFD, 0x00, 0xFD, 0x5A};
+
+void CFrameTestObj::RepeatPattern(BYTE* pData, UINT nLength, const BYTE* pPattern, UINT nPatternLength) {
+    for (UINT at = 0; nLength >= nPatternLength && at <= nLength - nPatternLength; at += nPatternLength)
+        std::memcpy(pData + at, pPattern, nPatternLength);
+}
+
+void CFrameTestObj::SprinkleRandom(BYTE* pData, UINT nLength, UINT nStride) {
+    for (UINT at = 0; at < nLength; at += nStride) pData[at] = static_cast<BYTE>(crt::rand() % 255);
+}
+
+namespace {
+
+// The CDB bytes as the accounts print them (" %2x" each).
+CString CdbBytes(const CCdb& cdb) {
+    CString text;
+    for (int i = 0; i < cdb.GetCdbLength(); ++i) text.AppendFormat(" %2x", cdb.GetAt(i));
+    return text;
+}
+
+}  // namespace
+
+int CFrameTestObj::SendStatusStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, bool bFixedText) {
+    const CString head = "Action of this step: Send - " + cdb.m_strName + ".\nExpected: GOOD Status\n";
+    stepText = head;
+    try {
+        if (buffer.ExecuteCdb(cdb)) return 1;
+        stepText += "FAILED to send - " + cdb.m_strName + "!\n";
+    } catch (CTestIFException* e) {
+        const CString message = ExceptionMessage(e);
+        stepText += "FAILED ASPI - " + cdb.m_strName + "!\n";
+        stepText += message;
+        m_Result.*m_pFailureText = stepText;
+        return 0;
+    }
+    m_Result.*m_pFailureText = stepText;
+    if (bFixedText) {
+        const int n = std::min(stepText.GetLength(), static_cast<int>(sizeof m_Result.m_szText) - 1);
+        std::memcpy(m_Result.m_szText, stepText.GetString(), static_cast<size_t>(n));
+        m_Result.m_szText[n] = 0;
+    }
+    if (cdb.m_nStatus != 0) {
+        // The drive answered: what it said is worth more than the send line.
+        stepText = head + "FAILED Status: Sense Key for " + cdb.m_strName + "!\n" + DumpCdbResult(cdb);
+        m_Result.m_strSense = cdb.GetSenseText();
+        m_Result.m_strCdb = CdbBytes(cdb);
+    }
+    return 0;
 }
 
 bool CFrameTestObj::IsPelmar() const { return IsProduct(kProductPelmar); }

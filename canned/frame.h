@@ -67,6 +67,21 @@ protected:
     static void SeedPattern(unsigned int nSeed);
     static void FillPattern(BYTE* pData, DWORD nFrom, DWORD nEnd, int nModulus = 256);
 
+    // The compression patterns of the tests that aim at a compression ratio: P15 or P12 laid down
+    // from offset 0 in whole copies only (the bytes after the last whole copy keep what they held),
+    // and a random byte (rand() % 255) at every stride-th offset from 0.
+    static const BYTE kPattern15[15];
+    static const BYTE kPattern12[12];
+    static void RepeatPattern(BYTE* pData, UINT nLength, const BYTE* pPattern, UINT nPatternLength);
+    static void SprinkleRandom(BYTE* pData, UINT nLength, UINT nStride);
+
+    // The send of the reports and compression tests: the frame's, except that a command the drive
+    // answered with a status other than GOOD ends with "FAILED Status: Sense Key for <name>!" and
+    // the command's account (DumpCdbResult) in place of the "FAILED to send" line, and the record
+    // keeps its sense text and CDB. The record's failure text (and, with bFixedText, its fixed text
+    // field) takes the "FAILED to send" form.
+    int SendStatusStep(CCdb& cdb, CTestBuffer& buffer, CString& stepText, bool bFixedText);
+
     bool IsPelmar() const;
 
     // --- the common opening ---

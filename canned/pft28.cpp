@@ -13,20 +13,6 @@ namespace {
 // What a phase takes as its limit before it knows the compression page.
 constexpr DWORD kDefaultMaxRecords = 8454144;
 
-const BYTE kPatternA[15] = {0x00, 0x00, 0xFD, 0x5A, 0xA5, 0x5A, 0x00, 0xA5, 0x00, 0x5A, 0x00, 0xFD, 0x00, 0x00, 0x5A};
-const BYTE kPatternB[12] = {0x00, 0xFD, 0x00, 0xA5, 0xFD, 0x00, 0xA5, 0x00, 0xFD, 0x00, 0xFD, 0x5A};
-
-// The pattern repeated from offset 0 while a whole copy fits.
-template <size_t N>
-void Repeat(BYTE* p, UINT length, const BYTE (&pattern)[N]) {
-    for (UINT at = 0; at + N <= length; at += N) std::memcpy(p + at, pattern, N);
-}
-
-// A random byte (0 to 254) at every stride-th offset from 0.
-void Sprinkle(BYTE* p, UINT length, UINT stride) {
-    for (UINT at = 0; at < length; at += stride) p[at] = static_cast<BYTE>(crt::rand() % 255);
-}
-
 // The drive answered CHECK CONDITION with exactly this sense byte 2.
 bool EndedWith(const CCdb& cdb, BYTE byte2) { return cdb.m_nStatus == 2 && cdb.m_Sense.m_Bytes[2] == byte2; }
 
@@ -65,12 +51,12 @@ void CPFT28TestObj::SetBuffer(double dCompressionRatio, BYTE* pData, UINT nLengt
     const double r = dCompressionRatio;
     // Pattern A or B laid over the area, then random bytes at two strides (0 for none).
     auto fill = [&](bool patternA, UINT first, UINT second) {
-        if (patternA) Repeat(pData, nLength, kPatternA);
-        else Repeat(pData, nLength, kPatternB);
-        Sprinkle(pData, nLength, first);
-        if (second) Sprinkle(pData, nLength, second);
+        if (patternA) RepeatPattern(pData, nLength, kPattern15, sizeof kPattern15);
+        else RepeatPattern(pData, nLength, kPattern12, sizeof kPattern12);
+        SprinkleRandom(pData, nLength, first);
+        if (second) SprinkleRandom(pData, nLength, second);
     };
-    if (r == 0.89) Sprinkle(pData, nLength, 1);
+    if (r == 0.89) SprinkleRandom(pData, nLength, 1);
     else if (r == 1.0) fill(true, 2, 5);
     else if (r == 2.0) fill(true, 5, 46);
     else if (r == 3.0) fill(false, 9, 0);

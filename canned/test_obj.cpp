@@ -8,11 +8,15 @@ namespace {
 // The main frame's progress message (its bar moves to wParam percent).
 constexpr UINT kWmWorkerProgress = 0x0401;
 
+}  // namespace
+
 // Through the device layer's hook, which the main frame points at PostToMainWindow: the tests post
 // to the main window without knowing windows.
 void PostProgress(int n) {
     if (g_pfnPostToMainWindow) g_pfnPostToMainWindow(kWmWorkerProgress, static_cast<WPARAM>(n), 0);
 }
+
+namespace {
 
 // What a product's MODE SENSE may report: media types (0 is always accepted) and densities.
 struct MediaExpectation {

@@ -25,6 +25,8 @@ constexpr int MAX_STEPS = 130;
 
 // "  v/" and the canned tests' version text.
 CString GetVersionText();
+// Posts the percentage to the main window's progress bar (no test's progress field changes).
+void PostProgress(int n);
 
 // A printf-formatted text (the tests' step texts and log lines).
 template <class... Args>
@@ -83,6 +85,10 @@ public:
     const CString& GetProductId() const { return m_strProductId; }
     const CString& GetTapeState(int i) const { return m_TapeState[i]; }
 
+    // The message of an exception that reached a send routine (at most 255 characters); the
+    // exception is deleted. The seek time test, outside the family, sends with it too.
+    static CString ExceptionMessage(CTestIFException* e);
+
 protected:
     // The test's gates and step groups: 1 passed, 0 failed.
     virtual int StartTests(int nLevel, CTestBuffer& buffer, CTestLog& log) = 0;
@@ -92,9 +98,6 @@ protected:
     int RunFamily(CTestContext& context, bool bSeparatorFirst, bool bStoreResult);
     // Run's printout of the filled result record: once.
     virtual void PrintResultRecord(int nPassed);
-
-    // The message of an exception that reached a send routine (at most 255 characters).
-    static CString ExceptionMessage(CTestIFException* e);
 
     // Sends the command object: the step text says what the step does and, on failure, that it
     // failed (it is also put into the result record). 1 for GOOD status.

@@ -74,6 +74,9 @@ public:
     CString m_strTestId;
     CString m_strCartridgeId;
     short m_bPassed = 0;
+    // The failed step's text as a fixed field (at most 255 characters and the terminating zero),
+    // where the reports test keeps it.
+    char m_szText[256] = {};
     CString m_strStepText;
     CString m_strCdb;
     CString m_strSense;

@@ -16,7 +16,9 @@
 //   - the opcodes a drive accepts at all: the VRK-M2 drives exactly the commands of their command
 //     support table (so VERIFY(6) is refused there, where the harness's targets accept it), over
 //     SATA without PERSISTENT RESERVE IN/OUT; generation 2 without the attribute commands;
-//     generation 1 without REPORT DENSITY SUPPORT, the 10-byte reservations and the 12-byte commands;
+//     generation 1 without REPORT DENSITY SUPPORT, the 10-byte reservations and the 12-byte commands
+//     (the VRK1+ module, INQUIRY byte 52 0xFF, adds REPORT LUNS, REPORT DENSITY SUPPORT and the
+//     device identifier);
 //   - REPORT DENSITY SUPPORT: 160 bytes with descriptors 0x40, 0x50 and 0x51 (0x51 the writable
 //     default) on VRK-M2; 108 bytes with 0x40 and 0x50 (0x50 the default) on generation 2; the
 //     densities 0x49, 0x4A, 0x4B on VRK-P3;
@@ -88,6 +90,14 @@ const uint8_t kSetD[] = {0x00, 0x01, 0x03, 0x05, 0x08, 0x0A, 0x10, 0x11, 0x12, 0
                          0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x2B, 0x34, 0x3B, 0x3C, 0x44, 0x4C,
                          0x4D, 0x55, 0x56, 0x57, 0x5A, 0x5E, 0x5F, 0xA0, 0xA3, 0xA4};
 const uint8_t kAttributeOpcodes[] = {0x8C, 0x8D, 0xCC, 0xCD};
+// What the VRK1+ module adds to a VRK1: REPORT LUNS, REPORT DENSITY SUPPORT and the device
+// identifier (MAINTENANCE IN and OUT).
+const uint8_t kPlusModuleOpcodes[] = {0x44, 0xA0, 0xA3, 0xA4};
+
+bool hasPlusModule(const Profile& p) {
+    return !p.identity.moduleRevision.empty() && uint8_t(p.identity.moduleRevision[0]) == 0xFF;
+}
+
 const uint8_t kSetG1[] = {0x00, 0x01, 0x03, 0x05, 0x08, 0x0A, 0x10, 0x11, 0x12, 0x15, 0x16, 0x17, 0x19,
                           0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x2B, 0x34, 0x3B, 0x3C, 0x4C, 0x4D, 0x55, 0x5A};
 
@@ -228,7 +238,7 @@ std::vector<uint8_t> standardData(const Profile& p, const FamilyCodes& fc) {
         b[45] = 0x01;                    // drive EEPROM
         b[46] = 0x03;                    // drive hardware
     }
-    putText(b, 52, "M001", 4);           // module revision (0xFF in byte 52 would make a VRK1 a "VRK1+")
+    putText(b, 52, p.identity.moduleRevision, 4);  // module revision (0xFF in byte 52: the VRK1+ module)
     // Transfer bits (clocking, QAS, information units) exist on parallel SCSI only.
     if (spi) b[56] = p3 ? 0x0F : 0x0C;
     return b;
@@ -331,6 +341,7 @@ void addIdentityProfileData(Profile& p) {
     bool restrict = maker;
     if (p.generation <= 1) {
         accepted.insert(std::begin(kSetG1), std::end(kSetG1));
+        if (hasPlusModule(p)) accepted.insert(std::begin(kPlusModuleOpcodes), std::end(kPlusModuleOpcodes));
     } else {
         accepted.insert(std::begin(kSetD), std::end(kSetD));
         if (p.generation >= 3) accepted.insert(std::begin(kAttributeOpcodes), std::end(kAttributeOpcodes));

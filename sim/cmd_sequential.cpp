@@ -2,10 +2,13 @@
 // SPACE(6), VERIFY(6), ERASE(6), LOAD UNLOAD, PREVENT ALLOW MEDIUM REMOVAL, LOCATE(10),
 // READ POSITION and REWIND.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "sim/command.h"
+#include "sim/mode_pages.h"
 
 namespace sim {
 
@@ -577,6 +580,14 @@ void registerSequentialCommands(Dispatch& d) {
     // The same REWIND under another opcode, for profiles that take 0x0B as REWIND.
     d.addNamed("REWIND", CommandSpec{"REWIND", 6, ReservedBits{}.byte(1, 0x1E).bytes(2, 4), kMedia | kFlushesBuffer,
                                      rewind});
+    // The extra stripes of the vendor setting "EnvExtension" stretch the envelopes written after it.
+    d.onAttach([](DriveCore& core) {
+        onVendorSetting(core, [](DriveCore& c, const std::string& name, const std::string& value) {
+            std::string n;
+            for (unsigned char ch : name) n.push_back(static_cast<char>(std::tolower(ch)));
+            if (n == "envextension") c.envelopeExtension = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        });
+    });
 }
 
 }  // namespace sim

@@ -239,6 +239,10 @@ WriteOutcome DriveCore::writeBlock(const uint8_t* data, uint32_t n) {
     if (mode.compression) {
         const uint64_t ratio = std::max<uint32_t>(profile.maxCompressionRatio, 1);
         tapeBytes = std::max<uint64_t>(p->packedLength(pos, *store), (n + ratio - 1) / ratio);
+    }
+    if (profile.medium.stripesPerEnvelope && envelopeExtension)
+        tapeBytes += tapeBytes * envelopeExtension / profile.medium.stripesPerEnvelope;
+    if (mode.compression || tapeBytes != n) {
         if (start + tapeBytes > p->capacity()) {
             p->truncate(pos, *store);
             out.kind = WriteOutcome::PhysicalEnd;

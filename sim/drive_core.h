@@ -138,6 +138,8 @@ public:
     bool readyQuiet = false;                // nobody gets 6/28/00 when the medium is ready (power cycle)
 
     ModeSettings mode;
+    // Extra stripes per envelope (the vendor setting "EnvExtension"); see MediumDefaults.
+    uint32_t envelopeExtension = 0;
     LogCounters counters;
     UnitAttentions attentions;
     std::optional<Sense> deferredError;   // reported with the next command

@@ -31,6 +31,9 @@ struct Identity {
     std::string product;              // up to 16 bytes
     std::string revision = "V100";    // 4 bytes
     std::string serial = "VS00000001";
+    // Standard INQUIRY bytes 52-55 of the maker's drives. A VRK1 whose byte 52 is 0xFF carries the
+    // plus module: the programs call it "VRK1+".
+    std::string moduleRevision = "M001";
 };
 
 struct BlockLimits {
@@ -118,6 +121,9 @@ struct MediumDefaults {
     uint64_t earlyWarningMargin = uint64_t(2) << 20;
     uint64_t filemarkTapeBytes = 64;              // what one filemark takes on tape
     uint64_t trackBytes = uint64_t(16) << 20;     // tape length per track (sense byte 37)
+    // Stripes of one envelope: a block written with e extra stripes (the vendor setting
+    // "EnvExtension") takes e / stripesPerEnvelope more tape. 0: the setting changes nothing.
+    uint32_t stripesPerEnvelope = 0;
 };
 
 struct Profile {

@@ -4,7 +4,11 @@
 //   - additional sense length 0x16 for every drive but VRK-P3 (0x18, 32 bytes);
 //   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
-//     profiles carry the track and the others do not;
+//     profiles carry the track and the others do not. Their tracks are 80 MiB long (a good drive's
+//     hold far more than the 320 envelopes the track-turn test backs up from a track's end, plus
+//     what its buffer holds back from the medium), and an
+//     envelope of 40 stripes is stretched by the extra stripes of "EnvExtension", so that one that
+//     no longer fits ends on the next track;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
 //     VQ personality reports 6/28/00 after it when a cartridge is loaded;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
@@ -153,7 +157,27 @@ Profile otherProduct(const std::string& product) {
 
 const char* const kOtherProducts[] = {"Pelmar 7TQ52-311", "VDISK", "VCDROM"};
 
+// A VRK1 with the plus module (found by the name "VRK1+"; its INQUIRY product is "VRK1"): byte 52
+// 0xFF, and REPORT LUNS, REPORT DENSITY SUPPORT and the device identifier, which the plain VRK1
+// lacks.
+constexpr const char* kVrk1Plus = "VRK1+";
+
+bool baseProfile(const std::string& product, Profile* out);
+
+Profile vrk1Plus() {
+    Profile p;
+    baseProfile("VRK1", &p);
+    p.name = kVrk1Plus;
+    p.identity.serial = "P000000103";
+    p.identity.moduleRevision = "\xFF" "001";
+    return p;
+}
+
 bool baseProfile(const std::string& product, Profile* out) {
+    if (product == kVrk1Plus) {
+        *out = vrk1Plus();
+        return true;
+    }
     for (const auto& r : kProducts)
         if (product == r.product) {
             *out = fromRow(r);
@@ -195,6 +219,8 @@ void applyPersonality(Profile& p, Personality per) {
     switch (per) {
         case Personality::Krt:
             p.sense.length = 44;
+            p.medium.trackBytes = uint64_t(80) << 20;
+            p.medium.stripesPerEnvelope = 40;
             p.defaultWriteDelay = 0x012C;
             p.preventStopsUnload = false;
             p.currentWriteFault = true;
@@ -228,7 +254,7 @@ Profile makeProfile(const std::string& product, Personality per, BusType bus) {
     if (!baseProfile(product, &p)) baseProfile("VRK-M2", &p);
     applyPersonality(p, per);
     applyBus(p, bus);
-    p.name = p.identity.product;
+    p.name = product == kVrk1Plus ? product : p.identity.product;
     if (per != Personality::Morvale || bus != BusType::Scsi)
         p.name += std::string("/") + personalityName(per) + "/" + busName(bus);
     completeProfile(p);

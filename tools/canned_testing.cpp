@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "canned/canned_constants.h"
+#include "canned/compression.h"
 #include "canned/pft02.h"
 #include "canned/pft04.h"
 #include "canned/pft06.h"
@@ -19,6 +20,9 @@
 #include "canned/pft28.h"
 #include "canned/pft32.h"
 #include "canned/pft38.h"
+#include "canned/reports.h"
+#include "canned/seek_time.h"
+#include "canned/suites.h"
 #include "device/device.h"
 #include "shell/main_window.h"
 
@@ -34,15 +38,27 @@ CTestObj* Build() {
     return new T(Mode);
 }
 
+// The tests built without an argument (the suites, and the seek time test with its defaults: it
+// asks for its parameters itself when it runs).
+template <class T>
+CTestObj* BuildPlain() {
+    return new T;
+}
+
 // Test 28 in its whole form (type 0).
 template <int Mode>
 CTestObj* BuildPft28() {
     return new CPFT28TestObj(Mode, 0);
 }
 
-// The names that run something. The rows of the tests, suites and append routines that are not
-// here yet join this table as they are built; until then their names run nothing.
+// The names that run something. The rows of the append routines, which are not here yet, join
+// this table as they are built; until then their names run nothing.
 const CannedTestRow kCannedTests[] = {
+    {"PFT Test Suite", &BuildPlain<CPFTTestSuite>, nullptr},
+    {"DVT Test Suite", &BuildPlain<CDVTTestSuite>, nullptr},
+    {"Reports Test (Vistrum)", &BuildPlain<CReportsTest>, nullptr},
+    {"Seek Test (Vistrum)", &BuildPlain<CSeekTimeTest>, nullptr},
+    {"Compression Test (Vistrum)", &BuildPlain<CSysPerfTest>, nullptr},
     {"PFT02 - Basic SCSI Commands", &Build<CPFT02TestObj, 0>, nullptr},
     {"PFT04 - Basic Positioning", &Build<CPFT04TestObj, 0>, nullptr},
     {"DVT02 - Basic SCSI Commands", &Build<CPFT02TestObj, 1>, nullptr},

@@ -2,8 +2,16 @@
 // (&MakeChainModule<TestLocateRead> and so on) when the module is built into the harness.
 #include "zedaz/TestRunner.h"
 
+#include "zedaz/CommonZedaz/TestCodeDownload.h"
+#include "zedaz/CommonZedaz/TestComTest.h"
+#include "zedaz/CommonZedaz/TestFixedWriteRead.h"
+#include "zedaz/CommonZedaz/TestResidual.h"
+#include "zedaz/CommonZedaz/TestSiliTest.h"
+#include "zedaz/CommonZedaz/TestTrackTurn.h"
+#include "zedaz/CommonZedaz/TestVariableWriteRead.h"
+
 ModuleChainEntry ModuleChain[ModuleChainLength] = {
-    {"TestCodeDownload", nullptr},
+    {"TestCodeDownload", &MakeChainModule<TestCodeDownload>},
     {"TestLocateRead", nullptr},
     {"TestWriteDump", nullptr},
     {"TestImmediate", nullptr},
@@ -14,10 +22,10 @@ ModuleChainEntry ModuleChain[ModuleChainLength] = {
     {"TestLogSelect", nullptr},
     {"TestLogSense", nullptr},
     {"TestOddTest", nullptr},
-    {"TestVariableWriteRead", nullptr},
-    {"TestFixedWriteRead", nullptr},
-    {"TestResidual", nullptr},
-    {"TestSiliTest", nullptr},
-    {"TestComTest", nullptr},
-    {"TestTrackTurn", nullptr},
+    {"TestVariableWriteRead", &MakeChainModule<TestVariableWriteRead>},
+    {"TestFixedWriteRead", &MakeChainModule<TestFixedWriteRead>},
+    {"TestResidual", &MakeChainModule<TestResidual>},
+    {"TestSiliTest", &MakeChainModule<TestSiliTest>},
+    {"TestComTest", &MakeChainModule<TestComTest>},
+    {"TestTrackTurn", &MakeChainModule<TestTrackTurn>},
 };

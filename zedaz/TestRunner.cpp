@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "zedaz/CommonVal/Dump.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/TestCodeDownload.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
@@ -22,9 +24,15 @@ void destroyInReverse(std::vector<std::unique_ptr<ChainModule>>& modules) {
 
 int TestRunner::RunTests(Tester& tester) {
     if (!tester.InitializeTester()) return ExitHaltOnError;
-    // A dump-only run takes the drive's dump and a code-image run downloads the image; the dump
-    // writer and the code-download module are not in the harness yet, so such a run halts.
-    if (DumpOnly || CodeImageMode) return ExitHaltOnError;
+    if (DumpOnly) {
+        Dump dump;
+        return dump.TakeDump() ? ExitNoError : ExitHaltOnError;
+    }
+    if (CodeImageMode) {
+        // The firmware update's road: the image of the command line, no ini file, no module chain.
+        TestCodeDownload download(tester);
+        return download.DownloadCode(true) ? ExitNoError : ExitHaltOnError;
+    }
 
     GetResultPrefix();
     set_log_level(static_cast<i16>(ZEdazDebugLevel));

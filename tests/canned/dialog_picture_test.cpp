@@ -1,12 +1,16 @@
 // The Canned Testing dialog drawn by Qt: its two lists filled, the chosen list growing with a real
-// click on Add, and a picture of it.
+// click on Add, and a picture of it; the seek time test's parameters dialog likewise, with what a
+// user types taken by OK.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "platform/afx/qt/afxqt.h"
 #include "platform/afx/qt/qtdriver.h"
+#include "canned/seek_time.h"
 #include "tests/gui/gui_support.h"
 #include "tests/shell/shell_fixture.h"
 #include "tools/canned_testing.h"
@@ -57,6 +61,43 @@ TEST_F(CannedDialogPicture, ShowsBothListsAndAddMovesTheSelection) {
     EXPECT_EQ(chosen, 1);
     ASSERT_TRUE(saved);
     QImage img(QStringLiteral("canned_testing.png"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(guitest::colours(img), 8u);
+}
+
+TEST_F(CannedDialogPicture, SeekParametersShowTheDefaultsAndOkTakesWhatIsTyped) {
+    CSeekTimeTest test;
+    bool saved = false;
+    std::string blockSize;
+    bool bot = false, eod = true;
+    qt->whenModal([&](QWidget* w) {
+        HWND dlg = qt->windowOf(w);
+        auto* block = dynamic_cast<QLineEdit*>(qt->widget(::GetDlgItem(dlg, IDC_SEEK_BLOCK_SIZE)));
+        auto* passes = dynamic_cast<QLineEdit*>(qt->widget(::GetDlgItem(dlg, IDC_SEEK_PASSES)));
+        auto* fromBot = dynamic_cast<QCheckBox*>(qt->widget(::GetDlgItem(dlg, IDC_SEEK_FROM_BOT)));
+        auto* fromEod = dynamic_cast<QCheckBox*>(qt->widget(::GetDlgItem(dlg, IDC_SEEK_FROM_EOD)));
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(passes, nullptr);
+        ASSERT_NE(fromBot, nullptr);
+        ASSERT_NE(fromEod, nullptr);
+        blockSize = block->text().toStdString();
+        bot = fromBot->isChecked();
+        eod = fromEod->isChecked();
+        saved = afx::qt::saveWindowPng(dlg, "seek_parameters.png");
+        passes->selectAll();
+        QTest::keyClicks(passes, "12");
+        QTest::mouseClick(fromEod, Qt::LeftButton);
+        qt->processEvents();
+        ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    test.EditParameters();
+    EXPECT_EQ(blockSize, "65536");
+    EXPECT_TRUE(bot);
+    EXPECT_FALSE(eod);
+    EXPECT_EQ(test.GetTestPasses(), 12);
+    EXPECT_NE(test.FormatParameters().Find("Seek from EOT  = 1\n"), -1);
+    ASSERT_TRUE(saved);
+    QImage img(QStringLiteral("seek_parameters.png"));
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(guitest::colours(img), 8u);
 }

@@ -2,6 +2,7 @@
 // command chosen, tests added to the run and executed; the log view shows the run.
 #include <gtest/gtest.h>
 
+#include "canned/seek_time.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "tests/canned/canned_fixture.h"
@@ -94,6 +95,66 @@ TEST_F(CannedSession, Pft06ToPft16OnVrkM2EndSuccessfully) {
         << log.substr(log.size() - 2000);
     EXPECT_FALSE(Has(log, "FAILED"));
     EXPECT_EQ(drive_->position().object, 0u);
+}
+
+// The suite, the reports, seek time and compression tests chosen together, the seek test's dialog
+// answered with OK when the run opens it: on a virtual VRK-M2 with a 2 GiB cartridge (PFT12's two
+// halves fit before early warning, PFT28 writes up to it, PFT38's gigabyte fits) all of them pass.
+TEST_F(CannedSession, TheSuiteReportsSeekAndCompressionTestsOnVrkM2EndSuccessfully) {
+    start("VRK-M2");
+    loadCartridge(2ull << 30);
+    drive_->setRecording(false);
+    int earlyWarnings = 0;
+    watchReplies([&](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] == 0x0A && res.status == 2 && res.sense[2] == 0x40) ++earlyWarnings;
+    });
+    drv().clearRecords();
+    drv().onDialog(IDD_SEEK_TEST_PARAMETERS).ok();
+    const std::string log =
+        runScripted([](afx::ui::DialogScript& s) {
+            for (const char* n : {"PFT Test Suite", "Reports Test (Vistrum)", "Seek Test (Vistrum)", "Compression Test (Vistrum)"})
+                s.select(IDC_CANNED_AVAILABLE, IndexOf(n)).click(IDC_CANNED_ADD);
+            s.click(IDC_CANNED_EXECUTE);
+        });
+    size_t at = log.find("\n<TS>Canned Testing\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::vector<std::string> expected = {"<TS>Starting PFT Test Suite  v/1.0\n"};
+    for (const char* name :
+         {"PFT02 - Basic SCSI Commands", "PFT04 - Basic Positioning", "PFT06 - More Positioning",
+          "PFT08 - Writing variable size records to 65534", "PFT10 Test - Write/Read Variable (different block sizes)",
+          "PFT12 - Write/Read Incrementing Records, Fixed Mode.", "PFT14 - Write Random size Records and Locates.",
+          "PFT16 - Write/Read/Append Records.", "PFT18 - Write/Read/Locate, Fixed Mode.",
+          "PFT20 - Emulate backup applications.", "PFT22 - Write/Read Number incrementing, Length decrementing.",
+          "PFT24 - Write Read Space.", "PFT26 - Write Stop Writes and Read.", "PFT28 - Write, Read, Locate to EOM.",
+          "PFT32 - Appends", "PFT38 - WriteReadAllRepeatTest.", "Compression Test"}) {
+        expected.push_back("<TS>Starting " + std::string(name) + "  v/1.0\n");
+        expected.push_back("<TS>" + std::string(name) + " test passed\n");
+    }
+    const std::string separator = "<TS>" + std::string(82, '-') + "\n";
+    for (const char* line :
+         {"PFT Test Suitepassed\n", "Rewind to BOT...please wait...\n", "Starting Reports SCSI Commands  v/1.0\n",
+          "Reports SCSI Commands test passed\n", "Rewind to BOT...please wait...\n", "Starting Seek Time Test  v/1.0\n",
+          "Seek Time Test passed \n", "Rewind to BOT...please wait...\n", "Starting Compression Test  v/1.0\n",
+          "Compression Test test passed\n"})
+        expected.push_back("<TS>" + std::string(line));
+    for (const std::string& line : expected) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << log.substr(at, 3000);
+        at = found + line.size();
+    }
+    EXPECT_TRUE(log.ends_with(separator + "<TS>All execution completed SUCCESSFULLY!\n")) << log.substr(log.size() - 2000);
+    EXPECT_FALSE(Has(log, "Execution FAILED"));
+    EXPECT_FALSE(Has(log, "failed at Step"));
+    EXPECT_GE(earlyWarnings, 1);  // test 28's
+    // The run opened the seek test's dialog once, and OK took its defaults.
+    int seekDialogs = 0;
+    for (const auto& d : drv().dialogs())
+        if (d.templateId == IDD_SEEK_TEST_PARAMETERS) {
+            ++seekDialogs;
+            EXPECT_EQ(d.result, IDOK);
+        }
+    EXPECT_EQ(seekDialogs, 1);
+    EXPECT_TRUE(Has(log, "<TS>Block Size  = 65536\nTotal write data amount = 1048576 KB\n"));
 }
 
 }  // namespace

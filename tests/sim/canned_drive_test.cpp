@@ -2,7 +2,8 @@
 // the compression page in both MODE SENSE sizes (lengths, buffered mode, medium type, density, page
 // bytes), READ BLOCK LIMITS, READ POSITION byte 0, the sense byte 2 of spaces stopped by a filemark
 // or by BOP, a space into blank tape, reads of the wrong length, locates over tens of thousands of
-// blocks, the raw error counters and the commands the "other" product takes.
+// blocks, the raw error counters, the commands the "other" product takes, and what the VRK1+ module
+// adds to a VRK1.
 #include <gtest/gtest.h>
 
 #include "sim/bytes.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace sim;
 using simtest::IsGood;
+using simtest::IsCheck;
 
 struct Product {
     const char* profile;
@@ -25,7 +27,7 @@ const Product kProducts[] = {
     {"VRK-M2", 0x90, 0x51, 1, 0xFFFFFE},    {"VRK TQ160", 0x90, 0x50, 1, 0xFFFFFE},
     {"VRK1", 0x85, 0x40, 1, 0xFFFFFE},      {"UltraVRK1", 0x86, 0x48, 0, 0xFFFFFC},
     {"VRK TQ80", 0x85, 0x40, 1, 0xFFFFFE},  {"VRK TQ 40/80", 0x85, 0x40, 1, 0xFFFFFE},
-    {"VRK80", 0x85, 0x40, 1, 0xFFFFFE},
+    {"VRK80", 0x85, 0x40, 1, 0xFFFFFE},     {"VRK1+", 0x85, 0x40, 1, 0xFFFFFE},
 };
 
 class CannedDrive : public simtest::SimTest {
@@ -272,6 +274,44 @@ TEST_F(CannedDrive, TheOtherProductTakesLogSelectAndThePositioningCommands) {
     uint32_t block = 0;
     EXPECT_EQ(positionByte0(&block), 0x00);
     EXPECT_EQ(block, 3u);
+}
+
+TEST_F(CannedDrive, TheVrk1PlusIsAVrk1WithByte52AndTheReportCommands) {
+    for (const bool plus : {false, true}) {
+        SCOPED_TRACE(plus ? "VRK1+" : "VRK1");
+        makeDrive(plus ? "VRK1+" : "VRK1");
+        std::vector<uint8_t> inquiry;
+        ASSERT_TRUE(IsGood(readData({0x12, 0, 0, 0, 58, 0}, inquiry, 58)));
+        ASSERT_EQ(inquiry.size(), 58u);
+        EXPECT_EQ(std::string(inquiry.begin() + 16, inquiry.begin() + 32), "VRK1            ");
+        EXPECT_EQ(inquiry[52], plus ? 0xFF : 'M');
+
+        std::vector<uint8_t> luns, density, identifier;
+        const sim::ScsiResult l = readData({0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0}, luns, 16);
+        const sim::ScsiResult d = readData({0x44, 0, 0, 0, 0, 0, 0, 0, 56, 0}, density, 56);
+        const sim::ScsiResult i = readData({0xA3, 0x05, 0, 0, 0, 0, 0, 0, 0, 68, 0, 0}, identifier, 68);
+        if (!plus) {
+            for (const sim::ScsiResult* r : {&l, &d, &i}) EXPECT_TRUE(IsCheck(*r, key::kIllegalRequest, asc::kInvalidOpcode));
+            continue;
+        }
+        ASSERT_TRUE(IsGood(l));
+        EXPECT_EQ(be::get32(luns.data()), 8u);  // LUN 0 alone
+        ASSERT_TRUE(IsGood(d));
+        ASSERT_EQ(density.size(), 56u);
+        EXPECT_EQ(be::get16(density.data()), 54u);  // one descriptor: the TQ-80 format, 40,000 MB
+        EXPECT_EQ(density[4], 0x40);
+        EXPECT_EQ(be::get32(&density[4 + 12]), 40000u);
+        ASSERT_TRUE(IsGood(i));
+        EXPECT_EQ(be::get32(identifier.data()), 0u);
+        // The identifier round trip, and the service actions it lacks refused as the VRK-M2 does.
+        EXPECT_TRUE(IsGood(writeData({0xA4, 0x06, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0}, {'I', 'D', '1'})));
+        ASSERT_TRUE(IsGood(readData({0xA3, 0x05, 0, 0, 0, 0, 0, 0, 0, 68, 0, 0}, identifier, 68)));
+        EXPECT_EQ(std::string(identifier.begin() + 4, identifier.end()), "ID1");
+        EXPECT_TRUE(IsCheck(readData({0xA3, 0x00, 0, 0, 0, 0, 0, 0, 0, 68, 0, 0}, identifier, 68), key::kIllegalRequest,
+                            asc::kInvalidFieldInCdb));
+        EXPECT_TRUE(IsCheck(writeData({0xA4, 0x05, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0}, {'I', 'D', '2'}),
+                            key::kIllegalRequest, asc::kInvalidFieldInCdb));
+    }
 }
 
 }  // namespace

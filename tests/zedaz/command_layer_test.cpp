@@ -253,7 +253,7 @@ std::vector<Operation> operations() {
         {"IssueCdb16Check", [](ScsiCommands& c) { return c.IssueCdb16Check(0x9F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); },
          {"9F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", None, 0, 3}},
         {"ReportLunsGood", [](ScsiCommands& c) { return c.ReportLunsGood(); },
-         {"A0 00 00 00 00 00 00 00 00 0C 00 00", In, 12, 3}},
+         {"A0 00 00 00 00 00 00 00 00 10 00 00", In, 16, 3}},
         {"MaintenanceInAny", [](ScsiCommands& c) { return c.MaintenanceInAny(0x0C, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0); },
          {"A3 0C 00 00 00 00 00 00 00 04 00 00", In, 4, 3}},
         {"MaintenanceOutAny", [](ScsiCommands& c) { return c.MaintenanceOutAny(0x0F, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0); },

@@ -132,10 +132,10 @@ std::vector<Row> rows() {
          In, 20, true, "Read Position"},
         {"ReadPositionCommand::IssueLong", [] { return ReadPositionCommand().IssueLong(); },
          "34 06 00 00 00 00 00 00 00 00", In, 32, true, "Read Position"},
-        {"ReportLunsCommand::Issue", [] { return ReportLunsCommand().Issue(1); }, "A0 00 00 00 00 00 00 00 00 0C 00 00",
-         In, 12, true, "Rpt LUNS"},
+        {"ReportLunsCommand::Issue", [] { return ReportLunsCommand().Issue(1); }, "A0 00 00 00 00 00 00 00 00 10 00 00",
+         In, 16, true, "Rpt LUNS"},
         {"ReportLunsCommand::Issue 4", [] { return ReportLunsCommand().Issue(4); },
-         "A0 00 00 00 00 00 00 00 00 24 00 00", In, 36, true, "Rpt LUNS"},
+         "A0 00 00 00 00 00 00 00 00 28 00 00", In, 40, true, "Rpt LUNS"},
         {"MaintenanceInCommand::Issue", [] { return MaintenanceInCommand().Issue(5, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0); },
          "A3 05 00 00 00 00 00 00 00 40 00 00", In, 64, true, "Rpt Device ID"},
         {"MaintenanceOutCommand::Issue",
@@ -484,7 +484,7 @@ TEST_F(CommandObjects, ReportLunsKeepsTheNumbersTheListHoldsAndAtMostTen) {
         answer(0xA0, lunList(c.luns));
         drive_->clear();
         ASSERT_EQ(0, ReportLunsCommand().Issue(c.entries));
-        EXPECT_EQ(static_cast<uint32_t>(8 * c.entries + 4), drive_->received()[0].length);
+        EXPECT_EQ(static_cast<uint32_t>(8 * c.entries + 8), drive_->received()[0].length);
         EXPECT_EQ(c.count, DriveLunList.count);
         ASSERT_EQ(0, initialize(logsIni()));
         ReportLunsCommand().PrintLuns();
@@ -650,7 +650,7 @@ TEST_F(SetUpLines, OnAVrkP3OverSasTheSetUpLogsTheTransportLunsAndBlockLimits) {
     const std::string cdb = cdbLog();
     for (const std::string& l :
          {cdbLine("Mode Sense", "1A 08 18 00 0C 00", std::string(19, ' ') + "  0   0"),
-          cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 0C 00 00", "   0   0"),
+          cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 10 00 00", "   0   0"),
           cdbLine("Read Blk Lim", "05 00 00 00 00 00", std::string(19, ' ') + "  0   0"),
           cdbLine("Pers Resv In", "5E 02 00 00 00 00 00 00 FF 00", std::string(7, ' ') + "  0   0")})
         EXPECT_NE(std::string::npos, cdb.find(l)) << l << "\n" << cdb;
@@ -660,20 +660,21 @@ TEST_F(SetUpLines, OnAVrkP3OverSasTheSetUpLogsTheTransportLunsAndBlockLimits) {
     EXPECT_EQ(0xFFFFFCu, DriveBlockLimits.maximum);
 }
 
-TEST_F(SetUpLines, OnAVrkM2TheRefusedPageMeansParallelAndTheShortReportLunsEndsTheSetUp) {
-    EXPECT_FALSE(setUp("VRK-M2"));
+TEST_F(SetUpLines, OnAVrkM2TheRefusedPageMeansParallelAndTheWholeLunListFollows) {
+    EXPECT_TRUE(setUp("VRK-M2"));
     EXPECT_EQ(1, TransportParallel);
     EXPECT_EQ(0, TransportSas);
     const std::string log = standardLog();
-    // No transport line for a refused page, and none of the LUN or block-limit lines after the refusal.
-    for (const char* l : {"Transport Layer", "Drive Supported LUNs", "Drive Min Block Size"})
-        EXPECT_EQ(std::string::npos, log.find(l)) << l;
+    // No transport line for a refused page; the LUN list, asked for with its header and one
+    // entry (16 bytes, the least the drive takes), and the block limits follow.
+    EXPECT_EQ(std::string::npos, log.find("Transport Layer"));
+    for (const char* l : {"Drive Supported LUNs: 0\r\n", "Drive Min Block Size"})
+        EXPECT_NE(std::string::npos, log.find(l)) << l;
     const std::string cdb = cdbLog();
     for (const std::string& l : {cdbLine("Mode Sense", "1A 08 18 00 0C 00", std::string(19, ' ') + "  2   2"),
-                                 cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 0C 00 00", "   0   2"),
-                                 std::string("Expected status 0 did not match actual status 2\r\n")})
+                                 cdbLine("Rpt LUNS", "A0 00 00 00 00 00 00 00 00 10 00 00", "   0   0")})
         EXPECT_NE(std::string::npos, cdb.find(l)) << l << "\n" << cdb;
-    EXPECT_EQ(std::string::npos, cdb.find("Read Blk Lim")) << cdb;
+    EXPECT_NE(std::string::npos, cdb.find("Read Blk Lim")) << cdb;
 }
 
 }  // namespace

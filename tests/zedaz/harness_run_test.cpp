@@ -2,6 +2,8 @@
 // sample suite, master loops, Stop Test during the set-up, and the module chain's order.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "compliance/framework/zedaz_interface.h"
 #include "tests/zedaz/harness_drive_fixture.h"
 #include "tests/zedaz/harness_fixture.h"
@@ -15,6 +17,19 @@ namespace {
 
 class HarnessRun : public HarnessDriveFixture {
 protected:
+    // The command mix writes its map files to the current folder: the test's own.
+    void SetUp() override {
+        HarnessDriveFixture::SetUp();
+        char buf[4096];
+        cwd_ = ::getcwd(buf, sizeof buf) ? buf : "";
+        ASSERT_EQ(0, ::chdir(tmp().path().c_str()));
+    }
+    void TearDown() override {
+        if (!cwd_.empty() && ::chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot restore the current folder";
+        HarnessDriveFixture::TearDown();
+    }
+    std::string cwd_;
+
     int run(const std::string& profile, const std::string& ini) {
         connect(profile);
         tmp().write("suite.ini", ini);
@@ -29,8 +44,8 @@ const std::string NothingEnabled = "[Zedaz Test Execution Parameters]\r\nMasterT
 TEST_F(HarnessRun, ASuiteThatEnablesNothingSetsTheDriveUpRewindsAndEndsWithNoError) {
     for (const char* profile : {"HVRK600", "VRK-P3"}) {
         SCOPED_TRACE(profile);
-        HarnessDriveFixture::TearDown();
-        HarnessDriveFixture::SetUp();
+        TearDown();
+        SetUp();
         EXPECT_EQ(0, run(profile, NothingEnabled));
         const std::string log = standardLog();
         EXPECT_NE(std::string::npos, log.find("          Product ID: " + std::string(profile))) << log;
@@ -54,6 +69,22 @@ TEST_F(HarnessRun, TheSampleSuiteIdentifiesAnHvrk600LogsItsBlockAndRewinds) {
         EXPECT_NE(std::string::npos, log.find(piece)) << piece << "\n" << log;
     EXPECT_EQ("01 00 00 00 00 00", cdbs().back());
     EXPECT_EQ(0u, drive_->position().object);
+}
+
+TEST_F(HarnessRun, TheSampleSuitesSmokeSetPassesOnAnHvrk600) {
+    connect("HVRK600");
+    EXPECT_EQ(0, runHarnessWith({sourceRoot() + "/data/HVRK/Sample.ini"}));
+    const std::string log = standardLog();
+    for (const char* piece : {"  SUBTEST 1: PASS-- KX Fixed block write and read\r\n",
+                              "  SUBTEST 1: PASS-- KX Random command mix\r\n",
+                              "*****Skipping- Not a Orbel drive!\r\n\r\n",
+                              "  SUBTEST 2: PASS-- KX Random command mix with error injection (VRK-P3)\r\n",
+                              "          Total Test Count: 3\r\n", "         Total Test Errors: 0\r\n"})
+        EXPECT_NE(std::string::npos, log.find(piece)) << piece << "\n" << log;
+    // Nothing else ran: the other modules' loop counts are 0.
+    EXPECT_EQ(std::string::npos, log.find("Variable Block Write/Read Test"));
+    EXPECT_EQ(std::string::npos, log.find("Track Turn Test"));
+    EXPECT_FALSE(readFile("ctmap2.dat").empty());
 }
 
 TEST_F(HarnessRun, EachMasterLoopEndsWithARewindAndItsCount) {

@@ -218,13 +218,17 @@ TEST_F(Identification, OtherTargetTypesLeaveTheLastTrackAlone) {
     EXPECT_TRUE(teletypeLines().empty());
 }
 
-TEST_F(Identification, AVrkM2IsTheMakersDriveOfNoKnownModelAndRefusesTheShortReportLuns) {
-    EXPECT_FALSE(setUp("VRK-M2"));
+TEST_F(Identification, AVrkM2IsTheMakersDriveOfNoKnownModelAndAnswersTheWholeLunList) {
+    // A VRK-M2 refuses REPORT LUNS allocations below 16 bytes: the set-up asks for the 8-byte
+    // header and its one entry.
+    EXPECT_TRUE(setUp("VRK-M2"));
     expectFlags({1, 0, 0, 0, 0, 0, 0, 1});
     expectLines({"           Vendor ID: MORVALE \r\n", "          Product ID: VRK-M2          \r\n",
-                 "       Serial Number: U000000401\r\n"},
-                {"Drive Supported LUNs:"});
-    expectLogged({"  Rpt LUNS     : A0 00 00 00 00 00 00 00 00 0C 00 00 \r\n", "Error during Initialization\r\n"});
+                 "       Serial Number: U000000401\r\n", "Drive Supported LUNs: 0\r\n"},
+                {});
+    const auto all = cdbs();
+    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), "A0 00 00 00 00 00 00 00 00 10 00 00"));
+    EXPECT_EQ(std::string::npos, standardLog().find("Error during Initialization\r\n"));
     EXPECT_TRUE(screenLog().contains("DetermineMorvaleProductType: Unknown Product Type!"));
     // The last track was read on the teletype first.
     const std::vector<std::string> lines = teletypeLines();

@@ -1,6 +1,8 @@
 // Initialize on ini files: the failures with their codes and texts, the parameters and their
 // rules, the clamping to the adapter, kept keys, and the banner at the top of both logs.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstring>
@@ -158,11 +160,28 @@ TEST_F(Parameters, DefaultsAndTheSampleFile) {
     EXPECT_EQ("Zedaz.img", CodeDownloadFileName.str());
     EXPECT_EQ(512u, DriveFixedBlockSize);
     EXPECT_EQ("KX ", ResultPrefix.str());
-    // No module is on: no loop key in the execution section.
+    // The modules' loop keys: the smoke set of FixedWriteRead and ComTest is on, the others off.
     IniStringList keys;
     EXPECT_TRUE(TheIniFile.GetKeys("Zedaz Test Execution Parameters", keys));
-    ASSERT_EQ(1u, keys.size());
-    EXPECT_EQ("MasterTestLoops", keys[0].str());
+    ASSERT_EQ(8u, keys.size());
+    EXPECT_NE(keys.end(), std::find(keys.begin(), keys.end(), CString("MasterTestLoops")));
+    DWORD loops = 0;
+    for (const char* key : {"CodeDownloadTestLoops", "VariableWriteReadTestLoops", "ResidualTestLoops",
+                            "SiliTestTestLoops", "TrackTurnTestLoops"}) {
+        EXPECT_TRUE(TheIniFile.GetInt("Zedaz Test Execution Parameters", key, loops)) << key;
+        EXPECT_EQ(0u, loops) << key;
+    }
+    for (const char* key : {"FixedWriteReadTestLoops", "ComTestTestLoops"}) {
+        EXPECT_TRUE(TheIniFile.GetInt("Zedaz Test Execution Parameters", key, loops)) << key;
+        EXPECT_EQ(1u, loops) << key;
+    }
+    // The modules' parameters at their defaults, but the smoke set's counts.
+    EXPECT_EQ(16u, VariableWriteReadMinBlockSize);
+    EXPECT_EQ(32768u, FixedWriteReadBlockSize);
+    EXPECT_EQ(300u, FixedWriteReadTotalBlockCount);
+    EXPECT_EQ(1u, ComTestPassCount);
+    EXPECT_EQ("0.001", ComTestChanceWriteFM.str());
+    EXPECT_EQ(1u, TrackTurnTestStartingTrack);
 }
 
 TEST_F(Parameters, RangesAndNarrowing) {

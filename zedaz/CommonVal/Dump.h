@@ -5,4 +5,6 @@
 class Dump {
 public:
     virtual ~Dump() = default;
+    // Reads the drive's dump and stores the dump file; false when no dump was stored.
+    bool TakeDump();
 };

@@ -309,7 +309,9 @@ i16 ReportLunsCommand::Issue(ui8 entries) {
     setfill_buf("R");
     fillbyte(0, 0, 88);
     dmarst("R");
-    const ui8 c[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<ui8>(entries * 8 + 4), 0, 0};
+    // The list's header is 8 bytes: asking for less than the header and the entries makes a drive
+    // that keeps to the 16-byte minimum allocation refuse the command.
+    const ui8 c[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<ui8>(entries * 8 + 8), 0, 0};
     const Sent s = send(*this, c, 12);
     if (!s.completed || s.result != 0) return s.result;
     // A list longer than the 88 bytes read back keeps the entries that arrived.

@@ -119,6 +119,8 @@ i16 ProperLun(const SubTestContext& c, ui16 number, const ProperLunRow& row) {
 // ---------------------------------------------------------------------------------------------
 
 void FlagLinkBody(Steps& s, const FlagLinkRow& row) {
+    // The copy's MODE SENSE must end GOOD too.
+    if (row.copy != ModeCopy::None) s.options(kGood);
     CopyModeHeader(s, row.copy, kHeaderCopyLines);
     if (row.ignoredLine) log_msg(" - The flag and link bits should be ignored");
     s.options(kGood);

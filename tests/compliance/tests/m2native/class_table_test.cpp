@@ -12,6 +12,8 @@
 #include "compliance/tests/m2native/logsense.h"
 #include "compliance/tests/m2native/medrmv.h"
 #include "compliance/tests/m2native/misc.h"
+#include "compliance/tests/m2native/modesel.h"
+#include "compliance/tests/m2native/modesense.h"
 #include "compliance/tests/m2native/persisresin.h"
 #include "compliance/tests/m2native/persisresout.h"
 #include "compliance/tests/m2native/read.h"
@@ -68,7 +70,8 @@ const ClassRow kClasses[] = {
     VRK_CLASS(Recdiag, recdiag, false),   VRK_CLASS(Readpos, readpos, false),
     VRK_CLASS(Readbuf, readbuf, false),   VRK_CLASS(Readblk, readblk, false),
     VRK_CLASS(Read, read, false),         VRK_CLASS(Persisresout, persisresout, false),
-    VRK_CLASS(Persisresin, persisresin, false), VRK_CLASS(Logsense, logsense, false),
+    VRK_CLASS(Persisresin, persisresin, false), VRK_CLASS(Modesense, modesense, false),
+    VRK_CLASS(Modesel, modesel, false),   VRK_CLASS(Logsense, logsense, false),
     VRK_CLASS(Logsel, logsel, false),     VRK_CLASS(Locate, locate, false),
     VRK_CLASS(Internal, internal, false), VRK_CLASS(Inquiry, inquiry, false),
     VRK_CLASS(Vscc, vscc, true),          VRK_CLASS(Lockreel, lockreel, false),
@@ -121,6 +124,14 @@ const ObjectRun kFrameRuns[] = {
     {.name = "SystemM2SataMorvale_17", .make = Make<SystemM2SataMorvale>, .steps = {{17, Verdict::Pass}},
      .profile = kSata, .cartridge = TwoGigabytes, .maxTransfer = 0x20000, .exclusions = Exclusions::Shipped,
      .expectLines = {"------------- Space Permutations ------------", " - Reading & comparing data...Please wait...",
+                     " - Passed validation drive 15 min. test test"}},
+    // The same on the tester's own 16 MiB adapter: the permutations of 1,024 and 2,048 blocks of 16K.
+    {.name = "SystemM2SataMorvale_17_16MiB", .make = Make<SystemM2SataMorvale>, .steps = {{17, Verdict::Pass}},
+     .profile = kSata, .cartridge = TwoGigabytes, .exclusions = Exclusions::Shipped,
+     .expectLines = {"------------- Read Permutations ------------\n - Rewind to BOT",
+                     " - 1st # of blocks processed = 1024(0x0400)\n - 2nd # of blocks processed = 2048(0x0800)\n"
+                     " - Variable block size = 16384(0x00004000) bytes",
+                     "------------- Space Permutations ------------", " - Reading & comparing data...Please wait...",
                      " - Passed validation drive 15 min. test test"}},
     // Index 3 of the SATA system class is its 128K write.
     {.name = "SystemM2SataMorvale_3", .make = Make<SystemM2SataMorvale>, .steps = {{3, Verdict::Pass}},

@@ -1,0 +1,35 @@
+// MODE SELECT on the VRK-M2: ModeselM2ScsiMorvale and the SATA layer over it. Every form sends the
+// drive's own current header and block descriptor back as its parameter list.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_pages/modesel.h"
+
+namespace m2 {
+extern const ProperLunRow kModeselLun6, kModeselLun10;
+extern const generic::Row kModeselSataReserved6, kModeselSataReserved10;
+extern const FlagLinkRow kModeselFlagLink6, kModeselFlagLink10;
+}  // namespace m2
+
+class ModeselM2ScsiMorvale : public m2::ScsiLayer<ModeselVrk3Morvale> {
+public:
+    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun6); }
+    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun10); }
+    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
+};
+
+template <class Scsi>
+class ModeselM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields6(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kModeselSataReserved6);
+    }
+    i16 ReservedFields10(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kModeselSataReserved10);
+    }
+    i16 FlagLink6(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModeselFlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModeselFlagLink10); }
+};
+
+class ModeselM2SataMorvale : public ModeselM2Sata<ModeselM2ScsiMorvale> {};

@@ -1,0 +1,49 @@
+// MODE SENSE on the VRK-M2: ModesenseM2ScsiMorvale and the SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/native_pages/modesense.h"
+
+namespace m2 {
+extern const ProperLunRow kModesenseLun6, kModesenseLun10;
+extern const generic::Row kModesenseSataReserved6, kModesenseSataReserved10;
+extern const FlagLinkRow kModesenseFlagLink6, kModesenseFlagLink10;
+// MODE SENSE of every page the walk knows, at every page control and a walk of allocation lengths:
+// each must end GOOD and, unless the run goes over SATA, move an even number of bytes.
+void ModesenseEvenCountBody(Steps& s, bool ten);
+constexpr SubTestLines kModesenseAllocation6{"Validating allocation length (CDB-6) test",
+                                             " - Passed validation of allocation length (CDB-6) test", ""};
+constexpr SubTestLines kModesenseAllocation10{"Validating allocation length (CDB-10) test",
+                                              " - Passed validation of allocation length (CDB-10) test", ""};
+}  // namespace m2
+
+class ModesenseM2ScsiMorvale : public m2::ScsiLayer<ModesenseVrk3Morvale> {
+public:
+    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun6); }
+    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun10); }
+    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
+};
+
+template <class Scsi>
+class ModesenseM2Sata : public m2::SataLayer<Scsi> {
+public:
+    i16 ReservedFields6(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kModesenseSataReserved6);
+    }
+    i16 ReservedFields10(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kModesenseSataReserved10);
+    }
+    i16 FlagLink6(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModesenseFlagLink6); }
+    i16 FlagLink10(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModesenseFlagLink10); }
+    i16 AllocationLength6(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kModesenseAllocation6,
+                       [](Steps& s) { m2::ModesenseEvenCountBody(s, false); });
+    }
+    i16 AllocationLength10(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kModesenseAllocation10,
+                       [](Steps& s) { m2::ModesenseEvenCountBody(s, true); });
+    }
+};
+
+class ModesenseM2SataMorvale : public ModesenseM2Sata<ModesenseM2ScsiMorvale> {};

@@ -1,0 +1,101 @@
+#include "zedaz/CommonZedaz/ModuleSequences.h"
+
+#include "platform/crt/rand.h"
+#include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/TestModule.h"
+#include "zedaz/HarnessParameters.h"
+#include "zedaz/LogFile.h"
+#include "zedaz/ScsiCommands.h"
+
+DWORD VariableProgressInterval = 50000;
+DWORD FixedProgressInterval = 50000;
+DWORD ResidualProgressInterval = 50000;
+DWORD SiliProgressInterval = 50000;
+
+void SeedModuleRandom(DWORD seed) {
+    crt::srand(static_cast<unsigned>(static_cast<int>(static_cast<short>(seed & 0xFFFF))));
+}
+
+DWORD DrawBlockSize(DWORD minimum, DWORD maximum, bool sasRounding) {
+    const DWORD span = maximum - minimum + 1;
+    DWORD size = 0;
+    do {
+        const DWORD r = static_cast<DWORD>(crt::rand());
+        size = minimum + (span ? r % span : r);
+        if (sasRounding) size = Tester::RoundUpToMultipleOf4(size);
+    } while (size == 0);
+    return size;
+}
+
+bool SetUpErrorInjection(const ErrorInjection& keys, const char* source) {
+    if (!IsVrkP3) return true;
+    Tester& tester = *TestModule::ModuleTester;
+    ScsiCommands commands;
+    char answer[ScsiCommands::TeletypeAnswerSize];
+    if (!commands.SerialOverScsi(keys.headClog ? "headclog enable" : "headclog disable", answer))
+        return tester.ReportFailure(source, __LINE__, true);
+    LogStandard(keys.headClog ? "    HeadClog Enable\r\n" : "    HeadClog Disable\r\n");
+    if (!commands.SetSerialOverScsi("InjectWrHoles", keys.injectWrHoles ? 1 : 0))
+        return tester.ReportFailure(source, __LINE__, true);
+    LogStandard(keys.injectWrHoles ? "    InjectWrHoles=1\r\n" : "    InjectWrHoles=0\r\n");
+    if (!commands.SetSerialOverScsi("InjectRdHoles", keys.injectRdHoles ? 1 : 0))
+        return tester.ReportFailure(source, __LINE__, true);
+    LogStandard(keys.injectRdHoles ? "    InjectRdHoles=1\r\n" : "    InjectRdHoles=0\r\n");
+    char line[100];
+    if (!commands.SetSerialOverScsi("ForceErasureChance", static_cast<LONG>(keys.forceErasureChance)))
+        return tester.ReportFailure(source, __LINE__, true);
+    FormatText(line, sizeof line, "    ForceErasureChance=%ld\r\n", keys.forceErasureChance);
+    LogStandard(line);
+    if (!commands.SetSerialOverScsi("ForcePartialChance", static_cast<LONG>(keys.forcePartialChance)))
+        return tester.ReportFailure(source, __LINE__, true);
+    FormatText(line, sizeof line, "    ForcePartialChance=%ld\r\n", keys.forcePartialChance);
+    LogStandard(line);
+    return true;
+}
+
+bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body) {
+    Tester& tester = *TestModule::ModuleTester;
+    const BYTE additional = tester.GetNumberOfAdditionalPartitions();
+    if (additional == 255) return false;
+    const BYTE partitions = tester.CountTestPartitions(additional, list6);
+    if (partitions == 255) return false;
+    for (int i = 0; i < partitions; ++i) {
+        if (!tester.LocateToPartition(additional, list6, i)) return false;
+        if (!body()) return false;
+    }
+    return true;
+}
+
+void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending) {
+    PrintScreen("    %s = %08ld: ", label, pass);
+    PrintScreen("Blk_Num = %08ld: ", blocks);
+    PrintScreen("Blk_Siz = 0x%08lx%s", size, ending);
+}
+
+bool SkipForAdapterLimits(DWORD minimum, DWORD maximum, DWORD maximumFromIni, const char* maximumKey) {
+    const DWORD adapter = GetMaxTransferLength();
+    char line[200];
+    const char* format = nullptr;
+    DWORD value = 0;
+    if (adapter < minimum) {
+        format = "Ini File Min Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n";
+        value = minimum;
+    } else if (maximum > adapter) {
+        format = "Ini File Max Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n";
+        value = maximum;
+    }
+    if (format) {
+        FormatText(line, sizeof line, format, value, adapter);
+        TestModule::ModuleTester->ReportError(line);
+        PrintScreen("Skipping the test!\r\n");
+        PrintScreen("**** %s\r\n", line);
+        return true;
+    }
+    if (maximum != maximumFromIni) {
+        FormatText(line, sizeof line, "  *** HBA Limitation: %s = %ld, was %ld\r\n", maximumKey, maximum, maximumFromIni);
+        LogStandard(line);
+        PrintScreen("%s", line);
+    }
+    return false;
+}
