@@ -32,7 +32,7 @@ bool AcceptedPageCode(ui8 code, bool gen3);
 // keeps its EEPROM page at 0x30 (0x3E is its Zunt page); the KRT drive has a longer write delay and
 // two changeable bits in device configuration byte 10.
 struct Pages {
-    Pages(bool generation3 = false) : gen3(generation3) {}  // NOLINT: a generation is its native set
+    Pages(bool generation3 = false) : gen3(generation3) {}
 
     bool gen3;
     // Page codes implemented beyond the generation's native set.
