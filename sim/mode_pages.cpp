@@ -197,6 +197,8 @@ void addModePageData(Profile& p) {
     std::sort(pages.begin(), pages.end(), [](const ModePageDef& a, const ModePageDef& b) { return a.code < b.code; });
 
     set.tapeAlertFlags.assign(std::begin(kTapeAlertFlagsGen2), std::end(kTapeAlertFlagsGen2));
+    // The HVRK and VRK-P3 drives take bursts of up to 128 KiB.
+    if (gen3 && p.family >= 7) set.maxBurst = 0x0100;
     if (gen3) {
         set.density = DensityRule::MediumOnly;
         set.bufferedModeBit4Only = true;
@@ -469,10 +471,11 @@ std::optional<Sense> pageRules(DriveCore& core, const ModePageDef& def, const st
     const ModePageSet* set = modePageSet(core.profile);
     switch (def.code) {
         case 0x02: {
-            // The maximum burst size is at most 0x0080; DTDC 2 is reserved, 1 and 3 need burst size 0.
+            // The maximum burst size is at most the profile's; DTDC 2 is reserved, 1 and 3 need burst size 0.
+            const uint16_t most = set ? set->maxBurst : uint16_t(0x0080);
             uint16_t burst = be::get16(p.data() + 10);
-            if (burst != be::get16(cur.data() + 10) && burst > 0x0080) {
-                burst = 0x0080;
+            if (burst != be::get16(cur.data() + 10) && burst > most) {
+                burst = most;
                 be::put16(p.data() + 10, burst);
                 *rounded = true;
             }

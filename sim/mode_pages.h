@@ -84,6 +84,8 @@ struct ModePageSet {
     // TapeAlert flags a test flag number of page 0x1C may name; negative numbers clear a flag.
     std::vector<uint8_t> tapeAlertFlags;
     bool negativeTestFlags = false;
+    // The largest maximum burst size of page 2 (units of 512 bytes); a larger one is rounded down.
+    uint16_t maxBurst = 0x0080;
 
     const ModePageDef* find(uint8_t code) const;
 };

@@ -4,24 +4,34 @@
 
 #include "zedaz/CommonZedaz/TestCodeDownload.h"
 #include "zedaz/CommonZedaz/TestComTest.h"
+#include "zedaz/CommonZedaz/TestComplianceErase.h"
+#include "zedaz/CommonZedaz/TestComplianceMaintIn.h"
+#include "zedaz/CommonZedaz/TestComplianceResCdb.h"
 #include "zedaz/CommonZedaz/TestFixedWriteRead.h"
+#include "zedaz/CommonZedaz/TestImmediate.h"
+#include "zedaz/CommonZedaz/TestLocateRead.h"
+#include "zedaz/CommonZedaz/TestLogSelect.h"
+#include "zedaz/CommonZedaz/TestLogSense.h"
+#include "zedaz/CommonZedaz/TestOddTest.h"
 #include "zedaz/CommonZedaz/TestResidual.h"
 #include "zedaz/CommonZedaz/TestSiliTest.h"
+#include "zedaz/CommonZedaz/TestTapeCmds.h"
 #include "zedaz/CommonZedaz/TestTrackTurn.h"
 #include "zedaz/CommonZedaz/TestVariableWriteRead.h"
+#include "zedaz/CommonZedaz/TestWriteDump.h"
 
 ModuleChainEntry ModuleChain[ModuleChainLength] = {
     {"TestCodeDownload", &MakeChainModule<TestCodeDownload>},
-    {"TestLocateRead", nullptr},
-    {"TestWriteDump", nullptr},
-    {"TestImmediate", nullptr},
-    {"TestTapeCmds", nullptr},
-    {"TestComplianceResCdb", nullptr},
-    {"TestComplianceErase", nullptr},
-    {"TestComplianceMaintIn", nullptr},
-    {"TestLogSelect", nullptr},
-    {"TestLogSense", nullptr},
-    {"TestOddTest", nullptr},
+    {"TestLocateRead", &MakeChainModule<TestLocateRead>},
+    {"TestWriteDump", &MakeChainModule<TestWriteDump>},
+    {"TestImmediate", &MakeChainModule<TestImmediate>},
+    {"TestTapeCmds", &MakeChainModule<TestTapeCmds>},
+    {"TestComplianceResCdb", &MakeChainModule<TestComplianceResCdb>},
+    {"TestComplianceErase", &MakeChainModule<TestComplianceErase>},
+    {"TestComplianceMaintIn", &MakeChainModule<TestComplianceMaintIn>},
+    {"TestLogSelect", &MakeChainModule<TestLogSelect>},
+    {"TestLogSense", &MakeChainModule<TestLogSense>},
+    {"TestOddTest", &MakeChainModule<TestOddTest>},
     {"TestVariableWriteRead", &MakeChainModule<TestVariableWriteRead>},
     {"TestFixedWriteRead", &MakeChainModule<TestFixedWriteRead>},
     {"TestResidual", &MakeChainModule<TestResidual>},

@@ -530,6 +530,33 @@ const RoundingRow kRounding[] = {
     {0x10, 30, {0x03}, {0x01}},                     // select data compression algorithm
 };
 
+TEST_F(Pages, TheHvrkAndVrkP3DrivesTakeBurstsOf128KiB) {
+    // 10-byte form: the burst size's bytes at 26-27. The other drives round above 64 KiB.
+    const struct {
+        const char* profile;
+        uint8_t high, low;
+        bool rounded;
+        uint8_t backHigh, backLow;
+    } rows[] = {{"HVRK600", 0x01, 0x00, false, 0x01, 0x00}, {"VRK-P3", 0x01, 0x00, false, 0x01, 0x00},
+                {"VRK-P3", 0x01, 0x01, true, 0x01, 0x00},   {"HVRK220", 0x00, 0xC0, false, 0x00, 0xC0},
+                {"VRK-M2", 0x01, 0x00, true, 0x00, 0x80}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.profile) + " " + std::to_string(row.high << 8 | row.low));
+        makeDrive(row.profile);
+        std::vector<uint8_t> list = selectList(true, 0x02);
+        list[26] = row.high;
+        list[27] = row.low;
+        ScsiResult r = modeSelect(true, list);
+        if (row.rounded)
+            EXPECT_TRUE(IsCheck(r, key::kRecoveredError, asc::kRoundedParameter));
+        else
+            EXPECT_TRUE(IsGood(r));
+        simtest::Reply back = modeSense(true, 0, 0x02, 0xFFFF);
+        EXPECT_EQ(row.backHigh, back.data[26]);
+        EXPECT_EQ(row.backLow, back.data[27]);
+    }
+}
+
 TEST_F(Pages, RoundedValuesAreAppliedWithRecoveredError) {
     makeDrive("VRK-M2");
     for (const auto& row : kRounding) {

@@ -41,7 +41,7 @@ void HarnessDriveFixture::connect(const std::string& profile, const std::functio
                                   bool loaded) {
     drive_ = makeDrive(profile, tweak);
     if (!loaded) drive_->removeCartridge();
-    attach(addAdapter(), drive_);
+    attach(addAdapter(adapterSpec_), drive_);
     dev_ = open(0);
     ASSERT_TRUE(dev_);
     makeCurrent();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/storage/stack.h"
 #include "tests/compliance/framework/framework_fixture.h"
 #include "tests/device/device_fixture.h"
 
@@ -26,6 +27,9 @@ protected:
     int initialize(const std::string& iniText);
     // The ini text that opens both logs without time stamps (CDB lines are always stamped).
     static std::string logsIni(const std::string& more = "");
+
+    // The adapter connect() attaches the drive to.
+    pf::win32::storage::AdapterSpec adapterSpec_;
 
     std::string readFile(const std::string& name);
     std::string standardLog() { return readFile("KXLogs/HBAZedaz.log"); }

@@ -79,7 +79,9 @@ TEST_F(HarnessRun, TheSampleSuitesSmokeSetPassesOnAnHvrk600) {
                               "  SUBTEST 1: PASS-- KX Random command mix\r\n",
                               "*****Skipping- Not a Orbel drive!\r\n\r\n",
                               "  SUBTEST 2: PASS-- KX Random command mix with error injection (VRK-P3)\r\n",
-                              "          Total Test Count: 3\r\n", "         Total Test Errors: 0\r\n"})
+                              // 3 of the data modules, 62 of the locate to odd-transfer modules
+                              // and the 3 tester-card notices of the erase and maintenance-in ones.
+                              "          Total Test Count: 68\r\n", "         Total Test Errors: 0\r\n"})
         EXPECT_NE(std::string::npos, log.find(piece)) << piece << "\n" << log;
     // Nothing else ran: the other modules' loop counts are 0.
     EXPECT_EQ(std::string::npos, log.find("Variable Block Write/Read Test"));

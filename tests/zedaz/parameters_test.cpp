@@ -160,18 +160,21 @@ TEST_F(Parameters, DefaultsAndTheSampleFile) {
     EXPECT_EQ("Zedaz.img", CodeDownloadFileName.str());
     EXPECT_EQ(512u, DriveFixedBlockSize);
     EXPECT_EQ("KX ", ResultPrefix.str());
-    // The modules' loop keys: the smoke set of FixedWriteRead and ComTest is on, the others off.
+    // The modules' loop keys: the smoke set's modules are on, the others off.
     IniStringList keys;
     EXPECT_TRUE(TheIniFile.GetKeys("Zedaz Test Execution Parameters", keys));
-    ASSERT_EQ(8u, keys.size());
+    ASSERT_EQ(18u, keys.size());
     EXPECT_NE(keys.end(), std::find(keys.begin(), keys.end(), CString("MasterTestLoops")));
     DWORD loops = 0;
-    for (const char* key : {"CodeDownloadTestLoops", "VariableWriteReadTestLoops", "ResidualTestLoops",
-                            "SiliTestTestLoops", "TrackTurnTestLoops"}) {
+    for (const char* key : {"CodeDownloadTestLoops", "WriteDumpTestLoops", "TapeCmdsTestLoops",
+                            "VariableWriteReadTestLoops", "ResidualTestLoops", "SiliTestTestLoops",
+                            "TrackTurnTestLoops"}) {
         EXPECT_TRUE(TheIniFile.GetInt("Zedaz Test Execution Parameters", key, loops)) << key;
         EXPECT_EQ(0u, loops) << key;
     }
-    for (const char* key : {"FixedWriteReadTestLoops", "ComTestTestLoops"}) {
+    for (const char* key : {"LocateReadTestLoops", "ImmediateTestLoops", "ComplianceResCdbTestLoops",
+                            "ComplianceEraseTestLoops", "ComplianceMaintInTestLoops", "LogSelectTestLoops",
+                            "LogSenseTestLoops", "OddTestTestLoops", "FixedWriteReadTestLoops", "ComTestTestLoops"}) {
         EXPECT_TRUE(TheIniFile.GetInt("Zedaz Test Execution Parameters", key, loops)) << key;
         EXPECT_EQ(1u, loops) << key;
     }

@@ -31,6 +31,9 @@ enum : int {
     SenseLoaderBusy = 19,
     SenseMediumNotPresent = 20,
     SenseNotSelfConfigured = 21,
+    SenseInvalidOpcode = 23,
+    SenseInvalidCdb = 24,
+    SenseParameterListError = 26,
     SenseNotReadyToReady = 32,
     SenseResetOccurred = 33,
     SensePowerOn = 34,
@@ -38,6 +41,7 @@ enum : int {
     SenseDeviceReset = 36,
     SenseInternalReset = 37,
     SenseMicrocodeChanged = 42,
+    SenseEodDetected = 43,
 };
 
 class RequestSenseCommand : public CdbIssuer {

@@ -345,7 +345,12 @@ bool fixedBlocks64K(bool write, bool inPieces) {
     constexpr DWORD total = 0x10000;
     if (!inPieces) return write ? Commands.Write6FixedGood(total) : Commands.Read6FixedGood(total);
     const DWORD blockSize = CdbIssuer().BlockSize();
-    DWORD piece = blockSize ? GetMaxTransferLength() / blockSize : 0;
+    // A piece must also fit the tester's buffer, which takes less than its whole size in one
+    // transfer: an adapter that carries 16 MiB would otherwise have every piece refused.
+    DWORD bytes = GetMaxTransferLength();
+    const DWORD room = get_g_info("bufsz") - 1;
+    if (bytes > room) bytes = room;
+    DWORD piece = blockSize ? bytes / blockSize : 0;
     if (piece == 0) piece = 1;
     for (DWORD done = 0; done < total; done += piece) {
         const DWORD n = total - done < piece ? total - done : piece;

@@ -1,0 +1,339 @@
+// The dump zip files' wrapper over minizip, on files in a temporary folder: new and rewritten zip
+// files, member order and replacement, carried members kept byte for byte, extraction of the n-th
+// matching member, comments, removal, and zip files that are outside input (hostile names, names
+// met twice, a damaged member, a file that is no zip file).
+#include <gtest/gtest.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/win32/files.h"
+#include "tests/support/fixtures.h"
+#include "zedaz/CommonVal/DumpZipFile.h"
+
+namespace vrktest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZipFile : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        fs::create_directories(tmp().file("temp"));
+        ctx().settings().set("win32.tempPath", tmp().file("temp"));
+    }
+    std::string path(const std::string& name) { return tmp().file(name); }
+    // The files the wrapper left in the temporary folder.
+    size_t temporaries() {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp().file("temp"))) ++n;
+        return n;
+    }
+    static ZipEntry memoryEntry(const std::string& fullName, const std::string& data, const std::string& comment = "") {
+        ZipEntry e;
+        e.SetFullName(fullName.c_str());
+        e.SetMemoryData(data.data(), static_cast<DWORD>(data.size()));
+        e.SetComment(comment.c_str());
+        return e;
+    }
+    static ZipEntry sourceEntry(const std::string& fullName, const std::string& source) {
+        ZipEntry e;
+        e.SetFullName(fullName.c_str());
+        e.SetSourcePath(source.c_str());
+        return e;
+    }
+    std::vector<std::string> names(const std::string& zip) {
+        DumpZipFile z;
+        EXPECT_TRUE(z.Open(path(zip).c_str()));
+        ZipEntryList all;
+        EXPECT_TRUE(z.ListMembers(all, false));
+        std::vector<std::string> out;
+        for (const auto& e : all) out.push_back(e.GetFullName().str());
+        return out;
+    }
+    std::string extract(const std::string& zip, const std::string& member) {
+        DumpZipFile z;
+        EXPECT_TRUE(z.Open(path(zip).c_str()));
+        const std::string out = path("out.bin");
+        fs::remove(out);
+        if (!z.ExtractEntryByName(member.c_str(), out.c_str())) return "<failed>";
+        return tmp().read("out.bin");
+    }
+    // Writes a zip file with minizip itself: (name, data, stored) members.
+    void writeRawZip(const std::string& name, const std::vector<std::tuple<std::string, std::string, bool>>& members,
+                     const char* comment = nullptr) {
+        zipFile z = zipOpen(path(name).c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(nullptr, z);
+        for (const auto& [member, data, stored] : members) {
+            zip_fileinfo info{};
+            info.tmz_date = {10, 20, 8, 15, 6, 2021};  // 2021-07-15 08:20:10
+            ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(z, member.c_str(), &info, nullptr, 0, nullptr, 0, "kept comment",
+                                                  stored ? 0 : Z_DEFLATED, stored ? 0 : 9));
+            ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(z, data.data(), static_cast<unsigned>(data.size())));
+            ASSERT_EQ(ZIP_OK, zipCloseFileInZip(z));
+        }
+        ASSERT_EQ(ZIP_OK, zipClose(z, comment));
+    }
+};
+
+TEST_F(ZipFile, ANewZipFileOfOneSourceFileHoldsExactlyThatMemberAndNoComment) {
+    tmp().write("data.bin", std::string(5000, 'x') + "end");
+    DumpZipFile zip;
+    EXPECT_TRUE(zip.Open(path("new.dmz").c_str()));  // missing: a new, empty zip file
+    EXPECT_EQ(0u, zip.GetMemberCount());
+    ASSERT_TRUE(zip.AddFiles({sourceEntry("AB--000.dmp", path("data.bin"))}, true, -1));
+    EXPECT_TRUE(zip.Close());
+    EXPECT_EQ((std::vector<std::string>{"AB--000.dmp"}), names("new.dmz"));
+    EXPECT_EQ(std::string(5000, 'x') + "end", extract("new.dmz", "AB--000.dmp"));
+    DumpZipFile again;
+    ASSERT_TRUE(again.Open(path("new.dmz").c_str()));
+    EXPECT_EQ("", again.GetComment().str());
+    EXPECT_EQ(1u, again.GetMemberCount());
+    EXPECT_EQ(0u, temporaries());
+}
+
+TEST_F(ZipFile, MembersAreWrittenInByteOrderOfTheirFullNames) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("order.zip").c_str()));
+    const std::string b = "bbb", a = "aaa", upper = "ZZZ";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", b), memoryEntry("a.dmp", a), memoryEntry("Z.dmp", upper)}, false, -1));
+    EXPECT_EQ((std::vector<std::string>{"Z.dmp", "a.dmp", "b.dmp"}), names("order.zip"));
+}
+
+TEST_F(ZipFile, AnEntryOfAMembersNameReplacesItOrIsDropped) {
+    const std::string oldData = "old contents", newData = "new contents";
+    for (bool replace : {true, false}) {
+        SCOPED_TRACE(replace);
+        fs::remove(path("r.zip"));
+        DumpZipFile zip;
+        ASSERT_TRUE(zip.Open(path("r.zip").c_str()));
+        ASSERT_TRUE(zip.AddFiles({memoryEntry("x.dmp", oldData)}, true, -1));
+        ASSERT_TRUE(zip.AddFiles({memoryEntry("x.dmp", newData)}, replace, -1));
+        EXPECT_EQ((std::vector<std::string>{"x.dmp"}), names("r.zip"));
+        EXPECT_EQ(replace ? newData : oldData, extract("r.zip", "x.dmp"));
+    }
+}
+
+TEST_F(ZipFile, CarriedMembersKeepTheirCompressedBytesCrcSizesDatesCommentsAndMethod) {
+    const std::string text(20000, 'q');
+    writeRawZip("carry.zip", {{"deflated.dmp", text, false}, {"stored.bin", "stored bytes", true}});
+    DumpZipFile before;
+    ASSERT_TRUE(before.Open(path("carry.zip").c_str()));
+    ZipEntryList was;
+    ASSERT_TRUE(before.ListMembers(was, false));
+    ASSERT_EQ(2u, was.size());
+    const std::string oldFile = tmp().read("carry.zip");
+
+    const std::string added = "added";
+    ASSERT_TRUE(before.AddFiles({memoryEntry("added.txt", added)}, false, -1));
+    DumpZipFile after;
+    ASSERT_TRUE(after.Open(path("carry.zip").c_str()));
+    ZipEntryList now;
+    ASSERT_TRUE(after.ListMembers(now, false));
+    ASSERT_EQ(3u, now.size());
+    const std::string newFile = tmp().read("carry.zip");
+    for (const ZipEntry& old : was) {
+        SCOPED_TRACE(old.GetFullName().str());
+        ZipEntry e;
+        ASSERT_TRUE(after.FindEntry(old.GetFullName(), e));
+        EXPECT_EQ(old.GetCrc32(), e.GetCrc32());
+        EXPECT_EQ(old.GetCompressedSize(), e.GetCompressedSize());
+        EXPECT_EQ(old.GetUncompressedSize(), e.GetUncompressedSize());
+        EXPECT_EQ(old.GetTime(), e.GetTime());
+        EXPECT_EQ("kept comment", e.GetComment().str());
+        EXPECT_EQ(old.GetMethod(), e.GetMethod());
+        EXPECT_EQ(oldFile.substr(old.GetDataOffset(), old.GetCompressedSize()),
+                  newFile.substr(e.GetDataOffset(), e.GetCompressedSize()));
+        SYSTEMTIME t{};
+        ASSERT_TRUE(e.GetTimeFields(t));
+        EXPECT_EQ(2021, t.wYear);
+        EXPECT_EQ(7, t.wMonth);  // minizip's month 6 counts from 0
+        EXPECT_EQ(15, t.wDay);
+        EXPECT_EQ(8, t.wHour);
+        EXPECT_EQ(20, t.wMinute);
+        EXPECT_EQ(10, t.wSecond);
+    }
+    // A stored member carried as stored still reads back.
+    EXPECT_EQ("stored bytes", extract("carry.zip", "stored.bin"));
+    EXPECT_EQ(text, extract("carry.zip", "deflated.dmp"));
+}
+
+TEST_F(ZipFile, AMembersDateGoesToMinizipWithTheMonthFromZero) {
+    ZipEntry e = memoryEntry("dated.txt", "d");
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 5;
+    t.wHour = 12;
+    t.wMinute = 34;
+    t.wSecond = 56;
+    e.SetTimeFields(t);
+    ASSERT_NE(0u, e.GetTime());
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("d.zip").c_str()));
+    ASSERT_TRUE(zip.AddFiles({e}, true, -1));
+    unzFile u = unzOpen(path("d.zip").c_str());
+    ASSERT_NE(nullptr, u);
+    ASSERT_EQ(UNZ_OK, unzGoToFirstFile(u));
+    unz_file_info info{};
+    ASSERT_EQ(UNZ_OK, unzGetCurrentFileInfo(u, &info, nullptr, 0, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(2u, info.tmu_date.tm_mon);
+    EXPECT_EQ(2024u, info.tmu_date.tm_year);
+    EXPECT_EQ(56u, info.tmu_date.tm_sec);
+    unzClose(u);
+}
+
+TEST_F(ZipFile, ExtractZipMemberTakesTheNthMemberWhoseNameHoldsTheText) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("m.zip").c_str()));
+    const std::string log = "log", a = "first dump", b = "second dump";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("log.txt", log), memoryEntry("a.dmp", a), memoryEntry("b.dmp", b)}, true, -1));
+    const struct {
+        int n;
+        const char* expected;
+    } rows[] = {{0, "first dump"}, {1, "second dump"}, {2, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.n);
+        CString out;
+        EXPECT_EQ(row.expected != nullptr, ExtractZipMember(path("m.zip").c_str(), ".dmp", row.n, out));
+        if (!row.expected) {
+            EXPECT_TRUE(out.IsEmpty());
+            continue;
+        }
+        EXPECT_EQ(0u, out.str().rfind(tmp().file("temp"), 0)) << out.str();
+        std::ifstream f(out.str(), std::ios::binary);
+        EXPECT_EQ(row.expected, std::string(std::istreambuf_iterator<char>(f), {}));
+        fs::remove(out.str());
+    }
+    EXPECT_EQ(0u, temporaries());
+}
+
+TEST_F(ZipFile, AFileThatIsNoZipFileHasNoMembersAndNothingIsWritten) {
+    tmp().write("raw.tmp", std::string(3000, '\x5A'));
+    CString out;
+    EXPECT_FALSE(ExtractZipMember(path("raw.tmp").c_str(), ".dmp", 0, out));
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_EQ(0u, temporaries());
+    EXPECT_EQ(std::string(3000, '\x5A'), tmp().read("raw.tmp"));
+    DumpZipFile zip;
+    EXPECT_TRUE(zip.Open(path("raw.tmp").c_str()));
+    EXPECT_EQ(0u, zip.GetMemberCount());
+    ZipEntry e;
+    EXPECT_FALSE(zip.GetFirstEntry(e));
+}
+
+TEST_F(ZipFile, CloseRewritesOnlyAfterACommentChange) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("c.zip").c_str()));
+    const std::string data = "member";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("one.dmp", data, "its comment")}, true, -1));
+    ASSERT_TRUE(zip.Close());
+    const auto stamp = fs::last_write_time(path("c.zip"));
+    const std::string bytes = tmp().read("c.zip");
+
+    DumpZipFile unchanged;
+    ASSERT_TRUE(unchanged.Open(path("c.zip").c_str()));
+    EXPECT_TRUE(unchanged.Close());
+    EXPECT_EQ(bytes, tmp().read("c.zip"));
+    EXPECT_EQ(stamp, fs::last_write_time(path("c.zip")));
+    EXPECT_TRUE(unchanged.GetPath().IsEmpty());
+
+    DumpZipFile commented;
+    ASSERT_TRUE(commented.Open(path("c.zip").c_str()));
+    commented.SetComment("the new comment");
+    EXPECT_TRUE(commented.Close());
+    DumpZipFile reread;
+    ASSERT_TRUE(reread.Open(path("c.zip").c_str()));
+    EXPECT_EQ("the new comment", reread.GetComment().str());
+    ZipEntry e;
+    ASSERT_TRUE(reread.FindEntry("one.dmp", e));
+    EXPECT_EQ("its comment", e.GetComment().str());
+    EXPECT_EQ("member", extract("c.zip", "one.dmp"));
+}
+
+TEST_F(ZipFile, RemoveMemberRewritesWithoutItAndRefusesAnAbsentOne) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("rm.zip").c_str()));
+    const std::string x = "x", y = "y";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("x.dmp", x), memoryEntry("y.dmp", y)}, true, -1));
+    EXPECT_FALSE(zip.RemoveMember("X.dmp"));  // names compare case-sensitively
+    EXPECT_TRUE(zip.RemoveMember("x.dmp"));
+    EXPECT_EQ((std::vector<std::string>{"y.dmp"}), names("rm.zip"));
+}
+
+TEST_F(ZipFile, MemberNamesStayNamesInsideTheZipFile) {
+    // A drive's zip whose member names point out of the folder: the name is split at the last "\",
+    // and extraction goes to a temporary file of the wrapper's own naming.
+    writeRawZip("hostile.zip", {{"..\\..\\escape.dmp", "payload", false}, {"../../slash.dmp", "other", true}});
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("hostile.zip").c_str()));
+    ZipEntry first;
+    ASSERT_TRUE(zip.GetFirstEntry(first));
+    EXPECT_EQ("..\\..\\", first.GetFolder().str());
+    EXPECT_EQ("escape.dmp", first.GetName().str());
+    for (int n : {0, 1}) {
+        CString out;
+        ASSERT_TRUE(ExtractZipMember(path("hostile.zip").c_str(), ".dmp", n, out));
+        EXPECT_EQ(tmp().file("temp"), fs::path(out.str()).parent_path().string());
+        fs::remove(out.str());
+    }
+    EXPECT_FALSE(fs::exists(fs::path(tmp().path()).parent_path().parent_path() / "escape.dmp"));
+    EXPECT_FALSE(fs::exists(fs::path(tmp().path()).parent_path().parent_path() / "slash.dmp"));
+}
+
+TEST_F(ZipFile, ANameMetTwiceIsListedOnceAndTheWalkEnds) {
+    writeRawZip("twice.zip", {{"a.dmp", "first a", false}, {"b.dmp", "b", false}, {"a.dmp", "second a", false},
+                              {"c.dmp", "c", false}});
+    EXPECT_EQ((std::vector<std::string>{"a.dmp", "b.dmp", "c.dmp"}), names("twice.zip"));
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("twice.zip").c_str()));
+    ZipEntry e;
+    ASSERT_TRUE(zip.GetFirstEntry(e));
+    int steps = 0;
+    while (zip.GetNextEntry(e, e) && steps < 10) ++steps;
+    EXPECT_EQ(2, steps);
+    EXPECT_EQ("first a", extract("twice.zip", "a.dmp"));
+    CString out;
+    ASSERT_TRUE(ExtractZipMember(path("twice.zip").c_str(), ".dmp", 2, out));
+    std::ifstream f(out.str(), std::ios::binary);
+    EXPECT_EQ("c", std::string(std::istreambuf_iterator<char>(f), {}));
+}
+
+TEST_F(ZipFile, AMemberWhoseBytesDoNotMatchItsChecksumIsNotExtracted) {
+    writeRawZip("bad.zip", {{"x.dmp", "checked bytes", true}});
+    std::string bytes = tmp().read("bad.zip");
+    const size_t at = bytes.find("checked bytes");
+    ASSERT_NE(std::string::npos, at);
+    bytes[at] = 'C';
+    tmp().write("bad.zip", bytes);
+    EXPECT_EQ("<failed>", extract("bad.zip", "x.dmp"));
+    CString out;
+    EXPECT_FALSE(ExtractZipMember(path("bad.zip").c_str(), ".dmp", 0, out));
+    EXPECT_EQ(0u, temporaries());
+}
+
+TEST_F(ZipFile, AFailedRewriteLeavesTheZipFileAsItWas) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("keep.zip").c_str()));
+    const std::string data = "kept";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("k.dmp", data)}, true, -1));
+    const std::string bytes = tmp().read("keep.zip");
+    // A source file that does not exist, and an entry with both memory and a source path.
+    EXPECT_FALSE(zip.AddFiles({sourceEntry("missing.dmp", path("nothing.bin"))}, true, -1));
+    ZipEntry both = memoryEntry("both.dmp", data);
+    both.SetSourcePath(path("keep.zip").c_str());
+    EXPECT_FALSE(zip.AddFiles({both}, true, -1));
+    EXPECT_EQ(bytes, tmp().read("keep.zip"));
+    EXPECT_EQ(0u, temporaries());
+}
+
+}  // namespace
+}  // namespace vrktest
