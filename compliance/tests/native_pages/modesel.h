@@ -130,3 +130,16 @@ protected:
 private:
     static void AddGen3TapeAlertFlags();
 };
+
+// The MODE SELECT bodies over the pages of a personality's drive (the page codes it implements,
+// the pages its walks take, its own rules), for the layers whose drives keep other pages.
+namespace modesel {
+// 12 and 13: every parameter list length of each page's current values.
+void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages);
+enum class PageTest { Recovery, Disconnect, Control, RlecMax, Compression, Configuration, Partition, TapeAlert, Eeprom };
+const SubTestLines& Lines(PageTest which);
+// 19 to 21, 23 to 27: a page's fields probed with MODE SELECT(10) (23: up to its initiator switch).
+void PageTestBody(Steps& s, PageTest which, const modesteps::Pages& pages);
+// 33: the vendor text page at its page code, 45 bytes refused, 46 taken.
+void EepromBody(Steps& s, ModeselVrk3Morvale& t, ui8 pageCode);
+}  // namespace modesel
