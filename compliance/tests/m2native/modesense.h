@@ -26,11 +26,11 @@ public:
     // The unit attentions after each change asked of the own initiator only.
     i16 PcField6(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-6)"),
-                       [this](Steps& s) { OwnInitiatorPcFieldBody(s, *this, false); });
+                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, false); });
     }
     i16 PcField10(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-10)"),
-                       [this](Steps& s) { OwnInitiatorPcFieldBody(s, *this, true); });
+                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, true); });
     }
 };
 

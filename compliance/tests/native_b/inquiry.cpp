@@ -1,5 +1,6 @@
 #include "compliance/tests/native_b/inquiry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -33,61 +34,6 @@ void pendingBody(Steps& s) {
     s.pass(standardInquiry(s));
     s.options(kGood);
     s.sense(0x06, 0x2902);
-}
-
-void pendingGen3Body(Steps& s) {
-    s.options(kGood);
-    log_msg(" - Go away from BOT, causes long reset operations to occur");
-    s.pass(cdb6(0x10, s.lun(), 0, 0x01, 0, 0));
-    log_msg(" - Create a unit attention condition");
-    bus_reset();
-    s.pass(standardInquiry(s));
-    log_msg(" - Sleeping while operation in progress");
-    // The drive rewinds after the reset; a drive that never finishes must not hold the run.
-    const DWORD t0 = GetTickCount();
-    for (;;) {
-        s.options(kGood);
-        s.pass(s.ctx.senseCheck->FetchSense());
-        if (s.ctx.senseCheck->CheckSenseFields(0x00, 0x0016, 0) != 0) break;
-        if (GetTickCount() - t0 > kLongestPollMs) {
-            log_msg(" - Drive is busy for longer than: %d s.", kLongestPollMs / 1000);
-            s.fail();
-        }
-    }
-    log_msg(" - OPERATION_IN_PROGRESS no longer being reported");
-    s.pass(s.ctx.senseCheck->CheckSenseFields(0x06, 0x2902, 0));
-}
-
-void pageCodesBody(Steps& s) {
-    for (int p = 0; p <= 0xFF; ++p) {
-        const ui8 page = static_cast<ui8>(p);
-        const bool valid = page == 0x00 || page == 0x80 || page == 0x83 || page == 0xC0 || page == 0xC1 || page == 0xFF;
-        if (valid) {
-            log_msg(" - Testing for valid page code = 0x%02X", page);
-            s.options(kGood);
-            s.pass(cdb6(0x12, s.lun(0x01), page, 0, 0x3A, 0));
-            continue;
-        }
-        log_msg(" - Testing for invalid page code = 0x%02X", page);
-        s.options(kCheckCondition);
-        s.pass(cdb6(0x12, s.lun(0x01), page, 0, 0x3A, 0));
-        s.options(kGood);
-        s.pass(s.ctx.senseCheck->FetchSense());
-        if (s.ctx.senseCheck->CheckSenseFields(0x05, 0x2400, 0) != 0) {
-            log_msg(" - Page code 0x%02X provided incorrect sense data", page);
-            s.fail();
-        }
-    }
-}
-
-// Allocation lengths 0 to 255 of the standard data (evpd 0) or page 0x00 (evpd 1): the drive
-// moves what was asked for, up to the whole reply.
-void allocationBody(Steps& s, ui8 evpd, ui32 whole) {
-    s.options(kGood);
-    for (ui32 n = 0; n <= 255; ++n) {
-        s.pass(cdb6(0x12, s.lun(evpd), 0, 0, static_cast<ui8>(n), 0));
-        s.received(n < whole ? n : whole);
-    }
 }
 
 void bitFieldBody(Steps& s) {
@@ -127,6 +73,65 @@ std::string receivedText(ui32 from, ui32 count) {
 }
 
 }  // namespace
+
+namespace inquiry {
+
+void PendingUnitAttentionBody(Steps& s) {
+    s.options(kGood);
+    log_msg(" - Go away from BOT, causes long reset operations to occur");
+    s.pass(cdb6(0x10, s.lun(), 0, 0x01, 0, 0));
+    log_msg(" - Create a unit attention condition");
+    bus_reset();
+    s.pass(standardInquiry(s));
+    log_msg(" - Sleeping while operation in progress");
+    // The drive rewinds after the reset; a drive that never finishes must not hold the run.
+    const DWORD t0 = GetTickCount();
+    for (;;) {
+        s.options(kGood);
+        s.pass(s.ctx.senseCheck->FetchSense());
+        if (s.ctx.senseCheck->CheckSenseFields(0x00, 0x0016, 0) != 0) break;
+        if (GetTickCount() - t0 > kLongestPollMs) {
+            log_msg(" - Drive is busy for longer than: %d s.", kLongestPollMs / 1000);
+            s.fail();
+        }
+    }
+    log_msg(" - OPERATION_IN_PROGRESS no longer being reported");
+    s.pass(s.ctx.senseCheck->CheckSenseFields(0x06, 0x2902, 0));
+}
+
+void PageCodesBody(Steps& s, const std::vector<ui8>& listed, ui8 length) {
+    for (int p = 0; p <= 0xFF; ++p) {
+        const ui8 page = static_cast<ui8>(p);
+        const bool valid = page == 0xFF || std::find(listed.begin(), listed.end(), page) != listed.end();
+        if (valid) {
+            log_msg(" - Testing for valid page code = 0x%02X", page);
+            s.options(kGood);
+            s.pass(cdb6(0x12, s.lun(0x01), page, 0, length, 0));
+            continue;
+        }
+        log_msg(" - Testing for invalid page code = 0x%02X", page);
+        s.options(kCheckCondition);
+        s.pass(cdb6(0x12, s.lun(0x01), page, 0, length, 0));
+        s.options(kGood);
+        s.pass(s.ctx.senseCheck->FetchSense());
+        if (s.ctx.senseCheck->CheckSenseFields(0x05, 0x2400, 0) != 0) {
+            log_msg(" - Page code 0x%02X provided incorrect sense data", page);
+            s.fail();
+        }
+    }
+}
+
+// Allocation lengths 0 to 255 of the standard data (evpd 0) or page 0x00 (evpd 1): the drive
+// moves what was asked for, up to the whole reply.
+void AllocationBody(Steps& s, ui8 evpd, ui32 whole) {
+    s.options(kGood);
+    for (ui32 n = 0; n <= 255; ++n) {
+        s.pass(cdb6(0x12, s.lun(evpd), 0, 0, static_cast<ui8>(n), 0));
+        s.received(n < whole ? n : whole);
+    }
+}
+
+}  // namespace inquiry
 
 // The fields of the default response after the fixed header bytes, in order.
 namespace {
@@ -212,17 +217,19 @@ i16 InquiryVrk2Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder, i
 i16 InquiryVrk3Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder3, index, true); }
 
 i16 InquiryVrk2Morvale::PendingUnitAttention(ui16 n) { return Chained(n, kPending, pendingBody); }
-i16 InquiryVrk3Morvale::PendingUnitAttention(ui16 n) { return Guarded(n, kPending, pendingGen3Body); }
+i16 InquiryVrk3Morvale::PendingUnitAttention(ui16 n) { return Guarded(n, kPending, inquiry::PendingUnitAttentionBody); }
 i16 InquiryVrk2Morvale::ProperLun(ui16 n) { return generic::ProperLun(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::ReservedFields(ui16 n) { return generic::ReservedFields(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kInquiry); }
-i16 InquiryVrk2Morvale::PageCodes(ui16 n) { return Chained(n, kPageCodes, pageCodesBody); }
+i16 InquiryVrk2Morvale::PageCodes(ui16 n) {
+    return Chained(n, kPageCodes, [](Steps& s) { inquiry::PageCodesBody(s, inquiry::kNativePages, 0x3A); });
+}
 i16 InquiryVrk2Morvale::AllocationLength(ui16 n) {
-    return Chained(n, kAllocation, [](Steps& s) { allocationBody(s, 0, 58); });
+    return Chained(n, kAllocation, [](Steps& s) { inquiry::AllocationBody(s, 0, 58); });
 }
 i16 InquiryVrk3Morvale::AllocationLength(ui16 n) {
-    return Guarded(n, kAllocation, [](Steps& s) { allocationBody(s, 0x01, 9); });
+    return Guarded(n, kAllocation, [](Steps& s) { inquiry::AllocationBody(s, 0x01, inquiry::Page00Length(inquiry::kNativePages)); });
 }
 i16 InquiryVrk2Morvale::BitField(ui16 n) { return Chained(n, kBitField, bitFieldBody); }
 i16 InquiryVrk2Morvale::AwayFromBot(ui16 n) { return Chained(n, kAway, awayBody); }

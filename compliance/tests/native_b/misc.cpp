@@ -10,7 +10,6 @@ namespace {
 using staged::Stage;
 using staged::Wait;
 
-constexpr ui32 kBlock = 65536;
 // The reservation key of the DMA collision test: not the test key, its low four bytes zero.
 constexpr ui32 kCollisionKeyHigh = 0x444D4131;
 constexpr ui32 kCollisionKeyLow = 0;

@@ -127,20 +127,7 @@ void densityCodeGen3Body(Steps& s, ui8 d, bool resetCompression) {
 }
 
 void inquiryCalibratingBody(Steps& s) {
-    s.options(kGood);
-    s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
-    log_msg(" - This portion of the test requires the following media...\n");
-    log_msg(" - Media:\tTQ1\n");
-    log_msg(" - Format:\tTQ-160/VRK-M2\n");
-    log_msg(" - State:\tn/a\n");
-    log_msg(" - Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\n");
-    log_msg(" - Labeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n");
-    s.ctx.utils->PromptOperator(
-        "This portion of the test requires the following media...\nMedia:\tTQ1\nFormat:\tTQ-160/VRK-M2\nState:\tn/a\n"
-        "Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\nLabeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n\n"
-        "Please insert now, then proceed by clicking OK...waiting",
-        0);
-    Sleep(10000);
+    MiscInsertForCalibration(s);
     s.options(kGood, 1);
     log_msg(" - This inquiry command should not be delayed due to calibration");
     s.pass(cdb6(0x12, 0, 0, 0, 0x3A, 0));
@@ -360,4 +347,23 @@ i16 MiscVrk3Morvale::DownloadWhileCalibrating(ui16 n) {
 }
 i16 MiscVrk3Morvale::CleaningTapeAlert(ui16 n) {
     return Guarded(n, VRK_PLAIN_LINES("tape alert flag 0x0B"), cleaningAlertBody);
+}
+
+// The drive emptied, the operator asked for a written cartridge, then 10 s while it loads and
+// calibrates.
+void MiscInsertForCalibration(Steps& s) {
+    s.options(kGood);
+    s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
+    log_msg(" - This portion of the test requires the following media...\n");
+    log_msg(" - Media:\tTQ1\n");
+    log_msg(" - Format:\tTQ-160/VRK-M2\n");
+    log_msg(" - State:\tn/a\n");
+    log_msg(" - Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\n");
+    log_msg(" - Labeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n");
+    s.ctx.utils->PromptOperator(
+        "This portion of the test requires the following media...\nMedia:\tTQ1\nFormat:\tTQ-160/VRK-M2\nState:\tn/a\n"
+        "Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\nLabeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n\n"
+        "Please insert now, then proceed by clicking OK...waiting",
+        0);
+    Sleep(10000);
 }

@@ -89,9 +89,9 @@ void allPageOrderingBody(Steps& s, bool gen3) {
 
 // ---- sub-tests 19 to 21 ----
 
-void recoveryBody(Steps& s, bool gen3) {
+void recoveryBody(Steps& s, const Pages& pages) {
     s.options(kGood);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x01, 28, " - Get read/write error recov. page");
     list.head(0x0A);
     // Page byte 2: bits 0 and 1 set, EER (bit 3) cleared, bits 4 to 7 set; PER is the host's.
@@ -112,10 +112,10 @@ void recoveryBody(Steps& s, bool gen3) {
 
 constexpr Rounding kBurstRounding{" - Get discon/recon page", 0x02, " - The target did not actually round byte #%d(0x%02X)"};
 
-void disconnectBody(Steps& s, bool gen3) {
+void disconnectBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x02, 32, " - Get discon/recon page");
     list.head(0x0E);
     const struct {
@@ -141,14 +141,14 @@ void disconnectBody(Steps& s, bool gen3) {
     }
     list.restore(26);
     // Up to 0x0080 the burst size is taken, and a write of v sectors must go out in bursts of it.
-    auto dataOut = [&](ui32 bytes) {
+    auto dataOut = [&](ui32 bytes, ui32 bound) {
         list.accepted();
         log_msg(" - Rewind to BOT");
         s.pass(rewind_tape(0));
         log_msg(" - Write data to tape to verify data-out phase");
         s.pass(write6(bytes));
-        log_msg(" - Verify the data-out phase xfer'd 0x%04X bytes", bytes);
-        if (get_f_stats("BBE") <= bytes) return;
+        log_msg(" - Verify the data-out phase xfer'd 0x%04X bytes", bound);
+        if (get_f_stats("BBE") <= bound) return;
         log_msg(" - Setting max. burst size does not work");
         log_msg(" - Last data-out phase xfer'd 0x%04X", get_f_stats("BBE"));
         s.fail();
@@ -157,7 +157,7 @@ void disconnectBody(Steps& s, bool gen3) {
         const bool legal = v <= 0x80;
         list.change(kSetValue, 27, static_cast<ui8>(v), static_cast<ui8>(v),
                     legal ? " - This max. burst size is legal" : " - This max. burst size is illegal");
-        if (legal) dataOut(static_cast<ui32>(v) * 512);
+        if (legal) dataOut(static_cast<ui32>(v) * 512, static_cast<ui32>(v) * 512);
         else list.rounded(kBurstRounding, {{26, 0x00}, {27, 0x80}});
     }
     list.restore(27);
@@ -181,7 +181,7 @@ void disconnectBody(Steps& s, bool gen3) {
         list.change(kSetMask, 28, d, static_cast<ui8>((get_byte("R", 28) & 0xFC) | d),
                     reserved ? " - This DTDC value is simply reserved (illegal)" : " - This DTDC value causes no disconnection");
         if (reserved) list.rejected(1, 28);
-        else dataOut(0x20000);
+        else dataOut(0x20000, pages.dataOutBound);
     }
     list.restore(28);
     log_msg(" - Set the max. burst size to orig value");
@@ -189,10 +189,10 @@ void disconnectBody(Steps& s, bool gen3) {
     for (ui32 n = 29; n <= 31; ++n) list.bitWalk(n);
 }
 
-void controlBody(Steps& s, bool gen3) {
+void controlBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x0A, 28, " - Get page control page");
     list.head(0x0A);
     // Whole bytes with one bit set; the pointers name the field that holds the bit.
@@ -282,7 +282,7 @@ void resetAndWait(Steps& s) {
 
 }  // namespace
 
-void OwnInitiatorRlecComparisonBody(Steps& s) {
+void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
     const ui32 own = get_g_info("iid");
@@ -330,7 +330,7 @@ void OwnInitiatorRlecComparisonBody(Steps& s) {
     }
 }
 
-void OwnInitiatorRlecMaxValueBody(Steps& s) {
+void modesel::OwnInitiatorRlecMaxValueBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
     const ui32 own = get_g_info("iid");
@@ -366,11 +366,11 @@ namespace {
 
 // ---- sub-test 24: the data compression page ----
 
-void compressionBody(Steps& s, bool gen3) {
+void compressionBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
     constexpr const char* kWithDescriptor = " - Get data comp. page with blk. desc.";
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x0F, 32, kWithDescriptor);
     list.head(0x0E);
     // Page byte 2: bits 0 to 5 must stay clear and DCC (bit 6) set; DCE is the host's.
@@ -417,10 +417,10 @@ void compressionBody(Steps& s, bool gen3) {
 constexpr const char* kConfigLine = " - Get device config. page";
 constexpr Rounding kConfigRounding{kConfigLine, 0x10, " - The target did not actaully round byte #%d(0x%02X)"};
 
-void configurationBody(Steps& s, bool gen3) {
+void configurationBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x10, 32, kConfigLine);
     list.head(0x0E);
     list.bitWalk(18, 0xE0, kOwnBits, 18, 0, false);  // bits 7-5 (CAP, CAF)
@@ -457,7 +457,8 @@ void configurationBody(Steps& s, bool gen3) {
 
     list.bitWalk(24, 0xFF, Pointers{0, 1, 3, 3, 4, 5, 6, 7}, 24, 0x40);  // BIS must stay set
     list.bitWalk(25, 0xFF, Uniform(7));
-    list.bitWalk(26, 0xFF, Pointers{0, 1, 2, 3, 4, 7, 7, 7}, 26, 0x18);  // EEG and SEW must stay set
+    // EEG and SEW must stay set; the drive may let the host change the bits of configLegalBits.
+    list.bitWalk(26, 0xFF, Pointers{0, 1, 2, 3, 4, 7, 7, 7}, 26, 0x18, true, pages.configLegalBits);
     list.bitWalk(27, 0xFF, Uniform(7), 27);                               // buffer size at early warning
     list.bitWalk(28, 0xFF, Uniform(7), 27);
     for (int v = 0x01; v <= 0x80; v <<= 1) {
@@ -491,10 +492,10 @@ void configurationBody(Steps& s, bool gen3) {
     list.bitWalk(31);
 }
 
-void partitionBody(Steps& s, bool gen3) {
+void partitionBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x11, 24);
     list.head(0x06);
     list.countWalk(18, 18);                                    // maximum additional partitions
@@ -505,12 +506,12 @@ void partitionBody(Steps& s, bool gen3) {
     list.bitWalk(23);
 }
 
-void tapeAlertBody(Steps& s, bool gen3) {
+void tapeAlertBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
     bus_reset();
     s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x1C, 28);
     list.head(0x0A);
     list.bitWalk(18, 0xF3);  // DEXCPT and TEST are the host's
@@ -523,7 +524,7 @@ void tapeAlertBody(Steps& s, bool gen3) {
 // ---- sub-tests 33 and 34 ----
 
 template <class T>
-void eepromBody(Steps& s, T& t) {
+void eepromBody(Steps& s, T& t, ui8 pageCode = 0x3E) {
     // The record names the drive's own product: a drive of another product keeps its identity.
     log_msg(" - Get the product identification of the target");
     dmarst("A");
@@ -539,7 +540,7 @@ void eepromBody(Steps& s, T& t) {
     DataCopy(true, 16);
     const std::string record = "ProductID " + product;
     log_msg(" - Create \"%s\" into write buffer", record.c_str());
-    put_byte("W", 16, 0x3E);
+    put_byte("W", 16, pageCode);
     put_byte("W", 17, 0x1B);
     for (ui32 i = 0; i < record.size(); ++i) put_byte("W", 18 + i, static_cast<ui8>(record[i]));
     put_byte("W", 44, 0x00);
@@ -592,6 +593,43 @@ void dataSecurityBody(Steps& s) {
 }
 
 }  // namespace
+
+// ---- the bodies over a personality's pages, for the layers -------------------------------------
+
+namespace modesel {
+
+const SubTestLines& Lines(PageTest which) {
+    switch (which) {
+        case PageTest::Recovery: return kRecovery;
+        case PageTest::Disconnect: return kDisconnect;
+        case PageTest::Control: return kControl;
+        case PageTest::RlecMax: return kRlecMax;
+        case PageTest::Compression: return kCompression;
+        case PageTest::Configuration: return kConfig;
+        case PageTest::Partition: return kPartition;
+        case PageTest::TapeAlert: return kTapeAlert;
+        case PageTest::Eeprom: return kEeprom;
+    }
+    return kEeprom;
+}
+
+void PageTestBody(Steps& s, PageTest which, const Pages& pages) {
+    switch (which) {
+        case PageTest::Recovery: recoveryBody(s, pages); break;
+        case PageTest::Disconnect: disconnectBody(s, pages); break;
+        case PageTest::Control: controlBody(s, pages); break;
+        case PageTest::RlecMax: rlecBody(s, true); break;
+        case PageTest::Compression: compressionBody(s, pages); break;
+        case PageTest::Configuration: configurationBody(s, pages); break;
+        case PageTest::Partition: partitionBody(s, pages); break;
+        case PageTest::TapeAlert: tapeAlertBody(s, pages); break;
+        case PageTest::Eeprom: break;
+    }
+}
+
+void EepromBody(Steps& s, ModeselVrk3Morvale& t, ui8 pageCode) { eepromBody(s, t, pageCode); }
+
+}  // namespace modesel
 
 // ---- generation 2 ---------------------------------------------------------------------------------
 
