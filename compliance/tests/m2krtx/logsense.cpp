@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "compliance/tests/oem/logsense.h"
+
 namespace krtx {
 
-const ui8 kSupportedLogPages[kLogPages] = {0x00, 0x02, 0x03, 0x07, 0x2E, 0x32, 0x33, 0x3C, 0x3E};
 // Page 0x00 lists nine pages: 13 bytes, walked to 16 over SATA.
 const m2::AllocationPages kScsiAllocationPages{.supportedFull = 13, .driveUsage = true};
 const m2::AllocationPages kSataAllocationPages{.supportedFull = 13, .supportedLastSata = 16, .driveUsage = true};
@@ -19,17 +20,48 @@ const generic::Row& LogsenseSataReserved() {
     return row;
 }
 
+namespace {
+int pageCount() { return static_cast<int>(oem::kDriveUsagePages.supported.size()); }
+}  // namespace
+
 }  // namespace krtx
 
 LogsenseM2ScsiKrtx::LogsenseM2ScsiKrtx() {
-    supportedLogPages.reset(new ui8[krtx::kLogPages]);
-    std::copy_n(krtx::kSupportedLogPages, krtx::kLogPages, supportedLogPages.get());
+    const std::vector<ui8>& pages = oem::kDriveUsagePages.supported;
+    supportedLogPages = std::make_unique<ui8[]>(pages.size());
+    std::copy(pages.begin(), pages.end(), supportedLogPages.get());
+}
+
+i16 LogsenseM2ScsiKrtx::PpcBit(ui16 n) {
+    return m2::Run(Context(), n, logsense::kPpcBit,
+                   [&](Steps& s) { logsense::PageBitBody(s, supportedLogPages.get(), krtx::pageCount(), false); });
+}
+
+i16 LogsenseM2ScsiKrtx::SpBit(ui16 n) {
+    return m2::Run(Context(), n, logsense::kSpBit,
+                   [&](Steps& s) { logsense::PageBitBody(s, supportedLogPages.get(), krtx::pageCount(), true); });
+}
+
+i16 LogsenseM2ScsiKrtx::PageCode(ui16 n) {
+    return m2::Run(Context(), n, logsense::kPageCode, [](Steps& s) { logsense::PageCodeBody(s, oem::kDriveUsagePages); });
+}
+
+i16 LogsenseM2ScsiKrtx::ParameterPointer(ui16 n) {
+    return m2::Run(Context(), n, logsense::kParameterPointer,
+                   [](Steps& s) { logsense::ParameterPointerBody(s, oem::kDriveUsagePages, true); });
 }
 
 i16 LogsenseM2ScsiKrtx::AllocationLength(ui16 n) {
     return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                    [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Exact, krtx::kScsiAllocationPages); });
 }
+
+i16 LogsenseM2ScsiKrtx::SupportedPages(ui16 n) {
+    return m2::Run(Context(), n, logsense::kSupportedPages,
+                   [](Steps& s) { logsense::SupportedPagesBody(s, oem::kDriveUsagePages); });
+}
+
+i16 LogsenseM2ScsiKrtx::DriveUsage(ui16 n) { return m2::Run(Context(), n, logsense::kDriveUsage, oem::DriveUsageBody); }
 
 i16 LogsenseM2SataKrtx::ReservedFields(ui16 n) {
     return m2::SataReservedFields(Context(), n, krtx::LogsenseSataReserved());
@@ -42,4 +74,10 @@ i16 LogsenseM2SataKrtx::FlagLink(ui16 n) {
 i16 LogsenseM2SataKrtx::AllocationLength(ui16 n) {
     return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                    [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Rounded, krtx::kSataAllocationPages); });
+}
+
+// The 13-byte page read with 14 bytes, so that the bridge moves it whole; bytes 0 to 12 are checked.
+i16 LogsenseM2SataKrtx::SupportedPages(ui16 n) {
+    return m2::Run(Context(), n, logsense::kSupportedPages,
+                   [](Steps& s) { logsense::SupportedPagesBody(s, oem::kDriveUsagePages, 14); });
 }

@@ -24,6 +24,24 @@ ObjectRun WithAnswer(ObjectRun row, std::string name, std::function<RecordingDri
 }
 
 const ObjectRun kLogsenseRuns[] = {
+    KrtxAll("LogsenseM2ScsiKrtx", Make<LogsenseM2ScsiKrtx>, false),
+    KrtxAll("LogsenseM2SataKrtx", Make<LogsenseM2SataKrtx>, true),
+    // The nine pages with every page control, PPC or SP set: each refused at its bit.
+    VRK_SCSI(6, Verdict::Pass, {" - PPC bit set with page control 0x03, and PC 0x3C", " - Passed validation of PPC bit test"}),
+    VRK_SCSI(7, Verdict::Pass, {" - SP bit set with page control 0x00, and PC 0x3E", " - Passed validation of SP bit test"}),
+    // 0x3C is left out, 0x3F refused.
+    VRK_SCSI(9, Verdict::Pass, {" - Issue cmd with page code 0x3B", " - Issue cmd with page code 0x3F",
+                                " - Passed validation of page code test"}),
+    VRK_SCSI(10, Verdict::Pass, {" - Issue cmd with page code = 0x3C\n - Param code 0x15 is supported by this page code",
+                                 " - Issue cmd with page code = 0x3C\n - Param code 0x16 is not supported by this page code",
+                                 " - Passed validation of parameter pointer test"}),
+    VRK_SCSI(12, Verdict::Pass, {" - Verify byte #3 = 0x09", " - Verify byte #11 = 0x3C", " - Verify byte #12 = 0x3E",
+                                 " - Passed validation of supported pages test"}),
+    VRK_SCSI(20, Verdict::Pass, {" - Verify byte #3 = 0xAA", " - Verify byte #158 = 0x00", " - Verify byte #159 = 0x15",
+                                 " - Passed validation of drive usage info test"}),
+    VRK_SATA(12, Verdict::Pass, {" - Verify byte #12 = 0x3E", " - Passed validation of supported pages test"}),
+    VRK_SATA(20, Verdict::Pass, {" - Passed validation of drive usage info test"}),
+
     // The allocation lengths: page 0x3C between pages 0x33 and 0x3E, pointers 1 to 21.
     VRK_SCSI(11, Verdict::Pass,
              {" - Issue cmd with page code = 0x33", " - Issue cmd with page code = 0x3C\n - Issue cmd with param ptr = 0x0001\n"
@@ -52,6 +70,30 @@ const ObjectRun kLogsenseRuns[] = {
                         {" - Issue cmd with param ptr = 0x0014", " - Receive 4 bytes, and expected 8 bytes",
                          " - Failed validation of allocation length test"}),
                "LogsenseM2SataKrtx_usageShort", UsageShort(20)),
+    // A drive that lists eight pages.
+    WithAnswer(VRK_SCSI(12, Verdict::Fail, {" - Verify byte #3 = 0x09", " - Byte #3 = 0x08, instead of 0x09",
+                                            " - Failed validation of supported pages test"}),
+               "LogsenseM2ScsiKrtx_eightPages", PatchedReply({0x4D, 0x00, 0x00}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+                   if (res.status == sim::status::kGood && res.transferred > 3) r.data[3] = 0x08;
+               })),
+    // Pointer 0x16 of page 0x3C taken.
+    WithAnswer(VRK_SCSI(10, Verdict::Fail, {" - Param code 0x16 is not supported by this page code",
+                                            " - Failed validation of parameter pointer test"}),
+               "LogsenseM2ScsiKrtx_pointer16Taken", AcceptedUnseen({0x4D, 0x00, 0x3C, 0x00, 0x00, 0x00, 0x16})),
+    // SP taken with GOOD, and a PPC refusal at another bit: both fail.
+    WithAnswer(VRK_SATA(7, Verdict::Fail, {" - SP bit set with page control 0x00, and PC 0x00",
+                                           " - Failed validation of SP bit test"}),
+               "LogsenseM2SataKrtx_spTaken", AcceptedUnseen({0x4D, 0x01})),
+    WithAnswer(VRK_SCSI(6, Verdict::Fail, {" - Sense data byte 0x0F expected = 0xC9, actual = 0xC8",
+                                           " - Failed validation of PPC bit test"}),
+               "LogsenseM2ScsiKrtx_ppcPointer", PatchedReply({0x4D, 0x02}, SenseKeySpecific(0xC8, 0x0001))),
+    // A drive usage parameter all 0xFF reported with DS alone.
+    WithAnswer(VRK_SCSI(20, Verdict::Fail, {" - Byte #6 = 0x40, instead of 0xC0", " - Failed validation of drive usage info test"}),
+               "LogsenseM2ScsiKrtx_usageControl", PatchedReply({0x4D, 0x00, 0x3C}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+                   if (res.status != sim::status::kGood || res.transferred < 16) return;
+                   for (int i = 8; i < 16; ++i) r.data[i] = 0xFF;  // parameter 1's value
+                   r.data[6] = 0x40;
+               })),
 };
 
 #undef VRK_SCSI
@@ -60,6 +102,18 @@ const ObjectRun kLogsenseRuns[] = {
 VRK_OBJECT_RUNS(KrtxLogsense, kLogsenseRuns);
 
 class KrtxLogsenseCdbs : public ObjectRunFixture {};
+
+// The SATA supported pages test asks for 14 bytes of the 13-byte page.
+TEST_F(KrtxLogsenseCdbs, SataSupportedPagesFourteen) {
+    ObjectRun row = KrtxAlone("LogsenseM2SataKrtx", Make<LogsenseM2SataKrtx>, true, 12);
+    start(row);
+    EXPECT_EQ(Verdict::Pass, runIndex(row, 12).verdict);
+    std::vector<std::vector<uint8_t>> logSenses;
+    for (const auto& r : drive()->received())
+        if (r.cdb[0] == 0x4D) logSenses.push_back(r.cdb);
+    ASSERT_EQ(1u, logSenses.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x4D, 0, 0, 0, 0, 0, 0, 0, 14, 0}), logSenses[0]);
+}
 
 // The SATA reserved fields and flag & link tests ask for the 13 bytes of page 0x00 in every LOG SENSE.
 TEST_F(KrtxLogsenseCdbs, SataAllocationThirteen) {
