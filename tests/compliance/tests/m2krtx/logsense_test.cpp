@@ -103,6 +103,46 @@ VRK_OBJECT_RUNS(KrtxLogsense, kLogsenseRuns);
 
 class KrtxLogsenseCdbs : public ObjectRunFixture {};
 
+// The parameter pointer walk sends 40,340 LOG SENSEs, 3,255 of them refused; the page code walk 220
+// (55 page codes at four page controls).
+TEST_F(KrtxLogsenseCdbs, WalkCounts) {
+    struct Case {
+        ui16 index;
+        size_t commands;
+        size_t pointerRefusals;
+    };
+    for (const Case& c : {Case{10, 40340, 3255}, Case{9, 220, 0}}) {
+        ObjectRun row = KrtxAlone("LogsenseM2ScsiKrtx", Make<LogsenseM2ScsiKrtx>, false, c.index);
+        start(row);
+        EXPECT_EQ(Verdict::Pass, runIndex(row, c.index).verdict);
+        size_t logSenses = 0, refused = 0;
+        // The highest pointer of each page the walk takes.
+        auto highest = [](uint8_t page) -> uint32_t {
+            switch (page) {
+                case 0x02: case 0x03: return 0x06;
+                case 0x07: return 0x1D;
+                case 0x2E: return 0x40;
+                case 0x32: return 0x09;
+                case 0x33: return 0x0F;
+                case 0x3C: return 0x15;
+                case 0x3E: return 0x9005;
+                default: return 0xFFFF;
+            }
+        };
+        for (const auto& r : drive()->received()) {
+            if (r.cdb[0] != 0x4D) continue;
+            ++logSenses;
+            refused += (uint32_t(r.cdb[5]) << 8 | r.cdb[6]) > highest(r.cdb[2] & 0x3F);
+        }
+        EXPECT_EQ(c.commands, logSenses) << c.index;
+        if (c.index == 10) {
+            EXPECT_EQ(c.pointerRefusals, refused);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The SATA supported pages test asks for 14 bytes of the 13-byte page.
 TEST_F(KrtxLogsenseCdbs, SataSupportedPagesFourteen) {
     ObjectRun row = KrtxAlone("LogsenseM2SataKrtx", Make<LogsenseM2SataKrtx>, true, 12);

@@ -97,6 +97,16 @@ VRK_OBJECT_RUNS(M2Log, kLogRuns);
 
 class M2LogMends : public ObjectRunFixture {};
 
+// The list length test sends 1,012 LOG SELECTs per page: 3,036.
+TEST_F(M2LogMends, ListLengthCommands) {
+    ObjectRun row = Row("lengths", Make<LogselM2ScsiMorvale>, 10, false, Verdict::Pass, {});
+    start(row);
+    EXPECT_EQ(Verdict::Pass, runIndex(row, 10).verdict);
+    size_t selects = 0;
+    for (const auto& r : drive()->received()) selects += r.cdb[0] == 0x4C;
+    EXPECT_EQ(3036u, selects);
+}
+
 // A compare read that fails (the PC field test's first comparison of the thresholds) leaves the
 // tester in its own transfer mode.
 TEST_F(M2LogMends, AFailedComparedReadRestoresTheTransferMode) {
