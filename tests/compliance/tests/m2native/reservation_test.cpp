@@ -70,6 +70,14 @@ const ObjectRun kReservationRuns[] = {
      .steps = {{7, Verdict::Fail}}, .exclusions = Exclusions::Shipped, .answer = ClearKeepsGeneration,
      .expectLines = {" - Verify the generation field = 2", " - Generation field != 2", " - Target reporting 0x00000001",
                      " - Failed validation of generation test"}},
+    // READ KEYS reporting two keys after the one registration: the 8 bytes of one key are expected.
+    {.name = "PersisresinM2ScsiMorvale_twoKeys", .make = Make<PersisresinM2ScsiMorvale>, .steps = {{8, Verdict::Fail}},
+     .exclusions = Exclusions::Shipped,
+     .answer = PatchedReply({0x5E, 0x00}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+         if (res.status == sim::status::kGood && res.transferred >= 8) r.data[7] = 16;
+     }),
+     .expectLines = {" - Expecting additional length = 0x00000008", " - Target reporting 0x00000010",
+                     " - Failed validation add. len. read keys test"}},
     // A RESERVE(10) that takes a parameter list.
     {.name = "ReserveM2ScsiMorvale_listTaken", .make = Make<ReserveM2ScsiMorvale>, .steps = {{10, Verdict::Fail}},
      .exclusions = Exclusions::Shipped, .answer = AcceptedUnseen({0x56, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08}),
