@@ -235,37 +235,40 @@ i16 InquiryVrk2Morvale::BitField(ui16 n) { return Chained(n, kBitField, bitField
 i16 InquiryVrk2Morvale::AwayFromBot(ui16 n) { return Chained(n, kAway, awayBody); }
 
 i16 InquiryVrk2Morvale::DefaultResponse(ui16 n) {
-    return Chained(n, kDefault, [this](Steps& s) {
-        dmarst("A");
-        s.options(kGood);
-        s.pass(standardInquiry(s));
-        for (const ResponseField& f : kResponse) {
-            const ui8 got = get_byte("R", f.byte);
-            if (f.kind == Field::Fixed || f.kind == Field::Reserved) {
-                if (got == f.expected) continue;
-                if (f.kind == Field::Fixed) log_msg(" - Validating byte #%d = 0x%02X", f.byte, f.expected);
-                else log_msg(" - Validatingg reserved byte #%d = 0x00", f.byte);
-                log_msg(" - Drive is reporting = 0x%02X", got);
-                s.fail();
-            }
-            CString value;
-            if (!ValText(f.key, &value)) continue;
-            if (f.kind == Field::Text) {
-                const std::string text = receivedText(f.byte, f.width);
-                if (std::strcmp(text.c_str(), static_cast<const char*>(value)) == 0) continue;
-                log_msg(f.line, value);
-                log_msg(" - Drive is reporting = %s", text.c_str());
-                s.fail();
-            }
-            const i32 number = crt::strtol(static_cast<const char*>(value), nullptr, 16);
-            // The family keeps its nibble in place: a value of 50 is 0x5 in bits 4 to 7.
-            const ui8 masked = f.kind == Field::Family ? static_cast<ui8>(got & 0xF0)
-                               : f.kind == Field::Release ? static_cast<ui8>(got & 0x0F)
-                                                          : got;
-            if (static_cast<ui8>(number) == masked) continue;
-            log_msg(f.line, number);
-            log_msg(" - Drive is reporting = 0x%02X", masked);
+    return Chained(n, kDefault, [this](Steps& s) { DefaultResponseBody(s, 0x38, 0x0C); });
+}
+
+void InquiryVrk2Morvale::DefaultResponseBody(Steps& s, ui8 byte7, ui8 byte56) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(standardInquiry(s));
+    for (const ResponseField& f : kResponse) {
+        const ui8 got = get_byte("R", f.byte);
+        if (f.kind == Field::Fixed || f.kind == Field::Reserved) {
+            const ui8 expected = f.byte == 7 ? byte7 : f.byte == 56 ? byte56 : f.expected;
+            if (got == expected) continue;
+            if (f.kind == Field::Fixed) log_msg(" - Validating byte #%d = 0x%02X", f.byte, expected);
+            else log_msg(" - Validatingg reserved byte #%d = 0x00", f.byte);
+            log_msg(" - Drive is reporting = 0x%02X", got);
             s.fail();
         }
-    });
+        CString value;
+        if (!ValText(f.key, &value)) continue;
+        if (f.kind == Field::Text) {
+            const std::string text = receivedText(f.byte, f.width);
+            if (std::strcmp(text.c_str(), static_cast<const char*>(value)) == 0) continue;
+            log_msg(f.line, value);
+            log_msg(" - Drive is reporting = %s", text.c_str());
+            s.fail();
+        }
+        const i32 number = crt::strtol(static_cast<const char*>(value), nullptr, 16);
+        // The family keeps its nibble in place: a value of 50 is 0x5 in bits 4 to 7.
+        const ui8 masked = f.kind == Field::Family ? static_cast<ui8>(got & 0xF0)
+                           : f.kind == Field::Release ? static_cast<ui8>(got & 0x0F)
+                                                      : got;
+        if (static_cast<ui8>(number) == masked) continue;
+        log_msg(f.line, number);
+        log_msg(" - Drive is reporting = 0x%02X", masked);
+        s.fail();
+    }
 }

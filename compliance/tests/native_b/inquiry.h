@@ -98,7 +98,13 @@ protected:
     bool ValText(const char* key, CString* value);
     // The page 0xC0 test of either generation (byte 2 differs).
     void PageC0Body(Steps& s, ui8 byte2);
-    void CmddtBody(Steps& s, int commandSet);
+    void CmddtBody(Steps& s, int commandSet) { CmddtBody(s, commandSet, usageTable, {}); }
+    // The walk of every opcode over a usage table; the codes `unsupported` names must be reported as
+    // not supported whatever the command set accepts.
+    void CmddtBody(Steps& s, int commandSet, const std::vector<CommandUsage>& table, const std::vector<ui8>& unsupported);
+    // The standard data against the fixed bytes and the validation keys; bytes 7 and 56 (the bus
+    // width, synchronous, linked command, clocking and QAS bits) as the host interface has them.
+    void DefaultResponseBody(Steps& s, ui8 byte7, ui8 byte56);
 };
 
 class InquiryVrk3Morvale : public InquiryVrk2Morvale {

@@ -1,4 +1,5 @@
 // The vital product data pages and the command support data of the INQUIRY tests.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -199,7 +200,8 @@ i16 InquiryVrk3Morvale::PageC7(ui16 n) { return Chained(n, inquiry::PageLinesOf(
 i16 InquiryVrk3Morvale::PageC8(ui16 n) { return Chained(n, inquiry::PageLinesOf("0xC8").view(), notOffered); }
 i16 InquiryVrk3Morvale::PageE0(ui16 n) { return Chained(n, inquiry::PageLinesOf("0xE0").view(), notOffered); }
 
-void InquiryVrk2Morvale::CmddtBody(Steps& s, int commandSet) {
+void InquiryVrk2Morvale::CmddtBody(Steps& s, int commandSet, const std::vector<CommandUsage>& table,
+                                   const std::vector<ui8>& unsupported) {
     const int personality = g_pTestArgs ? g_pTestArgs->GetPersonality() : 0;
     s.options(kGood);
     for (int op = 0; op <= 0xFF; ++op) {
@@ -207,7 +209,8 @@ void InquiryVrk2Morvale::CmddtBody(Steps& s, int commandSet) {
         s.options(kGood);
         dmarst("A");
         s.pass(cdb6(0x12, s.lun(0x02), c, 0, 0x36, 0));
-        if (!s.ctx.utils->ExpectAccepted(c, personality, commandSet)) {
+        const bool never = std::find(unsupported.begin(), unsupported.end(), c) != unsupported.end();
+        if (never || !s.ctx.utils->ExpectAccepted(c, personality, commandSet)) {
             log_msg(" - This command 0x%02X is not supported", c);
             BytesAre(s, 0, {0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
             continue;
@@ -215,7 +218,7 @@ void InquiryVrk2Morvale::CmddtBody(Steps& s, int commandSet) {
         log_msg(" - This command 0x%02X is supported", c);
         BytesAre(s, 0, {0x01, 0x03, 0x02, 0x00, 0x00});
         // An opcode without a row of its own is checked on its header only.
-        for (const CommandUsage& row : usageTable) {
+        for (const CommandUsage& row : table) {
             if (row.opcode != c) continue;
             for (ui32 i = 0; i < row.usage.size(); ++i) ByteIs(s, 6 + i, row.usage[i]);
         }

@@ -377,8 +377,12 @@ void readPage(const Steps& s, ui8 page, ui16 length, ui8 pc = 0) {
 namespace logsense {
 
 void SupportedPagesBody(Steps& s, const Layout& l) {
+    SupportedPagesBody(s, l, static_cast<ui16>(4 + l.supported.size()));
+}
+
+void SupportedPagesBody(Steps& s, const Layout& l, ui16 allocation) {
     const ui32 n = static_cast<ui32>(l.supported.size());
-    readPage(s, 0x00, static_cast<ui16>(4 + n));
+    readPage(s, 0x00, allocation);
     verifyBytes(s, 0, {0x00, 0x00, 0x00, static_cast<ui8>(n)});
     for (ui32 i = 0; i < n; ++i) VerifyByte(s, 4 + i, l.supported[i]);
 }

@@ -47,6 +47,9 @@ void PageCodeBody(Steps& s, const Layout& l);
 void ParameterPointerBody(Steps& s, const Layout& l, bool gen3);
 void AllocationLengthBody(Steps& s, const Layout& l, bool gen3);
 void SupportedPagesBody(Steps& s, const Layout& l);
+// With an allocation length of its own (a bridge that moves even counts reads the odd page one byte
+// longer); the bytes of the page are checked alike.
+void SupportedPagesBody(Steps& s, const Layout& l, ui16 allocation);
 // 13 and 14: the header and every parameter's code, control byte and length, each page control.
 void ErrorCountersBody(Steps& s, const logblocks::ErrorLayout& e, ui8 page);
 }  // namespace logsense

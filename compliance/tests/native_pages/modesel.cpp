@@ -148,7 +148,7 @@ void pfSpBody(Steps& s, bool ten) {
 
 namespace modesel {
 
-void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages) {
+void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages, bool lengthOne) {
     struct Stage {
         const char* line;
         ui8 page;
@@ -181,6 +181,7 @@ void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages) {
         log_msg(" - Copy these parameters to write buffer");
         DataCopy(ten, n);
         for (ui16 l = 0; l <= n; ++l) {
+            if (l == 1 && !lengthOne) continue;
             log_msg(ten ? " - Issue cmd with param. list len. = 0x%04X" : " - Issue cmd with param. list len. = 0x%02X", l);
             dmarst("A");
             const bool headerAlone = l == headerLength;
@@ -481,10 +482,10 @@ i16 ModeselVrk2Morvale::PfSpBits10(ui16 n) {
     return Chained(n, kPfSp10, [](Steps& s) { pfSpBody(s, true); });
 }
 i16 ModeselVrk2Morvale::ListLength6(ui16 n) {
-    return Chained(n, kListLength6, [](Steps& s) { modesel::ListLengthBody(s, false, false); });
+    return Chained(n, kListLength6, [](Steps& s) { modesel::ListLengthBody(s, false, false, true); });
 }
 i16 ModeselVrk2Morvale::ListLength10(ui16 n) {
-    return Chained(n, kListLength10, [](Steps& s) { modesel::ListLengthBody(s, true, false); });
+    return Chained(n, kListLength10, [](Steps& s) { modesel::ListLengthBody(s, true, false, true); });
 }
 i16 ModeselVrk2Morvale::HeaderFields6(ui16 n) {
     return Chained(n, kHeader6, [](Steps& s) { headerFieldsBody(s, false, false); });

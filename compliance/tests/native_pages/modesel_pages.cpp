@@ -225,6 +225,145 @@ void rlecBody(Steps& s, bool maxValue) {
     iid(0, own);
 }
 
+// The value offset of an error counter parameter by its index (5 holds 8 bytes, from byte 48).
+ui32 errorValueAt(int index) { return index == 6 ? 60 : 8 + 8u * static_cast<ui32>(index); }
+
+void pageLine(ui8 page, int index) {
+    log_msg(page == 0x02 ? " - Testing only parameter #%d on write error cntr page"
+                         : " - Testing only parameter #%d on read error cntr page",
+            index);
+}
+
+void readErrorPage(Steps& s, ui8 pc, ui8 page) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(log_sense(0, 0, pc, page, 0, 64));
+}
+
+void selectErrorPage(Steps& s, ui8 pc) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(log_select(0, 0, pc, 64));
+}
+
+void putBytes(ui32 at, std::initializer_list<ui8> bytes) {
+    for (ui8 b : bytes) put_byte("W", at++, b);
+}
+
+// One block written and read back, which runs the threshold comparison; RLEC set in the control
+// page; the own initiator sees nothing of its own LOG and MODE SELECTs.
+void forceComparison(Steps& s, ui32 own) {
+    log_msg(" - Prepare to force comparison");
+    s.options(kGood);
+    s.pass(write6(65536));
+    s.pass(rewind_tape(0));
+    s.pass(read6(65536));
+    log_msg(" - Get RLEC bit on control mode page");
+    s.hold(s.ctx.utils->GetModePage10(0x00, 0x0A, 28) != 1);
+    log_msg(" - Copy this data to Z-Edaz write buffer");
+    copybuf("RW", 0, 28);
+    put_byte("W", 0, 0);
+    put_byte("W", 1, 0);
+    log_msg(" - Set the RLEC bit");
+    dmarst("A");
+    put_byte("W", 18, get_byte("W", 18) | 0x01);
+    s.options(kGood);
+    s.pass(cdb10(0x55, s.lun(0x10), 0, 0, 0, 0, 0, 0, 28, 0));
+    log_msg(" - Get both expected unit atten's. for initiator #%d", own);
+    s.sense(0x00, 0x0000);
+    s.sense(0x00, 0x0000);
+}
+
+void resetAndWait(Steps& s) {
+    s.options(kGood);
+    bus_reset();
+    s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
+}
+
+}  // namespace
+
+void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
+    s.options(kGood);
+    set_fixed(0);
+    const ui32 own = get_g_info("iid");
+    for (ui8 page : {0x02, 0x03}) {
+        for (bool greater : {false, true}) {
+            for (int index : {0, 1, 2, 3, 4, 6}) {
+                const ui32 o = errorValueAt(index);
+                resetAndWait(s);
+                log_msg(greater ? " - Test cumulative > threshold case" : " - Test cumulative != threshold case");
+                log_msg(" - Get threshold parameters");
+                pageLine(page, index);
+                readErrorPage(s, 0x00, page);
+                log_msg(" - The parameter value = 0x%08X", get_long("R", o));
+                log_msg(" - Copy threshold parameters to Z-Edaz write buf");
+                copybuf("RW", 0, 64);
+                log_msg(" - Force threshold parameter to be 0x00000002");
+                putBytes(o, {0x00, 0x00, 0x00, 0x02});
+                selectErrorPage(s, 0x00);
+                log_msg(" - Get cumulative parameters");
+                pageLine(page, index);
+                readErrorPage(s, 0x01, page);
+                log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
+                copybuf("RW", 0, 64);
+                log_msg(greater ? " - Set cum. val. > thres. val.(0x%08X)" : " - Set cum. val. != thres. val.(0x%08X)", 2);
+                putBytes(o, {0x00, 0x00, 0x00, 0x03});
+                // TMC (control byte bits 3-2): 2 not equal, 3 greater than; ETC (bit 4) on.
+                log_msg(greater ? " - Set the TMC value to (>) case" : " - Set the TMC value to (!=) case");
+                const ui8 control = get_byte("W", o - 2);
+                const ui8 tmc = greater ? 0x0C : 0x08;
+                log_msg(" - Set the ETC bit to enable threshold compare");
+                put_byte("W", o - 2, static_cast<ui8>((control & ~0x0C) | tmc | 0x10));
+                selectErrorPage(s, 0x01);
+                forceComparison(s, own);
+                log_msg(" - Force counter updates");
+                pageLine(page, index);
+                readErrorPage(s, 0x01, page);
+                s.options(kCheckCondition);
+                log_msg(" - Next command should generate a check cond.");
+                s.pass(test_unit_ready());
+                log_msg(" - Expect unit atten. to be generated for init. #%d", own);
+                s.options(kGood);
+                s.sense(0x06, 0x5B01);
+            }
+        }
+    }
+}
+
+void modesel::OwnInitiatorRlecMaxValueBody(Steps& s) {
+    s.options(kGood);
+    set_fixed(0);
+    const ui32 own = get_g_info("iid");
+    constexpr int kIndex = 5;
+    constexpr ui32 kValue = 48;
+    for (ui8 page : {0x02, 0x03}) {
+        log_msg(" - Only possible to test param #%d", kIndex);
+        resetAndWait(s);
+        log_msg(" - Test cumulative == max. value");
+        log_msg(" - Get cumulative parameters");
+        pageLine(page, kIndex);
+        readErrorPage(s, 0x01, page);
+        log_msg(" - The parameter value = 0x%08X", get_long("R", kValue));
+        log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
+        copybuf("RW", 0, 64);
+        // All eight value bytes, whatever the line says.
+        log_msg(" - Force cumulative parameter to be 0xFFFFFFFF");
+        putBytes(kValue, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+        selectErrorPage(s, 0x01);
+        forceComparison(s, own);
+        log_msg(" - Next command should generate a check cond.");
+        pageLine(page, kIndex);
+        s.options(kCheckCondition);
+        dmarst("A");
+        s.pass(log_sense(0, 0, 1, page, 0, 64));
+        s.options(kGood);
+        log_msg(" - Verify proper sense data for init. #%d", own);
+        s.sense(0x01, 0x5B02);
+    }
+}
+
+namespace {
+
 // ---- sub-test 24: the data compression page ----
 
 void compressionBody(Steps& s, const Pages& pages) {

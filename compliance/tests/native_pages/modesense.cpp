@@ -284,8 +284,16 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3) {
 }
 
 // Every other initiator must see the unit attention of a changed page; none where nothing changed.
-// The tester acts as one initiator only: the first switch ends the sub-test here.
-void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target) {
+// The tester acts as one initiator only: the first switch ends the sub-test here. Without the walk
+// only the own initiator is asked, which must see nothing of its own change.
+void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target, bool walk) {
+    if (!walk) {
+        log_msg(changed ? " - Get expected unit atten. for initiator #%d" : " - Expect NO unit atten. for initiator #%d",
+                own);
+        s.options(kGood);
+        s.sense(0x00, 0x0000);
+        return;
+    }
     for (ui32 id = 0; id < 16; ++id) {
         if (id == target) continue;
         log_msg(changed ? " - Get expected unit atten. for initiator #%d" : " - Expect NO unit atten. for initiator #%d",
@@ -300,7 +308,7 @@ void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target) {
 }
 
 template <class T>
-void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
+void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true) {
     constexpr bool gen3 = kGen3<T>;
     utilities* u = s.ctx.utils;
     const ui32 page = ten ? 16 : 12;
@@ -349,7 +357,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
             }
             s.hold(GetModePage(u, ten, 0x00, st.page, length) != 1);
         }
-        attentionCheck(s, st.select, own, target);
+        attentionCheck(s, st.select, own, target, walk);
     }
 
     log_msg(" - Verify current values = default values after reset");
@@ -787,6 +795,11 @@ i16 ModesenseVrk3Morvale::PcField10(ui16 n) {
         iid(0, own);
     });
 }
+void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten) {
+    ui32 own = 0;
+    pcFieldBody(s, t, ten, own, false);
+}
+
 i16 ModesenseVrk3Morvale::PageCode6(ui16 n) {
     return Guarded(n, kPageCode6, [](Steps& s) { pageCodeBody(s, false, Pages(true)); });
 }

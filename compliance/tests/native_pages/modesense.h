@@ -138,6 +138,7 @@ protected:
     static const SubTest<ModesenseVrk3Morvale> kRunOrder3[30];
 };
 
+
 // The MODE SENSE bodies over the pages of a personality's drive (the page codes it implements, the
 // pages its walks take, its default values), for the layers whose drives keep other pages.
 namespace modesense {
@@ -151,4 +152,7 @@ void AllocationBody(Steps& s, bool ten, const modesteps::Pages& pages);
 void DbdBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const modesteps::Pages& pages);
 // 21 to 28: a page's default values.
 void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const modesteps::Pages& pages);
+// 10 and 11 as a layer whose tester acts as one initiator runs them: after each change the test's
+// own initiator alone is asked, and must report nothing; the rest as the generation-3 sub-test.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten);
 }  // namespace modesense

@@ -72,27 +72,6 @@ ObjectRun ReadRow(ObjectRun row) {
     return row;
 }
 
-// The misc groups, each after its own medium; 183 is excluded (the shipped file's cause). Over
-// SCSI the log keeps its last 200,000 lines, from the DMA collision test's loop on; over SATA that
-// test does not map and the log holds every group: the cleaning cartridges, the old formats, the
-// degaussed and the write-protected cartridges.
-ObjectRun MiscRun(ObjectRun row, bool sata) {
-    row.expectLines = {" - Passed validation of unsupported commands test", " - Passed validation unique LUN problem test",
-                       " - Passed validation Inquiry data avail while cal. test",
-                       " - Passed validation intermediate status test"};
-    if (sata) {
-        row.expectLines.insert(row.expectLines.end(),
-                               {"\"Abrasive Clean\"", " - Passed validation tape alert flag 0x0B test",
-                                " - Passed validation VRK1 write rejection test",
-                                " - Passed validation TQ160 write rejection test", " - Passed validation device attribute test",
-                                " - Passed validation medium attribute test", " - Passed validation of DMA collision test"});
-    } else {
-        row.expectLines.push_back(" - Passed validation of DMA collision test");
-    }
-    row.absentLines = {"***************** SUB-TEST (183) *****************"};
-    return row;
-}
-
 const ObjectRun kObjectRuns[] = {
     WholeTape(Scsi("SystemM2ScsiMorvale", Make<SystemM2ScsiMorvale>)),
     WholeTape(Sata("SystemM2SataMorvale", Make<SystemM2SataMorvale>)),
