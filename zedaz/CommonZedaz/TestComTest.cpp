@@ -31,7 +31,13 @@ void mapLine(FILE* file, const char* format, const Args&... args) {
     crt::fputs(line, file);
 }
 
-ui8 byteOf(DWORD v, int shift) { return static_cast<ui8>(v >> shift); }
+// Closes a write pass's map file on every early return; the pass's own close clears the pointer.
+struct MapCloser {
+    FILE*& file;
+    ~MapCloser() {
+        if (file) crt::fclose(file);
+    }
+};
 
 // A block length raised to the next multiple of the drive's granule; one outside the drive's
 // limits becomes half its maximum.
@@ -500,12 +506,7 @@ bool TestComTest::VarWritePass(DWORD limit) {
         tester.ReportError("VarWritePass(): Unable to open map file for writing\r\n");
         return false;
     }
-    struct Closer {
-        FILE*& f;
-        ~Closer() {
-            if (f) crt::fclose(f);
-        }
-    } closer{map};
+    const MapCloser closer{map};
 
     const DWORD fillSeed = WideRandom();
     set_timeout(InitCmndTimeout);
@@ -634,12 +635,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
         tester.ReportError("FixedWritePass(): Unable to open map file for writing\r\n");
         return false;
     }
-    struct Closer {
-        FILE*& f;
-        ~Closer() {
-            if (f) crt::fclose(f);
-        }
-    } closer{map};
+    const MapCloser closer{map};
     set_fixed(1);
     event("\r\n");
     const DWORD fillSeed = WideRandom();
