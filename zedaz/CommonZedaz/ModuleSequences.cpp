@@ -1,7 +1,9 @@
 #include "zedaz/CommonZedaz/ModuleSequences.h"
 
 #include "platform/crt/rand.h"
+#include "zedaz/CommonVal/CdbIssuer.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
 #include "zedaz/CommonZedaz/TestModule.h"
 #include "zedaz/HarnessParameters.h"
@@ -65,6 +67,12 @@ bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body) 
         if (!body()) return false;
     }
     return true;
+}
+
+CheckConditionSense FetchCheckConditionSense() {
+    CdbIssuer().RememberCommand();
+    if (!ScsiCommands().RequestSense(0, 0, 0)) return CheckConditionSense::FetchFailed;
+    return RequestSenseCommand().GetEndOfMedium() ? CheckConditionSense::EndOfMedium : CheckConditionSense::Other;
 }
 
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending) {

@@ -39,6 +39,11 @@ bool SetUpErrorInjection(const ErrorInjection& keys, const char* source);
 // medium has no additional partitions); false at the first failure.
 bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body);
 
+// After a command the drive ended with check status: the command kept for a later error report and
+// the sense fetched. The end of medium ends a write pass; any other sense the caller prints its own way.
+enum class CheckConditionSense { EndOfMedium, Other, FetchFailed };
+CheckConditionSense FetchCheckConditionSense();
+
 // "    <label> = %08ld: Blk_Num = %08ld: Blk_Siz = 0x%08lx" and the ending, to the screen.
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending);
 

@@ -365,19 +365,17 @@ int TestComTest::GenerateRandomCmd() {
                 return 2;
             }
             if (get_f_status("TE") == 0) return 0;
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 eventAndError("GenerateRandomCmd(): Request Sense failed\r\n");
                 return 2;
             }
-            if (sense.GetEndOfMedium()) {
+            if (sense == CheckConditionSense::EndOfMedium) {
                 event("EOM reported on Allow Medium Removal command\r\n");
                 return 1;
             }
-            issuer.ReportCommandError(true);
-            sense.PrintSense();
+            CdbIssuer().ReportCommandError(true);
+            RequestSenseCommand().PrintSense();
             eventAndError("GenerateRandomCmd(): Error executing Allow Medium Removal\r\n");
             return 2;
         }
@@ -540,17 +538,15 @@ bool TestComTest::VarWritePass(DWORD limit) {
         }
         const ui32 status = get_f_status("TE");
         if (status == 2) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 eventAndError("VarWritePass(): Request Sense Failed\r\n");
                 return false;
             }
-            if (!sense.GetEndOfMedium()) {
-                issuer.ReportCommandError(true);
-                sense.PrintSense();
+            if (sense == CheckConditionSense::Other) {
+                CdbIssuer().ReportCommandError(true);
+                RequestSenseCommand().PrintSense();
                 eventAndError("VarWritePass(): Unexpected Check Condition\r\n");
                 return false;
             }
@@ -686,14 +682,13 @@ bool TestComTest::FixedWritePass(DWORD limit) {
             blocks += record.count;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense fetched = FetchCheckConditionSense();
+            if (fetched == CheckConditionSense::FetchFailed) {
                 tester.ReportError("FixedWritePass(): Request Sense Failed\r\n");
                 return false;
             }
-            if (sense.GetEndOfMedium()) {
+            RequestSenseCommand sense;
+            if (fetched == CheckConditionSense::EndOfMedium) {
                 event("End of Media Reached\r\n");
                 end = true;
             } else if (sense.GetSenseKey() == 0x0D) {
@@ -705,7 +700,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
                 eventf("Subtracting 0x%lx blocks from final command 0x%lx blocks actually written\r\n", notWritten,
                        record.count);
             } else {
-                issuer.ReportCommandError(true);
+                CdbIssuer().ReportCommandError(true);
                 sense.PrintSense();
                 eventAndError("FixedWritePass(): Unexpected Ending Command Status\r\n");
                 return false;

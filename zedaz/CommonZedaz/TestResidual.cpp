@@ -119,14 +119,13 @@ LONG TestResidual::WritePass(DWORD pass, DWORD limit) {
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer().RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                sense.PrintSenseExpectedGood();
+            if (sense == CheckConditionSense::Other) {
+                RequestSenseCommand().PrintSenseExpectedGood();
                 LogStandard("Write command failed\r\n");
                 tester.ReportFailure(Source, __LINE__, false);
                 ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");

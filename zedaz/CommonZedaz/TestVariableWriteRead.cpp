@@ -178,16 +178,14 @@ LONG TestVariableWriteRead::WritePass(DWORD pass, DWORD limit, DWORD seed) {
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                issuer.ReportCommandError(true);
-                sense.PrintSense();
+            if (sense == CheckConditionSense::Other) {
+                CdbIssuer().ReportCommandError(true);
+                RequestSenseCommand().PrintSense();
                 LogStandard("Write command failed\r\n");
                 tester.ReportFailure(Source, __LINE__, false);
                 ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n\r\n");
