@@ -192,19 +192,12 @@ bool TestComTest::RunSubtest1() {
     }
     ModuleLog("    Initial Random Seed: %ld\r\n", seed);
     ModuleLog("    Pass Count: %ld\r\n", ComTestPassCount == 0 ? -1 : static_cast<LONG>(ComTestPassCount));
-    DWORD limit = ComTestTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    const DWORD limit = LogTotalBlockCount(ComTestTotalBlockCount);
     if (!WriteParametersToLog()) return false;
     if (SkipForAdapterLimits(ComTestMinBlockSize, ComTestMaxBlockSize, IniComTestMaxBlockSize, "ComTestMaxBlockSize"))
         return true;
     if (ComTestFixedWriteMaxBlksPerCmd != IniComTestFixedWriteMaxBlksPerCmd)
-        ModuleLogAndShow("  *** HBA Limitation: ComTestFixedWriteMaxBlksPerCmd = %ld, was %ld\r\n", ComTestFixedWriteMaxBlksPerCmd,
-                   IniComTestFixedWriteMaxBlksPerCmd);
+        LogHbaLimitation("ComTestFixedWriteMaxBlksPerCmd", ComTestFixedWriteMaxBlksPerCmd, IniComTestFixedWriteMaxBlksPerCmd);
     eventf("\tMin:0x%lx Max:0x%lx Granul:0x%lx\r\n", DriveBlockLimits.minimum, DriveBlockLimits.maximum,
            DriveBlockLimits.granularity);
 

@@ -35,17 +35,8 @@ bool TestSiliTest::Subtest1() {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
     SiliProgressInterval = 50000;
-    if (SiliTestPassCount == 0)
-        LogStandard("    Pass Count: (0=forever)\r\n");
-    else
-        ModuleLog("    Pass Count: %ld\r\n", SiliTestPassCount);
-    DWORD limit = SiliTestTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    LogPassCount(SiliTestPassCount);
+    const DWORD limit = LogTotalBlockCount(SiliTestTotalBlockCount);
     ModuleLog("    Min Block Size: %ld\r\n", SiliTestMinBlockSize);
     ModuleLog("    Max Block Size: %ld\r\n", SiliTestMaxBlockSize);
     ModuleLog("    Write Passes: %ld\r\n", SiliTestWritePasses);
