@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "device/device.h"
+#include "platform/afx/core/afxexcept.h"
 #include "fuzz/support/fuzz_support.h"
 
 namespace vrkfuzz {
@@ -29,5 +30,15 @@ bool connectFirstDevice();
 
 // The compliance framework's simulated tester made ready for a run on the current device.
 void startTester();
+
+// Runs f; a CUserException, how the framework ends a failed check, ends only f.
+template <class F>
+void guard(F f) {
+    try {
+        f();
+    } catch (CUserException* e) {
+        e->Delete();
+    }
+}
 
 }  // namespace vrkfuzz

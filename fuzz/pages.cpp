@@ -18,15 +18,6 @@
 
 namespace {
 
-template <class F>
-void guard(F f) {
-    try {
-        f();
-    } catch (CUserException* e) {
-        e->Delete();
-    }
-}
-
 // What the Log Sense dialog does after its one LOG SENSE.
 void logSenseDialog(CScsiDevice& d, BYTE page, WORD allocation) {
     std::vector<BYTE> buffer(allocation);
@@ -54,17 +45,17 @@ void scenario(const vrkfuzz::Layout& layout, vrkfuzz::UnitSource& units) {
         u = std::make_unique<utilitiesHvrk>();
     else
         u = std::make_unique<utilitiesM2>();
-    if (ops & 0x02) guard([&] { u->GetModePage6(0x00, 0x3F, 255); });
-    if (ops & 0x04) guard([&] { u->GetModePage10(0x40, 0x10, 0x200); });
+    if (ops & 0x02) vrkfuzz::guard([&] { u->GetModePage6(0x00, 0x3F, 255); });
+    if (ops & 0x04) vrkfuzz::guard([&] { u->GetModePage10(0x40, 0x10, 0x200); });
     if (ops & 0x08)
-        for (ui32 media : {10000u, 20002u, 20009u}) guard([&] { u->VerifyMediaDensity(60000, media); });
-    if (ops & 0x10) guard([&] {
+        for (ui32 media : {10000u, 20002u, 20009u}) vrkfuzz::guard([&] { u->VerifyMediaDensity(60000, media); });
+    if (ops & 0x10) vrkfuzz::guard([&] {
         ui32 position = 0;
         u->GetTapePosition(&position);
     });
-    if (ops & 0x20) guard([&] { u->ChangeTapeAlertFlag(1, 0, 1, 3, 0x14, 0); });
-    if (ops & 0x40) guard([&] { u->ChangeLun(0); });
-    if (ops & 0x80) guard([&] { u->SetAllPcsNonDefault(); });
+    if (ops & 0x20) vrkfuzz::guard([&] { u->ChangeTapeAlertFlag(1, 0, 1, 3, 0x14, 0); });
+    if (ops & 0x40) vrkfuzz::guard([&] { u->ChangeLun(0); });
+    if (ops & 0x80) vrkfuzz::guard([&] { u->SetAllPcsNonDefault(); });
 }
 
 }  // namespace

@@ -14,15 +14,6 @@
 
 namespace {
 
-template <class F>
-void guard(F f) {
-    try {
-        f();
-    } catch (CUserException* e) {
-        e->Delete();
-    }
-}
-
 void scenario(const vrkfuzz::Layout& layout, vrkfuzz::UnitSource& units) {
     vrkfuzz::Session session;
     vrkfuzz::KestrelixSession kestrelix;
@@ -32,25 +23,25 @@ void scenario(const vrkfuzz::Layout& layout, vrkfuzz::UnitSource& units) {
     utilitiesM2 u;
     const int personality = layout[0] % 9;
     const int commandSet = 1 + (layout[0] >> 4) % 4;
-    guard([&] {
+    vrkfuzz::guard([&] {
         PersResKeyList keys{};
         u.PersResInReadKeys(&keys);
         if (keys.additionalLength / 8 < PersResKeyList::kMaxKeys) (void)keys.keys[keys.additionalLength / 8];
     });
-    guard([&] {
+    vrkfuzz::guard([&] {
         PersResReservation r{};
         u.PersResInReadRes(&r);
     });
-    guard([&] { u.PersResClearAll(); });
-    guard([&] {
+    vrkfuzz::guard([&] { u.PersResClearAll(); });
+    vrkfuzz::guard([&] {
         u.PreparePersResOutList(0, 0, utilities::kTestKeyHigh, utilities::kTestKeyLow, 0);
         u.PersResOut(0, 0, 3);
     });
-    guard([&] { u.CheckCmdUnderRes(layout[1], 1); });
-    guard([&] { u.CheckCmdUnderRes(0x00, 0); });
-    guard([&] { u.ValidateAcceptanceState(1, 1, personality, commandSet); });
-    guard([&] { u.ValidateRejectionState(2, 0, personality, commandSet); });
-    guard([&] {
+    vrkfuzz::guard([&] { u.CheckCmdUnderRes(layout[1], 1); });
+    vrkfuzz::guard([&] { u.CheckCmdUnderRes(0x00, 0); });
+    vrkfuzz::guard([&] { u.ValidateAcceptanceState(1, 1, personality, commandSet); });
+    vrkfuzz::guard([&] { u.ValidateRejectionState(2, 0, personality, commandSet); });
+    vrkfuzz::guard([&] {
         PersResKeyList keys{};
         u.PersResInReadKeys(&keys);
     });

@@ -9,6 +9,7 @@
 #include "compliance/tests/m2krtx/locate.h"
 #include "compliance/tests/m2krtx/lockreel.h"
 #include "compliance/tests/m2krtx/logsel.h"
+#include "compliance/tests/m2krtx/logsense.h"
 #include "compliance/tests/m2krtx/medrmv.h"
 #include "compliance/tests/m2krtx/misc.h"
 #include "compliance/tests/m2krtx/modesel.h"
@@ -40,77 +41,28 @@
 #include "compliance/tests/m2krtx/writeattrib.h"
 #include "compliance/tests/m2krtx/writebuf.h"
 #include "compliance/tests/m2krtx/writeflmrk.h"
+#include "compliance/tests/command_list.h"
 #include "tests/compliance/tests/m2krtx/krtx_rows.h"
 
 namespace {
 
 using namespace vrktest;
 
-#define VRK_KRTX_SCSI(Stem) KrtxAll(#Stem "M2ScsiKrtx", Make<Stem##M2ScsiKrtx>, false)
-#define VRK_KRTX_SATA(Stem) KrtxAll(#Stem "M2SataKrtx", Make<Stem##M2SataKrtx>, true)
-#define VRK_KRTX_OBJECTS(Stem) VRK_KRTX_SCSI(Stem), VRK_KRTX_SATA(Stem)
-
-// The System objects write to the end of a 2 GiB cartridge (the drive test writes 1.97 GB before
-// early warning).
-ObjectRun WholeTape(ObjectRun row) {
-    row.cartridge = TwoGigabytes;
-    return row;
-}
-
-// READ(6)'s permutations write their blocks from successive parts of the write buffer: the storage
-// stack's own 1 MiB adapter lets the tester's pointers advance.
-ObjectRun ReadRow(ObjectRun row) {
-    row.maxTransfer = 0x100000;
-    return row;
-}
-
-const ObjectRun kObjectRuns[] = {
-    WholeTape(VRK_KRTX_SCSI(System)),
-    WholeTape(VRK_KRTX_SATA(System)),
-    VRK_KRTX_OBJECTS(Servo),
-    VRK_KRTX_OBJECTS(Writeflmrk),
-    VRK_KRTX_OBJECTS(Writebuf),
-    VRK_KRTX_OBJECTS(Writeattrib),
-    VRK_KRTX_OBJECTS(Write),
-    VRK_KRTX_OBJECTS(Vscd),
-    VRK_KRTX_OBJECTS(Tur),
-    VRK_KRTX_OBJECTS(Space),
-    VRK_KRTX_OBJECTS(Setdevid),
-    VRK_KRTX_OBJECTS(Sense),
-    VRK_KRTX_OBJECTS(Senddiag),
-    VRK_KRTX_OBJECTS(Rewind),
-    VRK_KRTX_OBJECTS(Repluns),
-    VRK_KRTX_OBJECTS(Repdevid),
-    VRK_KRTX_OBJECTS(Repdensity),
-    VRK_KRTX_OBJECTS(Release),
-    VRK_KRTX_OBJECTS(Recdiag),
-    VRK_KRTX_OBJECTS(Readpos),
-    VRK_KRTX_OBJECTS(Readbuf),
-    VRK_KRTX_OBJECTS(Readblk),
-    ReadRow(VRK_KRTX_SCSI(Read)),
-    ReadRow(VRK_KRTX_SATA(Read)),
-    VRK_KRTX_OBJECTS(Persisresout),
-    VRK_KRTX_OBJECTS(Persisresin),
-    VRK_KRTX_OBJECTS(Modesense),
-    VRK_KRTX_OBJECTS(Modesel),
-    VRK_KRTX_OBJECTS(Logsel),
-    VRK_KRTX_OBJECTS(Locate),
-    VRK_KRTX_OBJECTS(Internal),
-    VRK_KRTX_OBJECTS(Inquiry),
-    VRK_KRTX_OBJECTS(Vscc),
-    VRK_KRTX_OBJECTS(Lockreel),
-    VRK_KRTX_OBJECTS(Readattrib),
-    MiscRun(VRK_KRTX_SCSI(Misc), false),
-    MiscRun(VRK_KRTX_SATA(Misc), true),
-    VRK_KRTX_OBJECTS(Medrmv),
-    VRK_KRTX_OBJECTS(Load),
-    VRK_KRTX_OBJECTS(Glc),
-    VRK_KRTX_OBJECTS(Erase),
-};
-
+std::vector<ObjectRun> Rows() {
+    std::vector<ObjectRun> v;
+    auto add = [&](const std::string& key, ComplianceTest* (*scsi)(), ComplianceTest* (*sata)()) {
+        // The log sense runs of all stand in its own test file; Reserve has no run of all.
+        if (key == "Logsense" || key == "Reserve") return;
+        v.push_back(CommandAll(key, KrtxAll(key + "M2ScsiKrtx", scsi, false), false));
+        v.push_back(CommandAll(key, KrtxAll(key + "M2SataKrtx", sata, true), true));
+    };
+#define VRK_KRTX_OBJECTS(Stem, stem, vrk2) add(#Stem, Make<Stem##M2ScsiKrtx>, Make<Stem##M2SataKrtx>);
+    VRK_COMMAND_LIST(VRK_KRTX_OBJECTS)
 #undef VRK_KRTX_OBJECTS
-#undef VRK_KRTX_SATA
-#undef VRK_KRTX_SCSI
+    return v;
+}
+
+const std::vector<ObjectRun> kObjectRuns = Rows();
 
 VRK_OBJECT_RUNS(KrtxObjects, kObjectRuns);
 

@@ -62,12 +62,12 @@ void PrintTo(const Positions& p, std::ostream* os) { *os << p.name; }
 #define VRK_POSITIONS(Stem, ...) \
     Positions { #Stem, Make<Stem##M2SataMorvale>, Make<Stem##M2SataKrtx>, __VA_ARGS__ }
 
-void WholeTape(ObjectRun& row) { row.cartridge = TwoGigabytes; row.maxTransfer = 0x20000; }
+void WholeTape128K(ObjectRun& row) { row.cartridge = TwoGigabytes; row.maxTransfer = 0x20000; }
 void MovingBuffer(ObjectRun& row) { row.maxTransfer = 0x100000; }
 
 const Positions kPositions[] = {
     // System: 3 and 4 run positions 15 and 16, the 128K write and read.
-    VRK_POSITIONS(System, {3, 4}, WholeTape),
+    VRK_POSITIONS(System, {3, 4}, WholeTape128K),
     VRK_POSITIONS(Writeflmrk, {2, 4}),
     VRK_POSITIONS(Writebuf, {2, 4}),
     VRK_POSITIONS(Writeattrib, {2, 4, 6, 7, 8, 10, 11}),

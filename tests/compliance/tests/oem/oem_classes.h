@@ -2,6 +2,7 @@
 // personality and the runners' personality argument.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,31 +35,30 @@ struct OemCommand {
     ComplianceTest* (*make[kPersonalities])();
 };
 
-#define VRK_OEM_MAKERS(Stem) \
-    { Make<Stem##Vrk3Krt>, Make<Stem##Vrk3Vq>, Make<Stem##Vrk3Brix> }
-#define VRK_OEM_ROW(Stem, n) \
-    OemCommand { #Stem, oem::k##Stem, n, VRK_OEM_MAKERS(Stem) }
+// The number of sub-tests of each command's base run order.
+inline int SubTestCount(const std::string& key) {
+    static const std::map<std::string, int> kCounts = {
+        {"System", 17}, {"Servo", 2}, {"Writeflmrk", 9}, {"Writebuf", 12}, {"Writeattrib", 11}, {"Write", 8},
+        {"Vscd", 11}, {"Tur", 6}, {"Space", 11}, {"Setdevid", 6}, {"Sense", 14}, {"Senddiag", 8}, {"Rewind", 7},
+        {"Reserve", 14}, {"Repluns", 6}, {"Repdevid", 6}, {"Repdensity", 6}, {"Release", 13}, {"Recdiag", 8},
+        {"Readpos", 17}, {"Readbuf", 14}, {"Readblk", 6}, {"Read", 10}, {"Persisresout", 23}, {"Persisresin", 9},
+        {"Modesense", 30}, {"Modesel", 34}, {"Logsense", 22}, {"Logsel", 18}, {"Locate", 11}, {"Internal", 9},
+        {"Inquiry", 25}, {"Vscc", 16}, {"Lockreel", 0}, {"Readattrib", 16}, {"Misc", 39}, {"Medrmv", 7},
+        {"Load", 10}, {"Glc", 5}, {"Erase", 9},
+    };
+    return kCounts.at(key);
+}
+
+#define VRK_OEM_ROW(Stem, stem, vrk2) \
+    OemCommand{#Stem, oem::k##Stem, SubTestCount(#Stem), {Make<Stem##Vrk3Krt>, Make<Stem##Vrk3Vq>, Make<Stem##Vrk3Brix>}},
 
 // The 40 commands in the order of the class table.
 inline const std::vector<OemCommand>& OemCommands() {
-    static const std::vector<OemCommand> kCommands = {
-        VRK_OEM_ROW(System, 17),      VRK_OEM_ROW(Servo, 2),        VRK_OEM_ROW(Writeflmrk, 9),
-        VRK_OEM_ROW(Writebuf, 12),    VRK_OEM_ROW(Writeattrib, 11), VRK_OEM_ROW(Write, 8),
-        VRK_OEM_ROW(Vscd, 11),        VRK_OEM_ROW(Tur, 6),          VRK_OEM_ROW(Space, 11),
-        VRK_OEM_ROW(Setdevid, 6),     VRK_OEM_ROW(Sense, 14),       VRK_OEM_ROW(Senddiag, 8),
-        VRK_OEM_ROW(Rewind, 7),       VRK_OEM_ROW(Reserve, 14),     VRK_OEM_ROW(Repluns, 6),
-        VRK_OEM_ROW(Repdevid, 6),     VRK_OEM_ROW(Repdensity, 6),   VRK_OEM_ROW(Release, 13),
-        VRK_OEM_ROW(Recdiag, 8),      VRK_OEM_ROW(Readpos, 17),     VRK_OEM_ROW(Readbuf, 14),
-        VRK_OEM_ROW(Readblk, 6),      VRK_OEM_ROW(Read, 10),        VRK_OEM_ROW(Persisresout, 23),
-        VRK_OEM_ROW(Persisresin, 9),  VRK_OEM_ROW(Modesense, 30),   VRK_OEM_ROW(Modesel, 34),
-        VRK_OEM_ROW(Logsense, 22),    VRK_OEM_ROW(Logsel, 18),
-        VRK_OEM_ROW(Locate, 11),      VRK_OEM_ROW(Internal, 9),     VRK_OEM_ROW(Inquiry, 25),
-        VRK_OEM_ROW(Vscc, 16),        VRK_OEM_ROW(Lockreel, 0),     VRK_OEM_ROW(Readattrib, 16),
-        VRK_OEM_ROW(Misc, 39),        VRK_OEM_ROW(Medrmv, 7),       VRK_OEM_ROW(Load, 10),
-        VRK_OEM_ROW(Glc, 5),          VRK_OEM_ROW(Erase, 9),
-    };
+    static const std::vector<OemCommand> kCommands = {VRK_COMMAND_LIST(VRK_OEM_ROW)};
     return kCommands;
 }
+
+#undef VRK_OEM_ROW
 
 // A run of an OEM object on its personality's drive, with the runners' personality argument.
 inline ObjectRun OemRun(std::string name, std::function<ComplianceTest*()> make, int personality) {
