@@ -711,13 +711,6 @@ void DegaussedBody(Steps& s, const Command& c, bool device) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
-
-}  // namespace
-
 const AttributeReadTest::SubTest<AttributeReadTest> AttributeReadTest::kRunOrder[16] = {
     &AttributeReadTest::ProperLun,         &AttributeReadTest::ReservedFields,     &AttributeReadTest::UnusedBits,
     &AttributeReadTest::FlagLink,          &AttributeReadTest::FlushData,          &AttributeReadTest::ServiceAction,

@@ -4,9 +4,6 @@
 
 namespace {
 
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
-
 constexpr ui16 kMediumType = 0x0408;
 constexpr ui8 kWorm = 0x80;
 

@@ -14,9 +14,6 @@ using staged::Wait;
 constexpr ui32 kCollisionKeyHigh = 0x444D4131;
 constexpr ui32 kCollisionKeyLow = 0;
 
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
-
 #define VRK_WP_LINES(what)                                                                     \
     SubTestLines {                                                                             \
         "Validating " what " while write-protected", " - Passed validation " what " while write-protected", \
