@@ -44,11 +44,6 @@ void readRegions(Steps& s, const std::vector<Region>& regions) {
     }
 }
 
-ui32 readBe32(ui32 at) {
-    return static_cast<ui32>(get_byte("R", at)) << 24 | static_cast<ui32>(get_byte("R", at + 1)) << 16 |
-           static_cast<ui32>(get_byte("R", at + 2)) << 8 | get_byte("R", at + 3);
-}
-
 CString readText(ui32 from, ui32 count) {
     std::string t;
     for (ui32 i = 0; i < count; ++i) t += static_cast<char>(get_byte("R", from + i));
@@ -260,7 +255,7 @@ i16 InternalVrk2Morvale::SendDiagPage98(ui16 n) {
         };
         log_msg(" - Retrieve & remember orig. value");
         s.pass(inquiryFF(s));
-        const ui32 old4 = readBe32(14);
+        const ui32 old4 = get_long("R", 14);
         bool have8 = false;
         ui32 old8 = 0;
         try {
@@ -273,7 +268,7 @@ i16 InternalVrk2Morvale::SendDiagPage98(ui16 n) {
             }
             log_msg(" - Retrieve & remember orig. value");
             s.pass(inquiryFF(s));
-            old8 = readBe32(18);
+            old8 = get_long("R", 18);
             have8 = true;
             for (ui32 v : {0x98765431u, 0x98765432u}) {
                 SetDiagPage98Param(8, 4, v);

@@ -104,11 +104,6 @@ void partitionBody(Steps& s) {
     }
 }
 
-ui32 readBe32(const char* buffer, ui32 at) {
-    return static_cast<ui32>(get_byte(buffer, at)) << 24 | static_cast<ui32>(get_byte(buffer, at + 1)) << 16 |
-           static_cast<ui32>(get_byte(buffer, at + 2)) << 8 | get_byte(buffer, at + 3);
-}
-
 void blockAddressBody(Steps& s) {
     constexpr ui32 kObjects = 400;
     constexpr int kLocates = 20;
@@ -146,7 +141,7 @@ void blockAddressBody(Steps& s) {
             dmarst("A");
             log_msg(" - Read the next logical block of data");
             s.pass(read6(kBlock));
-            const ui32 found = readBe32("R", 0);
+            const ui32 found = get_long("R", 0);
             if (found != c) {
                 log_msg(" - Locate didn't find correct logical block");
                 log_msg(" - Present position = %d", found);
