@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ void presentPosition(Steps& s, ui8 form) {
 }
 
 void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
 }
 
 void phase(Steps& s, const char* title) {

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_a/sense.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace sense {
 
@@ -24,8 +25,7 @@ constexpr ui8 kIliBit = 0x20;
 ui8 senseFlags() { return get_byte("S", 2); }
 
 void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
 }
 
 void writeFilemarks(Steps& s, ui8 count) { s.pass(write_fm(0, 0, count)); }

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_a/space.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ const generic::Row kSpace{
 };
 
 void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
 }
 
 // SPACE with the code and a 24-bit two's-complement count; byte 1 holds the LUN bits unless bare.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace attr {
 
 namespace {
@@ -636,8 +638,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         s.ctx.utils->AccumulateAttribute(start, &total, &count, &first);
         announce(start, total, count, first, " - Total expected allocation length = %d (0x%04X)");
         log_msg(" - Make sure there is no data on this tape before we start");
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.pass(cdb6(0x10, 0, 0, 0, 0x01, 0));
         log_msg(" - Reset data on this tape before we start");
         log_msg(" - Unload media twice to force a starting point in attributes");
@@ -650,8 +651,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         log_msg(" - Write %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(write6(kBlock));
         s.options(kGood, 180);
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.options(kGood);
         log_msg(" - Read %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(read6(kBlock));

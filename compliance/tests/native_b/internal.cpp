@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace {
 
 constexpr ui32 kChunk = 0x2000;
@@ -129,8 +131,7 @@ void putPage(const std::vector<ui8>& page) {
 
 void page30Body(Steps& s) {
     s.options(kGood);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Attempt to reset all PC's to default values");
     s.pass(cdb10(0x4C, s.lun(0x02), 0, 0, 0, 0, 0, 0, 0, 0));
     log_msg(" - Prepare page 0x30 to send to target");

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_b/load.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/timed_command.h"
 
 namespace {
@@ -26,8 +27,7 @@ i16 loadUnload(const Steps& s, ui8 byte4, ui8 immediate = 0) { return cdb6(0x1B,
 void mediaBack(Steps& s, ui32 media = 1) { s.hold(s.ctx.utils->WaitMediaReady(300000, 0, media) != 1); }
 
 void prepare(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(65536));
     log_msg(" - Flush data to tape");
@@ -179,8 +179,7 @@ void atBot(Steps& s, const char* line) {
 void rewindBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Verify tape position is at BOT");
     atBot(s, " - Rewind did not place at BOT");
     log_msg(" - Write data to tape, to position away from BOT");

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_b/locate.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/timed_command.h"
 #include "platform/crt/rand.h"
 
@@ -33,8 +34,7 @@ const SubTestLines kBlockAddress = VRK_SUB_TEST_LINES("block address");
 const SubTestLines kPastEod = VRK_SUB_TEST_LINES("past EOD");
 
 void rewindWriteFlush(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(kBlock));
     log_msg(" - Flush data to tape");
@@ -110,8 +110,7 @@ void blockAddressBody(Steps& s) {
     s.options(kGood, kTimeout);
     crt::srand(1);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write blks and flmrks with inc. pattern");
     setfill_buf("W");
     fill_const(0, 0, kBlock);
@@ -157,8 +156,7 @@ void blockAddressBody(Steps& s) {
 void pastEodBody(Steps& s) {
     s.options(kGood, kTimeout);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
     s.pass(write6(kBlock));
     log_msg(" - Flush data to tape");
@@ -177,8 +175,7 @@ void BtBitBody(Steps& s, bool equalBlocks) {
     s.options(kGood, kTimeout);
     set_fixed(0);
     log_msg(" - Write various sized logical blocks to tape");
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
     s.pass(write6(kBlock));
     log_msg(" - Write a filemark to tape");

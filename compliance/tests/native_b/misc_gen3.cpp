@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compliance/framework/test_args.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/attribute_bodies.h"
 #include "compliance/tests/native_b/misc.h"
 #include "platform/win32/timing.h"
@@ -37,7 +38,7 @@ void MiscNonMediaBody(Steps& s, int commandSet) {
             s.options(kCheckCondition);
             log_msg(" - Command code 0x%02X is supported, is it rejected?", op);
             s.pass(cdb16(op, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-            MiscRequireSense(s, 0x02, 0x3A00);
+            RequireSense(s, 0x02, 0x3A00);
             continue;
         }
         log_msg(" - Command code 0x%02X is supported, is it accepted?", op);
@@ -46,7 +47,7 @@ void MiscNonMediaBody(Steps& s, int commandSet) {
             s.options(kCheckCondition);
             log_msg(" - Command code 0x%02X is supported, is it accepted?", op);
             s.pass(cdb10(0x44, 0x01, 0, 0, 0, 0, 0, 0, 0, 0));
-            MiscRequireSense(s, 0x02, 0x3A00);
+            RequireSense(s, 0x02, 0x3A00);
             continue;
         }
         NonMediaCommand(s, op);
@@ -98,7 +99,7 @@ void densityCodeGen3Body(Steps& s, ui8 d, bool resetCompression) {
             log_msg(" - This value is an illegal code");
             s.options(kCheckCondition);
             s.pass(modeSelect(s));
-            MiscRequireSense(s, 0x05, 0x2600);
+            RequireSense(s, 0x05, 0x2600);
             s.pass(s.ctx.senseCheck->ValidateKeySpecific(0, 1, 7, 4));
             continue;
         }
@@ -172,8 +173,7 @@ void wpBitBody(Steps& s) {
 void busyBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(cdb6(0x01, 0, 0, 0, 0, 0));
+    RewindToBot(s);
     log_msg(" - Write data to tape");
     for (int i = 0; i < 500; ++i) s.pass(cdb6(0x0A, 0, 0x01, 0, 0, 0));
     bus_reset();
@@ -191,7 +191,7 @@ void writeRejectionBody(Steps& s) {
     s.options(kCheckCondition);
     set_fixed(0);
     s.pass(cdb6(0x0A, 0, 0, 0x80, 0, 0));
-    MiscRequireSense(s, 0x07, 0x3005);
+    RequireSense(s, 0x07, 0x3005);
 }
 
 void notOffered(Steps& s) {
@@ -204,7 +204,7 @@ void downloadBody(Steps& s) {
     dmarst("A");
     log_msg(" - First command in CUP process should be denied");
     s.pass(cdb10(0x3B, s.lun(0x04), 0, 0, 0, 0, 0, 0x20, 0, 0));
-    MiscRequireSense(s, 0x05, 0x2484);
+    RequireSense(s, 0x05, 0x2484);
 }
 
 void tapeAlertIs(Steps& s, ui8 v) {
