@@ -61,11 +61,7 @@ void nonMediaGen3Body(Steps& s) { MiscNonMediaBody(s, 3); }
 // The header and block descriptor read and copied to "W" with the mode data length cleared.
 void readAndCopy(Steps& s) {
     log_msg(" - Get current values on header & block desc.");
-    dmarst("A");
-    s.pass(s.ctx.utils->GetModePage6(0x00, 0x00, 12));
-    log_msg(" - Copy these parameters to write buffer");
-    copybuf("RW", 0, 12);
-    put_byte("W", 0, 0);
+    ModePageToWriteBuffer(s, 0x00, 12);
 }
 
 i16 modeSelect(const Steps& s) {
