@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compliance/tests/native_a/tape_steps.h"
+#include "compliance/tests/native_b/misc.h"
 
 namespace {
 
@@ -107,15 +108,8 @@ void creatingBody(Steps& s, const attr::Command& c) {
 
 // The TapeAlert page's flag 0x3C (byte 303) must be v; a read clears it.
 void flagIs(Steps& s, ui8 v) {
-    log_msg(" - Retrieving the tape alert flags via log sense");
-    dmarst("A");
     s.options(kGood);
-    s.pass(cdb10(0x4D, 0, 0x2E, 0, 0, 0, 0, 0x01, 0x44, 0));
-    log_msg(" - Check log sense flags");
-    const ui8 got = get_byte("R", 303);
-    if (got == v) return;
-    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", 303, got);
-    s.fail();
+    MiscTapeAlertIs(s, 303, v);
 }
 void flagSet(Steps& s) {
     log_msg(" - Verify tape alert flag set");

@@ -203,24 +203,29 @@ void downloadBody(Steps& s) {
     RequireSense(s, 0x05, 0x2484);
 }
 
-void tapeAlertIs(Steps& s, ui8 v) {
+}  // namespace
+
+void MiscTapeAlertIs(Steps& s, ui32 byte, ui8 v) {
     log_msg(" - Retrieving the tape alert flags via log sense");
     dmarst("A");
     s.pass(cdb10(0x4D, 0, 0x2E, 0, 0, 0, 0, 0x01, 0x44, 0));
     log_msg(" - Check log sense flags");
-    const ui8 got = get_byte("R", 58);
+    const ui8 got = get_byte("R", byte);
     if (got == v) return;
-    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", 58, got);
+    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", byte, got);
     s.fail();
 }
 
+namespace {
+
+// The cleaning-media flag (0x0B, byte 58).
 void cleaningAlertBody(Steps& s) {
     s.options(kGood);
     dmarst("A");
     log_msg(" - Verify tape alert flag set");
-    tapeAlertIs(s, 1);
+    MiscTapeAlertIs(s, 58, 1);
     log_msg(" - Verify tape alert flag reset");
-    tapeAlertIs(s, 0);
+    MiscTapeAlertIs(s, 58, 0);
     // The cleaning cycle ends with the ejected cartridge; a drive that never ends it must not hold
     // the run.
     const DWORD t0 = GetTickCount();
