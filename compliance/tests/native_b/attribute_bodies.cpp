@@ -295,29 +295,32 @@ void PartitionBody(Steps& s, const Command& c, bool valueLines) {
     }
 }
 
-void VolumeListBody(Steps& s, const Command& c) {
+namespace {
+
+// A list service action read under GOOD and its first bytes checked; the fields it was read with.
+Fields readList(Steps& s, const Command& c, ui8 action, ui32 allocation, std::initializer_list<ui8> head) {
     s.options(kGood);
     dmarst("A");
     log_msg(" - Verify proper formatted data is returned");
     Fields f;
-    f.serviceAction = 2;
-    f.allocation = 4;
+    f.serviceAction = action;
+    f.allocation = allocation;
     s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    expectBytes(s, head);
+    return f;
+}
+
+}  // namespace
+
+void VolumeListBody(Steps& s, const Command& c) {
+    const Fields f = readList(s, c, 2, 4, {0x00, 0x02, 0x00, 0x01});
     sweep(s, c, f, 4, &Fields::volume, " - Verify volume # is ignored, testing %d(0x%02X)");
     sweep(s, c, f, 4, &Fields::partition, " - Verify partition # is ignored, testing %d(0x%02X)");
     sweepFirstId(s, c, f, 4, " - Verify 1st attrib. ID # is ignored, testing %d(0x%02X)");
 }
 
 void PartitionListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 3;
-    f.allocation = 4;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    const Fields f = readList(s, c, 3, 4, {0x00, 0x02, 0x00, 0x01});
     for (ui32 v = 0; v <= 254; ++v) {
         log_msg(" - Verify volume # is NOT ignored, testing %d(0x%02X)", v, v);
         Fields g = f;
@@ -337,14 +340,7 @@ void PartitionListBody(Steps& s, const Command& c) {
 }
 
 void AttributeListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 1;
-    f.allocation = 60;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x00, 0x00, 0x38});
+    const Fields f = readList(s, c, 1, 60, {0x00, 0x00, 0x00, 0x38});
     ui32 at = 4;
     for (int row = 0; row < kAttributeCount; ++row) {
         if (row == 0) log_msg(" - Verify the device attributes");
