@@ -68,6 +68,17 @@ void byte4Gen2Body(Steps& s) {
     s.sense(0x05, 0x0000);
 }
 
+// HOLD without LOAD on a loaded cartridge must be accepted; TEST UNIT READY then reports no medium.
+void holdWhileLoaded(Steps& s) {
+    log_msg(" - HOLD bit while media loaded is executable");
+    s.options(kGood, 240);
+    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
+    s.options(kCheckCondition);
+    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
+    s.options(kGood);
+    s.sense(0x02, 0x3A00);
+}
+
 void byte4Gen3Body(Steps& s) {
     log_msg(" - Verify the LOAD bit is ignored");
     s.options(kGood);
@@ -93,13 +104,7 @@ void byte4Gen3Body(Steps& s) {
     s.options(kGood);
     s.sense(0x02, 0x3A00);
     mediaBack(s);
-    log_msg(" - HOLD bit while media loaded is executable");
-    s.options(kGood, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
-    s.options(kGood);
-    s.sense(0x02, 0x3A00);
+    holdWhileLoaded(s);
     log_msg(" - LOAD bit is executable while in a hold state");
     s.options(kGood, kHoldLoadTimeout);
     s.pass(loadUnload(s, 0x01), " - Media was not loaded, while in a HOLD state");
@@ -141,13 +146,7 @@ void immediateGen2Body(Steps& s) {
 void immediateGen3Body(Steps& s) {
     immediateUnload(s);
     log_msg(" - Verify immediate bit set performs properly");
-    log_msg(" - HOLD bit while media loaded is executable");
-    s.options(kGood, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
-    s.options(kGood);
-    s.sense(0x02, 0x3A00);
+    holdWhileLoaded(s);
     log_msg(" - Issue cmd with immediate bit set");
     log_msg(" - LOAD bit is executable while in a hold state");
     timed::ExpectImmediate(s, MakeCdb6(0x1B, s.lun(0x01), 0, 0, 0x01, 0));
