@@ -2,6 +2,7 @@
 
 #include "compliance/framework/test_args.h"
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace persistent {
 
@@ -317,8 +318,7 @@ void typeFunctionBody(Steps& s) {
     log_msg(" - Reserve for initiator %d", initiator);
     List(s, kK1, kNone);
     s.pass(out(s, kReserve, 0, kWriteExclusive));
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(0x10000));
     const ui32 other = persistent::FirstOtherInitiator();

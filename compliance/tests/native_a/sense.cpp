@@ -1,6 +1,7 @@
 #include "compliance/tests/native_a/sense.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace sense {
 
@@ -22,11 +23,6 @@ constexpr ui8 kEomBit = 0x40;
 constexpr ui8 kIliBit = 0x20;
 
 ui8 senseFlags() { return get_byte("S", 2); }
-
-void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
-}
 
 void writeFilemarks(Steps& s, ui8 count) { s.pass(write_fm(0, 0, count)); }
 
@@ -108,7 +104,7 @@ void DataPreservationBody(Steps& s, bool gen3) {
     s.options(kCheckCondition);
     illegal();
     s.options(kGood);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Must see the check condition removed");
     s.sense(0x00, 0x0000);
 }
@@ -116,12 +112,12 @@ void DataPreservationBody(Steps& s, bool gen3) {
 void FilemarkBitBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write 1 filemark, then 1 block");
     writeFilemarks(s, 1);
     s.pass(write6(kBlock));
     flush(s);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Verify the sense data is not setting filemark bit");
     s.pass(s.ctx.senseCheck->FetchSense());
     if (senseFlags() & kFilemarkBit) s.fail(" - Filemark bit is set when not suppose to be");
@@ -143,11 +139,11 @@ void FilemarkBitBody(Steps& s) {
 void IliBitBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write one block of data to tape");
     s.pass(write6(kBlock));
     flush(s);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Verify the sense data is not setting ILI bit");
     s.pass(s.ctx.senseCheck->FetchSense());
     if (senseFlags() & kIliBit) s.fail(" - ILI bit is set when not suppose to be");
@@ -183,7 +179,7 @@ void TapeRemainingBody(Steps& s) {
     };
     s.options(kGood);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     for (int t = 1; t <= 4; ++t) {
         log_msg(" - Retrieve amount of tape remaining before writing");
         const ui32 r0 = tapeRemaining(s);
@@ -196,7 +192,7 @@ void TapeRemainingBody(Steps& s) {
         log_msg(" - Tape remaining in 8K chunks = %ld(0x%08X)", r1, r1);
         if (!(r1 < r0)) notUpdated(r0, r1, t, true);
     }
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Retrieve amount of tape remaining before reading");
     const ui32 r0 = tapeRemaining(s);
     log_msg(" - Tape remaining in 4K chunks = %ld(0x%08X)", r0, r0);
@@ -210,7 +206,7 @@ void EomBitBody(Steps& s) {
     s.options(kGood);
     log_msg(" - Verify EOM at the BOT boundary");
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     s.options(kCheckCondition);
     log_msg(" - Attempt to space before the BOT");
     s.pass(cdb6(0x11, 0x00, 0xFF, 0xFF, 0xFF, 0x00));
@@ -224,7 +220,7 @@ void EomBitBody(Steps& s) {
 void AwayFromBotBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write data to tape to force away from BOT");
     for (int i = 0; i < 200; ++i) s.pass(write6(kBlock));
     log_msg(" - Reset to force a rewind to BOT");
@@ -241,7 +237,7 @@ void DeferredErrorBody(Steps& s, bool current) {
     utilities* u = s.ctx.utils;
     s.options(kGood);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be bufferred");
     s.pass(write6(kBlock));
     log_msg(" - Force a write perm error when data is flushed");

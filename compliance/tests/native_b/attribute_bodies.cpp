@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace attr {
 
 namespace {
@@ -293,29 +295,32 @@ void PartitionBody(Steps& s, const Command& c, bool valueLines) {
     }
 }
 
-void VolumeListBody(Steps& s, const Command& c) {
+namespace {
+
+// A list service action read under GOOD and its first bytes checked; the fields it was read with.
+Fields readList(Steps& s, const Command& c, ui8 action, ui32 allocation, std::initializer_list<ui8> head) {
     s.options(kGood);
     dmarst("A");
     log_msg(" - Verify proper formatted data is returned");
     Fields f;
-    f.serviceAction = 2;
-    f.allocation = 4;
+    f.serviceAction = action;
+    f.allocation = allocation;
     s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    expectBytes(s, head);
+    return f;
+}
+
+}  // namespace
+
+void VolumeListBody(Steps& s, const Command& c) {
+    const Fields f = readList(s, c, 2, 4, {0x00, 0x02, 0x00, 0x01});
     sweep(s, c, f, 4, &Fields::volume, " - Verify volume # is ignored, testing %d(0x%02X)");
     sweep(s, c, f, 4, &Fields::partition, " - Verify partition # is ignored, testing %d(0x%02X)");
     sweepFirstId(s, c, f, 4, " - Verify 1st attrib. ID # is ignored, testing %d(0x%02X)");
 }
 
 void PartitionListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 3;
-    f.allocation = 4;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    const Fields f = readList(s, c, 3, 4, {0x00, 0x02, 0x00, 0x01});
     for (ui32 v = 0; v <= 254; ++v) {
         log_msg(" - Verify volume # is NOT ignored, testing %d(0x%02X)", v, v);
         Fields g = f;
@@ -335,14 +340,7 @@ void PartitionListBody(Steps& s, const Command& c) {
 }
 
 void AttributeListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 1;
-    f.allocation = 60;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x00, 0x00, 0x38});
+    const Fields f = readList(s, c, 1, 60, {0x00, 0x00, 0x00, 0x38});
     ui32 at = 4;
     for (int row = 0; row < kAttributeCount; ++row) {
         if (row == 0) log_msg(" - Verify the device attributes");
@@ -636,8 +634,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         s.ctx.utils->AccumulateAttribute(start, &total, &count, &first);
         announce(start, total, count, first, " - Total expected allocation length = %d (0x%04X)");
         log_msg(" - Make sure there is no data on this tape before we start");
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.pass(cdb6(0x10, 0, 0, 0, 0x01, 0));
         log_msg(" - Reset data on this tape before we start");
         log_msg(" - Unload media twice to force a starting point in attributes");
@@ -650,8 +647,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         log_msg(" - Write %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(write6(kBlock));
         s.options(kGood, 180);
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.options(kGood);
         log_msg(" - Read %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(read6(kBlock));
@@ -710,13 +706,6 @@ void DegaussedBody(Steps& s, const Command& c, bool device) {
 }  // namespace attr
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
-
-}  // namespace
 
 const AttributeReadTest::SubTest<AttributeReadTest> AttributeReadTest::kRunOrder[16] = {
     &AttributeReadTest::ProperLun,         &AttributeReadTest::ReservedFields,     &AttributeReadTest::UnusedBits,

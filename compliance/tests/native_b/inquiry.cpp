@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "platform/crt/convert.h"
 #include "platform/win32/timing.h"
 
@@ -56,8 +57,7 @@ void bitFieldBody(Steps& s) {
 void awayBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape to force away from BOT");
     for (int i = 0; i < 200; ++i) s.pass(write6(65536));
     log_msg(" - Reset to force a rewind to BOT");
