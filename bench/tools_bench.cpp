@@ -1,6 +1,6 @@
-// The write tools' data rate through the device layer and the storage stack into the virtual drive,
-// beside the drive's own raw rate for the same blocks (WRITE(6) and READ(6) handed to the drive
-// directly, as sim_bench does). The tools' bodies run on this thread, on the virtual clock, so the
+// The write and read tools' data rate through the device layer and the storage stack into and out of
+// the virtual drive, beside the drive's own raw rate for the same blocks (WRITE(6) and READ(6) handed
+// to the drive directly, as sim_bench does). The tools' bodies run on this thread, on the virtual clock, so the
 // drive's command times cost nothing and what is measured is the code path. The goal: the tools
 // move at least 0.8 of the raw rate.
 //
@@ -27,6 +27,8 @@
 #include "shell/dialogs_b/read.h"
 #include "shell/dialogs_b/resource_b.h"
 #include "sim/drive.h"
+#include "tools/read_tape.h"
+#include "tools/resource_read.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/write.h"
@@ -121,6 +123,27 @@ double rawRate(uint64_t capacity, const std::vector<uint8_t>& data, uint64_t cou
     return double(moved) / t / 1e6;
 }
 
+// Writes `count` copies of the block from the beginning of the tape straight into the drive, and
+// rewinds.
+void putBlocks(Rig& rig, std::vector<uint8_t> block, uint64_t count) {
+    const uint32_t n = static_cast<uint32_t>(block.size());
+    rig.rewind();
+    for (uint64_t i = 0; i < count; ++i)
+        if (rig.cdb6(0x0A, 0, n, sim::DataDirection::Out, block.data(), n).status != 0) break;
+    rig.cdb6(0x10, 0, 0, sim::DataDirection::None, nullptr, 0);  // 0 filemarks: the buffer to tape
+    rig.rewind();
+}
+
+// The drive's own rate reading the tape from its beginning to the end of data in blocks of `n`.
+double rawReadRate(Rig& rig, uint32_t n) {
+    std::vector<uint8_t> b(n);
+    rig.rewind();
+    uint64_t moved = 0;
+    const auto start = Clock::now();
+    while (rig.cdb6(0x08, 0, n, sim::DataDirection::In, b.data(), n).status == 0) moved += n;
+    return double(moved) / seconds(start) / 1e6;
+}
+
 void report(const char* what, double tool, double raw) {
     std::printf("%-44s %9.0f MB/s   raw %9.0f MB/s   %.2f of raw\n", what, tool, raw, tool / raw);
 }
@@ -136,7 +159,7 @@ std::vector<uint8_t> pattern(size_t n, int radio, unsigned seed) {
 int main(int argc, char** argv) {
     const double gigabytes = argc > 1 ? std::atof(argv[1]) : 2.0;
     const uint64_t capacity = static_cast<uint64_t>(gigabytes * 1e9);
-    std::printf("write tools over %.1f GB a run, virtual VRK-M2 on the virtual clock\n", gigabytes);
+    std::printf("write and read tools over %.1f GB a run, virtual VRK-M2 on the virtual clock\n", gigabytes);
 
     // Write Tape: one 64 KiB block to the end of the tape, random or from a file (compressible).
     for (bool random : {true, false}) {
@@ -197,6 +220,46 @@ int main(int argc, char** argv) {
             std::snprintf(what, sizeof what, "Write, %u KiB %s", size / 1024, radio == IDC_WRITE_RANDOM ? "random" : "compressible");
             const int readRadio = radio == IDC_WRITE_RANDOM ? IDC_READ_RANDOM : IDC_READ_INCR_BYTE;
             report(what, double(rig.blocksOnTape() * size) / t / 1e6, rawRate(capacity, pattern(size, readRadio, 1), count, false));
+        }
+    }
+
+    // Read Tape: the whole tape in 64 KiB blocks, nothing compared.
+    {
+        Rig rig(capacity);
+        std::vector<uint8_t> block(65536);
+        crt::srand(1);
+        FillRandomPattern(block.data(), block.size());
+        const uint64_t count = capacity / 65536 * 9 / 10;
+        putBlocks(rig, block, count);
+        auto* p = new ReadTapeParams;
+        p->m_nIterations = 1;
+        p->m_nFormat = IDC_RT_TQ80;
+        const auto start = Clock::now();
+        ReadTapeThread(p);
+        const double t = seconds(start);
+        report("Read Tape, 64 KiB", double(count * 65536) / t / 1e6, rawReadRate(rig, 65536));
+    }
+
+    // Read (the dialog's worker): variable blocks of 64 KiB and 256 KiB, with and without comparing
+    // each with the pattern.
+    for (uint32_t size : {65536u, 262144u}) {
+        for (bool verify : {false, true}) {
+            Rig rig(capacity);
+            const uint64_t count = capacity / size * 9 / 10;
+            putBlocks(rig, pattern(size, IDC_READ_RANDOM, 1), count);
+            auto* b = new CReadBlock;
+            b->m_nVerify = verify ? IDC_READ_VERIFY : 0;
+            b->m_nPattern = IDC_READ_RANDOM;
+            b->m_nSeed = 1;
+            b->m_nLoopCount = static_cast<UINT>(count);
+            b->m_nTransferLength = size;
+            b->m_nBlockLength = size;
+            const auto start = Clock::now();
+            ReadThread(b);
+            const double t = seconds(start);
+            char what[64];
+            std::snprintf(what, sizeof what, "Read, %u KiB%s", size / 1024, verify ? ", compared" : "");
+            report(what, double(count * size) / t / 1e6, rawReadRate(rig, size));
         }
     }
     return 0;

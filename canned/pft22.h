@@ -24,6 +24,12 @@ protected:
     // The opening both phases share from the REWIND to the LOG SELECT (steps 0 to 2), with the
     // phase's line after the REWIND.
     int Opening(FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, const char* passLine, CString& step);
+    // The groups of a phase and its closing (error counter page, REWIND). Per group: its block
+    // length selected, transfer(count, length, length / 4, step number) -- which on a failure puts
+    // its message in `step` and returns 0 -- and then `groupEnd`.
+    template <class Transfer>
+    int RunGroups(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& step, CCdb& groupEnd,
+                  Transfer transfer);
 
     // Groups use block counts 1 to this limit - 1, of 4 x (limit - count) bytes.
     DWORD m_nBlockCountLimit;

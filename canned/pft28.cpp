@@ -151,6 +151,29 @@ int CPFT28TestObj::Opening(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTest
     return 1;
 }
 
+int CPFT28TestObj::Closing(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& step, int s) {
+    auto fail = [&]() {
+        ReportFailedStep(log, step, s, 0);
+        return 0;
+    };
+    CLogSenseCdb& page = bWrite ? c.writeLog : c.readLog;
+    // The read phase names its page even where the product has none to read.
+    if (!bWrite || !IsPelmar()) log.LogAtLevel(bWrite ? "Get Log Sense Write retries." : "Issue Log Sense Read Error.", 3);
+    if (!IsPelmar()) {
+        ++s;
+        if (!LogPageStep(page, buffer,
+                         bWrite ? " Failed - Issue Log Sense Write Error." : " Failed - Issue Log Sense Read Error.", step))
+            return fail();
+        ReportErrorPage(log, page, bWrite, true);
+        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) return fail();
+    }
+    log.LogAtLevel("Rewind.", 3);
+    ++s;
+    if (!SendStep(c.rewind, buffer, step)) return fail();
+    log.LogLine(bWrite ? "Completed Write Tests." : "Completed Read Tests.");
+    return 1;
+}
+
 int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
     CString step;
     FrameCdbs c(1);
@@ -241,18 +264,7 @@ int CPFT28TestObj::RunWriteSteps(int, CTestBuffer& buffer, CTestLog& log) {
         }
     }
 
-    if (!IsPelmar()) {
-        verbose("Get Log Sense Write retries.");
-        ++s;
-        if (!LogPageStep(c.writeLog, buffer, " Failed - Issue Log Sense Write Error.", step)) return fail(0);
-        ReportErrorPage(log, c.writeLog, true, true);
-        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) return fail(0);
-    }
-    verbose("Rewind.");
-    ++s;
-    if (!SendStep(c.rewind, buffer, step)) return fail(0);
-    log.LogLine("Completed Write Tests.");
-    return 1;
+    return Closing(true, c, buffer, log, step, s);
 }
 
 int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
@@ -315,18 +327,7 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
         break;
     }
 
-    verbose("Issue Log Sense Read Error.");
-    if (!IsPelmar()) {
-        ++s;
-        if (!LogPageStep(c.readLog, buffer, " Failed - Issue Log Sense Read Error.", step)) return fail(0);
-        ReportErrorPage(log, c.readLog, false, true);
-        if (HasRawErrorRates() && !RawErrorRatesStep(buffer, log, false, step)) return fail(0);
-    }
-    verbose("Rewind.");
-    ++s;
-    if (!SendStep(c.rewind, buffer, step)) return fail(0);
-    log.LogLine("Completed Read Tests.");
-    return 1;
+    return Closing(false, c, buffer, log, step, s);
 }
 
 int CPFT28TestObj::RunLocateSteps(int, CTestBuffer& buffer, CTestLog& log) {

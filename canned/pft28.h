@@ -39,6 +39,9 @@ protected:
     // 0 after the failure's report.
     int Opening(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CCdb& transfer, CString& step,
                 int& s, DWORD& maxRecords);
+    // The closing of the write and read phases: the phase's error counter page read and reported
+    // (its corrected count kept), then REWIND and the phase's last line; s is the step counter.
+    int Closing(bool bWrite, FrameCdbs& c, CTestBuffer& buffer, CTestLog& log, CString& step, int s);
 
     ULONGLONG m_nBytesWritten = 0;
     ULONGLONG m_nBytesRead = 0;

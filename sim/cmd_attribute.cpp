@@ -213,7 +213,10 @@ void onMedium(DriveCore& core, MediumEvent e) {
     const uint64_t w = loadWrittenMb(core), r = loadReadMb(core);
     for (uint16_t id : {mam::kMbWrittenInLife, mam::kMbReadInLife})
         put(m, id, kBinary, number(storedNumber(*c, id) + (id == mam::kMbWrittenInLife ? w : r), 8));
-    for (auto [id, width] : {std::pair<uint16_t, size_t>{mam::kMediumUsageHistory, 6}, {mam::kPartitionUsageHistory, 4}}) {
+    for (const auto& field : {std::pair<uint16_t, size_t>{mam::kMediumUsageHistory, 6}, {mam::kPartitionUsageHistory, 4}}) {
+        // Named copies: clang 14 refuses a lambda that captures a structured binding.
+        const uint16_t id = field.first;
+        const size_t width = field.second;
         std::vector<uint8_t> h = history(core, id, width);
         auto set = [&](int k, uint64_t x) {
             std::vector<uint8_t> b = number(x, width);

@@ -21,7 +21,6 @@
 // cartridge (TEST UNIT READY 2/3A/00) and the unit attentions power on (29/01) and microcode
 // changed (3F/01) for every initiator.
 #include <algorithm>
-#include <cctype>
 
 #include "sim/buffers.h"
 #include "sim/cdb_fields.h"
@@ -150,9 +149,7 @@ void setPersonalityOverride(DriveCore& core, bool on) {
 }
 
 void personalityOverrideFromVendorPage(DriveCore& core, const std::string& name, const std::string& value) {
-    std::string n;
-    for (unsigned char c : name) n.push_back(static_cast<char>(std::tolower(c)));
-    if (n == "eepersovr") setPersonalityOverride(core, !value.empty() && value != "0");
+    if (sameSettingName(name, "eepersovr")) setPersonalityOverride(core, !value.empty() && value != "0");
 }
 
 void registerFirmwareCommands(Dispatch& d) {

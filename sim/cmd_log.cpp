@@ -127,14 +127,15 @@ void logSelect(Command& cmd) {
         if (pc == 2) resetLogThresholds(core); else resetLogCumulative(core);
         return changed();
     }
+    // A list length that no sum of whole pages makes is refused from the CDB, before any data
+    // moves (over the SATA bridge too, which moves an odd list one byte short).
+    if (set.wholePageSelects && !wholePageLengths(set).count(length)) return cmd.invalidField(7, 7);
     // A host buffer that delivers less than the list length is a list length error.
     if (parameterBytes(cmd, length) < length) return cmd.check(listLength(7));
     const uint8_t* p = cmd.dataOut();
     if (set.wholePageSelects) {
-        std::set<size_t> lengths = wholePageLengths(set);
         const LogPageDef* first = set.find(p[0] & 0x3F);
-        if (!lengths.count(length) || (first && first->writable && length < first->fullLength()))
-            return cmd.invalidField(7, 7);
+        if (first && first->writable && length < first->fullLength()) return cmd.invalidField(7, 7);
     }
     std::vector<SelectedLogParam> params;
     if (auto e = checkList(set, p, length, &params)) return cmd.check(*e);

@@ -2,7 +2,6 @@
 // SPACE(6), VERIFY(6), ERASE(6), LOAD UNLOAD, PREVENT ALLOW MEDIUM REMOVAL, LOCATE(10),
 // READ POSITION and REWIND.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -583,9 +582,7 @@ void registerSequentialCommands(Dispatch& d) {
     // The extra stripes of the vendor setting "EnvExtension" stretch the envelopes written after it.
     d.onAttach([](DriveCore& core) {
         onVendorSetting(core, [](DriveCore& c, const std::string& name, const std::string& value) {
-            std::string n;
-            for (unsigned char ch : name) n.push_back(static_cast<char>(std::tolower(ch)));
-            if (n == "envextension") c.envelopeExtension = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+            if (sameSettingName(name, "EnvExtension")) c.envelopeExtension = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         });
     });
 }

@@ -365,14 +365,15 @@ void ContentStore::release(uint32_t id) {
         freeFrame(c);
     }
     if (c.slot >= 0) {
-        const int cls = slotClass(c.size());
-#ifdef FALLOC_FL_PUNCH_HOLE
-        // Only a whole page can give its disk blocks back; smaller slots are reused by their size.
-        if (cls == kSlotClasses - 1)
-            ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(c.slot), kChunkBytes);
-#endif
-        freeSlots_[cls].push_back(c.slot);
+        // Freed slots are reused by their size class; no hole is punched per chunk (on a disk
+        // mounted with discard each punch waits for the device, and a rewritten tape frees
+        // millions). Once nothing lives in the file it is cut back to nothing.
+        freeSlots_[slotClass(c.size())].push_back(c.slot);
         spilled_ -= c.size();
+        if (spilled_ == 0 && fd_ >= 0 && ::ftruncate(fd_, 0) == 0) {
+            for (auto& v : freeSlots_) v.clear();
+            nextPage_ = 0;
+        }
     }
     c = Chunk{};
     freeChunks_.push_back(id);

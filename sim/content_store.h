@@ -4,7 +4,8 @@
 // finds candidates, a byte compare confirms them) and counted by reference. Chunk payloads live in
 // memory frames, each the size of its chunk, up to the resident limit; beyond it the least recently used payloads spill to an
 // anonymous sparse temporary file (created on first need, unlinked at once), in slots of their
-// size class (small chunks share a page; a dead page-sized chunk's blocks are punched out), from which they are read back on demand. Tests write gigabytes of blocks that differ
+// size class (small chunks share a page; freed slots are reused, and the file is cut back once
+// empty), from which they are read back on demand. Tests write gigabytes of blocks that differ
 // in their first bytes only, or that are all different; both stay within the limit.
 //
 // residentBytes() is the memory held by payload frames (the bounded part). metadataBytes() is the

@@ -228,6 +228,10 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
         return finish();
     }
     if (spec->flags & kNeedsMedium) {
+        if (op == 0x00 && profile_.busyWhileLoading && core_.loadState == LoadState::Loading) {
+            res.status = status::kBusy;
+            return finish();
+        }
         if (auto nr = core_.notReadySense()) {
             cmd.check(*nr);
             return finish();

@@ -178,13 +178,15 @@ std::optional<Sense> DriveCore::flush(Ns* cost) {
     Partition* p = part();
     if (!p || bufferedObjects() == 0) return std::nullopt;
     if (writeFault) {
-        // The buffered data cannot be written: it is lost, and the error is deferred.
+        // The buffered data cannot be written: it is lost, and the error is deferred, unless the
+        // profile reports it to the command that flushed (a flush of the drive's own has no cost
+        // to charge to a command).
         p->truncate(onMedium, *store);
         pos = std::min<uint64_t>(pos, p->size());
         bufferedBytes = 0;
         ++counters.writeErrorsUncorrected;
         Sense s = *writeFault;
-        s.deferred();
+        s.deferred(!(cost && profile.currentWriteFault));
         return s;
     }
     Ns c = profile.timing.flushBase + transferTime(bufferedBytes, profile.timing.tapeBytesPerSecond);

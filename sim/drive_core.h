@@ -180,7 +180,8 @@ public:
     uint64_t bufferedObjects() const;
 
     // Buffer. flush() writes the buffered objects to the medium; it fails with the armed write
-    // fault (a deferred error), which then loses the buffered data.
+    // fault (a deferred error, or a current one for a command's flush where the profile says so),
+    // which then loses the buffered data. A command's flush passes its cost, the drive's own none.
     std::optional<Sense> flush(Ns* cost);
     // Writes the oldest buffered objects until the buffer is within its limits.
     Ns writeBehind();

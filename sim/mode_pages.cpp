@@ -222,18 +222,18 @@ void addModePageData(Profile& p) {
 
 // ---- per-drive state ----------------------------------------------------------------------------
 
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
+bool sameSettingName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }
 
+namespace {
+
 std::string* findRecord(std::vector<std::pair<std::string, std::string>>& records, std::string_view name) {
     for (auto& r : records)
-        if (sameName(r.first, name)) return &r.second;
+        if (sameSettingName(r.first, name)) return &r.second;
     return nullptr;
 }
 
@@ -364,7 +364,7 @@ void setVendorSetting(DriveCore& core, const std::string& name, const std::strin
     ModeState& st = modeState(core);
     putRecord(st.settings, name, value);
     // The EEPROM's product record is the product identification the drive reports (INQUIRY).
-    if (sameName(name, "ProductID") && !value.empty()) core.identity.product = value.substr(0, 16);
+    if (sameSettingName(name, "ProductID") && !value.empty()) core.identity.product = value.substr(0, 16);
     for (auto& h : st.settingHooks) h(core, name, value);
 }
 
@@ -373,14 +373,14 @@ void onVendorSetting(DriveCore& core, std::function<void(DriveCore&, const std::
 }
 
 std::optional<std::string> manufacturingParam(DriveCore& core, std::string_view name) {
-    if (sameName(name, "OemSerialNum")) return core.identity.serial;
+    if (sameSettingName(name, "OemSerialNum")) return core.identity.serial;
     ModeState& st = modeState(core);
     if (std::string* v = findRecord(st.manufacturing, name)) return *v;
     return std::nullopt;
 }
 
 void setManufacturingParam(DriveCore& core, const std::string& name, const std::string& value) {
-    if (sameName(name, "OemSerialNum")) {
+    if (sameSettingName(name, "OemSerialNum")) {
         core.identity.serial = value;  // the serial number the drive reports (VPD page 0x80)
         return;
     }
@@ -407,7 +407,7 @@ std::vector<uint8_t> vendorText(DriveCore& core, PageControl pc) {
     t.push_back('\0');
     if (current)
         for (const auto& [name, value] : modeState(core).settings) {
-            if (sameName(name, "ProductID")) continue;
+            if (sameSettingName(name, "ProductID")) continue;
             t += name + " " + value;
             t.push_back('\0');
         }

@@ -121,6 +121,8 @@ std::vector<uint8_t> modePageBytes(DriveCore& core, const ModePageDef& def, Page
 // Vendor text settings (names compare without regard to case).
 std::optional<std::string> vendorSetting(DriveCore& core, std::string_view name);
 void setVendorSetting(DriveCore& core, const std::string& name, const std::string& value);
+// Whether two vendor setting names are the same (case does not count).
+bool sameSettingName(std::string_view a, std::string_view b);
 // Called for every vendor setting that arrives (MODE SELECT of the text page or setVendorSetting).
 void onVendorSetting(DriveCore& core, std::function<void(DriveCore&, const std::string&, const std::string&)> f);
 

@@ -165,6 +165,13 @@ struct Profile {
     // PREVENT ALLOW MEDIUM REMOVAL keeps LOAD UNLOAD from unloading (5/53/02). On the KRT
     // personality it locks the front panel's eject button only: an unload command still unloads.
     bool preventStopsUnload = true;
+    // A flush that the forced write fault fails is reported to the command that flushed as a current
+    // error (error code 0x70) on the KRT personality; the other drives defer it (0x71). A flush of
+    // the drive's own (the write delay, a reset) is deferred on every drive.
+    bool currentWriteFault = false;
+    // TEST UNIT READY answers BUSY for the whole of a cartridge's load and calibration (the KRT
+    // personality; the unit attention 28/00 follows); the other drives answer NOT READY 04/01.
+    bool busyWhileLoading = false;
     // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.

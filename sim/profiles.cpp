@@ -23,6 +23,9 @@
 //     and maximum 0xFFFFFC for UltraVRK1;
 //   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
 //     personality, where it locks the front panel only;
+//   - the KRT personality reports a failed flush to the command that flushed as a current error
+//     (the others defer it), and answers TEST UNIT READY BUSY while a cartridge loads and
+//     calibrates (the others 2/04/01);
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
 //   - compressed data takes at least 1/64 of its length on tape, however well it packs;
@@ -220,6 +223,8 @@ void applyPersonality(Profile& p, Personality per) {
             p.medium.stripesPerEnvelope = 40;
             p.defaultWriteDelay = 0x012C;
             p.preventStopsUnload = false;
+            p.currentWriteFault = true;
+            p.busyWhileLoading = true;
             break;
         case Personality::Vq:
             p.defaultWriteDelay = 0x0064;

@@ -25,6 +25,7 @@
 #include "canned/suites.h"
 #include "device/device.h"
 #include "shell/main_window.h"
+#include "tools/append_tests.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ const CannedTestRow kCannedTests[] = {
     {"DVT28 - Write, Read, Locate to EOM", &BuildPft28<1>, nullptr},
     {"DVT32 - Appends", &Build<CPFT32TestObj, 1>, nullptr},
     {"DVT38 - Write Read All Repeat Test", &Build<CPFT38TestObj, 1>, nullptr},
+    // The append tests: routines of the tape tools, 1 for a failed test.
+    {"Write Append", nullptr, &WriteAppendTest},
+    {"Constant Interchange Append", nullptr, &ConstantInterchangeAppendTest},
 };
 
 constexpr WORD kReadyTimeout = 30;

@@ -49,10 +49,26 @@ bool SendStatisticsCommand(const char* command);
 // The statistics step as the tools run it: true only when the command failed on a drive whose
 // console is available (without the console the step passes silently).
 bool StatisticsCommandFailed(const char* command);
+// Any other console command of the tools ("param tools 80\n"), sent and judged the same way.
+inline bool ConsoleCommandFailed(const char* command) { return StatisticsCommandFailed(command); }
 
-// TEST UNIT READY; on failure the command's texts, the box "Please insert tape....then proceed" and
-// false.
-bool CheckTapeReady();
+// TEST UNIT READY; on failure the command's texts, the box (by default "Please insert tape....then
+// proceed", OK only) and false.
+bool CheckTapeReady(const char* box = "Please insert tape....then proceed");
+
+// The fixed-format sense of a failed command as the read tools judge it: FILEMARK, ILI, the sense
+// key, ASC/ASCQ and the signed INFORMATION field. Only a CHECK CONDITION brings sense of its own;
+// for any other result (a system or own failure, BUSY, Stop Test) the device's sense area still
+// holds an older command's, so every field is clear.
+struct ToolSense {
+    bool filemark = false;
+    bool ili = false;
+    BYTE key = 0, asc = 0, ascq = 0;
+    LONG information = 0;
+    // BLANK CHECK, end-of-data detected.
+    bool IsEndOfData() const { return key == 8 && asc == 0 && ascq == 5; }
+};
+ToolSense SenseOf(DWORD rc);
 
 // The "Specify Tape Format" choice of the whole-tape tools, and its nominal capacity in 64 KB
 // blocks (used for progress only).

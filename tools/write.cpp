@@ -1,6 +1,5 @@
 #include "tools/write.h"
 
-#include "platform/afx/ui/afxdlgs.h"
 #include "shell/SettingsStore.h"
 #include "shell/aligned_buffer.h"
 #include "shell/dialogs_b/dialog_helpers.h"
@@ -8,6 +7,7 @@
 #include "shell/dialogs_b/resource_b.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
+#include "tools/tool_paths.h"
 
 using dialogs_b::LogFormat;
 
@@ -185,14 +185,7 @@ void CWrite::OnFileContents() {
     SetDlgItemText(IDC_WRITE_FILE, m_strFileName);
 }
 
-void CWrite::OnBrowse() {
-    CFileDialog dlg(TRUE, nullptr, m_strFileName, OFN_HIDEREADONLY, "All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    if (path.IsEmpty()) return;
-    m_strFileName = path;
-    SetDlgItemText(IDC_WRITE_FILE, m_strFileName);
-}
+void CWrite::OnBrowse() { BrowseForToolFile(this, m_strFileName, IDC_WRITE_FILE, "All Files (*.*)|*.*||"); }
 
 void CWrite::LoadSettings() {
     const CWriteSettings& s = *g_Settings.m_pWriteSettings;

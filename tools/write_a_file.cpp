@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/afx/ui/afxdlgs.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
+#include "tools/tool_paths.h"
 
 namespace {
 
@@ -101,14 +101,7 @@ CWriteAFile::CWriteAFile(CWnd* pParent)
 
 void CWriteAFile::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_WAF_FILE, m_strFileName); }
 
-void CWriteAFile::OnBrowse() {
-    CFileDialog dlg(TRUE, nullptr, m_strFileName, OFN_HIDEREADONLY, "All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    if (path.IsEmpty()) return;
-    m_strFileName = path;
-    SetDlgItemText(IDC_WAF_FILE, m_strFileName);
-}
+void CWriteAFile::OnBrowse() { BrowseForToolFile(this, m_strFileName, IDC_WAF_FILE, "All Files (*.*)|*.*||"); }
 
 void CWriteAFile::StoreSettings() { g_Settings.m_pWriteAFileSettings->SetFileName(m_strFileName); }
 

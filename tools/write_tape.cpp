@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "platform/afx/ui/afxdlgs.h"
 #include "platform/crt/crt_time.h"
 #include "platform/crt/rand.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
+#include "tools/tool_paths.h"
 
 using dialogs_b::LogFormat;
 
@@ -144,14 +144,7 @@ void CWriteTape::OnRandom() { EnableFile(FALSE); }
 
 void CWriteTape::OnFromFile() { EnableFile(TRUE); }
 
-void CWriteTape::OnBrowse() {
-    CFileDialog dlg(TRUE, nullptr, m_strInputFile, OFN_HIDEREADONLY, "All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK) return;
-    const CString path = dlg.GetPathName();
-    if (path.IsEmpty()) return;
-    m_strInputFile = path;
-    SetDlgItemText(IDC_WT_INPUT_FILE, m_strInputFile);
-}
+void CWriteTape::OnBrowse() { BrowseForToolFile(this, m_strInputFile, IDC_WT_INPUT_FILE, "All Files (*.*)|*.*||"); }
 
 void CWriteTape::StoreSettings() {
     m_Params.m_nIterations = m_nIterations;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -363,7 +364,8 @@ void log_units(const std::vector<inqdata_bus>& buses) {
     for (const auto& b : buses)
         for (const auto& u : b.units) {
             uint8_t inq[36] = {};
-            std::memcpy(inq, u.inquiry.data(), u.inquiry.size() < 36 ? u.inquiry.size() : 36);
+            // A port may list a unit without INQUIRY bytes: nothing is copied then.
+            std::copy_n(u.inquiry.begin(), std::min<size_t>(u.inquiry.size(), sizeof inq), inq);
             std::string s;
             for (int i = 8; i < 36 && inq[i]; ++i) s += static_cast<char>(inq[i]);
             log_printf("  %3d %3d %3d   %-3s   %s %-28.28s %s\n", u.bus, u.target, u.lun, u.claimed ? "Yes" : "No",
@@ -426,7 +428,7 @@ void enumerate_port(int flags, HKEY map, const char* keyname) {
             d.handle = h;
             d.alignmask = mask;
             d.maxxfer = maxxfer;
-            std::memcpy(d.inquiry, u.inquiry.data(), u.inquiry.size());
+            std::copy(u.inquiry.begin(), u.inquiry.end(), d.inquiry);
             d.inqlen = static_cast<int>(u.inquiry.size());
             d.name = wx_format("%s:%d.%d/%d.%d", device_type_builtin_name(d.inquiry[0]), port, u.bus, u.target, u.lun);
             d.path = path;

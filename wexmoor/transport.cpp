@@ -33,11 +33,14 @@ struct sptd_block {
 };
 
 // A data buffer on the boundary the adapter asks of direct transfers, used in place of a caller's
-// buffer that is not on it. It starts on a page, so it also spans the fewest pages.
+// buffer that is not on it. It starts on a page, so it also spans the fewest pages. No adapter asks
+// for more than 64 KiB: a larger mask in its descriptor is no boundary a buffer could be put on
+// (the next power of two of 0xFFFFFFFF is 4 GiB), and the adapter refuses the transfer instead.
 class aligned_buffer {
 public:
+    static constexpr size_t kMaxAlignment = 0x10000;
     aligned_buffer(size_t size, uint32_t mask) : align_(4096) {
-        while (align_ <= mask) align_ <<= 1;
+        while (align_ <= mask && align_ < kMaxAlignment) align_ <<= 1;
         p_ = static_cast<uint8_t*>(::operator new(size ? size : 1, std::align_val_t(align_), std::nothrow));
     }
     ~aligned_buffer() { ::operator delete(p_, std::align_val_t(align_)); }

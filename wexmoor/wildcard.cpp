@@ -76,13 +76,39 @@ int lowest_member(int flags, const char* first, const char* end) {
     return low;
 }
 
-bool match_here(int flags, const char* p, const char* t) {
+// Whether the rest of a pattern matches the rest of a text depends on the two positions only. A
+// star tries every tail of the text; the tails a later star has already failed on are remembered,
+// or a pattern of many stars takes exponential time (twenty stars against sixty characters would
+// never end).
+class Matcher {
+public:
+    Matcher(int flags, const char* pattern, const char* text)
+        : flags_(flags), p0_(pattern), t0_(text), tn_(std::strlen(text) + 1) {}
+    bool match(const char* p, const char* t);
+
+private:
+    size_t key(const char* p, const char* t) const {
+        return static_cast<size_t>(p - p0_) * tn_ + static_cast<size_t>(t - t0_);
+    }
+    int flags_;
+    const char* p0_;
+    const char* t0_;
+    size_t tn_;
+    std::vector<bool> failed_;  // by key; sized at the first star
+};
+
+bool Matcher::match(const char* p, const char* t) {
+    const int flags = flags_;
     while (*p) {
         if (*p == '*' && (flags & WM_STAR)) {
             while (*p == '*') ++p;
             if (!*p) return true;
+            if (failed_.empty()) failed_.resize((std::strlen(p0_) + 1) * tn_);
             for (;;) {
-                if (match_here(flags, p, t)) return true;
+                if (!failed_[key(p, t)]) {
+                    if (match(p, t)) return true;
+                    failed_[key(p, t)] = true;
+                }
                 if (!*t || no_cross(flags, static_cast<unsigned char>(*t))) return false;
                 ++t;
             }
@@ -116,8 +142,18 @@ bool match_here(int flags, const char* p, const char* t) {
     return *t == '\0';
 }
 
-int expand_braces(int flags, const std::string& pat, const pattern_action& action) {
-    if (!(flags & WM_BRACES)) return action(pat.c_str());
+bool match_here(int flags, const char* p, const char* t) { return Matcher(flags, p, t).match(p, t); }
+
+// A pattern hands at most this many alternatives to its action: braces multiply them, and thirty
+// pairs of two would be a billion (the program would never end).
+constexpr int kMaxAlternatives = 4096;
+
+int expand_braces(int flags, const std::string& pat, const pattern_action& action, int& budget) {
+    auto leaf = [&](const char* alternative) {
+        if (budget-- <= 0) return set_myerror(MYERR_PATTERN_ALTERNATIVES);
+        return action(alternative);
+    };
+    if (!(flags & WM_BRACES)) return leaf(pat.c_str());
     const char* s = pat.c_str();
     size_t open = std::string::npos;
     for (size_t i = 0; i < pat.size(); ++i) {
@@ -136,7 +172,7 @@ int expand_braces(int flags, const std::string& pat, const pattern_action& actio
             break;
         }
     }
-    if (open == std::string::npos) return action(s);
+    if (open == std::string::npos) return leaf(s);
     std::vector<std::pair<size_t, size_t>> alts;  // [begin, end) of each alternative
     size_t begin = open + 1, close = std::string::npos;
     int depth = 1;
@@ -168,7 +204,7 @@ int expand_braces(int flags, const std::string& pat, const pattern_action& actio
     int sum = 0;
     for (auto [b, e] : alts) {
         std::string next = pat.substr(0, open) + pat.substr(b, e - b) + pat.substr(close + 1);
-        int r = expand_braces(flags, next, action);
+        int r = expand_braces(flags, next, action, budget);
         if (r < 0) return r;
         sum += r;
     }
@@ -268,7 +304,8 @@ int wildmatch(int flags, const char* pattern, const char* text) { return match_h
 
 int pattern_expand(int flags, const char* pattern, const pattern_action& action) {
     if (std::strlen(pattern) >= PATTERN_MAX) return set_myerror(MYERR_PATTERN_LONG);
-    if (!(flags & (WM_COLONLIST | WM_SEMILIST))) return expand_braces(flags, pattern, action);
+    int budget = kMaxAlternatives;
+    if (!(flags & (WM_COLONLIST | WM_SEMILIST))) return expand_braces(flags, pattern, action, budget);
     int inner = flags & ~(WM_COLONLIST | WM_SEMILIST);
     auto is_list_sep = [&](char c) {
         return ((flags & WM_COLONLIST) && c == ':') || ((flags & WM_SEMILIST) && c == ';');
@@ -283,7 +320,7 @@ int pattern_expand(int flags, const char* pattern, const pattern_action& action)
             continue;
         }
         if (*p == '\0' || is_list_sep(*p)) {
-            int r = expand_braces(inner, element, action);
+            int r = expand_braces(inner, element, action, budget);
             if (r < 0) return r;
             sum += r;
             element.clear();

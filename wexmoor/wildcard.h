@@ -29,7 +29,8 @@
 int wildmatch(int flags, const char* pattern, const char* text);
 
 // Calls `action` for every alternative of a pattern (each list element, each brace alternative);
-// returns the sum of its results, a negative result at once, or -1 with a program error.
+// returns the sum of its results, a negative result at once, or -1 with a program error (a pattern
+// of more than 4096 alternatives is one).
 typedef std::function<int(const char* alternative)> pattern_action;
 int pattern_expand(int flags, const char* pattern, const pattern_action& action);
 

@@ -4,10 +4,6 @@
 
 ui32 ReadBufferBytesRead;
 
-namespace {
-ui8 byteOf(ui32 v, int shift) { return static_cast<ui8>(v >> shift); }
-}  // namespace
-
 i16 ReadBufferCommand::IssueReadBuffer(ui32 length, ui8 mode, ui8 bufferId, ui32 offset, ui8 control) {
     if (offset == 0) {
         dmarst("A");

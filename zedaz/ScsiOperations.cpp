@@ -14,8 +14,6 @@
 
 namespace {
 
-ui8 byteOf(DWORD v, int shift) { return static_cast<ui8>(v >> shift); }
-
 // The shape of an issuing operation: nothing is sent once the operator stopped the run; else the
 // opcode's time-out, the send and the status check.
 template <class Send>

@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/command_dialog_templates_a.h"
 #include "apps/kestrelix/command_dialog_templates_b.h"
+#include "apps/kestrelix/tool_templates_read.h"
 #include "apps/kestrelix/tool_templates_write.h"
 #include "apps/kestrelix/tool_templates_engineering.h"
 #include "apps/kestrelix/tool_templates_update.h"
@@ -17,6 +18,7 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddCannedTestingTemplate(r);
     AddWriteToolTemplates(r);
     AddEngineeringToolTemplates(r);
+    AddReadToolTemplates(r);
     AddUpdateToolTemplates(r);
     AddSuiteTemplates(r);
 }

@@ -3,6 +3,7 @@
 #include "apps/kestrelix/canned_testing.h"
 #include "apps/kestrelix/commands_a.h"
 #include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_tools_read.h"
 #include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"
 #include "apps/kestrelix/commands_tools_update.h"
@@ -20,6 +21,7 @@ void RegisterKestrelixCommands() {
     RegisterCannedTesting();
     RegisterWriteTools();
     RegisterEngineeringTools();
+    RegisterReadTools();
     RegisterUpdateTools();
     RegisterSuites();
 }

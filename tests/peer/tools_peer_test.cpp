@@ -1,6 +1,6 @@
-// The write tools against a real peer: a private tgtd with a tape LUN reached through the iscsi
-// backend, the tools' workers run as Kestrelix runs them (without the windows). What tgtd's tape
-// emulation refuses ends a run with the tool's own failure texts.
+// The write and read tools against a real peer: a private tgtd with a tape LUN reached through the
+// iscsi backend, the tools' workers run as Kestrelix runs them (without the windows). What tgtd's
+// tape emulation refuses ends a run with the tool's own failure texts.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +15,8 @@
 #include "shell/main_window.h"
 #include "tests/peer/tgtd.h"
 #include "tests/support/fixtures.h"
+#include "tools/read_tape.h"
+#include "tools/resource_read.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/write.h"
@@ -133,6 +135,29 @@ TEST_F(ToolsPeer, WriteAndWriteReadTapeEndAtTheRefusedCompressionPage) {
     // Nothing reached the tape.
     EXPECT_TRUE(readBack(65536).empty());
     EXPECT_EQ(g_pCurrentDevice->GetLastResult() & 0xFFFF0000u, 0x02080000u);
+}
+
+// A tape written through the device (tgtd takes the blocks, not the compression page), read back
+// by Read Tape: each pass ends at the filemark after the 64 KB blocks.
+TEST_F(ToolsPeer, ReadTapeReadsWhatWasWritten) {
+    ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 300), 0u);
+    std::vector<BYTE> block(65536);
+    crt::srand(3);
+    FillRandomPattern(block.data(), block.size());
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(g_pCurrentDevice->Write6(0, 65536, block.data(), 65536, 1, 60), 0u) << i;
+    ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 1, 1, 60), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(g_pCurrentDevice->Write6(0, 512, block.data(), 512, 1, 60), 0u) << i;
+    ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 0, 1, 60), 0u);
+    auto* p = new ReadTapeParams;
+    p->m_nIterations = 2;
+    p->m_nFormat = IDC_RT_TQ160;
+    ReadTapeThread(p);
+    std::string text = logText();
+    EXPECT_NE(text.find("Number of 64Kb blocks read from tape = 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Number of 64Kb blocks read from tape = 40\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Reading the whole tape was successful\n"), std::string::npos) << text;
+    // The console is not there (the statistics commands are not sent), and no read failed.
+    EXPECT_EQ(text.find("START: "), std::string::npos) << text;
 }
 
 }  // namespace

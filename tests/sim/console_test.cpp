@@ -106,6 +106,23 @@ TEST_F(Console, WriteFaultFailsEveryFlushUntilCleared) {
     EXPECT_TRUE(IsGood(readVariable(b, 65536)));
 }
 
+// The KRT drive tells the command whose flush failed as a current error; a flush of its own (the
+// write delay running out) it still defers to the next command.
+TEST_F(Console, AKrtDriveReportsTheFailedFlushOfACommandAsACurrentError) {
+    makeDrive("VRK-M2/KRT/SCSI");
+    console("wrtfault 10000 10000 10000 10000");
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    ScsiResult r = rewind();
+    ASSERT_TRUE(IsCheck(r, key::kMediumError, asc::kWriteError));
+    EXPECT_EQ(0x70, r.sense[0]) << "a current error";
+    ASSERT_TRUE(IsGood(writeVariable(65536)));
+    clock().sleepFor(std::chrono::milliseconds(100) * profileByName("VRK-M2/KRT/SCSI").defaultWriteDelay + std::chrono::seconds(1));
+    r = tur();
+    ASSERT_TRUE(IsCheck(r, key::kMediumError, asc::kWriteError));
+    EXPECT_EQ(0x71, r.sense[0]) << "the write delay's flush is deferred";
+    console("wrtfault 0 0 0 0");
+}
+
 TEST_F(Console, IgnoreCalsMakesALoadReadyWithoutCalibrating) {
     for (bool ignore : {false, true}) {
         SCOPED_TRACE(ignore);

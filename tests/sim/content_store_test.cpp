@@ -167,6 +167,7 @@ TEST(ContentStore, SpilledSmallChunksShareTheFilesPages) {
     for (uint32_t id : ids) s.release(id);
     for (uint32_t id : mixed) s.release(id);
     EXPECT_EQ(s.chunkCount(), 0u);
+    EXPECT_EQ(s.spillDiskBytes(), 0u);  // an emptied file gives its space back
 }
 
 }  // namespace

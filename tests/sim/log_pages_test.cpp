@@ -344,14 +344,17 @@ TEST_F(Logs, LogSelectCdbRules) {
 }
 
 // Lengths that are not sums of whole writable pages, or shorter than the page the list begins
-// with, are refused in the CDB; whole-page lengths whose pages do not parse, in the list.
+// with, are refused in the CDB; whole-page lengths whose pages do not parse, in the list. Behind the
+// SATA bridge, which moves an odd list one byte short, the length is still judged from the CDB.
 TEST_F(Logs, WholePageListLengths) {
     struct Profile {
         const char* name;
         std::vector<size_t> boundaries;
         size_t errorPage;  // the error counter pages' size
     };
-    const Profile profiles[] = {{"VRK-M2", {0x40, 0x50, 0x80, 0x90, 0xD0}, 0x40}, {"VRK-M2/VQ", {0x50, 0xB0, 0x100, 0x160, 0x1B0}, 0xB0}};
+    const Profile profiles[] = {{"VRK-M2", {0x40, 0x50, 0x80, 0x90, 0xD0}, 0x40},
+                                {"VRK-M2/MORVALE/SATA", {0x40, 0x50, 0x80, 0x90, 0xD0}, 0x40},
+                                {"VRK-M2/VQ", {0x50, 0xB0, 0x100, 0x160, 0x1B0}, 0xB0}};
     for (const auto& prof : profiles) {
         makeDrive(prof.name);
         for (bool compressionFirst : {false, true}) {

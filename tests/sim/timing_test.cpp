@@ -134,6 +134,28 @@ TEST_F(Sim, CalibrationIsNotReadyForItsTime) {
     EXPECT_TRUE(IsGood(tur()));
 }
 
+// The KRT drive answers TEST UNIT READY BUSY for the whole of the load and calibration, then with
+// the unit attention of the medium that became ready; other commands still see it not ready.
+TEST_F(Sim, AKrtDriveIsBusyWhileItLoadsAndCalibrates) {
+    Drive& d = makeDrive("VRK-M2/KRT/SCSI");
+    d.insertCartridge(d.newCartridge());
+    pf::Ns t0 = now();
+    ScsiResult r;
+    int polls = 0;
+    while ((r = tur()).status == status::kBusy && polls < kMaxPolls) {
+        std::vector<uint8_t> b;
+        EXPECT_TRUE(IsCheck(readVariable(b, 512), key::kNotReady, asc::kBecomingReady));
+        clock().sleepFor(500ms);
+        ++polls;
+    }
+    ASSERT_GT(polls, 0) << "BUSY from the first poll";
+    ASSERT_LT(polls, kMaxPolls);
+    const Profile krt = profileByName("VRK-M2/KRT/SCSI");
+    EXPECT_GE(now() - t0, krt.timing.load + krt.timing.calibration);
+    EXPECT_TRUE(IsCheck(r, key::kUnitAttention, asc::kNotReadyToReady));
+    EXPECT_TRUE(IsGood(tur()));
+}
+
 TEST_F(Sim, PowerCycleGoesAwayThenRecalibrates) {
     makeDrive();
     ASSERT_TRUE(IsGood(writeVariable(512)));

@@ -12,15 +12,8 @@ class EngineeringLimited : public EngineeringFixture {};
 TEST_F(EngineeringLimited, OnlyEvDumpAndDomainValidationAreOffered) {
     start();
     for (UINT id : {ID_TOOLS_CAM_TEST, ID_TOOLS_CONVERT_CAM_FILES, ID_TOOLS_SCHEMATIC_TO_UCF, ID_TOOLS_EV_DUMP_DECRYPT,
-                    ID_TOOLS_GLACET_MEDIA}) {
-        EXPECT_FALSE(drv().menuItem(id).enabled) << id;
-        clearSent();
-        drv().clearRecords();
-        drv().command(id);
-        drv().pump();
-        EXPECT_TRUE(drv().dialogs().empty()) << id;
-        EXPECT_TRUE(sent().empty()) << id;
-    }
+                    ID_TOOLS_GLACET_MEDIA})
+        expectGreyedForGood(id);
     EXPECT_TRUE(drv().menuItem(ID_TOOLS_EV_DUMP).enabled);
     run(ID_TOOLS_DOMAIN_VALIDATION, IDD_DOMAIN_VALIDATION, [](afx::ui::DialogScript& s) { s.click(IDC_DV_EXECUTE); });
     EXPECT_NE(newLog().find("<TS>Domain validation completed SUCCESSFULLY!\n"), std::string::npos);

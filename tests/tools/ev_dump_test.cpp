@@ -136,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the encoder ------------------------------------------------------------------------------------
 
 TEST(EvEncoding, KeptBytesAreShiftedAndTheSixtiethMEndsThePiece) {
-    const BYTE k = kEvEncryptionConstant;
+    constexpr BYTE k = kEvEncryptionConstant;
     auto encode = [](const std::string& piece, bool* end) {
         std::vector<BYTE> out;
         *end = EncodeEvPiece(reinterpret_cast<const BYTE*>(piece.data()), static_cast<UINT>(piece.size()), out);
         return out;
     };
-    auto shifted = [k](const std::string& s) {
+    auto shifted = [](const std::string& s) {
         std::vector<BYTE> v;
         for (char c : s) v.push_back(static_cast<BYTE>(static_cast<BYTE>(c) + k));
         return v;

@@ -13,15 +13,8 @@ TEST_F(LimitedEdition, OnlyTheScsiWriteCommandsAreOffered) {
     start();
     EXPECT_TRUE(drv().menuItem(ID_SCSI_WRITE).enabled);
     EXPECT_TRUE(drv().menuItem(ID_SCSI_WRITE_FILEMARKS).enabled);
-    for (UINT id : {ID_TOOLS_WRITE_READ_TAPE, ID_TOOLS_WRITE_TAPE, ID_TOOLS_WRITE_A_FILE, ID_TOOLS_WRITE_READ_PATTERN}) {
-        EXPECT_FALSE(drv().menuItem(id).enabled) << id;
-        clearSent();
-        drv().clearRecords();
-        drv().command(id);
-        drv().pump();
-        EXPECT_TRUE(drv().dialogs().empty()) << id;
-        EXPECT_TRUE(sent().empty()) << id;
-    }
+    for (UINT id : {ID_TOOLS_WRITE_READ_TAPE, ID_TOOLS_WRITE_TAPE, ID_TOOLS_WRITE_A_FILE, ID_TOOLS_WRITE_READ_PATTERN})
+        expectGreyedForGood(id);
     run(ID_SCSI_WRITE_FILEMARKS, IDD_WRITE_FILEMARKS,
         [](afx::ui::DialogScript& s) { s.type(IDC_WFM_COUNT, "0").click(IDC_WFM_EXECUTE); });
     ASSERT_EQ(sent().size(), 1u);

@@ -113,25 +113,7 @@ TEST_F(WriteToolsSession, EveryWriteToolRunsFromItsMenuOnAVirtualVrkM2) {
 // data/run-main.ini), on the storage stack the settings declare, but with the default cartridge of
 // 64 MiB in place of its 8 GiB one (a whole-tape run of that is a long run).
 TEST_F(WriteToolsSession, TheRunMainDriveRunsTheWholeTapeTools) {
-    std::ifstream settings(vrktest::sourceRoot() + "/data/run-main.ini");
-    std::stringstream all;
-    all << settings.rdbuf();
-    const std::string text = all.str();
-    const size_t from = text.find("[virtual.");
-    ASSERT_NE(from, std::string::npos);
-    std::string section = text.substr(from);
-    const size_t capacity = section.find("\ncapacity = ");
-    ASSERT_NE(capacity, std::string::npos);
-    section.erase(capacity + 1, section.find('\n', capacity + 1) - capacity);
-    auto context = pf::Context::make(pf::Settings::fromText(section, false), ctx().clockPtr());
-    auto configured = pf::win32::storage::buildConfiguredStack(*context);
-    ASSERT_TRUE(configured.problems.empty());
-    stack_ = configured.stack;
-    pf::win32::storage::install(stack_);
-    startApp();
-    connect();
-    tick(2000);
-    EXPECT_NE(barControl(IDC_HOST_NAME).text.Find("VRK-M2"), -1);
+    startRunMainDrive(true);
 
     run(ID_TOOLS_WRITE_READ_TAPE, IDD_WRITE_READ_TAPE, [](afx::ui::DialogScript& s) {
         s.click(IDC_WRT_ENTIRE_TAPE).click(IDC_WRT_EXECUTE);

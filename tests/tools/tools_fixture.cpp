@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "platform/afx/core/afxcontext.h"
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/storage.h"
 #include "sim/drive.h"
 
 namespace toolstest {
@@ -21,11 +25,35 @@ void ToolsFixture::start(const DriveSetup& setup) {
     ASSERT_EQ(g_bSosAvailable, setup.console ? 1 : 0);
 }
 
+void ToolsFixture::startRunMainDrive(bool defaultCartridge) {
+    std::ifstream settings(vrktest::sourceRoot() + "/data/run-main.ini");
+    std::stringstream all;
+    all << settings.rdbuf();
+    const std::string text = all.str();
+    const size_t from = text.find("[virtual.");
+    ASSERT_NE(from, std::string::npos);
+    std::string section = text.substr(from);
+    if (defaultCartridge) {
+        const size_t capacity = section.find("\ncapacity = ");
+        ASSERT_NE(capacity, std::string::npos);
+        section.erase(capacity + 1, section.find('\n', capacity + 1) - capacity);
+    }
+    auto context = pf::Context::make(pf::Settings::fromText(section, false), ctx().clockPtr());
+    auto configured = pf::win32::storage::buildConfiguredStack(*context);
+    ASSERT_TRUE(configured.problems.empty()) << configured.problems[0];
+    stack_ = configured.stack;
+    pf::win32::storage::install(stack_);
+    startApp();
+    connect();
+    tick(2000);
+    EXPECT_NE(barControl(IDC_HOST_NAME).text.Find("VRK-M2"), -1);
+}
+
 afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templateId, const Script& script) {
     if (drive_) drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
-    script(drv().onDialog(templateId));
+    if (templateId) script(drv().onDialog(templateId));
     {
         shelltest::ProgressRelay relay(frame());
         EXPECT_TRUE(drv().command(command)) << command;
@@ -33,7 +61,7 @@ afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templ
         progress_ = relay.progress;
     }
     auto dialogs = drv().dialogs();
-    EXPECT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.empty(), templateId == 0);
     return dialogs.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : dialogs.front();
 }
 
@@ -57,7 +85,7 @@ void ToolsFixture::runAndStop(UINT command, UINT templateId, const Script& scrip
     drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
-    script(drv().onDialog(templateId));
+    if (templateId) script(drv().onDialog(templateId));
     {
         shelltest::ProgressRelay relay(frame());
         EXPECT_TRUE(drv().command(command)) << command;
@@ -104,6 +132,17 @@ void ToolsFixture::onWorker(std::function<void()> fn) {
     awaitWorkers();
 }
 
+void ToolsFixture::expectGreyedForGood(UINT command) {
+    EXPECT_FALSE(drv().menuItem(command).enabled) << command;
+    clearSent();
+    drv().clearRecords();
+    drv().command(command);
+    drv().pump();
+    EXPECT_TRUE(drv().dialogs().empty()) << command;
+    EXPECT_TRUE(sent().empty()) << command;
+    EXPECT_EQ(g_bBusy, 0) << command;
+}
+
 std::vector<devicetest::Received> ToolsFixture::sentOf(uint8_t opcode) const {
     std::vector<devicetest::Received> v;
     for (auto& r : sent())
@@ -118,11 +157,35 @@ size_t ToolsFixture::consoleCommands() const {
     return n;
 }
 
+std::vector<std::string> ToolsFixture::consoleTexts() const {
+    std::vector<std::string> v;
+    for (auto& r : sentOf(0x3B))
+        if (r.cdb[2] == 0x11) v.emplace_back(reinterpret_cast<const char*>(r.dataOut.data()));
+    return v;
+}
+
 std::string ToolsFixture::newLog() const { return devicetest::stamps(logText(logMark_)); }
 
 std::string ToolsFixture::deviceTexts() {
     return devicetest::stamps("<TS>" + std::string(g_pCurrentDevice->GetRequestText().GetString()) + "<TS>" +
                               std::string(g_pCurrentDevice->GetResultText().GetString()));
+}
+
+void ToolsFixture::putOnTape(const std::vector<uint32_t>& objects) {
+    onWorker([&objects] {
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 1200), 0u);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i] == kFilemark) {
+                ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 1, 1, 300), 0u) << i;
+                continue;
+            }
+            Bytes b = counting(objects[i], static_cast<BYTE>(i));
+            ASSERT_EQ(g_pCurrentDevice->Write6(0, objects[i], b.data(), objects[i], 1, 300), 0u) << i;
+        }
+        ASSERT_EQ(g_pCurrentDevice->WriteFilemarks(0, 0, 1, 300), 0u);
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 1200), 0u);
+    });
+    clearSent();
 }
 
 std::vector<Bytes> ToolsFixture::tapeBlocks() {

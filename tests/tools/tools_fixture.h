@@ -35,9 +35,16 @@ protected:
     // A drive of the setup on an adapter of its own, the program started and connected to it.
     void start(const DriveSetup& setup = {});
 
+    // The drive of the README's run command: the [virtual.*] section scripts/run-main writes (from
+    // data/run-main.ini) on the storage stack the settings declare, the program started and
+    // connected to it; with `defaultCartridge` the drive has the default cartridge of 64 MiB in
+    // place of its own (a whole-tape run of 8 GiB is a long run). drive_ stays empty: what that
+    // drive receives is not recorded.
+    void startRunMainDrive(bool defaultCartridge);
+
     // Scripts the dialog, chooses its menu command and waits until the worker it started has
     // ended; the progress values the worker posted are in progress(). Returns what the dialog
-    // showed at its end.
+    // showed at its end. A command without a dialog takes template 0 (and no script).
     afx::ui::ScriptedDriver::DialogRecord run(UINT command, UINT templateId, const Script& script);
     void awaitWorkers();
     // Runs fn on a worker thread of the program (as a tool's body runs) and waits until it ended.
@@ -47,12 +54,18 @@ protected:
     // (the worker waits for its answer meanwhile); that command then completes normally.
     void runAndStop(UINT command, UINT templateId, const Script& script, uint8_t opcode, uint32_t nth);
 
+    // A command the limited edition greys for good: shown greyed, and nothing happens (no dialog,
+    // no command to the drive) however it arrives.
+    void expectGreyedForGood(UINT command);
+
     // What the drive received since the last run() (or clearSent()).
     std::vector<devicetest::Received> sent() const { return drive_->received(); }
     std::vector<devicetest::Received> sentOf(uint8_t opcode) const;
     void clearSent() { drive_->clear(); }
     // WRITE BUFFER commands of the console (buffer 0x11) since the last run().
     size_t consoleCommands() const;
+    // Their command lines, in the order sent.
+    std::vector<std::string> consoleTexts() const;
     // The log lines written since the last run(), time stamps as "<TS>".
     std::string newLog() const;
     std::vector<afx::ui::ScriptedDriver::MessageBoxRecord> boxes() { return drv().messageBoxes(); }
@@ -60,6 +73,11 @@ protected:
     // The device's request and result texts as AppendLastCommandTexts logs them.
     static std::string deviceTexts();
 
+    // Writes these objects from the beginning of the tape through the device, as a program writes
+    // them (kFilemark: a filemark; else a variable block of that many bytes, counting up from its
+    // index), and rewinds; what the drive received for it is forgotten.
+    static constexpr uint32_t kFilemark = 0;
+    void putOnTape(const std::vector<uint32_t>& objects);
     // The tape's data blocks (filemarks skipped), read with the drive's lock held.
     std::vector<Bytes> tapeBlocks();
     // The objects on the tape (the end of data) and the drive's position.

@@ -1,9 +1,15 @@
 // Device enumeration and matching on storage stacks of virtual drives and other devices, and the
 // report verbs list, status, scan and inquiry.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/win32/kernel.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/state.h"
 #include "platform/win32/windows.h"
 #include "tests/wexmoor/wxstack.h"
 #include "wexmoor/enumerate.h"
@@ -297,6 +303,53 @@ TEST_F(Enumeration, InquiryDataTableIsReadInsideTheAnswer) {
     // An answer shorter than its bus table.
     EXPECT_TRUE(parse_inquiry_data(buf.data(), 3).empty());
     EXPECT_EQ(parse_inquiry_data(buf.data(), 12).size(), 1u);
+}
+
+// A port whose unit list the test writes: one bus, one unit of target 3 that comes without a byte
+// of INQUIRY data (the length field 0), as a damaged or odd driver may list it.
+class UnitListPort : public pf::win32::KernelObject {
+public:
+    UnitListPort() : KernelObject(pf::win32::ObjectKind::Device) {}
+    DWORD ioControl(DWORD code, const void*, DWORD, void* out, DWORD outSize, DWORD* returned, OVERLAPPED*) override {
+        *returned = 0;
+        if (code != IOCTL_SCSI_GET_INQUIRY_DATA) return ERROR_INVALID_FUNCTION;
+        uint8_t answer[32] = {};
+        answer[0] = 1;                        // one bus
+        answer[4] = 1;                        // one unit
+        answer[5] = 7;                        // initiator id
+        answer[8] = 16;                       // its entry at 16
+        answer[16 + 1] = 3;                   // target 3, LUN 0, not claimed, no INQUIRY bytes, last
+        const DWORD n = std::min<DWORD>(sizeof answer, outSize);
+        std::memcpy(out, answer, n);
+        *returned = n;
+        return 0;
+    }
+};
+
+class UnitListPorts : public pf::win32::DeviceNamespace {
+public:
+    pf::win32::DeviceOpenResult open(std::string_view name, DWORD, DWORD, DWORD, DWORD) override {
+        if (strncasecmp(std::string(name).c_str(), "Scsi0:", 6) != 0)
+            return pf::win32::DeviceOpenResult::fail(ERROR_FILE_NOT_FOUND);
+        return pf::win32::DeviceOpenResult::ok(new UnitListPort);
+    }
+};
+
+TEST_F(Enumeration, AUnitListedWithoutInquiryDataIsShownAsEmptyAndTheWalkGoesOn) {
+    pf::win32::storage::install(nullptr);
+    pf::win32::state().registry().setString(pf::win32::RegistryRoot::LocalMachine,
+                                            "HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port 0", "Driver", "oddport", true);
+    pf::win32::state().setDeviceNamespace(std::make_shared<UnitListPorts>());
+    prepare({"VRK-M2"}, kDrives);
+    // The unit is listed with zeros for its INQUIRY data and shown as a device that gives no
+    // identification (never a tape drive); the walk ends normally.
+    int listed = -2;
+    EXPECT_EQ(exitCode([&] { listed = scsienumerate(SE_SCREEN | SE_LIST); }), -1) << logText();
+    EXPECT_EQ(listed, 0);
+    EXPECT_TRUE(logged("    0   3   0   No    00 00 00 00 00 00 00 00")) << logText();
+    EXPECT_TRUE(logged("\\\\.\\Scsi0:\" 0:0:3.0 S/N \"\": Fwstate 0: Not classified")) << logText();
+    EXPECT_TRUE(logged("(the device gives no identification)")) << logText();
+    pf::win32::state().setDeviceNamespace(nullptr);
 }
 
 TEST_F(Enumeration, APortWithManyUnitsIsReadWhole) {

@@ -433,6 +433,25 @@ TEST_F(FirmwareDownload, DataBuffersMeetTheAdaptersAlignment) {
     EXPECT_EQ(revision(*drive), "V430");
 }
 
+TEST_F(FirmwareDownload, AnAlignmentNoBufferCanMeetIsRefusedByTheAdapterNotMetWithGigabytes) {
+    // 64 KiB is the largest boundary an adapter asks for, and it is met.
+    auto drive = makeDrive("VRK-M2");
+    pf::win32::storage::AdapterSpec spec;
+    spec.alignmentMask = 0xFFFF;
+    attach(addAdapter(spec), 1, drive);
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG"})), 0) << out();
+    EXPECT_EQ(revision(*drive), "V430");
+    // A descriptor whose mask asks for a 4 GiB boundary: the copies stay on 64 KiB (no buffer of
+    // gigabytes per command), the adapter refuses them, and the update ends with its error.
+    start();
+    auto other = makeDrive("VRK-M2");
+    spec.alignmentMask = 0xFFFFFFFF;
+    attach(addAdapter(spec), 1, other);
+    EXPECT_EQ(run(with({"update", "-f", "VRKM2A7.IMG", "-t", "1"})), 4) << out();
+    EXPECT_TRUE(logged("The parameter is incorrect")) << logText();
+    EXPECT_EQ(revision(*other), "V420");
+}
+
 TEST_F(FirmwareDownload, AutoupdateUpdatesEveryOutOfDateDrive) {
     auto m2 = makeDrive("VRK-M2");
     auto hvrk = makeDrive("HVRK320");

@@ -59,6 +59,22 @@ TEST(Wildcard, FlagsOfWildmatch) {
     EXPECT_EQ(wildmatch(0, "a*", "a*"), 1);             // without the flag a star is a character
 }
 
+TEST(Wildcard, ManyStarsEndAtOnce) {
+    // Each star tries every tail of the text: without remembering the tails that failed, twenty
+    // stars against sixty characters are about 10^15 tries.
+    std::string stars;
+    for (int i = 0; i < 20; ++i) stars += "*a";
+    const std::string as(60, 'a');
+    EXPECT_EQ(match_simple((stars + "b").c_str(), as.c_str()), 0);
+    EXPECT_EQ(match_simple((stars + "b").c_str(), (as + "b").c_str()), 1);
+    EXPECT_EQ(match_simple((stars + "*b").c_str(), (as + "xb").c_str()), 1);
+    EXPECT_EQ(match_path((stars + "/*b").c_str(), (as + "/b").c_str()), 1);
+    EXPECT_EQ(match_path((stars + "/*b").c_str(), (as + "/a").c_str()), 0);
+    // A star that may not cross a slash still fails past one, however often it is tried.
+    EXPECT_EQ(wildmatch(WM_STAR | WM_NOSLASH, (stars + "b").c_str(), (as + "/b").c_str()), 0);
+    EXPECT_EQ(wildmatch(WM_STAR | WM_NOSLASH, (stars + "/b").c_str(), (as + "/b").c_str()), 1);
+}
+
 TEST(Wildcard, ProgramErrorsOfPatterns) {
     wx_myerror = 0;
     EXPECT_EQ(match_simple("x{a,b", "xa"), -1);
@@ -67,6 +83,29 @@ TEST(Wildcard, ProgramErrorsOfPatterns) {
     EXPECT_EQ(match_simple(longPattern.c_str(), "a"), -1);
     EXPECT_EQ(wx_myerror, MYERR_PATTERN_LONG);
     EXPECT_EQ(match_simple(longPattern.substr(1).c_str(), longPattern.substr(1).c_str()), 1);
+}
+
+TEST(Wildcard, BracesMayMakeAtMost4096Alternatives) {
+    auto pairs = [](int n) {
+        std::string p;
+        for (int i = 0; i < n; ++i) p += "{a,b}";
+        return p;
+    };
+    // Twelve pairs: 4096 alternatives, each tried; "aaa...a" is one of them.
+    EXPECT_EQ(match_simple(pairs(12).c_str(), std::string(12, 'a').c_str()), 1);
+    int tried = 0;
+    EXPECT_EQ(pattern_expand(MATCH_SIMPLE, pairs(12).c_str(), [&](const char*) { return ++tried, 0; }), 0);
+    EXPECT_EQ(tried, 4096);
+    // One pair more, or thirty (a billion alternatives, which never ended), is a malformed pattern.
+    for (int n : {13, 30}) {
+        wx_myerror = 0;
+        EXPECT_EQ(match_simple(pairs(n).c_str(), std::string(n, 'a').c_str()), -1) << n;
+        EXPECT_EQ(wx_myerror, MYERR_PATTERN_ALTERNATIVES) << n;
+    }
+    // The alternatives of a pattern list count together.
+    wx_myerror = 0;
+    EXPECT_EQ(match_path((pairs(11) + ";" + pairs(11) + ";x").c_str(), "x"), -1);
+    EXPECT_EQ(wx_myerror, MYERR_PATTERN_ALTERNATIVES);
 }
 
 TEST(Wildcard, IntegersAndNumberPrefixes) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "sim/vendor.h"
 #include "tests/zedaz/harness_fixture.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
@@ -87,5 +88,16 @@ double HarnessDriveFixture::elapsedSeconds() {
 }
 
 void HarnessDriveFixture::setting(const std::string& key, const std::string& value) { ctx().settings().set(key, value); }
+
+void HarnessDriveFixture::setDriveParam(const std::string& name, int value) {
+    drive_->withCore([&](sim::DriveCore& core) {
+        sim::runConsoleCommand(core, "param " + name + " " + std::to_string(value), sim::ConsoleChannel::SerialOverScsi);
+        return 0;
+    });
+}
+
+int64_t HarnessDriveFixture::driveParam(const std::string& name) {
+    return drive_->withCore([&](sim::DriveCore& core) { return *sim::consoleParam(core, name); });
+}
 
 }  // namespace vrktest

@@ -42,6 +42,9 @@ protected:
     std::vector<std::string> cdbs() const;
     // Seconds of the platform clock since the fixture started.
     double elapsedSeconds();
+    // The drive's parameter, set and read through its serial-over-SCSI console (hexadecimal there).
+    void setDriveParam(const std::string& name, int value);
+    int64_t driveParam(const std::string& name);
     // Sets a platform setting (harness and drive read them at their use).
     void setting(const std::string& key, const std::string& value);
 

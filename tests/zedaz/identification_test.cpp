@@ -50,17 +50,6 @@ protected:
         return line;
     }
 
-    void setDriveParam(const std::string& name, int value) {
-        drive_->withCore([&](sim::DriveCore& core) {
-            sim::runConsoleCommand(core, "param " + name + " " + std::to_string(value),
-                                   sim::ConsoleChannel::SerialOverScsi);
-            return 0;
-        });
-    }
-    int64_t driveParam(const std::string& name) {
-        return drive_->withCore([&](sim::DriveCore& core) { return *sim::consoleParam(core, name); });
-    }
-
     // The teletype's command lines, in order.
     std::vector<std::string> teletypeLines() {
         std::vector<std::string> out;

@@ -23,18 +23,6 @@ protected:
         ASSERT_EQ(0, initialize(logsIni()));
     }
 
-    // The drive's parameter, set through its serial-over-SCSI console (hexadecimal there).
-    void setDriveParam(const std::string& name, int value) {
-        drive_->withCore([&](sim::DriveCore& core) {
-            sim::runConsoleCommand(core, "param " + name + " " + std::to_string(value),
-                                   sim::ConsoleChannel::SerialOverScsi);
-            return 0;
-        });
-    }
-    int64_t driveParam(const std::string& name) {
-        return drive_->withCore([&](sim::DriveCore& core) { return *sim::consoleParam(core, name); });
-    }
-
     // The console answers every READ BUFFER of 0xA8 with `size` bytes: the 60-byte head and the text.
     void answerWith(uint32_t size, const std::string& text = "") {
         drive_->setAnswer([size, text](const sim::ScsiRequest& r, sim::ScsiResult& res) {

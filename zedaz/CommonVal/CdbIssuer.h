@@ -9,6 +9,9 @@
 
 #include "compliance/framework/zedaz_types.h"
 
+// The byte of a value `shift` bits up: the fields of a CDB built from a count or a position.
+inline ui8 byteOf(ui32 v, int shift) { return static_cast<ui8>(v >> shift); }
+
 // The command names by opcode ("Unknown" for the opcodes the harness does not name).
 extern const char* const OpcodeNames[256];
 

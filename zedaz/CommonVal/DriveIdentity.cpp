@@ -349,7 +349,7 @@ bool Tester::SetEepromDefaults() {
     if (!LoopUntilGoodStatus(false, 1)) return failAt(__LINE__);
 
     // Each test parameter of the drive goes back to its default (the second value of its answer).
-    auto restoreDefault = [this](const char* name) {
+    auto restoreDefault = [](const char* name) {
         const LONG fallback = Commands.GetSerialOverScsi(1, name);
         if (fallback == -1) return false;
         const LONG current = Commands.GetSerialOverScsi(0, name);

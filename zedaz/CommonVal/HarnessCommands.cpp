@@ -59,8 +59,6 @@ i16 send12(CdbIssuer& issuer, ui8 op, ui8 b1, ui8 b2, ui8 b3, ui8 b4, ui8 b5, ui
     return send(issuer, c, 12, form).result;
 }
 
-ui8 byteOf(ui32 v, int shift) { return static_cast<ui8>(v >> shift); }
-
 void putBytes(const char* buffer, ui32 start, const ui8* bytes, ui32 n) {
     for (ui32 i = 0; i < n; ++i) put_byte(buffer, start + i, bytes[i]);
 }

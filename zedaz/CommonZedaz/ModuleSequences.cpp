@@ -1,7 +1,9 @@
 #include "zedaz/CommonZedaz/ModuleSequences.h"
 
 #include "platform/crt/rand.h"
+#include "zedaz/CommonVal/CdbIssuer.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
+#include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
 #include "zedaz/CommonZedaz/TestModule.h"
 #include "zedaz/HarnessParameters.h"
@@ -67,35 +69,63 @@ bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body) 
     return true;
 }
 
+CheckConditionSense FetchCheckConditionSense() {
+    CdbIssuer().RememberCommand();
+    if (!ScsiCommands().RequestSense(0, 0, 0)) return CheckConditionSense::FetchFailed;
+    return RequestSenseCommand().GetEndOfMedium() ? CheckConditionSense::EndOfMedium : CheckConditionSense::Other;
+}
+
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending) {
     PrintScreen("    %s = %08ld: ", label, pass);
     PrintScreen("Blk_Num = %08ld: ", blocks);
     PrintScreen("Blk_Siz = 0x%08lx%s", size, ending);
 }
 
+void LogPassCount(DWORD count) {
+    if (count == 0)
+        LogStandard("    Pass Count: (0=forever)\r\n");
+    else
+        ModuleLog("    Pass Count: %ld\r\n", count);
+}
+
+DWORD LogTotalBlockCount(DWORD total) {
+    if (total != 0) {
+        ModuleLog("    Total Block Count: %ld\r\n", total);
+        return total;
+    }
+    LogStandard("    Total Block Count: (0=EOM)\r\n");
+    return 0xFFFFFFFF;
+}
+
+namespace {
+
+// The skip of a size beyond the adapter's maximum transfer: the error report and the screen.
+bool skipOverAdapter(const char* format, DWORD value, DWORD adapter) {
+    char line[200];
+    FormatText(line, sizeof line, format, value, adapter);
+    TestModule::ModuleTester->ReportError(line);
+    PrintScreen("Skipping the test!\r\n");
+    PrintScreen("**** %s\r\n", line);
+    return true;
+}
+
+}  // namespace
+
 bool SkipForAdapterLimits(DWORD minimum, DWORD maximum, DWORD maximumFromIni, const char* maximumKey) {
     const DWORD adapter = GetMaxTransferLength();
-    char line[200];
-    const char* format = nullptr;
-    DWORD value = 0;
-    if (adapter < minimum) {
-        format = "Ini File Min Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n";
-        value = minimum;
-    } else if (maximum > adapter) {
-        format = "Ini File Max Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n";
-        value = maximum;
-    }
-    if (format) {
-        FormatText(line, sizeof line, format, value, adapter);
-        TestModule::ModuleTester->ReportError(line);
-        PrintScreen("Skipping the test!\r\n");
-        PrintScreen("**** %s\r\n", line);
-        return true;
-    }
-    if (maximum != maximumFromIni) {
-        FormatText(line, sizeof line, "  *** HBA Limitation: %s = %ld, was %ld\r\n", maximumKey, maximum, maximumFromIni);
-        LogStandard(line);
-        PrintScreen("%s", line);
-    }
+    if (adapter < minimum)
+        return skipOverAdapter("Ini File Min Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n", minimum, adapter);
+    if (maximum > adapter)
+        return skipOverAdapter("Ini File Max Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n", maximum, adapter);
+    if (maximum != maximumFromIni) LogHbaLimitation(maximumKey, maximum, maximumFromIni);
     return false;
+}
+
+bool SkipForBlockSizeOverAdapter(DWORD size) {
+    const DWORD adapter = GetMaxTransferLength();
+    return size > adapter && skipOverAdapter("Ini File Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n", size, adapter);
+}
+
+void LogHbaLimitation(const char* key, DWORD value, DWORD fromIni) {
+    ModuleLogAndShow("  *** HBA Limitation: %s = %ld, was %ld\r\n", key, value, fromIni);
 }

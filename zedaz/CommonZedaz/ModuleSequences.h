@@ -39,13 +39,28 @@ bool SetUpErrorInjection(const ErrorInjection& keys, const char* source);
 // medium has no additional partitions); false at the first failure.
 bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body);
 
+// After a command the drive ended with check status: the command kept for a later error report and
+// the sense fetched. The end of medium ends a write pass; any other sense the caller prints its own way.
+enum class CheckConditionSense { EndOfMedium, Other, FetchFailed };
+CheckConditionSense FetchCheckConditionSense();
+
 // "    <label> = %08ld: Blk_Num = %08ld: Blk_Siz = 0x%08lx" and the ending, to the screen.
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending);
+
+// The "    Pass Count: " line of a module's pass count (0 runs for ever).
+void LogPassCount(DWORD count);
+// The "    Total Block Count: " line of a module's block count; the passes' block limit (0, to the end
+// of medium, is 0xFFFFFFFF).
+DWORD LogTotalBlockCount(DWORD total);
 
 // The adapter checks of a module with a block-size range: a minimum or maximum beyond the
 // adapter's maximum transfer reports itself and skips (true: skip, the subtest passes); a maximum
 // the loader lowered is logged with the key's name.
 bool SkipForAdapterLimits(DWORD minimum, DWORD maximum, DWORD maximumFromIni, const char* maximumKey);
+// A module's one block size beyond the adapter's maximum transfer reports itself and skips (true).
+bool SkipForBlockSizeOverAdapter(DWORD size);
+// "  *** HBA Limitation: <key> = <value>, was <fromIni>", to the log and the screen.
+void LogHbaLimitation(const char* key, DWORD value, DWORD fromIni);
 
 // A formatted line (300 bytes at most) to the standard log; and to the screen as well.
 template <class... Args>

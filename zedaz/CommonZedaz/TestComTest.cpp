@@ -31,7 +31,13 @@ void mapLine(FILE* file, const char* format, const Args&... args) {
     crt::fputs(line, file);
 }
 
-ui8 byteOf(DWORD v, int shift) { return static_cast<ui8>(v >> shift); }
+// Closes a write pass's map file on every early return; the pass's own close clears the pointer.
+struct MapCloser {
+    FILE*& file;
+    ~MapCloser() {
+        if (file) crt::fclose(file);
+    }
+};
 
 // A block length raised to the next multiple of the drive's granule; one outside the drive's
 // limits becomes half its maximum.
@@ -186,19 +192,12 @@ bool TestComTest::RunSubtest1() {
     }
     ModuleLog("    Initial Random Seed: %ld\r\n", seed);
     ModuleLog("    Pass Count: %ld\r\n", ComTestPassCount == 0 ? -1 : static_cast<LONG>(ComTestPassCount));
-    DWORD limit = ComTestTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    const DWORD limit = LogTotalBlockCount(ComTestTotalBlockCount);
     if (!WriteParametersToLog()) return false;
     if (SkipForAdapterLimits(ComTestMinBlockSize, ComTestMaxBlockSize, IniComTestMaxBlockSize, "ComTestMaxBlockSize"))
         return true;
     if (ComTestFixedWriteMaxBlksPerCmd != IniComTestFixedWriteMaxBlksPerCmd)
-        ModuleLogAndShow("  *** HBA Limitation: ComTestFixedWriteMaxBlksPerCmd = %ld, was %ld\r\n", ComTestFixedWriteMaxBlksPerCmd,
-                   IniComTestFixedWriteMaxBlksPerCmd);
+        LogHbaLimitation("ComTestFixedWriteMaxBlksPerCmd", ComTestFixedWriteMaxBlksPerCmd, IniComTestFixedWriteMaxBlksPerCmd);
     eventf("\tMin:0x%lx Max:0x%lx Granul:0x%lx\r\n", DriveBlockLimits.minimum, DriveBlockLimits.maximum,
            DriveBlockLimits.granularity);
 
@@ -359,19 +358,17 @@ int TestComTest::GenerateRandomCmd() {
                 return 2;
             }
             if (get_f_status("TE") == 0) return 0;
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 eventAndError("GenerateRandomCmd(): Request Sense failed\r\n");
                 return 2;
             }
-            if (sense.GetEndOfMedium()) {
+            if (sense == CheckConditionSense::EndOfMedium) {
                 event("EOM reported on Allow Medium Removal command\r\n");
                 return 1;
             }
-            issuer.ReportCommandError(true);
-            sense.PrintSense();
+            CdbIssuer().ReportCommandError(true);
+            RequestSenseCommand().PrintSense();
             eventAndError("GenerateRandomCmd(): Error executing Allow Medium Removal\r\n");
             return 2;
         }
@@ -500,12 +497,7 @@ bool TestComTest::VarWritePass(DWORD limit) {
         tester.ReportError("VarWritePass(): Unable to open map file for writing\r\n");
         return false;
     }
-    struct Closer {
-        FILE*& f;
-        ~Closer() {
-            if (f) crt::fclose(f);
-        }
-    } closer{map};
+    const MapCloser closer{map};
 
     const DWORD fillSeed = WideRandom();
     set_timeout(InitCmndTimeout);
@@ -539,17 +531,15 @@ bool TestComTest::VarWritePass(DWORD limit) {
         }
         const ui32 status = get_f_status("TE");
         if (status == 2) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 eventAndError("VarWritePass(): Request Sense Failed\r\n");
                 return false;
             }
-            if (!sense.GetEndOfMedium()) {
-                issuer.ReportCommandError(true);
-                sense.PrintSense();
+            if (sense == CheckConditionSense::Other) {
+                CdbIssuer().ReportCommandError(true);
+                RequestSenseCommand().PrintSense();
                 eventAndError("VarWritePass(): Unexpected Check Condition\r\n");
                 return false;
             }
@@ -634,12 +624,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
         tester.ReportError("FixedWritePass(): Unable to open map file for writing\r\n");
         return false;
     }
-    struct Closer {
-        FILE*& f;
-        ~Closer() {
-            if (f) crt::fclose(f);
-        }
-    } closer{map};
+    const MapCloser closer{map};
     set_fixed(1);
     event("\r\n");
     const DWORD fillSeed = WideRandom();
@@ -690,14 +675,13 @@ bool TestComTest::FixedWritePass(DWORD limit) {
             blocks += record.count;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense fetched = FetchCheckConditionSense();
+            if (fetched == CheckConditionSense::FetchFailed) {
                 tester.ReportError("FixedWritePass(): Request Sense Failed\r\n");
                 return false;
             }
-            if (sense.GetEndOfMedium()) {
+            RequestSenseCommand sense;
+            if (fetched == CheckConditionSense::EndOfMedium) {
                 event("End of Media Reached\r\n");
                 end = true;
             } else if (sense.GetSenseKey() == 0x0D) {
@@ -709,7 +693,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
                 eventf("Subtracting 0x%lx blocks from final command 0x%lx blocks actually written\r\n", notWritten,
                        record.count);
             } else {
-                issuer.ReportCommandError(true);
+                CdbIssuer().ReportCommandError(true);
                 sense.PrintSense();
                 eventAndError("FixedWritePass(): Unexpected Ending Command Status\r\n");
                 return false;

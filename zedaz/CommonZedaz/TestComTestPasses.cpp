@@ -20,8 +20,6 @@ namespace {
 
 const char* const Source = "CommonZedaz\\TestComTest";
 
-ui8 byteOf(DWORD v, int shift) { return static_cast<ui8>(v >> shift); }
-
 // A map file read forwards: the seed line, then one record per call; at the end of the file the
 // last record stays.
 class MapReader {

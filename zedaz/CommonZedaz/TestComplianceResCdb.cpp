@@ -5,6 +5,7 @@
 #include "zedaz/CommonVal/CdbIssuer.h"
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/CommonZedaz/ReservedBitRuns.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
@@ -12,13 +13,6 @@
 namespace {
 
 const char* const Source = "CommonZedaz\\TestComplianceResCdb";
-
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
 
 bool send(ScsiCommands& c, const std::vector<ui8>& b) {
     switch (b.size()) {
@@ -112,8 +106,8 @@ bool TestComplianceResCdb::VerifyCdbResFields(BYTE opcode, BYTE serviceAction, i
             if (length == 12 && (opcode == 0xA3 || opcode == 0xA4)) cdb[1] = serviceAction;
             if (!send(commands, cdb)) {
                 LogStandard("VerifyCdbResFields Failed: Expected Check Condition\r\n");
-                logLine("SCSI_OP_CODE = 0x%.2X\r\n", opcode);
-                logLine("Reserved Byte : Bit Set = 0x%.2X : 0x%.2X\r\n", byte, bit);
+                ModuleLog("SCSI_OP_CODE = 0x%.2X\r\n", opcode);
+                ModuleLog("Reserved Byte : Bit Set = 0x%.2X : 0x%.2X\r\n", byte, bit);
                 CdbIssuer().ReportCommandError(false);
                 LogStandard("Error Info for VerifyCdbResFields:");
                 return tester.ReportFailure(Source, __LINE__, true);

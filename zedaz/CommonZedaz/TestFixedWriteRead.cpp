@@ -103,12 +103,7 @@ bool TestFixedWriteRead::Body(bool noCompare) {
                 : FixedWriteReadOnlyWrite ? "    Write Only Test\r\n"
                                           : "    Write/Read Test\r\n");
     const DWORD total = limit_;
-    if (total == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit_ = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", total);
-    }
+    limit_ = LogTotalBlockCount(total);
     ModuleLog("    Min Block Count: %ld\r\n", minimum_);
     ModuleLog("    Max Block Count: %ld\r\n", maximum_);
     ModuleLog("    Seed: %ld\r\n", FixedWriteReadSeed);
@@ -116,23 +111,12 @@ bool TestFixedWriteRead::Body(bool noCompare) {
                 : FixedWriteReadBlockIds                             ? "    Block Ids (block number only)\r\n"
                                                                      : "    NO Block Ids\r\n");
 
-    const DWORD adapter = GetMaxTransferLength();
-    char line[200];
-    if (blockSize_ > adapter) {
-        FormatText(line, sizeof line, "Ini File Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n", blockSize_,
-                   adapter);
-        tester.ReportError(line);
-        PrintScreen("Skipping the test!\r\n");
-        PrintScreen("**** %s\r\n", line);
+    if (SkipForBlockSizeOverAdapter(blockSize_)) {
         limit_ = total;
         return true;
     }
-    if (FixedWriteReadMaxBlockCount != IniFixedWriteReadMaxBlockCount && maximum_ == FixedWriteReadMaxBlockCount) {
-        FormatText(line, sizeof line, "  *** HBA Limitation: FixedWriteReadMaxBlockCount = %ld, was %ld\r\n",
-                   FixedWriteReadMaxBlockCount, IniFixedWriteReadMaxBlockCount);
-        LogStandard(line);
-        PrintScreen("%s", line);
-    }
+    if (FixedWriteReadMaxBlockCount != IniFixedWriteReadMaxBlockCount && maximum_ == FixedWriteReadMaxBlockCount)
+        LogHbaLimitation("FixedWriteReadMaxBlockCount", FixedWriteReadMaxBlockCount, IniFixedWriteReadMaxBlockCount);
 
     tester.LogDataPattern();
     if (!commands.SetBlockSizeAndCompression(blockSize_, FixedWriteReadCompression))
@@ -153,8 +137,7 @@ bool TestFixedWriteRead::Body(bool noCompare) {
             LONG written = static_cast<LONG>(limit_);
             if (!FixedWriteReadOnlyRead) {
                 SeedModuleRandom(seed);
-                FormatText(line, sizeof line, "  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
-                LogStandard(line);
+                ModuleLog("  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
                 written = WritePass(pass, limit_, seed, noCompare);
                 if (written < 0) {
                     tester.ReportError("Write Pass failed");
@@ -164,8 +147,7 @@ bool TestFixedWriteRead::Body(bool noCompare) {
             }
             if (!FixedWriteReadOnlyWrite) {
                 SeedModuleRandom(seed);
-                FormatText(line, sizeof line, "  Read Pass %d\r\n", pass);
-                LogStandard(line);
+                ModuleLog("  Read Pass %d\r\n", pass);
                 if (ReadPass(pass, static_cast<DWORD>(written), limit_, seed) < 0) {
                     tester.ReportError("Read Pass failed");
                     return false;
@@ -210,16 +192,14 @@ LONG TestFixedWriteRead::WritePass(DWORD pass, DWORD limit, DWORD seed, bool noC
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                issuer.ReportCommandError(true);
-                sense.PrintSense();
+            if (sense == CheckConditionSense::Other) {
+                CdbIssuer().ReportCommandError(true);
+                RequestSenseCommand().PrintSense();
                 tester.ReportFailure(Source, __LINE__, false);
                 PrintScreen("\r\n");
                 return -1;

@@ -3,19 +3,13 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
 
 namespace {
 
 const char* const Source = "CommonZedaz\\TestImmediate";
-
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
 
 // The indented detail lines of the standard log: four spaces (level 3) and six (level 2).
 template <class... Args>
@@ -71,18 +65,18 @@ bool TestImmediate::EchoBuffer() {
             logIndented(true, "Test Block Num: %d..%d, Byte Count: %d..%d\r\n", block, block + 9, count,
                     count + 9 < EchoBytes ? count + 9 : EchoBytes);
         if (!commands.WriteEchoBufferGood(static_cast<ui8>(count))) {
-            logLine("Write Buffer Failed, Block Num: %d, Byte Count:%d\r\n", block, count);
+            ModuleLog("Write Buffer Failed, Block Num: %d, Byte Count:%d\r\n", block, count);
             return tester.ReportFailure(Source, __LINE__, true);
         }
         if (!commands.ReadBufferGood(count, 0x0A, 0, 0)) {
-            logLine("Read Buffer Failed, Block Num: %ld, Byte Count:%ld\r\n", block, count);
+            ModuleLog("Read Buffer Failed, Block Num: %ld, Byte Count:%ld\r\n", block, count);
             return tester.ReportFailure(Source, __LINE__, true);
         }
         if (!commands.CheckBytesRead(count, block)) return false;
         // The tester compares READ(6) data only: the echo is compared with what was written here.
         if (compwr(0, count) != 0) {
             ScsiCommands::ShowDataCompareError(count);
-            logLine("Read Buffer Failed, Block Num: %ld, Byte Count:%ld\r\n", block, count);
+            ModuleLog("Read Buffer Failed, Block Num: %ld, Byte Count:%ld\r\n", block, count);
             return tester.ReportFailure(Source, __LINE__, true);
         }
     }
@@ -112,7 +106,7 @@ bool TestImmediate::InquiryByte56() {
                                              : "VRK-P3, Fibre/Sas, Inquiry: Byte 56=0x%.2X, Must Be 0x00\r\n")
                                  : (parallel ? "HVRK-600, Scsi, Inquiry: Byte 56=0x%.2X, Must Be 0x0C\r\n"
                                              : "HVRK-600, Fibre/Sas, Inquiry: Byte 56=0x%.2X, Must Be 0x00\r\n");
-    logLine(format, b);
+    ModuleLog(format, b);
     return tester.ReportFailure(Source, __LINE__, true);
 }
 

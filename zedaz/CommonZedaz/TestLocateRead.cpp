@@ -25,6 +25,9 @@ void logLine(const char* format, const Args&... args) {
     LogStandard(line);
 }
 
+// LocateReadUnloadTape asks for an unload before and after the locates.
+const char* const kUnloadNotice = "\r\n    Unloading the tape as specified in the .ini file\r\n";
+
 }  // namespace
 
 TestLocateRead::TestLocateRead(Tester& tester) {
@@ -63,7 +66,7 @@ bool TestLocateRead::Subtest1() {
     if (noMedium) {
         if (!tester.WaitForMedia(0) || !tester.LoopUntilGoodStatus(false, 0)) return false;
     } else if (LocateReadUnloadTape) {
-        PrintScreen("\r\n    Unloading the tape as specified in the .ini file\r\n");
+        PrintScreen(kUnloadNotice);
         if (!commands.IssueCdb16Good(0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))
             return tester.ReportFailure(Source, __LINE__, true);
         if (!tester.WaitForMedia(0) || !tester.LoopUntilGoodStatus(false, 0)) return false;
@@ -94,7 +97,7 @@ bool TestLocateRead::Subtest1() {
         return false;
     }
     if (LocateReadUnloadTape) {
-        PrintScreen("\r\n    Unloading the tape as specified in the .ini file\r\n");
+        PrintScreen(kUnloadNotice);
         if (!commands.IssueCdb16Good(0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))
             return tester.ReportFailure(Source, __LINE__, true);
     }

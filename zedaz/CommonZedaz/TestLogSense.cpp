@@ -8,6 +8,7 @@
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
 #include "zedaz/CommonZedaz/LogModuleChecks.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
 
@@ -16,13 +17,6 @@ using namespace logmodules;
 namespace {
 
 const char* const Source = "CommonZedaz\\TestLogSense";
-
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
 
 constexpr WORD TapeAlertAllocation = 4 + 64 * 5;
 
@@ -112,20 +106,20 @@ bool TestLogSense::CheckPageHeader(BYTE page, BYTE byte5) {
     if (!CheckBytes(tester, Source, {{0, page}, {1, 0x00}}, 20)) return false;
     const WORD length = word(2);
     if (count >= 5 && length == 0) {
-        logLine("Log Page 0x%.2X, Header with Page Length=0 Received!\r\n", page);
-        logLine("Total Bytes Received =%ld, Header Page Length=%d\r\n", count, 0);
+        ModuleLog("Log Page 0x%.2X, Header with Page Length=0 Received!\r\n", page);
+        ModuleLog("Total Bytes Received =%ld, Header Page Length=%d\r\n", count, 0);
         return tester.ReportFailure(Source, __LINE__, true);
     }
     if (static_cast<WORD>(count) != static_cast<WORD>(length + 4) && !(page == 0x0D && length == 6)) {
-        logLine("Log Page 0x%.2X, Header Page Length Error!\r\n", page);
-        logLine("Total Bytes Received =%ld, Header Page Length=%d (Expect %ld)\r\n", count, length, count - 4);
+        ModuleLog("Log Page 0x%.2X, Header Page Length Error!\r\n", page);
+        ModuleLog("Total Bytes Received =%ld, Header Page Length=%d (Expect %ld)\r\n", count, length, count - 4);
         return tester.ReportFailure(Source, __LINE__, true);
     }
     if (!CheckBytes(tester, Source, {{4, 0x00}}, 20)) return false;
     if (page == 7 && IsVrkP3 && byte5 == 2) {
         const BYTE b = get_byte("R", 5);
         if (b == 2 || b == 0x10) return true;
-        logLine("Orbel Byte 5, Expected Data: 2 or 0x10, Actual Data: 0x%x\r\n", b);
+        ModuleLog("Orbel Byte 5, Expected Data: 2 or 0x10, Actual Data: 0x%x\r\n", b);
         return ByteCheckFailed(tester, Source, __LINE__, 20);
     }
     return CheckBytes(tester, Source, {{5, byte5}}, 20);
@@ -139,7 +133,7 @@ bool TestLogSense::PointerRead(BYTE page, BYTE pointer) {
         return tester.ReportFailure(Source, __LINE__, true);
     if (received() > 0) return CheckPageHeader(page, pointer);
     if (page == 7) return true;
-    logLine("Expected a Minimum Data In Length=8, Actual=%ld\r\n", 0);
+    ModuleLog("Expected a Minimum Data In Length=8, Actual=%ld\r\n", 0);
     return tester.ReportFailure(Source, __LINE__, true);
 }
 
@@ -213,7 +207,7 @@ bool TestLogSense::TapeAlertPage() {
         return tester.ReportFailure(Source, __LINE__, true);
     if (!CheckBytes(tester, Source, {{0, 0x2E}, {1, 0x00}, {2, 0x01}, {3, 0x40}}, 64)) return false;
     auto flagFailed = [&](int flag, LONG line) {
-        logLine("Tape Alert Page Validation Failed, Flag = %d\r\n", flag);
+        ModuleLog("Tape Alert Page Validation Failed, Flag = %d\r\n", flag);
         return ByteCheckFailed(tester, Source, line, 0x140);
     };
     for (int f = 1; f <= 64; ++f) {
@@ -243,17 +237,17 @@ bool TestLogSense::ErrorEventAndWellnessPages() {
     dmarst("A");
     if (!commands.LogSenseGood(0, 0x47, 0, 0, 0, 0, 0xFF, 0xFF, 0)) return fail(__LINE__);
     if (get_byte("R", 0) != 7) {
-        logLine("LOG SENSE Header for Page 7, Expected PageCode = 7, Actual = %d!\r\n", get_byte("R", 0));
+        ModuleLog("LOG SENSE Header for Page 7, Expected PageCode = 7, Actual = %d!\r\n", get_byte("R", 0));
         return fail(__LINE__);
     }
     if (get_byte("R", 1) != 0) {
-        logLine("LOG SENSE Header for Page 7, Expected Reserved Byte =0, Actual = %d!\r\n", get_byte("R", 1));
+        ModuleLog("LOG SENSE Header for Page 7, Expected Reserved Byte =0, Actual = %d!\r\n", get_byte("R", 1));
         return fail(__LINE__);
     }
     DWORD length = word(2);
     if (received() != length + 4) {
-        logLine("LOG SENSE command for page 07h received %ld bytes of data.\r\n", received());
-        logLine("LOG SENSE header indicates %ld bytes of parameter data, should be %ld.\r\n", length, received());
+        ModuleLog("LOG SENSE command for page 07h received %ld bytes of data.\r\n", received());
+        ModuleLog("LOG SENSE header indicates %ld bytes of parameter data, should be %ld.\r\n", length, received());
         return fail(__LINE__);
     }
     PrintScreen("    parameter: ");
@@ -262,12 +256,12 @@ bool TestLogSense::ErrorEventAndWellnessPages() {
         const WORD code = word(at);
         PrintScreen("%x,", code);
         if (at % 4 != 0) {
-            logLine("LOG SENSE, Param=0x%X begins at an Odd Offset = %ld\r\n", code, at);
+            ModuleLog("LOG SENSE, Param=0x%X begins at an Odd Offset = %ld\r\n", code, at);
             return fail(__LINE__);
         }
         const BYTE control = get_byte("R", at + 2);
         if (control != 0x41) {
-            logLine("LogPage 7 Param 0x%X, Param Control Byte = 0x%X, Expected 0x41\r\n", code, control);
+            ModuleLog("LogPage 7 Param 0x%X, Param Control Byte = 0x%X, Expected 0x41\r\n", code, control);
             return fail(__LINE__);
         }
         const DWORD n = get_byte("R", at + 3);
@@ -283,40 +277,40 @@ bool TestLogSense::ErrorEventAndWellnessPages() {
     dmarst("A");
     if (!commands.LogSenseGood(0, 0x73, 0, 0, 0, 0, 0xFF, 0xFF, 0)) return fail(__LINE__);
     if (get_byte("R", 0) != 0x33) {
-        logLine("LOG SENSE Header for Page 33h, Expected PageCode = 33h, Actual = 0x%.2X!\r\n", get_byte("R", 0));
+        ModuleLog("LOG SENSE Header for Page 33h, Expected PageCode = 33h, Actual = 0x%.2X!\r\n", get_byte("R", 0));
         return fail(__LINE__);
     }
     if (get_byte("R", 1) != 0) {
-        logLine("LOG SENSE Header for Page 33h, Expected Reserved Byte =0, Actual = %d!\r\n", get_byte("R", 1));
+        ModuleLog("LOG SENSE Header for Page 33h, Expected Reserved Byte =0, Actual = %d!\r\n", get_byte("R", 1));
         return fail(__LINE__);
     }
     length = word(2);
     if (received() != length + 4) {
-        logLine("LOG SENSE command for page 33h received %ld bytes of data.\r\n", received());
-        logLine("LOG SENSE header indicates %ld bytes of parameter data, should be %ld.\r\n", length, received());
+        ModuleLog("LOG SENSE command for page 33h received %ld bytes of data.\r\n", received());
+        ModuleLog("LOG SENSE header indicates %ld bytes of parameter data, should be %ld.\r\n", length, received());
         return fail(__LINE__);
     }
     LogStandard("\n\nDEVICE WELLNESS LOG page 33h data:");
     for (DWORD at = 4; at < length;) {
         const WORD code = word(at);
         if (at % 4 != 0) {
-            logLine("LOG SENSE, Param=0x%X begins at an Odd Offset = %ld\r\n", code, at);
+            ModuleLog("LOG SENSE, Param=0x%X begins at an Odd Offset = %ld\r\n", code, at);
             return fail(__LINE__);
         }
         const BYTE control = get_byte("R", at + 2);
         if (control != 0x41) {
-            logLine("LogPage 33 Param 0x%X, Param Control Byte = 0x%X, Expected 0x41\r\n", code, control);
+            ModuleLog("LogPage 33 Param 0x%X, Param Control Byte = 0x%X, Expected 0x41\r\n", code, control);
             return fail(__LINE__);
         }
-        logLine("\n%x - ", code);
+        ModuleLog("\n%x - ", code);
         const BYTE n = get_byte("R", at + 3);
         if (n != 12) {
-            logLine("LogPage 33 Param 0x%X, Param Length=%d, Expected=%d\r\n", code, n, 12);
+            ModuleLog("LogPage 33 Param 0x%X, Param Length=%d, Expected=%d\r\n", code, n, 12);
             return fail(__LINE__);
         }
         const DWORD v = at + 4;
-        for (DWORD i = 0; i < 12; ++i) logLine("%02X", get_byte("R", v + i));
-        logLine("\r\n    TimeStamp=0x%.8lX, MediaID=0x%.8X,\r\n    SenseKey=0x%.X, ASC=0x%.2X, ASCQ=0x%.2X, "
+        for (DWORD i = 0; i < 12; ++i) ModuleLog("%02X", get_byte("R", v + i));
+        ModuleLog("\r\n    TimeStamp=0x%.8lX, MediaID=0x%.8X,\r\n    SenseKey=0x%.X, ASC=0x%.2X, ASCQ=0x%.2X, "
                 "Additional=0x%.2X\r\n",
                 get_long("R", v), get_long("R", v + 4), get_byte("R", v + 8), get_byte("R", v + 9),
                 get_byte("R", v + 10), get_byte("R", v + 11));

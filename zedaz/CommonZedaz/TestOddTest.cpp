@@ -5,6 +5,7 @@
 #include "zedaz/CommonVal/HarnessCommands.h"
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
@@ -27,21 +28,6 @@ const char* const Source = "CommonZedaz\\TestOddTest";
 // Blocks whose data lie within the first 128 KiB of the buffers are checked and stamped there.
 constexpr DWORD StampWindow = 0x20000;
 constexpr DWORD PlainBufferSize = 0x20000;
-
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
-
-template <class... Args>
-void logAndShow(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-    PrintScreen("%s", line);
-}
 
 DWORD bufferSize() { return get_g_info("bufsz"); }
 DWORD minBlock() { return DriveBlockLimits.minimum; }
@@ -412,7 +398,7 @@ bool TestOddTest::variableBlocks(int kind, bool read) {
                 const DWORD got = CdbIssuer().BytesRead();
                 if (got != j) {
                     CdbIssuer().ReportCommandError(false);
-                    logLine("Unexpected bytes read Expected:0x%lx Actual:0x%lx\r\n", j, got);
+                    ModuleLog("Unexpected bytes read Expected:0x%lx Actual:0x%lx\r\n", j, got);
                     commands.RequestSense(1, SenseNoSense, 1);
                     return tester.ReportFailure(Source, __LINE__, true);
                 }
@@ -451,7 +437,7 @@ bool TestOddTest::VariablePass(int kind) {
 bool TestOddTest::BurstVariablePass(WORD burst) {
     Tester& tester = *ModuleTester;
     if (!ScsiCommands().InquiryGood(0, 0, 64)) return tester.ReportFailure(Source, __LINE__, true);
-    logAndShow("    Maximum Burst Size: %ld\r\n", static_cast<DWORD>(burst));
+    ModuleLogAndShow("    Maximum Burst Size: %ld\r\n", static_cast<DWORD>(burst));
     if (!SetMaxBurstSize(burst)) return tester.ReportFailure(Source, __LINE__, true);
     return VariablePass(1);
 }
@@ -485,11 +471,11 @@ bool TestOddTest::Patterns() {
     for (int i = 0; i < partitions; ++i) {
         if (!tester.LocateToPartition(additional != 0 ? 1 : 0, partitionList, i)) return false;
         for (DWORD pass = 1; pass <= passes; ++pass) {
-            logAndShow("    Test pass %ld\r\n", pass);
+            ModuleLogAndShow("    Test pass %ld\r\n", pass);
             OddWritePasses = 0;
             for (const Phase& phase : phases) {
                 if (!SetMaxBurstSize(phase.burst)) return false;
-                logAndShow("%s\r\n", phase.label);
+                ModuleLogAndShow("%s\r\n", phase.label);
                 tester.SetTransferParameters(31, 10, 1, 0);
                 if (OddWritePasses < OddTestWritePasses) {
                     if (!WritePattern()) return false;
@@ -517,7 +503,7 @@ bool TestOddTest::VariableSizes() {
     if (!ScsiCommands().InquiryGood(0, 0, 64)) return tester.ReportFailure(Source, __LINE__, true);
     const DWORD passes = passesOf(OddTestVariablePassCount);
     for (DWORD pass = 1; pass <= passes; ++pass) {
-        logAndShow("    Test pass %ld\r\n", pass);
+        ModuleLogAndShow("    Test pass %ld\r\n", pass);
         if (!VariablePass(0)) return tester.ReportFailure(Source, __LINE__, false);
         if (pass == 0xFFFFFFFF) break;
     }
@@ -538,7 +524,7 @@ bool TestOddTest::BurstSizes() {
                     {OddTestVariableBurstSize128K, 256}};
     const DWORD passes = passesOf(OddTestVariablePassCount);
     for (DWORD pass = 1; pass <= passes; ++pass) {
-        logAndShow("    Test pass %ld\r\n", pass);
+        ModuleLogAndShow("    Test pass %ld\r\n", pass);
         if (!BurstVariablePass(OddDefaultBurst)) return tester.ReportFailure(Source, __LINE__, false);
         for (const auto& s : switches)
             if (s.on && !BurstVariablePass(s.burst)) return tester.ReportFailure(Source, __LINE__, false);
@@ -557,7 +543,7 @@ bool TestOddTest::LargeVariableBlocks() {
     if (!SetMaxBurstSize(OddDefaultBurst)) return tester.ReportFailure(Source, __LINE__, true);
     const DWORD passes = passesOf(OddTestVariablePassCount);
     for (DWORD pass = 1; pass <= passes; ++pass) {
-        logAndShow("    Test pass %ld\r\n", pass);
+        ModuleLogAndShow("    Test pass %ld\r\n", pass);
         if (!VariablePass(2)) return tester.ReportFailure(Source, __LINE__, false);
         if (pass == 0xFFFFFFFF) break;
     }

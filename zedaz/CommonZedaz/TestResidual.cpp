@@ -40,31 +40,13 @@ bool TestResidual::Subtest1() {
         tester.ReportError("Invalid StartingBlockSizeOnRead");
         return false;
     }
-    if (ResidualPassCount == 0)
-        LogStandard("    Pass Count: (0=forever)\r\n");
-    else
-        ModuleLog("    Pass Count: %ld\r\n", ResidualPassCount);
-    DWORD limit = ResidualTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    LogPassCount(ResidualPassCount);
+    const DWORD limit = LogTotalBlockCount(ResidualTotalBlockCount);
     ModuleLog("    Block Size: %ld\r\n", ResidualBlockSize);
     ModuleLog("    Starting Block Size On Read: %ld\r\n", start);
     tester.LogDataPattern();
 
-    const DWORD adapter = GetMaxTransferLength();
-    if (ResidualBlockSize > adapter) {
-        char line[200];
-        FormatText(line, sizeof line, "Ini File Block Size (0x%.8X) > HBA Max Xfer Size (0x%.8X)\r\n", ResidualBlockSize,
-                   adapter);
-        tester.ReportError(line);
-        PrintScreen("Skipping the test!\r\n");
-        PrintScreen("**** %s\r\n", line);
-        return true;
-    }
+    if (SkipForBlockSizeOverAdapter(ResidualBlockSize)) return true;
     if (!commands.SetBlockSizeAndCompression(0, 0)) return tester.ReportFailure(Source, __LINE__, false);
     if (!commands.TestUnitReadyGood()) return tester.ReportFailure(Source, __LINE__, false);
     if (!commands.TestUnitReadyGood()) return tester.ReportFailure(Source, __LINE__, false);
@@ -119,14 +101,13 @@ LONG TestResidual::WritePass(DWORD pass, DWORD limit) {
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer().RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                sense.PrintSenseExpectedGood();
+            if (sense == CheckConditionSense::Other) {
+                RequestSenseCommand().PrintSenseExpectedGood();
                 LogStandard("Write command failed\r\n");
                 tester.ReportFailure(Source, __LINE__, false);
                 ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");

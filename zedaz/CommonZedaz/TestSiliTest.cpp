@@ -35,17 +35,8 @@ bool TestSiliTest::Subtest1() {
     Tester& tester = *ModuleTester;
     ScsiCommands commands;
     SiliProgressInterval = 50000;
-    if (SiliTestPassCount == 0)
-        LogStandard("    Pass Count: (0=forever)\r\n");
-    else
-        ModuleLog("    Pass Count: %ld\r\n", SiliTestPassCount);
-    DWORD limit = SiliTestTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    LogPassCount(SiliTestPassCount);
+    const DWORD limit = LogTotalBlockCount(SiliTestTotalBlockCount);
     ModuleLog("    Min Block Size: %ld\r\n", SiliTestMinBlockSize);
     ModuleLog("    Max Block Size: %ld\r\n", SiliTestMaxBlockSize);
     ModuleLog("    Write Passes: %ld\r\n", SiliTestWritePasses);
@@ -116,14 +107,13 @@ LONG TestSiliTest::WritePass(DWORD pass, DWORD limit, DWORD seed) {
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer().RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                sense.PrintSenseExpectedGood();
+            if (sense == CheckConditionSense::Other) {
+                RequestSenseCommand().PrintSenseExpectedGood();
                 LogStandard("Write command failed\r\n");
                 tester.ReportFailure(Source, __LINE__, false);
                 ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");

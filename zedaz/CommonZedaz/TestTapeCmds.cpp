@@ -2,6 +2,7 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "zedaz/CommonVal/Tester.h"
+#include "zedaz/CommonZedaz/ModuleSequences.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
@@ -9,13 +10,6 @@
 namespace {
 
 const char* const Source = "CommonZedaz\\TestTapeCmds";
-
-template <class... Args>
-void logLine(const char* format, const Args&... args) {
-    char line[200];
-    FormatText(line, sizeof line, format, args...);
-    LogStandard(line);
-}
 
 // An indented detail line of the standard log.
 template <class... Args>
@@ -88,7 +82,7 @@ bool TestTapeCmds::pass(bool verify) {
         const bool ok = verify ? commands.Verify6VariableGood(size) : commands.Read6VariableGood(size, 0);
         if (!ok) {
             PrintScreen("\r\n");
-            logLine(verify ? "Verify Failed, BlkNum: %ld, ByteCnt:%ld\r\n" : "Read Failed, BlkNum: %ld, ByteCnt:%ld\r\n",
+            ModuleLog(verify ? "Verify Failed, BlkNum: %ld, ByteCnt:%ld\r\n" : "Read Failed, BlkNum: %ld, ByteCnt:%ld\r\n",
                     block, size);
             return tester.ReportFailure(Source, __LINE__, true);
         }

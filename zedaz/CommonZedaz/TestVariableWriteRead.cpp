@@ -61,13 +61,7 @@ bool TestVariableWriteRead::Subtest1() {
     LogStandard(VariableWriteReadBlockIds && VariableWriteReadBlockIdsSize ? "    Block Ids (block number and size)\r\n"
                 : VariableWriteReadBlockIds                                ? "    Block Ids (block number only)\r\n"
                                                                            : "    NO Block Ids\r\n");
-    DWORD limit = VariableWriteReadTotalBlockCount;
-    if (limit == 0) {
-        LogStandard("    Total Block Count: (0=EOM)\r\n");
-        limit = 0xFFFFFFFF;
-    } else {
-        ModuleLog("    Total Block Count: %ld\r\n", limit);
-    }
+    const DWORD limit = LogTotalBlockCount(VariableWriteReadTotalBlockCount);
     ModuleLog("    Min Block Size: %ld\r\n", VariableWriteReadMinBlockSize);
     ModuleLog("    Max Block Size: %ld\r\n", VariableWriteReadMaxBlockSize);
     ModuleLog("    Seed: %ld\r\n", VariableWriteReadSeed);
@@ -92,14 +86,12 @@ bool TestVariableWriteRead::Subtest1() {
         set_fixed(0);
         buffer_hook("A");
         end_run_hook();
-        char line[100];
         for (DWORD pass = 1; pass <= passes; ++pass) {
             if (!commands.RewindGood()) return tester.ReportFailure(Source, __LINE__, true);
             LONG written = static_cast<LONG>(limit);
             if (!VariableWriteReadOnlyRead) {
                 SeedModuleRandom(seed);
-                FormatText(line, sizeof line, "  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
-                LogStandard(line);
+                ModuleLog("  Write Pass %d Seed: %ld\r\n", pass, static_cast<short>(seed));
                 written = WritePass(pass, limit, seed);
                 if (written < 0) {
                     tester.ReportError("Write Pass failed");
@@ -109,8 +101,7 @@ bool TestVariableWriteRead::Subtest1() {
             }
             if (!VariableWriteReadOnlyWrite) {
                 SeedModuleRandom(seed);
-                FormatText(line, sizeof line, "  Read Pass %d\r\n", pass);
-                LogStandard(line);
+                ModuleLog("  Read Pass %d\r\n", pass);
                 if (ReadPass(pass, static_cast<DWORD>(written), seed) < 0) {
                     tester.ReportError("Read Pass failed");
                     return false;
@@ -178,16 +169,14 @@ LONG TestVariableWriteRead::WritePass(DWORD pass, DWORD limit, DWORD seed) {
             return -1;
         }
         if (get_f_status("TE") != 0) {
-            CdbIssuer issuer;
-            issuer.RememberCommand();
-            RequestSenseCommand sense;
-            if (!commands.RequestSense(0, 0, 0)) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
                 tester.ReportFailure(Source, __LINE__, false);
                 return -1;
             }
-            if (!sense.GetEndOfMedium()) {
-                issuer.ReportCommandError(true);
-                sense.PrintSense();
+            if (sense == CheckConditionSense::Other) {
+                CdbIssuer().ReportCommandError(true);
+                RequestSenseCommand().PrintSense();
                 LogStandard("Write command failed\r\n");
                 tester.ReportFailure(Source, __LINE__, false);
                 ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n\r\n");

@@ -11,6 +11,14 @@ extern const generic::Row kInquirySataReserved;
 // The allocation lengths of the supported pages page (0x00): 0 to 8 in steps of 2 against the
 // exact count (SCSI), or 0 and 2 to 255 against its 10 bytes, an odd length one byte short (SATA).
 void InquiryAllocationBody(Steps& s, Rule rule);
+// The supported VPD pages over SATA: the nine-byte page read with ten bytes, its pad byte 0.
+void InquiryPage00SataBody(Steps& s);
+// The usage rows the SATA bridge's command support data must carry: the native personality's rows
+// (LOAD UNLOAD byte 4 as 0x07) of every command of the SATA list, without the persistent
+// reservation and attribute commands.
+const std::vector<CommandUsage>& SataCommandUsage();
+// READ and WRITE ATTRIBUTE, accepted over SATA, are reported as not supported.
+inline const std::vector<ui8> kSataUnreportedCommands = {0x8C, 0x8D};
 }  // namespace m2
 
 class InquiryM2ScsiMorvale : public m2::ScsiLayer<InquiryVrk3Morvale> {
@@ -32,6 +40,19 @@ public:
                        [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded); });
     }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kInquirySataReserved)); }
+    // No bus-width, synchronous, linked-command, clocking or QAS bits over SATA.
+    i16 DefaultResponse(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("default response"),
+                       [this](Steps& s) { this->DefaultResponseBody(s, 0x00, 0x00); });
+    }
+    i16 Page00(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("page code 0x00"), m2::InquiryPage00SataBody);
+    }
+    i16 Cmddt(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("CMDDT bit"), [this](Steps& s) {
+            this->CmddtBody(s, 4, m2::SataCommandUsage(), m2::kSataUnreportedCommands);
+        });
+    }
 };
 
 class InquiryM2SataMorvale : public InquiryM2Sata<InquiryM2ScsiMorvale> {};

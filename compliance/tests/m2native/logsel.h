@@ -11,6 +11,16 @@ extern const generic::Row kLogselSataReserved;
 // and cumulative values of pages 0x02 and 0x03 read back against their defaults and the compression
 // counters of page 0x32 all 0.
 void LogselHardResetBody(Steps& s);
+// PCR with a parameter list refused; the PCR reset alone clears every page.
+void LogselPcrBody(Steps& s);
+// SP refused with any list, and named first when PCR is set too.
+void LogselSpBody(Steps& s);
+// Page controls 0 and 1 need a list; 2 resets the thresholds of pages 0x02 and 0x03 (page 0x32
+// kept), 3 their cumulative values and page 0x32.
+void LogselPcFieldBody(Steps& s);
+// Every list length from 2 to 0xFF but one page's refused at byte 7, those that end on a boundary
+// of several pages as invalid parameter data, for pages 0x02, 0x03 and 0x32 at every page control.
+void LogselListLengthBody(Steps& s);
 }  // namespace m2
 
 class LogselM2ScsiMorvale : public m2::ScsiLayer<LogselVrk3Morvale> {
@@ -19,6 +29,15 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("hard reset"), m2::LogselHardResetBody);
+    }
+    i16 PcrBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PCR bit"), m2::LogselPcrBody); }
+    i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
+    i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
+    i16 ListLength(ui16 n) override {
+        return m2::Run(Context(), n,
+                       {"Validating parameter list length test", " - Passed validation of parameter list length test",
+                        " - Failed validation parameter list length test"},
+                       m2::LogselListLengthBody);
     }
 };
 

@@ -8,10 +8,27 @@
 namespace m2 {
 extern const ProperLunRow kLogsenseLun;
 extern const generic::Row kLogsenseSataReserved;
+// What the allocation walk reads of the drive's personality: the length of the supported pages
+// page, the last length sent to it over SATA, and whether the drive keeps the drive usage page 0x3C
+// (walked between pages 0x33 and 0x3E, every count compared on either interface).
+struct AllocationPages {
+    ui32 supportedFull = 12;
+    ui32 supportedLastSata = 15;
+    bool driveUsage = false;
+};
+inline constexpr AllocationPages kNativeAllocationPages{};
 // The allocation lengths of every page the drive keeps, at every parameter pointer, against the
 // page's length from that pointer on: rule E (the tape alert page at the pointers whose length is
 // even) or rule R (every pointer, the tape alert page only where the system is 7 or 8).
-void LogsenseAllocationBody(Steps& s, Rule rule);
+void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages = kNativeAllocationPages);
+// The TapeAlert page at every page control: after a reset, after every flag was set (the first read
+// reports the informational exception with the page, and clears the flags), after a reset again.
+void TapeAlertParamsBody(Steps& s);
+// With compression on, after each PCR reset one block written: the ratios of page 0x32 against its
+// byte counters.
+void CompressionStatsBody(Steps& s);
+// The last n error events page: its header, and each event's code, control byte (0x61) and length.
+void LastErrorEventsBody(Steps& s);
 }  // namespace m2
 
 class LogsenseM2ScsiMorvale : public m2::ScsiLayer<LogsenseVrk3Morvale> {
@@ -21,6 +38,12 @@ public:
     i16 AllocationLength(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Exact); });
+    }
+    i16 TapeAlertParams(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("tape alert params"), m2::TapeAlertParamsBody);
+    }
+    i16 CompressionStats(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("R/W comp. ratio stats."), m2::CompressionStatsBody);
     }
 };
 
@@ -32,6 +55,9 @@ public:
     i16 AllocationLength(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Rounded); });
+    }
+    i16 LastErrorEvents(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("last n error events"), m2::LastErrorEventsBody);
     }
 };
 

@@ -48,6 +48,7 @@ public:
     ScsiLayer() { InstallHelpers(*this); }
     CString PrintHeader() override { return this->NativeHeader(Program, Config); }
     static constexpr const char* kConfiguredFor = Config;
+    static constexpr const char* kProgram = Program;
 };
 
 // The SATA layer over a SCSI-layer class: its banner.

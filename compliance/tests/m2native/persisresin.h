@@ -5,9 +5,27 @@
 #include "compliance/tests/m2native/persisresout.h"
 #include "compliance/tests/native_a/persisresin.h"
 
+namespace m2 {
+// The generation after REGISTER (+1), RESERVE, RELEASE and RESERVE (+0 each), CLEAR (+1) and a second
+// REGISTER (+1), from the generation read first.
+void GenerationBody(Steps& s);
+// READ KEYS after the own initiator's REGISTER: one key, 8 bytes of additional length.
+void ReadKeysLengthBody(Steps& s);
+// READ RESERVATION after REGISTER (a new generation, no reservation) and after RESERVE (one
+// descriptor of the test key, logical-unit scope, write exclusive).
+void ReservationDescriptorBody(Steps& s);
+}  // namespace m2
+
 class PersisresinM2ScsiMorvale : public m2::ScsiLayer<PersisresinVrk3Morvale> {
 public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 Generation(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("generation"), m2::GenerationBody); }
+    i16 ReadKeysLength(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES_PLAIN("add. len. read keys"), m2::ReadKeysLengthBody);
+    }
+    i16 ReservationDescriptor(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("res. desc. block"), m2::ReservationDescriptorBody);
+    }
 };
 
 template <class Scsi>

@@ -16,4 +16,6 @@ void ReadattribAllocationBody(Steps& s) {
     attr::AllocationLengthBody(s, attr::kReadAttribute, {.evenTransfers = true});
 }
 
+const attr::Command kSataReadAttribute{0x8C, 0x8D, 16, 5, 7, 8, 10, 10, false};
+
 }  // namespace m2

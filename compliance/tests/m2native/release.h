@@ -2,6 +2,7 @@
 #pragma once
 
 #include "compliance/tests/m2native/m2_layer.h"
+#include "compliance/tests/m2native/reserve.h"
 #include "compliance/tests/native_a/release.h"
 
 namespace m2 {
@@ -17,6 +18,9 @@ public:
     i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     i16 Functionality(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Functionality); }
     i16 ThirdParty(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ThirdParty); }
+    i16 ParamListLength(ui16 n) override {
+        return m2::Run(Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x57); });
+    }
 };
 
 template <class Scsi>
@@ -30,6 +34,9 @@ public:
     }
     i16 FlagLink6(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kReleaseFlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kReleaseFlagLink10); }
+    i16 Functionality(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kFunctionality, [](Steps& s) { m2::FunctionalityBody(s, true); });
+    }
 };
 
 class ReleaseM2SataMorvale : public ReleaseM2Sata<ReleaseM2ScsiMorvale> {};

@@ -1,7 +1,7 @@
 // The system test on the VRK-M2: SystemM2ScsiMorvale and the SATA layer over it. The permutation
 // sub-tests and the drive test take their block counts from the adapter's maximum transfer; the
-// SATA layer writes and reads the whole tape in 128 KiB blocks and waits for the drive once more
-// before the generation-3 runner.
+// SATA layer writes and reads the whole tape in 128 KiB blocks; the native SATA class waits for the
+// drive once more before the generation-3 runner.
 #pragma once
 
 #include "compliance/tests/m2native/m2_layer.h"
@@ -34,12 +34,6 @@ public:
 template <class Scsi>
 class SystemM2Sata : public m2::SataLayer<Scsi> {
 public:
-    // The drive test (17) alone takes any medium; the base runner waits once more.
-    i16 RunSubTests(ui16* index) override {
-        if (this->utils->WaitMediaReady(NativeTest::kMediaWaitMs, 1, *index == 17 ? 0 : NativeTest::kWrittenMedia) == 1)
-            return 1;
-        return SystemVrk3Morvale::RunSubTests(index);
-    }
     i16 WriteTape256K(ui16 n) override {
         return m2::Run(this->Context(), n,
                        {"Write tape with 128K block data test", " - Passed write tape with 128K block data test",
@@ -69,4 +63,12 @@ public:
     }
 };
 
-class SystemM2SataMorvale : public SystemM2Sata<SystemM2ScsiMorvale> {};
+// The native SATA class waits for the drive once more before the generation-3 runner (which waits
+// too); the drive test (17) alone takes any medium.
+class SystemM2SataMorvale : public SystemM2Sata<SystemM2ScsiMorvale> {
+public:
+    i16 RunSubTests(ui16* index) override {
+        if (utils->WaitMediaReady(kMediaWaitMs, 1, *index == 17 ? 0 : kWrittenMedia) == 1) return 1;
+        return SystemVrk3Morvale::RunSubTests(index);
+    }
+};

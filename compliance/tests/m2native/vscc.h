@@ -9,6 +9,8 @@ namespace m2 {
 extern const generic::Row kVsccSataReserved;
 // The attribute list lengths from every known identifier over a bridge that moves even counts.
 void VsccAllocationBody(Steps& s);
+// The lines of the attribute values sub-test of 0xCC and READ ATTRIBUTE over SATA.
+constexpr SubTestLines kAttributeValueLines = VRK_SUB_TEST_LINES_PLAIN("serv. action attribute value");
 }  // namespace m2
 
 class VsccM2ScsiMorvale : public m2::ScsiLayer<VsccVrk3Morvale, m2::kVrk2Morvale> {
@@ -24,6 +26,10 @@ public:
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kVsccSataReserved)); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(this->Context(), n, m2::kAttributeAllocationLines, m2::VsccAllocationBody);
+    }
+    i16 AttributeValues(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kAttributeValueLines,
+                       [](Steps& s) { attr::AttributeValuesBody(s, attr::kVendorAttribute, true); });
     }
 };
 

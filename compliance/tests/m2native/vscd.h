@@ -13,6 +13,10 @@ class VscdM2ScsiMorvale : public m2::ScsiLayer<VscdVrk3Morvale, m2::kVrk2Morvale
 public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 ListLength(ui16 n) override {
+        return m2::Run(Context(), n, m2::kListLengthLines,
+                       [](Steps& s) { attributes::ListLengthBody(s, kVendorAttributeForm, m2::kM2ListLengths); });
+    }
 };
 
 template <class Scsi>
@@ -20,6 +24,15 @@ class VscdM2Sata : public m2::SataLayer<Scsi> {
 public:
     i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kVscdSataReserved); }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kVscdSataReserved)); }
+    i16 ListLength(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kListLengthLines, [](Steps& s) {
+            attributes::ListLengthBody(s, kVendorAttributeForm, {.first = 2, .sataBridge = true});
+        });
+    }
+    i16 ReadOnlyAttributes(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kReadOnlyLines,
+                       [](Steps& s) { attributes::ReadOnlyBody(s, kVendorAttributeForm, true); });
+    }
 };
 
 class VscdM2SataMorvale : public VscdM2Sata<VscdM2ScsiMorvale> {};

@@ -13,4 +13,14 @@ const generic::Row kWriteattribSataReserved{
     .reservedTexts = {.fail = " - Failed validation of reserved fields test"},
 };
 
+// Made on first use: the native form is a constant of another file.
+const attributes::Form& SataWriteAttributeForm() {
+    static const attributes::Form form = [] {
+        attributes::Form f = kWriteAttributeForm;
+        f.noSksv = true;
+        return f;
+    }();
+    return form;
+}
+
 }  // namespace m2

@@ -11,12 +11,23 @@ extern const generic::Row kWriteattribSataReserved;
 // The lines of the attribute list allocation length sub-tests of 0xCC and READ ATTRIBUTE.
 constexpr SubTestLines kAttributeAllocationLines{"Validating alloc. length test", " - Passed validation alloc. length test",
                                                  " - Failed validation alloc. length test"};
+// The lines of the attribute sub-tests of the layers.
+constexpr SubTestLines kListLengthLines = VRK_SUB_TEST_LINES_PLAIN("param. list length");
+constexpr SubTestLines kReadOnlyLines = VRK_SUB_TEST_LINES_PLAIN("read only attributes");
+// WRITE ATTRIBUTE over the SATA bridge: its refusals carry no sense-key specific bytes.
+const attributes::Form& SataWriteAttributeForm();
+// The list lengths the layers try never include 1.
+inline constexpr attributes::ListLengthForm kM2ListLengths{.first = 2};
 }  // namespace m2
 
 class WriteattribM2ScsiMorvale : public m2::ScsiLayer<WriteattribVrk3Morvale, m2::kVrk2Morvale> {
 public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 ListLength(ui16 n) override {
+        return m2::Run(Context(), n, m2::kListLengthLines,
+                       [](Steps& s) { attributes::ListLengthBody(s, kWriteAttributeForm, m2::kM2ListLengths); });
+    }
 };
 
 template <class Scsi>
@@ -27,6 +38,27 @@ public:
     }
     i16 FlagLink(ui16 n) override {
         return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kWriteattribSataReserved));
+    }
+    i16 VolumeNumber(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("volume number"),
+                       [](Steps& s) { attributes::VolumeNumberBody(s, m2::SataWriteAttributeForm()); });
+    }
+    i16 PartitionNumber(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("partition number"),
+                       [](Steps& s) { attributes::PartitionNumberBody(s, m2::SataWriteAttributeForm(), false); });
+    }
+    i16 ListLength(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kListLengthLines, [](Steps& s) {
+            attributes::ListLengthBody(s, m2::SataWriteAttributeForm(), m2::kM2ListLengths);
+        });
+    }
+    i16 UnsupportedAttributes(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES_PLAIN("unsupported attributes"),
+                       [](Steps& s) { attributes::UnsupportedBody(s, m2::SataWriteAttributeForm()); });
+    }
+    i16 ReadOnlyAttributes(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kReadOnlyLines,
+                       [](Steps& s) { attributes::ReadOnlyBody(s, m2::SataWriteAttributeForm(), true); });
     }
 };
 

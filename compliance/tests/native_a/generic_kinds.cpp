@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace generic {
 
 namespace {
@@ -108,8 +110,7 @@ void flushMarks(Steps& s) {
 void prepare(Steps& s, const HardReset& r) {
     switch (r.prep) {
         case HardReset::Rewind:
-            log_msg(" - Rewind to BOT");
-            s.pass(rewind_tape(0));
+            RewindToBot(s);
             break;
         case HardReset::WriteAndFlush:
             log_msg(" - Write data to tape, but it will be buffered");
@@ -117,8 +118,7 @@ void prepare(Steps& s, const HardReset& r) {
             flushMarks(s);
             break;
         case HardReset::RewindAndWrite:
-            log_msg(" - Rewind to BOT");
-            s.pass(rewind_tape(0));
+            RewindToBot(s);
             setfill_buf("W");
             fill_blk_word32(0, 1, 0, 65536);
             dmarst("A");
@@ -126,8 +126,7 @@ void prepare(Steps& s, const HardReset& r) {
             s.pass(write6(65536));
             break;
         case HardReset::RewindWriteAndFlush:
-            log_msg(" - Rewind to BOT");
-            s.pass(rewind_tape(0));
+            RewindToBot(s);
             log_msg(" - Write data to tape, but it will be buffered");
             s.pass(write6(65536));
             flushMarks(s);
@@ -285,8 +284,7 @@ i16 FlagLink(const SubTestContext& c, ui16 number, const Row& row, Frame frame) 
 void WriteOneBufferedBlock(Steps& s, ui16 timeout) {
     s.options(kGood, timeout);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(65536));
     log_msg(" - Verify that the data is buffered");

@@ -71,10 +71,15 @@ CString NativeTest::NativeHeader(const char* program, int configuredFor) {
 }
 
 CString NativeTest::NativeHeader(const char* program, const char* configuredLine) {
+    CString test;
+    test.Format("Test:   %s,     v/%2.1f", program, 1.2);
+    return Banner(test, configuredLine);
+}
+
+CString NativeTest::Banner(const CString& testLine, const char* configuredLine) {
     CString result;
-    CString line;
+    CString line = testLine;
     log_msg("\n************************************************");
-    line.Format("Test:   %s,     v/%2.1f", program, 1.2);
     log_msg("%s", line);
     result += line + "\n";
     line.Format("Validation file: %s", GetValidationFileName());

@@ -72,6 +72,8 @@ protected:
     CString NativeHeader(const char* program, int configuredFor);
     // The same banner with a configuration line of the layer's own ("Configured for:  ...").
     CString NativeHeader(const char* program, const char* configuredLine);
+    // The banner around a test line of the layer's own ("Test:   ...,     v/1.0").
+    CString Banner(const CString& testLine, const char* configuredLine);
     // GetExclusionFile of generation 3: stores "Vrk3Morvale.exc" and the key, returns the pair.
     ExclusionInfo Gen3Exclusion(const char* key);
 

@@ -2,6 +2,7 @@
 
 #include "compliance/framework/test_args.h"
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace persistent {
 
@@ -191,12 +192,18 @@ void ignoredBytesBody(Steps& s, ui32 first, ui32 last, const char* line) {
 
 // ---- registrations and reservations ----------------------------------------------------------------
 
-// After a hard reset the drive still reports the one registration, K1's.
-void registrationKept(Steps& s, bool reservationTexts = false) {
+// After a hard reset the drive still reports the one registration, K1's. A drive that reports a
+// unit attention of its own after the reset (VQ) has it cleared first.
+void registrationKept(Steps& s, bool clearAttention, bool reservationTexts = false) {
     const SubTestContext& c = s.ctx;
     log_msg(" - A SCSI reset is implemented as a hard reset");
     bus_reset();
     s.hold(c.utils->SleepWhileBusy() != 1);
+    if (clearAttention) {
+        s.options(kCheckCondition);
+        test_unit_ready();
+        s.options(kGood);
+    }
     log_msg(" - Get the preserved reg. thru hard reset");
     PersResKeyList keys{};
     s.hold(c.utils->PersResInReadKeys(&keys) != 1);
@@ -217,47 +224,6 @@ void registrationKept(Steps& s, bool reservationTexts = false) {
         log_msg(" - Target is reporting key = 0x%08X", keys.keys[0].low);
         s.fail();
     }
-}
-
-void aptplBody(Steps& s) {
-    s.options(kGood);
-    const ui32 initiator = get_g_info("iid");
-    get_g_info("tid");
-    log_msg(" - Test the APTPL bit when registering");
-    log_msg(" - Register initiator %d", initiator);
-    registerK1(s);
-    registrationKept(s);
-    Cleanup(s);
-
-    log_msg(" - Test the APTPL bit when registering");
-    log_msg(" - Register initiator %d", initiator);
-    List(s, kNone, kK1, 1);
-    s.pass(out(s, kRegister));
-    registrationKept(s);
-
-    log_msg(" - Test the APTPL bit when reserving");
-    log_msg(" - Reserve for initiator %d", initiator);
-    List(s, kK1, kK1);
-    s.pass(out(s, kReserve, 0, kWriteExclusive));
-    registrationKept(s);
-
-    log_msg(" - Test the APTPL bit when releasing");
-    List(s, kK1, kK1);
-    s.pass(out(s, kRelease, 0, kWriteExclusive));
-    registrationKept(s, true);
-
-    log_msg(" - Test the APTPL bit when clearing...");
-    log_msg(" - ...is useless since reservation are cleared");
-    log_msg(" - Test the APTPL bit when preempting");
-    List(s, kK1, kK1);
-    s.pass(out(s, kPreempt, 0, kWriteExclusive));  // its own key: the registration goes
-    log_msg(" - Register initiator %d", initiator);
-    List(s, kNone, kK1, 1);
-    s.pass(out(s, kRegister));
-    registrationKept(s);
-
-    log_msg(" - Test the APTPL bit when preempt & clearing");
-    iid(0, initiator - 1);
 }
 
 void reserveKeyBody(Steps& s) {
@@ -352,8 +318,7 @@ void typeFunctionBody(Steps& s) {
     log_msg(" - Reserve for initiator %d", initiator);
     List(s, kK1, kNone);
     s.pass(out(s, kReserve, 0, kWriteExclusive));
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(0x10000));
     const ui32 other = persistent::FirstOtherInitiator();
@@ -432,6 +397,51 @@ const SubTestLines kCommandsUnderReservation = VRK_SUB_TEST_LINES("cmds under re
 
 }  // namespace
 
+namespace persistent {
+
+void AptplBody(Steps& s, bool clearAttention) {
+    s.options(kGood);
+    const ui32 initiator = get_g_info("iid");
+    get_g_info("tid");
+    log_msg(" - Test the APTPL bit when registering");
+    log_msg(" - Register initiator %d", initiator);
+    registerK1(s);
+    registrationKept(s, clearAttention);
+    Cleanup(s);
+
+    log_msg(" - Test the APTPL bit when registering");
+    log_msg(" - Register initiator %d", initiator);
+    List(s, kNone, kK1, 1);
+    s.pass(out(s, kRegister));
+    registrationKept(s, clearAttention);
+
+    log_msg(" - Test the APTPL bit when reserving");
+    log_msg(" - Reserve for initiator %d", initiator);
+    List(s, kK1, kK1);
+    s.pass(out(s, kReserve, 0, kWriteExclusive));
+    registrationKept(s, clearAttention);
+
+    log_msg(" - Test the APTPL bit when releasing");
+    List(s, kK1, kK1);
+    s.pass(out(s, kRelease, 0, kWriteExclusive));
+    registrationKept(s, clearAttention, true);
+
+    log_msg(" - Test the APTPL bit when clearing...");
+    log_msg(" - ...is useless since reservation are cleared");
+    log_msg(" - Test the APTPL bit when preempting");
+    List(s, kK1, kK1);
+    s.pass(out(s, kPreempt, 0, kWriteExclusive));  // its own key: the registration goes
+    log_msg(" - Register initiator %d", initiator);
+    List(s, kNone, kK1, 1);
+    s.pass(out(s, kRegister));
+    registrationKept(s, clearAttention);
+
+    log_msg(" - Test the APTPL bit when preempt & clearing");
+    iid(0, initiator - 1);
+}
+
+}  // namespace persistent
+
 using Pro2 = PersisresoutVrk2Morvale;
 
 const Pro2::SubTest<Pro2> Pro2::kRunOrder[23] = {
@@ -469,7 +479,9 @@ i16 Pro2::ScopeSpecificAddress(ui16 n) {
 i16 Pro2::Obsolete(ui16 n) {
     return Chained(n, kObsolete, [](Steps& s) { ignoredBytesBody(s, 22, 23, " - Setting obsolete field is ignored"); });
 }
-i16 Pro2::Aptpl(ui16 n) { return Chained(n, kAptpl, aptplBody); }
+i16 Pro2::Aptpl(ui16 n) {
+    return Chained(n, kAptpl, [](Steps& s) { persistent::AptplBody(s, false); });
+}
 i16 Pro2::ReserveKey(ui16 n) { return Chained(n, kReserveKey, reserveKeyBody); }
 i16 Pro2::ServiceActionKey(ui16 n) { return Chained(n, kServiceActionKey, serviceActionKeyBody); }
 i16 Pro2::TypeFunction(ui16 n) { return Chained(n, kTypeFunction, typeFunctionBody); }

@@ -82,4 +82,8 @@ void List(Steps& s, Key key, Key serviceActionKey, ui8 aptpl = 0);
 void Cleanup(Steps& s);
 // The first initiator id other than the target's.
 ui32 FirstOtherInitiator();
+// The APTPL test: the registration kept through a hard reset after registering, reserving,
+// releasing and preempting with APTPL (each reset's own unit attention cleared first where the
+// drive reports one), then the preempt-and-clear section's initiator switch.
+void AptplBody(Steps& s, bool clearAttention);
 }  // namespace persistent

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ void readPosition(Steps& s, ui8 form) {
 void presentPosition(Steps& s, ui8 form) {
     log_msg(" - Read present position");
     readPosition(s, form);
-}
-
-void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
 }
 
 void phase(Steps& s, const char* title) {
@@ -202,7 +198,7 @@ void btBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
     log_msg(" - Write various sized logical blocks to tape");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
     s.pass(write6(kDefaultBlock));
     for (int i = 0; i < 2; ++i) {
@@ -253,7 +249,7 @@ void bopBody(Steps& s, ReadposVrk2Morvale& t, ui8 form, bool gen3) {
     s.options(kGood);
     dmarst("A");
     if (gen3) log_msg(" - Test for BOP = 1");
-    rewind(s);
+    RewindToBot(s);
     read();
     if (!(flags() & kBop)) s.fail(" - The BOP bit was not set, when at BOP");
     if (!gen3) return;
@@ -298,7 +294,7 @@ void longReservedBody(Steps& s, ReadposVrk2Morvale& t) {
 // The position at BOT after a rewind: every field 0.
 void shortFieldsAtBot(Steps& s, bool withFlags) {
     phase(s, " - Verify blocks while buffer has been flushed at BOT");
-    rewind(s);
+    RewindToBot(s);
     presentPosition(s, kShortForm);
     checkShortFields(s, {0, 0, 0, false, false});
     if (withFlags) shortFlags(s);
@@ -307,7 +303,7 @@ void shortFieldsAtBot(Steps& s, bool withFlags) {
 // 512 two-byte blocks still in the buffer, then flushed at end-of-data, then BOT.
 void blockFieldsBody2(Steps& s) {
     phase(s, " - Verify blocks while buffer has not been flushed");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write data to buffer without flushing to tape");
     writeSmallBlocks(s, kSmallBlocks);
     presentPosition(s, kShortForm);
@@ -341,7 +337,7 @@ void selectBufferedMode(Steps& s, ui8 mode) {
 // mode 1. `unbuffered` is set while the drive is in buffered mode 0.
 void blockFieldsBody3(Steps& s, bool& unbuffered) {
     phase(s, " - Verify blocks under bufferred mode");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write %d(0x%04X) blocks and flush to tape", kSmallBlocks, kSmallBlocks);
     writeSmallBlocks(s, kSmallBlocks);
     log_msg(" - Flush the previous data to tape");
@@ -355,7 +351,7 @@ void blockFieldsBody3(Steps& s, bool& unbuffered) {
     selectBufferedMode(s, 0);
     unbuffered = true;
     phase(s, " - Verify blocks under unbufferred mode");
-    rewind(s);
+    RewindToBot(s);
     for (int i = 0; i < 2; ++i) {
         log_msg(" - Write %d(0x%04X) blocks to tape", 5, 5);
         writeSmallBlocks(s, 5);
@@ -367,7 +363,7 @@ void blockFieldsBody3(Steps& s, bool& unbuffered) {
     selectBufferedMode(s, 1);
     unbuffered = false;
     phase(s, " - Verify blocks while buffer has been flushed at EOD");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write %d(0x%04X) blocks and DO NOT flush to tape", kSmallBlocks, kSmallBlocks);
     writeSmallBlocks(s, kSmallBlocks);
     flushToTape(s, " - Flush previously buffered data to tape");
@@ -390,7 +386,7 @@ void longPhases(Steps& s, ReadposVrk2Morvale& t, Write write, const char* botTit
         check(n);
     };
     phase(s, " - Verify blocks while buffer has not been flushed");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Write data to buffer without flushing to tape");
     write();
     read(0);
@@ -398,11 +394,11 @@ void longPhases(Steps& s, ReadposVrk2Morvale& t, Write write, const char* botTit
     flushToTape(s, " - Flush previously buffered data to tape");
     read(1);
     phase(s, botTitle);
-    rewind(s);
+    RewindToBot(s);
     read(2);
     if (!withMiddle) return;
     phase(s, " - Verify blocks while present pos. in middle of data flushed to tape");
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Read out into middle of flushed data");
     middle();
     read(3);

@@ -4,7 +4,28 @@
 // rewinds after a reset and (generation 3) a deferred write error forced through the drive's console.
 #pragma once
 
+#include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/native_test.h"
+
+// The bodies and rows of the REQUEST SENSE sub-tests, for the layers that run them with other
+// lengths or in the guarded frame.
+namespace sense {
+extern const generic::Row kRow;  // 30 bytes asked for
+extern const SubTestLines kAllocationLength, kDataPreservation, kFilemark, kIli, kFlush, kTapeRemaining, kEom,
+    kAwayFromBot, kExtended, kDeferred;
+// Allocation lengths 0 to `last`: each moves n bytes, at most `full`.
+void AllocationLengthBody(Steps& s, ui8 last, ui32 full);
+void DataPreservationBody(Steps& s, bool gen3);
+void FilemarkBitBody(Steps& s);
+void IliBitBody(Steps& s);
+void FlushDataBody(Steps& s);
+void TapeRemainingBody(Steps& s);
+void EomBitBody(Steps& s);
+void AwayFromBotBody(Steps& s);
+// The write fault of a flush, reported deferred (generation 3) or as a current error followed by
+// a media wait (KRT); the fault is cleared again on every path.
+void DeferredErrorBody(Steps& s, bool current);
+}  // namespace sense
 
 class SenseVrk2Morvale : public NativeTest {
 public:

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_a/space.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ const generic::Row kSpace{
     // Code 1 with a count of 0 stands for the IMMED bit here: it returns at once.
     .reset = {generic::HardReset::WriteAndFlush, MakeCdb6(0x11, 0x01, 0, 0, 0, 0)},
 };
-
-void rewind(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
-}
 
 // SPACE with the code and a 24-bit two's-complement count; byte 1 holds the LUN bits unless bare.
 i16 space(const Steps& s, ui8 code, i32 count, bool bare = false) {
@@ -65,7 +61,7 @@ void expectPastBot(Steps& s, i32 expected) {
 void countFieldBody(Steps& s, bool gen3) {
     s.options(kGood, kTimeout);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     writeBlocks(s, 64);
     log_msg(" - Write a filemark to tape");
     writeFilemark(s);
@@ -76,13 +72,13 @@ void countFieldBody(Steps& s, bool gen3) {
     }
     if (gen3) {
         log_msg(" - Verify space to EOD, count field is ignored");
-        rewind(s);
+        RewindToBot(s);
         s.pass(space(s, 0x03, 0x00FFFF));
-        rewind(s);
+        RewindToBot(s);
     }
 
     log_msg(" - Verify forward spacing of blocks");
-    rewind(s);
+    RewindToBot(s);
     ui32 p0 = s.position();
     log_msg(" - Space over 32 of the 64 blocks from BOT");
     s.pass(space(s, 0, 32));
@@ -254,14 +250,14 @@ void codeBitsBody(Steps& s) {
 void infoBytesBody(Steps& s) {
     s.options(kGood, kTimeout);
     set_fixed(0);
-    rewind(s);
+    RewindToBot(s);
     writeBlocks(s, 64);
     log_msg(" - Write a filemark to tape");
     writeFilemark(s);
     writeBlocks(s, 64);
     log_msg(" - Flush data to tape");
     s.pass(write_fm(0, 0, 0));
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Space over 32 of the 64 blocks from BOT");
     s.pass(space(s, 0, 32));
     s.options(kCheckCondition, kTimeout);
@@ -285,7 +281,7 @@ void functionalityBody(Steps& s) {
     s.options(kGood, kTimeout);
     set_fixed(0);
     log_msg(" - 1st Functional test");
-    rewind(s);
+    RewindToBot(s);
     for (int n = 0; n < 20; ++n) {
         log_msg(" - Write block #%d to the target", n);
         s.pass(write6(kBlock));
@@ -298,7 +294,7 @@ void functionalityBody(Steps& s) {
     s.pass(write6(kBlock));
     log_msg(" - Write filemark #%d to the target", 21);
     writeFilemark(s);
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Space over the previously %d blks", 20);
     s.pass(space(s, 0, 20, true));
     log_msg(" - Space over the previously %d filemarks", 20);
@@ -309,12 +305,12 @@ void functionalityBody(Steps& s) {
     s.pass(space(s, 1, 1, true));
 
     log_msg(" - 2nd Functional test");
-    rewind(s);
+    RewindToBot(s);
     for (int n = 0; n < 20; ++n) {
         log_msg(" - Write block #%d to the target", n);
         s.pass(write6(kBlock));
     }
-    rewind(s);
+    RewindToBot(s);
     log_msg(" - Space to just before EOD");
     s.pass(space(s, 0, 20, true));
     s.pass(write6(kBlock));
@@ -334,12 +330,12 @@ void specialIssuesBody(Steps& s, bool gen3) {
     set_fixed(0);
     setfill_buf("W");
     log_msg(" - 1st issue: Space back from EOD");
-    rewind(s);
+    RewindToBot(s);
     for (ui32 p = 0; p < 5; ++p) {
         pattern(p);
         s.pass(write6(kSmall));
     }
-    rewind(s);
+    RewindToBot(s);
     for (int k = 0; k < 5; ++k) {
         log_msg(" - Space to EOD");
         s.pass(space(s, 3, 0, true));
@@ -357,7 +353,7 @@ void specialIssuesBody(Steps& s, bool gen3) {
     const char* const headings[2] = {" - 2nd issue: +Count while space to EOD", " - 3rd issue: -Count while space to EOD"};
     for (int i = 0; i < 2; ++i) {
         log_msg("%s", headings[i]);
-        rewind(s);
+        RewindToBot(s);
         log_msg(" - Space to EOD should ignore the count field");
         s.pass(space(s, 3, counts[i], true));
         log_msg(" - Verify we are actually at EOD");
@@ -366,7 +362,7 @@ void specialIssuesBody(Steps& s, bool gen3) {
     }
     if (!gen3) return;
     log_msg(" - 4th issue: 0 count causes no movement");
-    rewind(s);
+    RewindToBot(s);
     ui32 p0 = 0;
     if (s.ctx.utils->GetTapePosition(&p0) != 0) s.fail(" - Cannot retrieve the tape position");
     log_msg(" - Beginning tape position = %d(0x%04X)", p0, p0);

@@ -69,6 +69,10 @@ struct SubTestLines {
 #define VRK_SUB_TEST_LINES(what) \
     SubTestLines { "Validating " what " test", " - Passed validation of " what " test", " - Failed validation of " what " test" }
 
+// The same without the "of": " - Passed validation <what> test", " - Failed validation <what> test".
+#define VRK_PLAIN_LINES(what) \
+    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
+
 enum class Frame { Chained, Guarded };
 
 // What ends a body at a failed step (kept apart from the tester's user exception).

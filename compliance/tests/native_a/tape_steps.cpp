@@ -32,3 +32,15 @@ void SetBlockLength(Steps& s, ui32 length, const char* getLine, const char* setL
     put_byte("W", 11, length & 0xFF);
     s.pass(cdb6(0x15, s.lun(0x10), 0, 0, 12, 0));
 }
+
+void Write64k(Steps& s) {
+    set_fixed(0);
+    s.pass(cdb6(0x0A, 0, 0x01, 0, 0, 0));
+}
+
+void Read64k(Steps& s) { s.pass(cdb6(0x08, 0, 0x01, 0, 0, 0)); }
+
+void RequireSense(Steps& s, ui8 key, ui16 ascAscq) {
+    s.options(kGood);
+    s.sense(key, ascAscq);
+}

@@ -1,7 +1,8 @@
-// Steps that several command classes of this folder share: rewinding, the incrementing word
-// pattern, turning the drive's data compression off and setting the block length of the mode
-// parameter block descriptor (both through MODE SENSE(6) into the read buffer, a copy to the write
-// buffer and MODE SELECT(6) with the page-format bit).
+// Steps that several command classes of this folder and of native_b share: rewinding, the
+// incrementing word pattern, turning the drive's data compression off and setting the block length
+// of the mode parameter block descriptor (both through MODE SENSE(6) into the read buffer, a copy
+// to the write buffer and MODE SELECT(6) with the page-format bit), 64 KiB blocks and the sense
+// checked after a command.
 #pragma once
 
 #include "compliance/tests/native_a/sub_test_frame.h"
@@ -25,3 +26,11 @@ void CompressionOff(Steps& s, const char* offLine = " - Turn compression OFF");
 // MODE SELECT(6) of the 12 bytes.
 void SetBlockLength(Steps& s, ui32 length, const char* getLine = " - Get present value of block length",
                     const char* setLine = " - Setting block length = %d(0x%06X)");
+
+// Variable-length mode and WRITE(6) of one 64 KiB block.
+void Write64k(Steps& s);
+// READ(6) of one 64 KiB block.
+void Read64k(Steps& s);
+
+// GOOD expected, then the sense fetched and checked (key, ASC << 8 | ASCQ, current).
+void RequireSense(Steps& s, ui8 key, ui16 ascAscq);

@@ -15,9 +15,13 @@ const SubTestLines kUnitAttention{"Validating unit attention initiators test",
                                   " - Passed validation of unit attention initiators test",
                                   " - Failed validation of unit attention initiators test"};
 
+}  // namespace
+
+namespace tur {
+
 // A bus reset, then the switch to the first initiator id that is not the target's: a tester card
 // would now look for the unit attention there; the simulated tester offers one initiator only.
-void unitAttentionBody(Steps& s) {
+void UnitAttentionBody(Steps& s) {
     s.options(kGood);
     bus_reset();
     const ui32 tid = get_g_info("tid");
@@ -27,7 +31,7 @@ void unitAttentionBody(Steps& s) {
     iid(0, other);
 }
 
-}  // namespace
+}  // namespace tur
 
 const TurVrk2Morvale::SubTest<TurVrk2Morvale> TurVrk2Morvale::kRunOrder[6] = {
     &TurVrk2Morvale::ProperLun, &TurVrk2Morvale::ReservedFields,          &TurVrk2Morvale::UnusedBits,
@@ -43,5 +47,5 @@ i16 TurVrk2Morvale::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n
 i16 TurVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kTur); }
 i16 TurVrk2Morvale::FlushData(ui16 n) { return generic::FlushData(Context(), n, kTur); }
 
-i16 TurVrk2Morvale::UnitAttentionInitiators(ui16 n) { return Chained(n, kUnitAttention, unitAttentionBody); }
-i16 TurVrk3Morvale::UnitAttentionInitiators(ui16 n) { return Guarded(n, kUnitAttention, unitAttentionBody); }
+i16 TurVrk2Morvale::UnitAttentionInitiators(ui16 n) { return Chained(n, kUnitAttention, tur::UnitAttentionBody); }
+i16 TurVrk3Morvale::UnitAttentionInitiators(ui16 n) { return Guarded(n, kUnitAttention, tur::UnitAttentionBody); }

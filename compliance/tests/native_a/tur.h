@@ -4,6 +4,12 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+namespace tur {
+// A bus reset, then the switch to the first initiator other than the target (which the
+// simulated tester does not offer).
+void UnitAttentionBody(Steps& s);
+}  // namespace tur
+
 class TurVrk2Morvale : public NativeTest {
 public:
     TurVrk2Morvale() : TurVrk2Morvale(0) {}

@@ -24,9 +24,9 @@ bool rejectedAt(Steps& s, const Form& f, const Cdb& cdb, ui16 ascAscq, ui8 cd, u
     return s.ctx.senseCheck->ValidateKeySpecific(cd, 1, 7, fieldByte) == 0;
 }
 
-void numberBody(Steps& s, const Form& f, ui8 byte) {
+void numberBody(Steps& s, const Form& f, ui8 byte, bool valueLines = true) {
     for (ui32 v = 0; v <= 255; ++v) {
-        log_msg(" - Testing volume number %d(0x%02X)", v, v);
+        if (valueLines) log_msg(" - Testing volume number %d(0x%02X)", v, v);
         if (v == 0) {
             log_msg(" - Test legal values elsewhere");
             continue;
@@ -55,8 +55,11 @@ Cdb ReadCommand(const Form& f, ui16 firstId, ui32 allocation) {
 
 void VolumeNumberBody(Steps& s, const Form& f) { numberBody(s, f, f.volumeByte); }
 void PartitionNumberBody(Steps& s, const Form& f) { numberBody(s, f, f.partitionByte); }
+void PartitionNumberBody(Steps& s, const Form& f, bool valueLines) { numberBody(s, f, f.partitionByte, valueLines); }
 
-void ListLengthBody(Steps& s, const Form& f) {
+void ListLengthBody(Steps& s, const Form& f) { ListLengthBody(s, f, ListLengthForm{}); }
+
+void ListLengthBody(Steps& s, const Form& f, const ListLengthForm& lf) {
     utilities* u = s.ctx.utils;
     constexpr ui16 kId = 0x0408;
     s.options(kGood);
@@ -74,9 +77,19 @@ void ListLengthBody(Steps& s, const Form& f) {
     const ui32 n = desc->length;
     copybuf("RW", 0, n + 9);
     // Every length shorter than the header and the first attribute cuts the list.
-    for (ui32 length = 1; length <= n + 8; ++length) {
+    for (ui32 length = lf.first; length <= n + 8; ++length) {
         log_msg(" - Param. list length = 0x%08X truncates", length);
-        s.hold(rejectedAt(s, f, WriteCommand(f, length), 0x1A00, 1, f.lengthByte));
+        if (!lf.sataBridge) {
+            s.hold(rejectedAt(s, f, WriteCommand(f, length), 0x1A00, 1, f.lengthByte));
+            continue;
+        }
+        dmarst("A");
+        s.options(kCheckCondition);
+        s.pass(SendCdb(WriteCommand(f, length)));
+        if (s.ctx.hostInterface == 1) continue;
+        s.options(kGood);
+        s.sense(0x05, (length & 1) ? 0x2400 : 0x1A00);
+        s.noSksv();
     }
 }
 
@@ -103,22 +116,51 @@ void UnsupportedBody(Steps& s, const Form& f) {
     }
 }
 
-void ReadOnlyBody(Steps& s, const Form& f) {
+void ReadOnlyBody(Steps& s, const Form& f) { ReadOnlyBody(s, f, false); }
+
+void ReadOnlyBody(Steps& s, const Form& f, bool evenTransfers) {
     utilities* u = s.ctx.utils;
     s.options(kGood);
+    const bool counted = evenTransfers && s.ctx.hostInterface != 1;
+    auto countIs = [&](ui32 expected) {
+        if (!counted) return;
+        log_msg(" - Device is force to round alloc. length");
+        s.received(expected);
+    };
     for (ui32 id = 0; id <= 0xFFFF; ++id) {
         if (!u->IsKnownAttribute(id)) continue;
         log_msg(" - Attribute %d(0x%04X) is read only, but lets try to write", id, id);
         const AttributeDesc* desc = u->GetAttributeDesc(id);
         s.hold(desc != nullptr);
-        const ui32 n = desc->length;
+        // The list of the attribute alone: the header, the attribute's header and its value.
+        ui32 n = desc->length + 9u;
+        const bool roundedUp = evenTransfers && (n & 1);
+        if (roundedUp) {
+            log_msg(" ---------------------- No Round -------------------------");
+            dmarst("A");
+            s.options(kGood);
+            s.pass(SendCdb(ReadCommand(f, static_cast<ui16>(id), n)));
+            countIs(n - 1);
+            log_msg(" - Copy read buffer to write buffer");
+            copybuf("RW", 0, n);
+            dmarst("A");
+            s.options(kCheckCondition);
+            s.pass(SendCdb(WriteCommand(f, n)));
+            s.options(kGood);
+            s.sense(0x05, 0x1A00);
+            s.noSksv();
+            log_msg(" ---------------------- Round Up -------------------------");
+            ++n;
+        }
         dmarst("A");
-        s.pass(SendCdb(ReadCommand(f, static_cast<ui16>(id), n + 9)));
+        s.options(kGood);
+        s.pass(SendCdb(ReadCommand(f, static_cast<ui16>(id), n)));
+        if (roundedUp) countIs(n);
         log_msg(" - Copy read buffer to write buffer");
-        copybuf("RW", 0, n + 9);
+        copybuf("RW", 0, n);
         // The flags byte of the entry; 0x0408 points further in.
         const ui16 field = id == 0x0408 ? 9 : 6;
-        if (!rejectedAt(s, f, WriteCommand(f, n + 9), 0x2600, 0, field))
+        if (!rejectedAt(s, f, WriteCommand(f, n), 0x2600, 0, field))
             s.fail(" - Bit and byte pointers not correct field in the parameter list");
     }
 }

@@ -31,10 +31,25 @@ Cdb ReadCommand(const Form& f, ui16 firstId, ui32 allocation);
 // The bodies of sub-tests 6 to 11.
 void VolumeNumberBody(Steps& s, const Form& f);
 void PartitionNumberBody(Steps& s, const Form& f);
+// Without a line for each partition number (the legal value's line stays).
+void PartitionNumberBody(Steps& s, const Form& f, bool valueLines);
 void ListLengthBody(Steps& s, const Form& f);
+// The list length walk as the VRK-M2 layers send it: from `first` on (they never send 1), and over
+// the SATA bridge (`sataBridge`) with the vendor-specific pair: nothing read after the refusal when
+// the run goes over SATA, else 05/24/00 for an odd length (moved one byte short) and 05/1A/00 for
+// an even one, SKSV clear.
+struct ListLengthForm {
+    ui32 first = 1;
+    bool sataBridge = false;
+};
+void ListLengthBody(Steps& s, const Form& f, const ListLengthForm& lf);
 void OutOfOrderBody(Steps& s);
 void UnsupportedBody(Steps& s, const Form& f);
 void ReadOnlyBody(Steps& s, const Form& f);
+// evenTransfers: a bridge that moves even counts. An odd list is read one byte short (counted unless
+// the run goes over SATA), its write refused as a list length error, and read again one byte longer;
+// the longer list's write is then refused as read-only.
+void ReadOnlyBody(Steps& s, const Form& f, bool evenTransfers);
 
 }  // namespace attributes
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace attr {
 
 namespace {
@@ -131,6 +133,33 @@ void dumpCopies(Steps& s, const Copy* a, const char* ta, const Copy* b, const ch
         s.ctx.utils->DumpUserBuffer(b->bytes.data(), tb, 0, static_cast<ui32>(b->bytes.size()));
 }
 
+// After a read of odd `length` over a bridge that moves even counts: that read came back one byte
+// short, and one more (read(length + 1)) brings an even count whose last byte is the pad byte 0;
+// the counts are checked when `counted`. A pad byte that is not 0 is reported, not failed.
+template <class Read>
+void roundedReads(Steps& s, Read read, ui32 length, bool counted) {
+    if (counted) {
+        log_msg(" - Verify that the alloc. length was rounded down");
+        const ui32 got = get_f_stats("BR");
+        if (got != length - 1) {
+            log_msg(" - Allocation Length not rounded down to %d (0x%04X)", length - 1, length - 1);
+            log_msg(" - Received %d (0x%04X) bytes instead", got, got);
+            s.fail();
+        }
+    }
+    read(length + 1);
+    if (!counted) return;
+    log_msg(" - Verify we got back an even number of bytes");
+    const ui32 got = get_f_stats("BR");
+    if (got & 1) {
+        log_msg(" - Receive odd # of bytes: %d, and expected an even amount", got);
+        s.fail();
+    }
+    log_msg(" - Verify that the last padded byte is a NULL terminator");
+    if (got > 0 && get_byte("R", got - 1) != 0)
+        log_msg(" - The padded byte #%d (0x%04X) is not NULL terminator", got - 1, got - 1);
+}
+
 void unloadAndReload(Steps& s) {
     s.options(kGood, 240);
     s.pass(cdb6(0x1B, 0, 0, 0, 0, 0));
@@ -251,9 +280,11 @@ void VolumeBody(Steps& s, const Command& c) {
     }
 }
 
-void PartitionBody(Steps& s, const Command& c) {
+void PartitionBody(Steps& s, const Command& c) { PartitionBody(s, c, true); }
+
+void PartitionBody(Steps& s, const Command& c, bool valueLines) {
     for (ui32 p = 0; p <= 255; ++p) {
-        log_msg(" - Testing partition number %d(0x%02X)", p, p);
+        if (valueLines) log_msg(" - Testing partition number %d(0x%02X)", p, p);
         if (p == 0) {
             log_msg(" - Test legal values elsewhere");
             continue;
@@ -264,29 +295,32 @@ void PartitionBody(Steps& s, const Command& c) {
     }
 }
 
-void VolumeListBody(Steps& s, const Command& c) {
+namespace {
+
+// A list service action read under GOOD and its first bytes checked; the fields it was read with.
+Fields readList(Steps& s, const Command& c, ui8 action, ui32 allocation, std::initializer_list<ui8> head) {
     s.options(kGood);
     dmarst("A");
     log_msg(" - Verify proper formatted data is returned");
     Fields f;
-    f.serviceAction = 2;
-    f.allocation = 4;
+    f.serviceAction = action;
+    f.allocation = allocation;
     s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    expectBytes(s, head);
+    return f;
+}
+
+}  // namespace
+
+void VolumeListBody(Steps& s, const Command& c) {
+    const Fields f = readList(s, c, 2, 4, {0x00, 0x02, 0x00, 0x01});
     sweep(s, c, f, 4, &Fields::volume, " - Verify volume # is ignored, testing %d(0x%02X)");
     sweep(s, c, f, 4, &Fields::partition, " - Verify partition # is ignored, testing %d(0x%02X)");
     sweepFirstId(s, c, f, 4, " - Verify 1st attrib. ID # is ignored, testing %d(0x%02X)");
 }
 
 void PartitionListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 3;
-    f.allocation = 4;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x02, 0x00, 0x01});
+    const Fields f = readList(s, c, 3, 4, {0x00, 0x02, 0x00, 0x01});
     for (ui32 v = 0; v <= 254; ++v) {
         log_msg(" - Verify volume # is NOT ignored, testing %d(0x%02X)", v, v);
         Fields g = f;
@@ -306,14 +340,7 @@ void PartitionListBody(Steps& s, const Command& c) {
 }
 
 void AttributeListBody(Steps& s, const Command& c) {
-    s.options(kGood);
-    dmarst("A");
-    log_msg(" - Verify proper formatted data is returned");
-    Fields f;
-    f.serviceAction = 1;
-    f.allocation = 60;
-    s.pass(SendCdb(c.Read(f)));
-    expectBytes(s, {0x00, 0x00, 0x00, 0x38});
+    const Fields f = readList(s, c, 1, 60, {0x00, 0x00, 0x00, 0x38});
     ui32 at = 4;
     for (int row = 0; row < kAttributeCount; ++row) {
         if (row == 0) log_msg(" - Verify the device attributes");
@@ -332,8 +359,11 @@ void AttributeListBody(Steps& s, const Command& c) {
     sweepFirstId(s, c, f, 60, " - Verify 1st attrib. ID # field is ignored, testing %d(0x%02X)");
 }
 
-void AttributeValuesBody(Steps& s, const Command& c) {
+void AttributeValuesBody(Steps& s, const Command& c) { AttributeValuesBody(s, c, false); }
+
+void AttributeValuesBody(Steps& s, const Command& c, bool evenTransfers) {
     s.options(kGood);
+    const bool counted = evenTransfers && s.ctx.hostInterface != 1;
     for (ui32 id = 0; id <= 0xFFFF; ++id) {
         if (!s.ctx.utils->IsKnownAttribute(id)) continue;
         dmarst("A");
@@ -341,10 +371,16 @@ void AttributeValuesBody(Steps& s, const Command& c) {
         ui16 count = 0;
         s.ctx.utils->AccumulateAttribute(id, &total, &count, &first);
         announce(id, total, count, first, " - Parameter list length = %d (0x%04X)");
-        Fields f;
-        f.firstId = static_cast<ui16>(id);
-        f.allocation = total;
-        s.pass(SendCdb(c.Read(f)));
+        auto read = [&](ui32 length) {
+            dmarst("A");
+            s.options(kGood);
+            Fields f;
+            f.firstId = static_cast<ui16>(id);
+            f.allocation = length;
+            s.pass(SendCdb(c.Read(f)));
+        };
+        read(total);
+        if (evenTransfers && (total & 1)) roundedReads(s, read, total, counted);
         checkValues(s, total, first, total);
     }
 }
@@ -370,30 +406,8 @@ void AllocationLengthBody(Steps& s, const Command& c, const AllocationForm& form
         announce(id, total, count, first, form.lengthLine);
         for (ui32 length = total - 4; length <= total + 3; ++length) {
             read(id, length);
-            if (form.evenTransfers && (length & 1)) {
-                // An odd length comes back one byte short; one more takes the pad byte.
-                if (counted) {
-                    log_msg(" - Verify that the alloc. length was rounded down");
-                    const ui32 got = get_f_stats("BR");
-                    if (got != length - 1) {
-                        log_msg(" - Allocation Length not rounded down to %d (0x%04X)", length - 1, length - 1);
-                        log_msg(" - Received %d (0x%04X) bytes instead", got, got);
-                        s.fail();
-                    }
-                }
-                read(id, length + 1);
-                if (counted) {
-                    log_msg(" - Verify we got back an even number of bytes");
-                    const ui32 got = get_f_stats("BR");
-                    if (got & 1) {
-                        log_msg(" - Receive odd # of bytes: %d, and expected an even amount", got);
-                        s.fail();
-                    }
-                    log_msg(" - Verify that the last padded byte is a NULL terminator");
-                    if (got > 0 && get_byte("R", got - 1) != 0)
-                        log_msg(" - The padded byte #%d (0x%04X) is not NULL terminator", got - 1, got - 1);
-                }
-            }
+            if (form.evenTransfers && (length & 1))
+                roundedReads(s, [&](ui32 n) { read(id, n); }, length, counted);
             checkValues(s, total, first, length, form.evenTransfers);
         }
     }
@@ -620,8 +634,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         s.ctx.utils->AccumulateAttribute(start, &total, &count, &first);
         announce(start, total, count, first, " - Total expected allocation length = %d (0x%04X)");
         log_msg(" - Make sure there is no data on this tape before we start");
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.pass(cdb6(0x10, 0, 0, 0, 0x01, 0));
         log_msg(" - Reset data on this tape before we start");
         log_msg(" - Unload media twice to force a starting point in attributes");
@@ -634,8 +647,7 @@ void LoadChangesBody(Steps& s, const Command& c, bool device) {
         log_msg(" - Write %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(write6(kBlock));
         s.options(kGood, 180);
-        log_msg(" - Rewind to BOT");
-        s.pass(rewind_tape(0));
+        RewindToBot(s);
         s.options(kGood);
         log_msg(" - Read %d MB's data to force changes in attributes", 10);
         for (int i = 0; i < 160; ++i) s.pass(read6(kBlock));
@@ -694,13 +706,6 @@ void DegaussedBody(Steps& s, const Command& c, bool device) {
 }  // namespace attr
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
-
-}  // namespace
 
 const AttributeReadTest::SubTest<AttributeReadTest> AttributeReadTest::kRunOrder[16] = {
     &AttributeReadTest::ProperLun,         &AttributeReadTest::ReservedFields,     &AttributeReadTest::UnusedBits,

@@ -68,10 +68,16 @@ Copy ReadAll(Steps& s, const Command& c, ui32 start, ui32* total, bool announce 
 void ServiceActionBody(Steps& s, const Command& c);
 void VolumeBody(Steps& s, const Command& c);
 void PartitionBody(Steps& s, const Command& c);
+// Without a line for each partition number (the legal value's line stays).
+void PartitionBody(Steps& s, const Command& c, bool valueLines);
 void VolumeListBody(Steps& s, const Command& c);
 void PartitionListBody(Steps& s, const Command& c);
 void AttributeListBody(Steps& s, const Command& c);
 void AttributeValuesBody(Steps& s, const Command& c);
+// evenTransfers: a bridge that moves even counts. A list of odd length is read one byte short and
+// again one byte longer (an even count whose last byte is the pad byte 0), the counts read unless
+// the run goes over SATA, before the list is checked.
+void AttributeValuesBody(Steps& s, const Command& c, bool evenTransfers);
 void AllocationLengthBody(Steps& s, const Command& c);
 // The allocation length walk with a form of its own: the line that announces the expected length,
 // and (evenTransfers, a bridge that moves even counts only) every odd length checked to come back

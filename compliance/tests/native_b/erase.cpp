@@ -1,6 +1,7 @@
 #include "compliance/tests/native_b/erase.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/timed_command.h"
 #include "platform/win32/timing.h"
 
@@ -19,8 +20,7 @@ const generic::Row kErase{
 void preamble(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(kBlock));
     log_msg(" - Flush data to tape");
@@ -46,8 +46,7 @@ void immediateBody(Steps& s) {
     get_g_info("tid");
     log_msg(" - Verify immediate bit set performs properly");
     preamble(s);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Issue cmd with immediate bit set");
     timed::ExpectImmediate(s, MakeCdb6(0x19, s.lun(0x03), 0, 0, 0, 0));
     log_msg(" - Verify proper busy status with next cmd");
@@ -63,14 +62,12 @@ void eraseRunning(Steps& s) {
     set_fixed(0);
     get_g_info("iid");
     get_g_info("tid");
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     for (int i = 0; i < kResetBlocks; ++i) {
         log_msg(" - Write data to tape, but it will be buffered");
         s.pass(write6(kBlock));
     }
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Issue cmd with immediate bit set");
     s.pass(cdb6(0x19, s.lun(0x03), 0, 0, 0, 0));
     log_msg(" - Wait for erase to process for awhile");
@@ -98,8 +95,7 @@ void hardResetBody(Steps& s) {
 void longBitBody(Steps& s) {
     log_msg(" - Verify long bit reset is actaully a NOP");
     preamble(s);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Issue cmd with long bit reset");
     s.pass(cdb6(0x19, s.lun(), 0, 0, 0, 0));
     log_msg(" - Erase is NOP, hence successfully read back data");

@@ -2,33 +2,18 @@
 
 #include <vector>
 
-namespace {
+#include "compliance/tests/native_a/tape_steps.h"
+#include "compliance/tests/native_b/misc.h"
 
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
+namespace {
 
 constexpr ui16 kMediumType = 0x0408;
 constexpr ui8 kWorm = 0x80;
-
-void requireSense(Steps& s, ui8 key, ui16 ascq) {
-    s.options(kGood);
-    s.sense(key, ascq);
-}
 
 // Out with the cartridge, in with one of the kind.
 void swap(Steps& s, ui32 kind) {
     s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
     s.hold(s.ctx.utils->WaitMediaReady(300000, 1, kind) != 1);
-}
-
-void write64k(Steps& s) {
-    set_fixed(0);
-    s.pass(cdb6(0x0A, 0, 0x01, 0, 0, 0));
-}
-void read64k(Steps& s) { s.pass(cdb6(0x08, 0, 0x01, 0, 0, 0)); }
-void rewindBot(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(cdb6(0x01, 0, 0, 0, 0, 0));
 }
 
 // The medium-type parameter list: available data, the attribute header, the value (offset 9).
@@ -58,7 +43,7 @@ i16 writeMediumType(const Steps& s, const attr::Command& c, ui8 type) {
 void refusedWrite(Steps& s, const attr::Command& c, ui8 key, ui16 ascq) {
     s.options(kCheckCondition);
     s.pass(writeAttribute(s, c));
-    requireSense(s, key, ascq);
+    RequireSense(s, key, ascq);
 }
 
 void creatingBody(Steps& s, const attr::Command& c) {
@@ -67,7 +52,7 @@ void creatingBody(Steps& s, const attr::Command& c) {
     log_msg(" - Create WORM tape illegally with a WORM tape calibrated");
     s.options(kCheckCondition);
     s.pass(writeMediumType(s, c, kWorm), " - Incorrect sense data reported");
-    requireSense(s, 0x03, 0x8393);
+    RequireSense(s, 0x03, 0x8393);
     log_msg(" - Is the previous WORM tape still recoginzed as such?");
     swap(s, 20009);
     log_msg(" - Test illegal values for MEDIUM TYPE Medium attribute");
@@ -83,21 +68,21 @@ void creatingBody(Steps& s, const attr::Command& c) {
     s.pass(writeMediumType(s, c, kWorm));
     log_msg(" - Create WORM tape illegally with 2 filemarks at BOT");
     swap(s, 20007);
-    rewindBot(s);
+    RewindToBot(s);
     s.options(kGood, 300);
     s.pass(cdb6(0x10, 0, 0, 0, 0x02, 0));
     refusedWrite(s, c, 0x03, 0x8393);
     log_msg(" - Create WORM tape illegally with 64K data at BOT");
-    rewindBot(s);
-    write64k(s);
+    RewindToBot(s);
+    Write64k(s);
     refusedWrite(s, c, 0x03, 0x8393);
     log_msg(" - Create WORM tape illegally with 2 bytes data at BOT");
-    rewindBot(s);
+    RewindToBot(s);
     set_fixed(0);
     s.pass(cdb6(0x0A, 0, 0, 0, 0x02, 0));
     refusedWrite(s, c, 0x03, 0x8393);
     log_msg(" - Create WORM tape with single filemark at BOT");
-    rewindBot(s);
+    RewindToBot(s);
     s.pass(cdb6(0x10, 0, 0, 0, 0x01, 0));
     s.options(kGood);
     s.pass(writeAttribute(s, c));
@@ -123,15 +108,8 @@ void creatingBody(Steps& s, const attr::Command& c) {
 
 // The TapeAlert page's flag 0x3C (byte 303) must be v; a read clears it.
 void flagIs(Steps& s, ui8 v) {
-    log_msg(" - Retrieving the tape alert flags via log sense");
-    dmarst("A");
     s.options(kGood);
-    s.pass(cdb10(0x4D, 0, 0x2E, 0, 0, 0, 0, 0x01, 0x44, 0));
-    log_msg(" - Check log sense flags");
-    const ui8 got = get_byte("R", 303);
-    if (got == v) return;
-    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", 303, got);
-    s.fail();
+    MiscTapeAlertIs(s, 303, v);
 }
 void flagSet(Steps& s) {
     log_msg(" - Verify tape alert flag set");
@@ -144,16 +122,16 @@ void flagReset(Steps& s) {
 
 void rejectedAt(Steps& s, void (*command)(Steps&)) {
     s.options(kGood, 400);
-    rewindBot(s);
+    RewindToBot(s);
     s.options(kCheckCondition);
     command(s);
-    requireSense(s, 0x07, 0x5095);
+    RequireSense(s, 0x07, 0x5095);
 }
 void oneFilemark(Steps& s) { s.pass(cdb6(0x10, 0, 0, 0, 0x01, 0)); }
 void eraseLong(Steps& s) {
     s.options(kCheckCondition);
     s.pass(cdb6(0x19, 0x01, 0, 0, 0, 0));
-    requireSense(s, 0x03, 0x8390);
+    RequireSense(s, 0x03, 0x8390);
 }
 
 // Flag 0x3C in the TapeAlert flags attribute (bit 4 of byte 7 of the third attribute's value).
@@ -189,10 +167,10 @@ void accessBody(Steps& s, const attr::Command& c) {
     log_msg(" - Verify write allowed at EOD");
     s.pass(cdb6(0x11, 0x03, 0, 0, 0, 0));
     s.options(kGood);
-    write64k(s);
+    Write64k(s);
     oneFilemark(s);
     log_msg(" - VERIFY WRITE REJECTED");
-    rejectedAt(s, write64k);
+    rejectedAt(s, Write64k);
     flagSet(s);
     flagReset(s);
     log_msg(" - VERIFY WRITE FILEMARK REJECTED");
@@ -218,7 +196,7 @@ void accessBody(Steps& s, const attr::Command& c) {
     log_msg(" - VERIFY UNLOAD RESETS FLAG");
     log_msg(" - Corrective action has been taken by unload");
     swap(s, 20001);
-    rejectedAt(s, write64k);
+    rejectedAt(s, Write64k);
     log_msg(" - Verify unload causes tape alert flag resetting");
     s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
     flagReset(s);
@@ -237,7 +215,7 @@ void accessBody(Steps& s, const attr::Command& c) {
         s.fail();
     }
     log_msg(" - VERIFY TAPE ALERTS CLEARED AFTER RESET");
-    rejectedAt(s, write64k);
+    rejectedAt(s, Write64k);
     log_msg(" - Verify tape alert flag 0x3C reset due to bus reset");
     bus_reset();
     s.hold(s.ctx.utils->WaitMediaReady(300000, 1, 20009) != 1);
@@ -252,16 +230,16 @@ void readBody(Steps& s) {
     log_msg(" - Verify write only allowed at EOD");
     s.pass(cdb6(0x11, 0x03, 0, 0, 0, 0));
     s.options(kGood);
-    write64k(s);
+    Write64k(s);
     s.options(kGood);
     oneFilemark(s);
     s.pass(cdb6(0x11, 0x01, 0xFF, 0xFF, 0xFF, 0));
     s.pass(cdb6(0x11, 0x00, 0xFF, 0xFF, 0xFF, 0));
     log_msg(" - Read data block previously written");
-    read64k(s);
+    Read64k(s);
     s.options(kCheckCondition);
     log_msg(" - Read data filemark previously written");
-    read64k(s);
+    Read64k(s);
     s.options(kGood);
     s.pass(s.ctx.senseCheck->FetchSense());
     if (s.ctx.senseCheck->CheckSenseFields(0x00, 0x0001, 0) != 0) s.fail(" - Incorrect sense data when reading filemark");
@@ -275,25 +253,25 @@ void tamperedBody(Steps& s) {
     swap(s, 20010);
     s.options(kGood, 400);
     dmarst("A");
-    rewindBot(s);
+    RewindToBot(s);
     s.options(kCheckCondition, 400);
     log_msg(" - Read filemark at BOT");
-    read64k(s);
+    Read64k(s);
     s.options(kGood, 400);
     log_msg(" - Read data block previously written from BOT");
-    read64k(s);
+    Read64k(s);
     log_msg(" - Verify write is never allowed to tampered media");
     s.options(kCheckCondition);
-    write64k(s);
-    requireSense(s, 0x07, 0x5095);
+    Write64k(s);
+    RequireSense(s, 0x07, 0x5095);
     s.options(kGood, 1200);
     log_msg(" - Read up to the corrupted part");
     while (cdb6(0x08, 0, 0x01, 0, 0, 0) == 0) {
     }
     log_line("!-ERROR OK-!, caused by reaching corrupted part on media");
     s.options(kCheckCondition);
-    write64k(s);
-    requireSense(s, 0x03, 0x1101);
+    Write64k(s);
+    RequireSense(s, 0x03, 0x1101);
     s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
 }
 
@@ -307,7 +285,7 @@ void appendBody(Steps& s, const attr::Command& c) {
     s.pass(writeMediumType(s, c, kWorm));
     swap(s, 20001);
     s.options(kGood, 300);
-    write64k(s);
+    Write64k(s);
     s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
 }
 

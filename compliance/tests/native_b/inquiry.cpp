@@ -1,9 +1,11 @@
 #include "compliance/tests/native_b/inquiry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "platform/crt/convert.h"
 #include "platform/win32/timing.h"
 
@@ -35,7 +37,46 @@ void pendingBody(Steps& s) {
     s.sense(0x06, 0x2902);
 }
 
-void pendingGen3Body(Steps& s) {
+void bitFieldBody(Steps& s) {
+    s.options(kGood);
+    log_msg(" - Reset CMDDT bit and reset EVPD bit");
+    s.pass(cdb6(0x12, s.lun(), 0, 0, 0x3A, 0));
+    s.options(kGood);
+    log_msg(" - Set CMDDT bit and reset EVPD bit");
+    s.pass(cdb6(0x12, s.lun(0x02), 0, 0, 0x3A, 0));
+    s.options(kGood);
+    log_msg(" - Reset CMDDT bit and set EVPD bit");
+    s.pass(cdb6(0x12, s.lun(0x01), 0, 0, 0x3A, 0));
+    log_msg(" - Set CMDDT bit and set EVPD bit");
+    s.options(kCheckCondition);
+    s.pass(cdb6(0x12, s.lun(0x03), 0, 0, 0x3A, 0));
+    s.options(kGood);
+    s.sense(0x05, 0x2400);
+}
+
+void awayBody(Steps& s) {
+    s.options(kGood);
+    set_fixed(0);
+    RewindToBot(s);
+    log_msg(" - Write data to tape to force away from BOT");
+    for (int i = 0; i < 200; ++i) s.pass(write6(65536));
+    log_msg(" - Reset to force a rewind to BOT");
+    bus_reset();
+    log_msg(" - Verify no BUSY status occurs while rewinding to BOT");
+    for (int i = 0; i < 50; ++i) s.pass(standardInquiry(s));
+}
+
+std::string receivedText(ui32 from, ui32 count) {
+    std::string t;
+    for (ui32 i = 0; i < count; ++i) t += static_cast<char>(get_byte("R", from + i));
+    return t;
+}
+
+}  // namespace
+
+namespace inquiry {
+
+void PendingUnitAttentionBody(Steps& s) {
     s.options(kGood);
     log_msg(" - Go away from BOT, causes long reset operations to occur");
     s.pass(cdb6(0x10, s.lun(), 0, 0x01, 0, 0));
@@ -58,19 +99,19 @@ void pendingGen3Body(Steps& s) {
     s.pass(s.ctx.senseCheck->CheckSenseFields(0x06, 0x2902, 0));
 }
 
-void pageCodesBody(Steps& s) {
+void PageCodesBody(Steps& s, const std::vector<ui8>& listed, ui8 length) {
     for (int p = 0; p <= 0xFF; ++p) {
         const ui8 page = static_cast<ui8>(p);
-        const bool valid = page == 0x00 || page == 0x80 || page == 0x83 || page == 0xC0 || page == 0xC1 || page == 0xFF;
+        const bool valid = page == 0xFF || std::find(listed.begin(), listed.end(), page) != listed.end();
         if (valid) {
             log_msg(" - Testing for valid page code = 0x%02X", page);
             s.options(kGood);
-            s.pass(cdb6(0x12, s.lun(0x01), page, 0, 0x3A, 0));
+            s.pass(cdb6(0x12, s.lun(0x01), page, 0, length, 0));
             continue;
         }
         log_msg(" - Testing for invalid page code = 0x%02X", page);
         s.options(kCheckCondition);
-        s.pass(cdb6(0x12, s.lun(0x01), page, 0, 0x3A, 0));
+        s.pass(cdb6(0x12, s.lun(0x01), page, 0, length, 0));
         s.options(kGood);
         s.pass(s.ctx.senseCheck->FetchSense());
         if (s.ctx.senseCheck->CheckSenseFields(0x05, 0x2400, 0) != 0) {
@@ -82,7 +123,7 @@ void pageCodesBody(Steps& s) {
 
 // Allocation lengths 0 to 255 of the standard data (evpd 0) or page 0x00 (evpd 1): the drive
 // moves what was asked for, up to the whole reply.
-void allocationBody(Steps& s, ui8 evpd, ui32 whole) {
+void AllocationBody(Steps& s, ui8 evpd, ui32 whole) {
     s.options(kGood);
     for (ui32 n = 0; n <= 255; ++n) {
         s.pass(cdb6(0x12, s.lun(evpd), 0, 0, static_cast<ui8>(n), 0));
@@ -90,43 +131,7 @@ void allocationBody(Steps& s, ui8 evpd, ui32 whole) {
     }
 }
 
-void bitFieldBody(Steps& s) {
-    s.options(kGood);
-    log_msg(" - Reset CMDDT bit and reset EVPD bit");
-    s.pass(cdb6(0x12, s.lun(), 0, 0, 0x3A, 0));
-    s.options(kGood);
-    log_msg(" - Set CMDDT bit and reset EVPD bit");
-    s.pass(cdb6(0x12, s.lun(0x02), 0, 0, 0x3A, 0));
-    s.options(kGood);
-    log_msg(" - Reset CMDDT bit and set EVPD bit");
-    s.pass(cdb6(0x12, s.lun(0x01), 0, 0, 0x3A, 0));
-    log_msg(" - Set CMDDT bit and set EVPD bit");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x12, s.lun(0x03), 0, 0, 0x3A, 0));
-    s.options(kGood);
-    s.sense(0x05, 0x2400);
-}
-
-void awayBody(Steps& s) {
-    s.options(kGood);
-    set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
-    log_msg(" - Write data to tape to force away from BOT");
-    for (int i = 0; i < 200; ++i) s.pass(write6(65536));
-    log_msg(" - Reset to force a rewind to BOT");
-    bus_reset();
-    log_msg(" - Verify no BUSY status occurs while rewinding to BOT");
-    for (int i = 0; i < 50; ++i) s.pass(standardInquiry(s));
-}
-
-std::string receivedText(ui32 from, ui32 count) {
-    std::string t;
-    for (ui32 i = 0; i < count; ++i) t += static_cast<char>(get_byte("R", from + i));
-    return t;
-}
-
-}  // namespace
+}  // namespace inquiry
 
 // The fields of the default response after the fixed header bytes, in order.
 namespace {
@@ -212,53 +217,58 @@ i16 InquiryVrk2Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder, i
 i16 InquiryVrk3Morvale::RunSubTests(ui16* index) { return RunNative(kRunOrder3, index, true); }
 
 i16 InquiryVrk2Morvale::PendingUnitAttention(ui16 n) { return Chained(n, kPending, pendingBody); }
-i16 InquiryVrk3Morvale::PendingUnitAttention(ui16 n) { return Guarded(n, kPending, pendingGen3Body); }
+i16 InquiryVrk3Morvale::PendingUnitAttention(ui16 n) { return Guarded(n, kPending, inquiry::PendingUnitAttentionBody); }
 i16 InquiryVrk2Morvale::ProperLun(ui16 n) { return generic::ProperLun(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::ReservedFields(ui16 n) { return generic::ReservedFields(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n, kInquiry); }
 i16 InquiryVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kInquiry); }
-i16 InquiryVrk2Morvale::PageCodes(ui16 n) { return Chained(n, kPageCodes, pageCodesBody); }
+i16 InquiryVrk2Morvale::PageCodes(ui16 n) {
+    return Chained(n, kPageCodes, [](Steps& s) { inquiry::PageCodesBody(s, inquiry::kNativePages, 0x3A); });
+}
 i16 InquiryVrk2Morvale::AllocationLength(ui16 n) {
-    return Chained(n, kAllocation, [](Steps& s) { allocationBody(s, 0, 58); });
+    return Chained(n, kAllocation, [](Steps& s) { inquiry::AllocationBody(s, 0, 58); });
 }
 i16 InquiryVrk3Morvale::AllocationLength(ui16 n) {
-    return Guarded(n, kAllocation, [](Steps& s) { allocationBody(s, 0x01, 9); });
+    return Guarded(n, kAllocation, [](Steps& s) { inquiry::AllocationBody(s, 0x01, inquiry::Page00Length(inquiry::kNativePages)); });
 }
 i16 InquiryVrk2Morvale::BitField(ui16 n) { return Chained(n, kBitField, bitFieldBody); }
 i16 InquiryVrk2Morvale::AwayFromBot(ui16 n) { return Chained(n, kAway, awayBody); }
 
 i16 InquiryVrk2Morvale::DefaultResponse(ui16 n) {
-    return Chained(n, kDefault, [this](Steps& s) {
-        dmarst("A");
-        s.options(kGood);
-        s.pass(standardInquiry(s));
-        for (const ResponseField& f : kResponse) {
-            const ui8 got = get_byte("R", f.byte);
-            if (f.kind == Field::Fixed || f.kind == Field::Reserved) {
-                if (got == f.expected) continue;
-                if (f.kind == Field::Fixed) log_msg(" - Validating byte #%d = 0x%02X", f.byte, f.expected);
-                else log_msg(" - Validatingg reserved byte #%d = 0x00", f.byte);
-                log_msg(" - Drive is reporting = 0x%02X", got);
-                s.fail();
-            }
-            CString value;
-            if (!ValText(f.key, &value)) continue;
-            if (f.kind == Field::Text) {
-                const std::string text = receivedText(f.byte, f.width);
-                if (std::strcmp(text.c_str(), static_cast<const char*>(value)) == 0) continue;
-                log_msg(f.line, value);
-                log_msg(" - Drive is reporting = %s", text.c_str());
-                s.fail();
-            }
-            const i32 number = crt::strtol(static_cast<const char*>(value), nullptr, 16);
-            // The family keeps its nibble in place: a value of 50 is 0x5 in bits 4 to 7.
-            const ui8 masked = f.kind == Field::Family ? static_cast<ui8>(got & 0xF0)
-                               : f.kind == Field::Release ? static_cast<ui8>(got & 0x0F)
-                                                          : got;
-            if (static_cast<ui8>(number) == masked) continue;
-            log_msg(f.line, number);
-            log_msg(" - Drive is reporting = 0x%02X", masked);
+    return Chained(n, kDefault, [this](Steps& s) { DefaultResponseBody(s, 0x38, 0x0C); });
+}
+
+void InquiryVrk2Morvale::DefaultResponseBody(Steps& s, ui8 byte7, ui8 byte56) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(standardInquiry(s));
+    for (const ResponseField& f : kResponse) {
+        const ui8 got = get_byte("R", f.byte);
+        if (f.kind == Field::Fixed || f.kind == Field::Reserved) {
+            const ui8 expected = f.byte == 7 ? byte7 : f.byte == 56 ? byte56 : f.expected;
+            if (got == expected) continue;
+            if (f.kind == Field::Fixed) log_msg(" - Validating byte #%d = 0x%02X", f.byte, expected);
+            else log_msg(" - Validatingg reserved byte #%d = 0x00", f.byte);
+            log_msg(" - Drive is reporting = 0x%02X", got);
             s.fail();
         }
-    });
+        CString value;
+        if (!ValText(f.key, &value)) continue;
+        if (f.kind == Field::Text) {
+            const std::string text = receivedText(f.byte, f.width);
+            if (std::strcmp(text.c_str(), static_cast<const char*>(value)) == 0) continue;
+            log_msg(f.line, value);
+            log_msg(" - Drive is reporting = %s", text.c_str());
+            s.fail();
+        }
+        const i32 number = crt::strtol(static_cast<const char*>(value), nullptr, 16);
+        // The family keeps its nibble in place: a value of 50 is 0x5 in bits 4 to 7.
+        const ui8 masked = f.kind == Field::Family ? static_cast<ui8>(got & 0xF0)
+                           : f.kind == Field::Release ? static_cast<ui8>(got & 0x0F)
+                                                      : got;
+        if (static_cast<ui8>(number) == masked) continue;
+        log_msg(f.line, number);
+        log_msg(" - Drive is reporting = 0x%02X", masked);
+        s.fail();
+    }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "compliance/tests/native_a/tape_steps.h"
+
 namespace {
 
 constexpr ui32 kChunk = 0x2000;
@@ -42,11 +44,6 @@ void readRegions(Steps& s, const std::vector<Region>& regions) {
             s.received(kChunk);
         }
     }
-}
-
-ui32 readBe32(ui32 at) {
-    return static_cast<ui32>(get_byte("R", at)) << 24 | static_cast<ui32>(get_byte("R", at + 1)) << 16 |
-           static_cast<ui32>(get_byte("R", at + 2)) << 8 | get_byte("R", at + 3);
 }
 
 CString readText(ui32 from, ui32 count) {
@@ -134,8 +131,7 @@ void putPage(const std::vector<ui8>& page) {
 
 void page30Body(Steps& s) {
     s.options(kGood);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Attempt to reset all PC's to default values");
     s.pass(cdb10(0x4C, s.lun(0x02), 0, 0, 0, 0, 0, 0, 0, 0));
     log_msg(" - Prepare page 0x30 to send to target");
@@ -260,7 +256,7 @@ i16 InternalVrk2Morvale::SendDiagPage98(ui16 n) {
         };
         log_msg(" - Retrieve & remember orig. value");
         s.pass(inquiryFF(s));
-        const ui32 old4 = readBe32(14);
+        const ui32 old4 = get_long("R", 14);
         bool have8 = false;
         ui32 old8 = 0;
         try {
@@ -273,7 +269,7 @@ i16 InternalVrk2Morvale::SendDiagPage98(ui16 n) {
             }
             log_msg(" - Retrieve & remember orig. value");
             s.pass(inquiryFF(s));
-            old8 = readBe32(18);
+            old8 = get_long("R", 18);
             have8 = true;
             for (ui32 v : {0x98765431u, 0x98765432u}) {
                 SetDiagPage98Param(8, 4, v);

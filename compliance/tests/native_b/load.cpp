@@ -1,6 +1,7 @@
 #include "compliance/tests/native_b/load.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/timed_command.h"
 
 namespace {
@@ -26,8 +27,7 @@ i16 loadUnload(const Steps& s, ui8 byte4, ui8 immediate = 0) { return cdb6(0x1B,
 void mediaBack(Steps& s, ui32 media = 1) { s.hold(s.ctx.utils->WaitMediaReady(300000, 0, media) != 1); }
 
 void prepare(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(65536));
     log_msg(" - Flush data to tape");
@@ -68,6 +68,17 @@ void byte4Gen2Body(Steps& s) {
     s.sense(0x05, 0x0000);
 }
 
+// HOLD without LOAD on a loaded cartridge must be accepted; TEST UNIT READY then reports no medium.
+void holdWhileLoaded(Steps& s) {
+    log_msg(" - HOLD bit while media loaded is executable");
+    s.options(kGood, 240);
+    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
+    s.options(kCheckCondition);
+    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
+    s.options(kGood);
+    s.sense(0x02, 0x3A00);
+}
+
 void byte4Gen3Body(Steps& s) {
     log_msg(" - Verify the LOAD bit is ignored");
     s.options(kGood);
@@ -93,13 +104,7 @@ void byte4Gen3Body(Steps& s) {
     s.options(kGood);
     s.sense(0x02, 0x3A00);
     mediaBack(s);
-    log_msg(" - HOLD bit while media loaded is executable");
-    s.options(kGood, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
-    s.options(kGood);
-    s.sense(0x02, 0x3A00);
+    holdWhileLoaded(s);
     log_msg(" - LOAD bit is executable while in a hold state");
     s.options(kGood, kHoldLoadTimeout);
     s.pass(loadUnload(s, 0x01), " - Media was not loaded, while in a HOLD state");
@@ -141,13 +146,7 @@ void immediateGen2Body(Steps& s) {
 void immediateGen3Body(Steps& s) {
     immediateUnload(s);
     log_msg(" - Verify immediate bit set performs properly");
-    log_msg(" - HOLD bit while media loaded is executable");
-    s.options(kGood, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
-    s.options(kGood);
-    s.sense(0x02, 0x3A00);
+    holdWhileLoaded(s);
     log_msg(" - Issue cmd with immediate bit set");
     log_msg(" - LOAD bit is executable while in a hold state");
     timed::ExpectImmediate(s, MakeCdb6(0x1B, s.lun(0x01), 0, 0, 0x01, 0));
@@ -179,8 +178,7 @@ void atBot(Steps& s, const char* line) {
 void rewindBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Verify tape position is at BOT");
     atBot(s, " - Rewind did not place at BOT");
     log_msg(" - Write data to tape, to position away from BOT");

@@ -1,6 +1,7 @@
 #include "compliance/tests/native_b/locate.h"
 
 #include "compliance/tests/native_a/generic_kinds.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/timed_command.h"
 #include "platform/crt/rand.h"
 
@@ -33,8 +34,7 @@ const SubTestLines kBlockAddress = VRK_SUB_TEST_LINES("block address");
 const SubTestLines kPastEod = VRK_SUB_TEST_LINES("past EOD");
 
 void rewindWriteFlush(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
     s.pass(write6(kBlock));
     log_msg(" - Flush data to tape");
@@ -104,19 +104,13 @@ void partitionBody(Steps& s) {
     }
 }
 
-ui32 readBe32(const char* buffer, ui32 at) {
-    return static_cast<ui32>(get_byte(buffer, at)) << 24 | static_cast<ui32>(get_byte(buffer, at + 1)) << 16 |
-           static_cast<ui32>(get_byte(buffer, at + 2)) << 8 | get_byte(buffer, at + 3);
-}
-
 void blockAddressBody(Steps& s) {
     constexpr ui32 kObjects = 400;
     constexpr int kLocates = 20;
     s.options(kGood, kTimeout);
     crt::srand(1);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write blks and flmrks with inc. pattern");
     setfill_buf("W");
     fill_const(0, 0, kBlock);
@@ -146,7 +140,7 @@ void blockAddressBody(Steps& s) {
             dmarst("A");
             log_msg(" - Read the next logical block of data");
             s.pass(read6(kBlock));
-            const ui32 found = readBe32("R", 0);
+            const ui32 found = get_long("R", 0);
             if (found != c) {
                 log_msg(" - Locate didn't find correct logical block");
                 log_msg(" - Present position = %d", found);
@@ -162,8 +156,7 @@ void blockAddressBody(Steps& s) {
 void pastEodBody(Steps& s) {
     s.options(kGood, kTimeout);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
     s.pass(write6(kBlock));
     log_msg(" - Flush data to tape");
@@ -182,8 +175,7 @@ void BtBitBody(Steps& s, bool equalBlocks) {
     s.options(kGood, kTimeout);
     set_fixed(0);
     log_msg(" - Write various sized logical blocks to tape");
-    log_msg(" - Rewind to BOT");
-    s.pass(rewind_tape(0));
+    RewindToBot(s);
     log_msg(" - Write DEFAULT_BLOCK_SIZE to tape");
     s.pass(write6(kBlock));
     log_msg(" - Write a filemark to tape");

@@ -11,9 +11,13 @@ const generic::Row kMedrmv{
     .flush = {generic::Flush::MustNot},
 };
 
+}  // namespace
+
+namespace medrmv {
+
 // A bus reset, the unit attentions taken, then the walk over the other initiators, which needs a
 // tester card: the first initiator switch ends it on the simulated tester.
-void initiatorWalk(Steps& s, const char* line) {
+void InitiatorWalk(Steps& s, const char* line) {
     s.options(kGood);
     get_g_info("iid");
     const ui32 tid = get_g_info("tid");
@@ -26,7 +30,7 @@ void initiatorWalk(Steps& s, const char* line) {
     iid(0, other);
 }
 
-}  // namespace
+}  // namespace medrmv
 
 const MedrmvVrk2Morvale::SubTest<MedrmvVrk2Morvale> MedrmvVrk2Morvale::kRunOrder[7] = {
     &MedrmvVrk2Morvale::ProperLun, &MedrmvVrk2Morvale::ReservedFields, &MedrmvVrk2Morvale::UnusedBits,
@@ -44,9 +48,9 @@ i16 MedrmvVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n,
 i16 MedrmvVrk2Morvale::FlushData(ui16 n) { return generic::FlushData(Context(), n, kMedrmv); }
 i16 MedrmvVrk2Morvale::PreventBit(ui16 n) {
     return Chained(n, VRK_SUB_TEST_LINES("prevent bit"),
-                   [](Steps& s) { initiatorWalk(s, " - For all initiators allow media removal"); });
+                   [](Steps& s) { medrmv::InitiatorWalk(s, " - For all initiators allow media removal"); });
 }
 i16 MedrmvVrk2Morvale::ResetConditions(ui16 n) {
     return Chained(n, VRK_SUB_TEST_LINES("reset conditions"),
-                   [](Steps& s) { initiatorWalk(s, " - For all initiators prevent media removal"); });
+                   [](Steps& s) { medrmv::InitiatorWalk(s, " - For all initiators prevent media removal"); });
 }

@@ -4,6 +4,12 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+namespace medrmv {
+// A bus reset, the unit attentions taken, the walk's line, then the switch to the first initiator
+// other than the target (which the simulated tester does not offer).
+void InitiatorWalk(Steps& s, const char* line);
+}  // namespace medrmv
+
 class MedrmvVrk2Morvale : public NativeTest {
 public:
     MedrmvVrk2Morvale() : MedrmvVrk2Morvale(0) {}

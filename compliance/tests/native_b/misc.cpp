@@ -4,19 +4,16 @@
 #include <string>
 
 #include "compliance/framework/test_args.h"
+#include "compliance/tests/native_a/tape_steps.h"
 
 namespace {
 
 using staged::Stage;
 using staged::Wait;
 
-constexpr ui32 kBlock = 65536;
 // The reservation key of the DMA collision test: not the test key, its low four bytes zero.
 constexpr ui32 kCollisionKeyHigh = 0x444D4131;
 constexpr ui32 kCollisionKeyLow = 0;
-
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
 
 #define VRK_WP_LINES(what)                                                                     \
     SubTestLines {                                                                             \
@@ -26,26 +23,11 @@ constexpr ui32 kCollisionKeyLow = 0;
 
 int personality() { return g_pTestArgs ? g_pTestArgs->GetPersonality() : 0; }
 
-void requireSense(Steps& s, ui8 key, ui16 ascq) {
-    s.options(kGood);
-    s.sense(key, ascq);
-}
-
-void write64k(Steps& s) {
-    set_fixed(0);
-    s.pass(cdb6(0x0A, 0, 0x01, 0, 0, 0));
-}
-void read64k(Steps& s) { s.pass(cdb6(0x08, 0, 0x01, 0, 0, 0)); }
-void rewindBot(Steps& s) {
-    log_msg(" - Rewind to BOT");
-    s.pass(cdb6(0x01, 0, 0, 0, 0, 0));
-}
-
 // A command the drive must refuse because it holds no cartridge.
 void noMedium(Steps& s, const Cdb& cdb, ui16 timeout = 60) {
     s.options(kCheckCondition, timeout);
     s.pass(SendCdb(cdb));
-    requireSense(s, 0x02, 0x3A00);
+    RequireSense(s, 0x02, 0x3A00);
 }
 
 SubTestLines rejectionLines(const char* what, std::string* store) {
@@ -60,7 +42,7 @@ void writeProtected(Steps& s, const char* line, const Cdb& cdb) {
     log_msg("%s", line);
     if (cdb[0] == 0x0A) set_fixed(0);
     s.pass(SendCdb(cdb));
-    requireSense(s, 0x07, 0x2780);
+    RequireSense(s, 0x07, 0x2780);
 }
 
 void unsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent = {}) {
@@ -70,7 +52,7 @@ void unsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverS
         if (std::find(neverSent.begin(), neverSent.end(), op) != neverSent.end()) continue;
         s.options(kCheckCondition);
         s.pass(cdb16(static_cast<ui8>(op), s.lun(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        requireSense(s, 0x05, 0x2000);
+        RequireSense(s, 0x05, 0x2000);
     }
 }
 
@@ -97,9 +79,9 @@ void nonMediaBody(Steps& s) {
 void dmaCollisionBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewindBot(s);
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
-    write64k(s);
+    Write64k(s);
     log_msg(" - Verify that the data is buffered");
     if (s.bufferedBlocks() != 1) s.fail(" - Could not get a block of data to store in buffer");
     utilities* u = s.ctx.utils;
@@ -143,7 +125,7 @@ void densityCodeGen2Body(Steps& s) {
         s.options(legal ? kGood : kCheckCondition);
         s.pass(cdb6(0x15, s.lun(0x10), 0, 0, 0x0C, 0));
         if (legal) continue;
-        requireSense(s, 0x05, 0x2600);
+        RequireSense(s, 0x05, 0x2600);
         s.pass(s.ctx.senseCheck->ValidateKeySpecific(0, 1, 7, 4));
     }
 }
@@ -154,19 +136,19 @@ void mediaAccessRejectionBody(Steps& s) {
     log_msg(" - Write 1 filemark with immediate bit");
     s.pass(cdb6(0x10, s.lun(0x01), 0, 0, 0x01, 0));
     log_msg(" - Verify the sense data is setting filemark bit");
-    requireSense(s, 0x07, 0x2780);
+    RequireSense(s, 0x07, 0x2780);
     s.options(kCheckCondition);
     log_msg(" - Write 1 filemark without immediate bit");
     s.pass(cdb6(0x10, s.lun(), 0, 0, 0x01, 0));
     log_msg(" - Verify the sense data is setting filemark bit");
-    requireSense(s, 0x07, 0x2780);
+    RequireSense(s, 0x07, 0x2780);
     s.options(kGood);
     log_msg(" - Write 0 filemark (flush buffer)");
     s.pass(cdb6(0x10, s.lun(), 0, 0, 0, 0));
     s.options(kCheckCondition);
     log_msg(" - Write data to tape, but it will be bufferred");
-    write64k(s);
-    requireSense(s, 0x07, 0x2780);
+    Write64k(s);
+    RequireSense(s, 0x07, 0x2780);
 }
 
 // Rewind, three blocks, rewind, the first block read back, one block backwards: the tape stands at
@@ -174,12 +156,12 @@ void mediaAccessRejectionBody(Steps& s) {
 void readThenBackspace(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewindBot(s);
+    RewindToBot(s);
     log_msg(" - Write 3 single 64K blocks of data to tape");
-    for (int i = 0; i < 3; ++i) write64k(s);
-    rewindBot(s);
+    for (int i = 0; i < 3; ++i) Write64k(s);
+    RewindToBot(s);
     log_msg(" - Attempt to read the 1st 64K block at BOT");
-    read64k(s);
+    Read64k(s);
     log_msg(" - Backspace back to BOT");
     s.pass(cdb6(0x11, s.lun(), 0xFF, 0xFF, 0xFF, 0));
 }
@@ -189,10 +171,10 @@ void transitionBody(Steps& s) {
     readThenBackspace(s);
     log_msg(" - Write a single filemark at BOT");
     s.pass(cdb6(0x10, s.lun(), 0, 0, 0x01, 0));
-    rewindBot(s);
+    RewindToBot(s);
     s.options(kCheckCondition);
     log_msg(" - Read the previously written filemark");
-    read64k(s);
+    Read64k(s);
     s.options(kGood);
     log_msg(" - Verify the sense data is setting filemark bit");
     s.pass(s.ctx.senseCheck->FetchSense());
@@ -201,25 +183,25 @@ void transitionBody(Steps& s) {
     log_msg(" - Verify the 2nd special case");
     readThenBackspace(s);
     log_msg(" - Write a single 64K block of data to tape");
-    write64k(s);
-    rewindBot(s);
+    Write64k(s);
+    RewindToBot(s);
     log_msg(" - Attempt to read the 1st 64K block at BOT");
-    read64k(s);
+    Read64k(s);
 }
 
 void afterEodBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewindBot(s);
+    RewindToBot(s);
     log_msg(" - Write 3 blocks of default block size to tape.");
-    for (int i = 0; i < 3; ++i) write64k(s);
-    rewindBot(s);
+    for (int i = 0; i < 3; ++i) Write64k(s);
+    RewindToBot(s);
     log_msg(" - Locate past EOD and expect a check condition");
     s.options(kCheckCondition);
     s.pass(cdb10(0x2B, s.lun(), 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0));
     s.options(kGood);
     log_msg(" - Write 1 block of default block size to tape.");
-    write64k(s);
+    Write64k(s);
 }
 
 // The sub-tests that drive a tester card's bus phases, messages or initiators: each ends at its
@@ -237,9 +219,9 @@ void uniqueLunBody(Steps& s) {
 void reselectionBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    rewindBot(s);
+    RewindToBot(s);
     log_msg(" - Write data to tape, but it will be buffered");
-    write64k(s);
+    Write64k(s);
     s.options(kCheckCondition);
     log_msg(" - Ignore reselection on rewind non-immed.");
     s.pass(s.ctx.utils->SendScsiMsg(1, 0, static_cast<ui8>(0xC0 | s.ctx.lunBits >> 5)));
@@ -351,7 +333,7 @@ i16 MiscVrk2Morvale::UnsupportedCommand07(ui16 n) {
     return Chained(n, VRK_SUB_TEST_LINES("unsupported commands"), [](Steps& s) {
         s.options(kCheckCondition);
         s.pass(cdb6(0x07, 0x01, 0, 0, 0, 0));
-        requireSense(s, 0x05, 0x2000);
+        RequireSense(s, 0x05, 0x2000);
     });
 }
 
@@ -465,4 +447,3 @@ void MiscUnsupportedBody(Steps& s, int commandSet) { unsupportedBody(s, commandS
 void MiscUnsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent) {
     unsupportedBody(s, commandSet, neverSent);
 }
-void MiscRequireSense(Steps& s, ui8 key, ui16 ascq) { requireSense(s, key, ascq); }

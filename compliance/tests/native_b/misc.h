@@ -88,5 +88,8 @@ void MiscNonMediaBody(Steps& s, int commandSet);
 void MiscUnsupportedBody(Steps& s, int commandSet);
 // The same without the opcodes that are never sent.
 void MiscUnsupportedBody(Steps& s, int commandSet, std::initializer_list<ui8> neverSent);
-// Expect GOOD, fetch the sense and check it (key, ASC << 8 | ASCQ, current).
-void MiscRequireSense(Steps& s, ui8 key, ui16 ascq);
+// LOG SENSE of the TapeAlert page: its byte (the flag's value) must be v; a read clears the flag.
+void MiscTapeAlertIs(Steps& s, ui32 byte, ui8 v);
+// The drive emptied, a written cartridge asked of the operator, then 10 s while it loads and
+// calibrates.
+void MiscInsertForCalibration(Steps& s);

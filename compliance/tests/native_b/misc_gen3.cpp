@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compliance/framework/test_args.h"
+#include "compliance/tests/native_a/tape_steps.h"
 #include "compliance/tests/native_b/attribute_bodies.h"
 #include "compliance/tests/native_b/misc.h"
 #include "platform/win32/timing.h"
@@ -13,9 +14,6 @@ using staged::Stage;
 using staged::Wait;
 
 constexpr DWORD kLongestPollMs = 300000;
-
-#define VRK_PLAIN_LINES(what) \
-    SubTestLines { "Validating " what " test", " - Passed validation " what " test", " - Failed validation " what " test" }
 
 const ui8 kTq160Gen3Head[20] = {0x00, 0x36, 0x00, 0x00, 0x50, 0x50, 0x00, 0x00, 0x00, 0x00,
                                 0x1C, 0x73, 0x00, 0x7F, 0x00, 0x3C, 0x00, 0x01, 0x38, 0x80};
@@ -40,7 +38,7 @@ void MiscNonMediaBody(Steps& s, int commandSet) {
             s.options(kCheckCondition);
             log_msg(" - Command code 0x%02X is supported, is it rejected?", op);
             s.pass(cdb16(op, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-            MiscRequireSense(s, 0x02, 0x3A00);
+            RequireSense(s, 0x02, 0x3A00);
             continue;
         }
         log_msg(" - Command code 0x%02X is supported, is it accepted?", op);
@@ -49,7 +47,7 @@ void MiscNonMediaBody(Steps& s, int commandSet) {
             s.options(kCheckCondition);
             log_msg(" - Command code 0x%02X is supported, is it accepted?", op);
             s.pass(cdb10(0x44, 0x01, 0, 0, 0, 0, 0, 0, 0, 0));
-            MiscRequireSense(s, 0x02, 0x3A00);
+            RequireSense(s, 0x02, 0x3A00);
             continue;
         }
         NonMediaCommand(s, op);
@@ -63,11 +61,7 @@ void nonMediaGen3Body(Steps& s) { MiscNonMediaBody(s, 3); }
 // The header and block descriptor read and copied to "W" with the mode data length cleared.
 void readAndCopy(Steps& s) {
     log_msg(" - Get current values on header & block desc.");
-    dmarst("A");
-    s.pass(s.ctx.utils->GetModePage6(0x00, 0x00, 12));
-    log_msg(" - Copy these parameters to write buffer");
-    copybuf("RW", 0, 12);
-    put_byte("W", 0, 0);
+    ModePageToWriteBuffer(s, 0x00, 12);
 }
 
 i16 modeSelect(const Steps& s) {
@@ -101,7 +95,7 @@ void densityCodeGen3Body(Steps& s, ui8 d, bool resetCompression) {
             log_msg(" - This value is an illegal code");
             s.options(kCheckCondition);
             s.pass(modeSelect(s));
-            MiscRequireSense(s, 0x05, 0x2600);
+            RequireSense(s, 0x05, 0x2600);
             s.pass(s.ctx.senseCheck->ValidateKeySpecific(0, 1, 7, 4));
             continue;
         }
@@ -127,20 +121,7 @@ void densityCodeGen3Body(Steps& s, ui8 d, bool resetCompression) {
 }
 
 void inquiryCalibratingBody(Steps& s) {
-    s.options(kGood);
-    s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
-    log_msg(" - This portion of the test requires the following media...\n");
-    log_msg(" - Media:\tTQ1\n");
-    log_msg(" - Format:\tTQ-160/VRK-M2\n");
-    log_msg(" - State:\tn/a\n");
-    log_msg(" - Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\n");
-    log_msg(" - Labeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n");
-    s.ctx.utils->PromptOperator(
-        "This portion of the test requires the following media...\nMedia:\tTQ1\nFormat:\tTQ-160/VRK-M2\nState:\tn/a\n"
-        "Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\nLabeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n\n"
-        "Please insert now, then proceed by clicking OK...waiting",
-        0);
-    Sleep(10000);
+    MiscInsertForCalibration(s);
     s.options(kGood, 1);
     log_msg(" - This inquiry command should not be delayed due to calibration");
     s.pass(cdb6(0x12, 0, 0, 0, 0x3A, 0));
@@ -188,8 +169,7 @@ void wpBitBody(Steps& s) {
 void busyBody(Steps& s) {
     s.options(kGood);
     set_fixed(0);
-    log_msg(" - Rewind to BOT");
-    s.pass(cdb6(0x01, 0, 0, 0, 0, 0));
+    RewindToBot(s);
     log_msg(" - Write data to tape");
     for (int i = 0; i < 500; ++i) s.pass(cdb6(0x0A, 0, 0x01, 0, 0, 0));
     bus_reset();
@@ -207,7 +187,7 @@ void writeRejectionBody(Steps& s) {
     s.options(kCheckCondition);
     set_fixed(0);
     s.pass(cdb6(0x0A, 0, 0, 0x80, 0, 0));
-    MiscRequireSense(s, 0x07, 0x3005);
+    RequireSense(s, 0x07, 0x3005);
 }
 
 void notOffered(Steps& s) {
@@ -220,27 +200,32 @@ void downloadBody(Steps& s) {
     dmarst("A");
     log_msg(" - First command in CUP process should be denied");
     s.pass(cdb10(0x3B, s.lun(0x04), 0, 0, 0, 0, 0, 0x20, 0, 0));
-    MiscRequireSense(s, 0x05, 0x2484);
+    RequireSense(s, 0x05, 0x2484);
 }
 
-void tapeAlertIs(Steps& s, ui8 v) {
+}  // namespace
+
+void MiscTapeAlertIs(Steps& s, ui32 byte, ui8 v) {
     log_msg(" - Retrieving the tape alert flags via log sense");
     dmarst("A");
     s.pass(cdb10(0x4D, 0, 0x2E, 0, 0, 0, 0, 0x01, 0x44, 0));
     log_msg(" - Check log sense flags");
-    const ui8 got = get_byte("R", 58);
+    const ui8 got = get_byte("R", byte);
     if (got == v) return;
-    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", 58, got);
+    log_msg(v ? " - Byte #%d = 0x%02X, instead of 1" : " - Byte #%d = 0x%02X, instead of 0", byte, got);
     s.fail();
 }
 
+namespace {
+
+// The cleaning-media flag (0x0B, byte 58).
 void cleaningAlertBody(Steps& s) {
     s.options(kGood);
     dmarst("A");
     log_msg(" - Verify tape alert flag set");
-    tapeAlertIs(s, 1);
+    MiscTapeAlertIs(s, 58, 1);
     log_msg(" - Verify tape alert flag reset");
-    tapeAlertIs(s, 0);
+    MiscTapeAlertIs(s, 58, 0);
     // The cleaning cycle ends with the ejected cartridge; a drive that never ends it must not hold
     // the run.
     const DWORD t0 = GetTickCount();
@@ -360,4 +345,23 @@ i16 MiscVrk3Morvale::DownloadWhileCalibrating(ui16 n) {
 }
 i16 MiscVrk3Morvale::CleaningTapeAlert(ui16 n) {
     return Guarded(n, VRK_PLAIN_LINES("tape alert flag 0x0B"), cleaningAlertBody);
+}
+
+// The drive emptied, the operator asked for a written cartridge, then 10 s while it loads and
+// calibrates.
+void MiscInsertForCalibration(Steps& s) {
+    s.options(kGood);
+    s.hold(s.ctx.utils->WaitNonMediaReady(10000, 1) != 1);
+    log_msg(" - This portion of the test requires the following media...\n");
+    log_msg(" - Media:\tTQ1\n");
+    log_msg(" - Format:\tTQ-160/VRK-M2\n");
+    log_msg(" - State:\tn/a\n");
+    log_msg(" - Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\n");
+    log_msg(" - Labeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n");
+    s.ctx.utils->PromptOperator(
+        "This portion of the test requires the following media...\nMedia:\tTQ1\nFormat:\tTQ-160/VRK-M2\nState:\tn/a\n"
+        "Labeled:\t\"TQ160 Written\" if testing a TQ-160, or\nLabeled:\t\"VRK-M2 Written\" if testing a VRK-M2\n\n"
+        "Please insert now, then proceed by clicking OK...waiting",
+        0);
+    Sleep(10000);
 }

@@ -1,16 +1,26 @@
 #include "compliance/tests/native_pages/log_blocks.h"
 
+#include <iterator>
+
 namespace logblocks {
 
-Block MakeBlock(utilities& u, ui8 page, ui32 base, int control) {
+const ErrorLayout kNativeErrors{
+    .codes = {0, 1, 2, 3, 4, 5, 6},
+    .starts = {std::begin(kErrorParams), std::end(kErrorParams)},
+    .length = 64,
+    .tested = 7,
+};
+
+Block MakeBlock(utilities& u, ui8 page, ui32 base, int control, const ErrorLayout& errors) {
     Block b;
-    const bool errors = page == kWriteErrors || page == kReadErrors;
-    b.length = errors ? 64 : 80;
-    const ui8 c = static_cast<ui8>(control >= 0 ? control : errors ? kErrorControl : kCompressionControl);
+    b.errors = &errors;
+    b.compression = page != kWriteErrors && page != kReadErrors;
+    b.length = b.compression ? kCompressionLength : errors.length;
+    const ui8 c = static_cast<ui8>(control >= 0 ? control : b.compression ? kCompressionControl : kErrorControl);
     b[0] = page;
+    b[2] = static_cast<ui8>((b.length - 4) >> 8);
     b[3] = static_cast<ui8>(b.length - 4);
-    for (int k = 0; k < b.paramCount(); ++k)
-        u.BuildLogParam(static_cast<ui16>(k), c, base << k, b.bytes + b.params()[k], page);
+    for (int k = 0; k < b.paramCount(); ++k) u.BuildLogParam(b.code(k), c, base << k, b.bytes + b.params()[k], page);
     return b;
 }
 
@@ -49,37 +59,37 @@ void InitiatorSweep(Steps& s, ui8 ownIid, ui8 tid, bool numberSign) {
     }
 }
 
-void DefaultComparison(Steps& s, ui8 page, Values kind) {
+void DefaultComparison(Steps& s, ui8 page, Values kind, const ErrorLayout& errors) {
     const bool threshold = kind == Values::Threshold;
     const char* what = threshold ? "threshold" : "cumulative";
     s.options(kGood);
     log_msg(" - Retrieve PC(0x%02X)'s def. %s parameters", page, what);
     dmarst("A");
-    s.pass(log_sense(0, 0, threshold ? 2 : 3, page, 0, 64));
+    s.pass(log_sense(0, 0, threshold ? 2 : 3, page, 0, errors.length));
     log_msg(" - Copy def. %s parameters to write buffer", what);
-    copybuf("RW", 0, 64);
+    copybuf("RW", 0, errors.length);
     // The tester's compare is to report current values that differ from the defaults read.
     CompareScope compare(s.ctx);
     log_msg(" - Verifing PC(0x%02X)'s %s values were def'd", page, what);
     dmarst("A");
-    s.pass(log_sense(0, 0, threshold ? 0 : 1, page, 0, 64));
+    s.pass(log_sense(0, 0, threshold ? 0 : 1, page, 0, errors.length));
 }
 
-void AllDefaultComparisons(Steps& s) {
-    DefaultComparison(s, kWriteErrors, Values::Threshold);
-    DefaultComparison(s, kWriteErrors, Values::Cumulative);
-    DefaultComparison(s, kReadErrors, Values::Threshold);
-    DefaultComparison(s, kReadErrors, Values::Cumulative);
+void AllDefaultComparisons(Steps& s, const ErrorLayout& errors) {
+    DefaultComparison(s, kWriteErrors, Values::Threshold, errors);
+    DefaultComparison(s, kWriteErrors, Values::Cumulative, errors);
+    DefaultComparison(s, kReadErrors, Values::Threshold, errors);
+    DefaultComparison(s, kReadErrors, Values::Cumulative, errors);
 }
 
-void PatternComparison(Steps& s, ui8 page, ui8 pc, ui32 base, const char* line) {
+void PatternComparison(Steps& s, ui8 page, ui8 pc, ui32 base, const char* line, const ErrorLayout& errors) {
     s.options(kGood);
     log_msg(" - Setup write buffer for hardware compare");
-    Put(*s.ctx.utils, MakeBlock(*s.ctx.utils, page, base));
+    Put(*s.ctx.utils, MakeBlock(*s.ctx.utils, page, base, -1, errors));
     CompareScope compare(s.ctx);
     log_msg("%s", line);
     dmarst("A");
-    s.pass(log_sense(0, 0, pc, page, 0, 64));
+    s.pass(log_sense(0, 0, pc, page, 0, errors.length));
 }
 
 void CompressionPageCheck(Steps& s, bool expectCleared) {

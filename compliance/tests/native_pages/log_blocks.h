@@ -11,6 +11,8 @@
 //   logblocks::ListRejected(s, b.length, pc, 7, 2);                      // 05/26/00, bit 7 of byte 2
 #pragma once
 
+#include <vector>
+
 #include "compliance/tests/native_a/sub_test_frame.h"
 
 namespace logblocks {
@@ -28,9 +30,28 @@ constexpr ui8 kCompressionControl = 0x60;
 constexpr ui8 kErrorParams[7] = {4, 12, 20, 28, 36, 44, 56};
 constexpr ui8 kCompressionParams[10] = {4, 10, 16, 24, 32, 40, 48, 56, 64, 72};
 
-// The value pattern of a page and page control: parameter code k holds base << k (32 bits kept;
-// the 16-bit ratios of page 0x32 its low half). The base is 0xFFFFFFFF with hexadecimal digit n
-// made 1: n = the page control on page 0x02, 4 + the page control on page 0x03.
+// The error counter pages as a personality's drive keeps them: the parameter codes in page order,
+// where each starts and the page's whole length (code 0x0005 has an 8-byte value, the others 4).
+// The native drive keeps codes 0 to 6 (64 bytes); the VQ drive 21 codes (176 bytes).
+struct ErrorLayout {
+    std::vector<ui16> codes;
+    std::vector<ui8> starts;
+    ui16 length;
+    // The parameters the LOG SELECT block walks go through, from the first.
+    int tested;
+    // The bit field walks after the DS walk go through page 0x02 as well (the native ones take
+    // page 0x03's block alone).
+    bool everyWalkBothPages = false;
+    // The bits of a parameter's first code byte that the parameter code walk sets, from bit 3 up
+    // (the VQ pages have codes 0x8000 and up: bit 3 alone).
+    int codeBits = 5;
+};
+extern const ErrorLayout kNativeErrors;
+constexpr ui16 kCompressionLength = 80;
+
+// The value pattern of a page and page control: parameter k (in page order) holds base << k (32
+// bits kept; the 16-bit ratios of page 0x32 its low half). The base is 0xFFFFFFFF with
+// hexadecimal digit n made 1: n = the page control on page 0x02, 4 + the page control on page 0x03.
 constexpr ui32 ErrorPatternBase(ui8 page, int pc) {
     return ~(0xEu << (4 * (pc + (page == kReadErrors ? 4 : 0))));
 }
@@ -38,20 +59,25 @@ constexpr ui32 kCompressionBase = 0xFFFFFF1F;
 
 // A parameter list image of one page.
 struct Block {
-    ui8 bytes[80] = {};
+    ui8 bytes[176] = {};
     ui16 length = 0;
+    bool compression = false;
+    const ErrorLayout* errors = &kNativeErrors;
 
     ui8& operator[](int i) { return bytes[i]; }
     ui8 operator[](int i) const { return bytes[i]; }
     ui8 page() const { return static_cast<ui8>(bytes[0] & 0x3F); }
-    // The parameter offsets of the block's layout (by its length) and their number.
-    const ui8* params() const { return length == 64 ? kErrorParams : kCompressionParams; }
-    int paramCount() const { return length == 64 ? 7 : 10; }
+    // The parameter offsets of the block's layout and their number.
+    const ui8* params() const { return compression ? kCompressionParams : errors->starts.data(); }
+    int paramCount() const { return compression ? 10 : static_cast<int>(errors->starts.size()); }
+    // The parameters of the block the walks go through.
+    int testedCount() const { return compression ? 10 : errors->tested; }
+    ui16 code(int k) const { return compression ? static_cast<ui16>(k) : errors->codes[k]; }
 };
 
 // The block of a page: its header, then every parameter with the control byte (the page's own
 // unless given) and the value pattern of `base` (0: a zero block), each built by BuildLogParam.
-Block MakeBlock(utilities& u, ui8 page, ui32 base = 0, int control = -1);
+Block MakeBlock(utilities& u, ui8 page, ui32 base = 0, int control = -1, const ErrorLayout& errors = kNativeErrors);
 // The block into "W" from offset 0 (PutBytes), both pointers at their bases.
 void Put(utilities& u, const Block& b);
 
@@ -102,11 +128,12 @@ void InitiatorSweep(Steps& s, ui8 ownIid, ui8 tid, bool numberSign);
 
 // The current thresholds or cumulative values of page 0x02 or 0x03 compared with their defaults.
 enum class Values { Threshold, Cumulative };
-void DefaultComparison(Steps& s, ui8 page, Values kind);
+void DefaultComparison(Steps& s, ui8 page, Values kind, const ErrorLayout& errors = kNativeErrors);
 // The four: page 0x02 thresholds, cumulative values, then page 0x03's.
-void AllDefaultComparisons(Steps& s);
+void AllDefaultComparisons(Steps& s, const ErrorLayout& errors = kNativeErrors);
 // The values of page control `pc` of page 0x02 or 0x03 compared with the pattern of `base`.
-void PatternComparison(Steps& s, ui8 page, ui8 pc, ui32 base, const char* line);
+void PatternComparison(Steps& s, ui8 page, ui8 pc, ui32 base, const char* line,
+                       const ErrorLayout& errors = kNativeErrors);
 // Page 0x32 read through GetCompressionStats: all ten values 0 when it must have been reset, some
 // other value when it must not.
 void CompressionPageCheck(Steps& s, bool expectCleared);

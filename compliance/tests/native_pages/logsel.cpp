@@ -8,15 +8,7 @@
 
 using namespace logblocks;
 
-namespace {
-
-// PCR with no parameter list: every log parameter reset.
-const generic::Row kLogsel{
-    .cdb = Cdb{10, {0x4C, 0x02}},
-    .reserved = {{1, 0x1C}, {2, 0x3F}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {9, 0x3C}},
-    .linked = {generic::Stub::C, 5},
-    .flush = {generic::Flush::MustNot},
-};
+namespace logsel {
 
 const SubTestLines kPcrBit = VRK_SUB_TEST_LINES("PCR bit");
 const SubTestLines kSpBit = VRK_SUB_TEST_LINES("SP bit");
@@ -41,6 +33,20 @@ const SubTestLines kBlockParamValue = VRK_BLOCK_LINES("param. value");
 const SubTestLines kBlockAscending = VRK_BLOCK_LINES("ascend order");
 #undef VRK_BLOCK_LINES
 
+}  // namespace logsel
+
+using namespace logsel;
+
+namespace {
+
+// PCR with no parameter list: every log parameter reset.
+const generic::Row kLogsel{
+    .cdb = Cdb{10, {0x4C, 0x02}},
+    .reserved = {{1, 0x1C}, {2, 0x3F}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {6, 0xFF}, {9, 0x3C}},
+    .linked = {generic::Stub::C, 5},
+    .flush = {generic::Flush::MustNot},
+};
+
 constexpr ui8 kErrorPages[2] = {kWriteErrors, kReadErrors};
 
 ui8 ownInitiator() { return static_cast<ui8>(get_g_info("iid")); }
@@ -57,26 +63,37 @@ void selectRejected(Steps& s, ui8 pcr, ui8 sp, ui8 pc, ui16 length, ui16 ascAscq
     Rejected(s, [&] { return log_select(pcr, sp, pc, length); }, ascAscq, p);
 }
 
-void nonDefault(const Steps& s) { s.hold(s.ctx.utils->SetAllPcsNonDefault() != 1); }
+void nonDefault(const Steps& s, const logsel::Pages& p) { s.hold(p.setNonDefault(*s.ctx.utils) != 1); }
 
 // ---- sub-tests 6 to 10 ----------------------------------------------------------------------------
 
-void pcrBitBody(Steps& s) {
+}  // namespace
+
+namespace logsel {
+
+i16 NativeNonDefault(utilities& u) { return u.SetAllPcsNonDefault(); }
+const Pages kNativePages{&kNativeErrors, NativeNonDefault};
+
+void PcrBitBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     const ui8 own = ownInitiator(), tid = target();
     for (ui32 n = 1; n <= 0x8000; n <<= 1) {
         log_msg(" - Param list length set to 0x%04X, when PCR set", n);
         selectRejected(s, 1, 0, 3, static_cast<ui16>(n), 0x2400, InCdb(1, 1));
     }
-    nonDefault(s);
+    nonDefault(s, pages);
     log_msg(" - Attempt to reset all PC's to default values");
     s.options(kGood);
     s.pass(resetAll(s));
     InitiatorSweep(s, own, tid, true);
-    AllDefaultComparisons(s);
+    AllDefaultComparisons(s, *pages.errors);
     CompressionPageCheck(s, true);
     s.pass(iid(0, own));
 }
+
+}  // namespace logsel
+
+namespace {
 
 void spBitBody(Steps& s) {
     for (ui32 n = 1; n <= 0x8000; n <<= 1) {
@@ -87,15 +104,20 @@ void spBitBody(Steps& s) {
     selectRejected(s, 1, 1, 3, 0, 0x2400, InCdb(0, 1));
 }
 
-void resetByPageControl(Steps& s, ui8 pc, const char* line) {
-    nonDefault(s);
+void resetByPageControl(Steps& s, const logsel::Pages& pages, ui8 pc, const char* line) {
+    nonDefault(s, pages);
     log_msg("%s", line);
     dmarst("A");
     s.options(kGood);
     s.pass(log_select(0, 0, pc, 0));
 }
 
-void pcFieldBody(Steps& s) {
+}  // namespace
+
+namespace logsel {
+
+void PcFieldBody(Steps& s, const Pages& pages) {
+    const ErrorLayout& e = *pages.errors;
     const ui8 own = ownInitiator(), tid = target();
     log_msg(" - Verify page control 0x00 and param list len check cond.");
     selectRejected(s, 0, 0, 0, 0, 0x2400, InCdb(7, 2));
@@ -103,38 +125,38 @@ void pcFieldBody(Steps& s) {
     selectRejected(s, 0, 0, 1, 0, 0x2400, InCdb(7, 2));
 
     // Page control 2: the thresholds to their defaults, the cumulative values and page 0x32 kept.
-    resetByPageControl(s, 2, " - Reset PC(0x02 & 0x03)'s threshold to def. val.");
+    resetByPageControl(s, pages, 2, " - Reset PC(0x02 & 0x03)'s threshold to def. val.");
     InitiatorSweep(s, own, tid, false);
     iid(0, own);
-    DefaultComparison(s, kWriteErrors, Values::Threshold);
+    DefaultComparison(s, kWriteErrors, Values::Threshold, e);
     PatternComparison(s, kWriteErrors, 1, ErrorPatternBase(kWriteErrors, 1),
-                      " - Verifing PC(0x02)'s cumulative values were NOT def'd");
-    DefaultComparison(s, kReadErrors, Values::Threshold);
+                      " - Verifing PC(0x02)'s cumulative values were NOT def'd", e);
+    DefaultComparison(s, kReadErrors, Values::Threshold, e);
     PatternComparison(s, kReadErrors, 1, ErrorPatternBase(kReadErrors, 1),
-                      " - Verifing PC(0x03)'s cumulative values were NOT def'd");
+                      " - Verifing PC(0x03)'s cumulative values were NOT def'd", e);
     CompressionPageCheck(s, false);
 
     // Page control 3: the cumulative values to their defaults and page 0x32 cleared, the thresholds kept.
-    resetByPageControl(s, 3, " - Reset PC(0x02 & 0x03 & 0x32)'s cum. to def. val.");
+    resetByPageControl(s, pages, 3, " - Reset PC(0x02 & 0x03 & 0x32)'s cum. to def. val.");
     InitiatorSweep(s, own, tid, false);
     iid(0, own);
-    DefaultComparison(s, kWriteErrors, Values::Cumulative);
+    DefaultComparison(s, kWriteErrors, Values::Cumulative, e);
     PatternComparison(s, kWriteErrors, 0, ErrorPatternBase(kWriteErrors, 0),
-                      " - Verifing PC(0x02)'s threshold values were NOT def'd");
-    DefaultComparison(s, kReadErrors, Values::Cumulative);
+                      " - Verifing PC(0x02)'s threshold values were NOT def'd", e);
+    DefaultComparison(s, kReadErrors, Values::Cumulative, e);
     PatternComparison(s, kReadErrors, 0, ErrorPatternBase(kReadErrors, 0),
-                      " - Verifing PC(0x03)'s threshold values were NOT def'd");
+                      " - Verifing PC(0x03)'s threshold values were NOT def'd", e);
     CompressionPageCheck(s, true);
     iid(0, own);
 }
 
 // Pass 0 resets the drive by a bus reset, pass 1 by the BUS DEVICE RESET message.
-void hardResetBody(Steps& s) {
+void HardResetBody(Steps& s, const Pages& pages) {
     const ui8 own = ownInitiator(), tid = target();
     for (int pass = 0; pass < 2; ++pass) {
         s.options(kGood);
         log_msg(" - Attempt to reset all PC's to default values");
-        nonDefault(s);
+        nonDefault(s, pages);
         InitiatorSweep(s, own, tid, false);
         iid(0, own);
         if (pass == 0) {
@@ -152,14 +174,22 @@ void hardResetBody(Steps& s) {
         }
         delay_ms(250);
         s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
-        AllDefaultComparisons(s);
+        AllDefaultComparisons(s, *pages.errors);
         CompressionPageCheck(s, true);
     }
     iid(0, own);
 }
 
-// The list lengths that are sums of distinct whole writable pages (0x40 twice, 0x50).
-bool pageBoundary(ui32 n) { return n == 0x40 || n == 0x50 || n == 0x80 || n == 0x90 || n == 0xD0; }
+}  // namespace logsel
+
+namespace {
+
+// The list lengths that are sums of distinct whole writable pages (the two error counter pages and
+// the compression page).
+bool pageBoundary(ui32 n, const ErrorLayout& e) {
+    const ui32 c = kCompressionLength;
+    return n == e.length || n == c || n == 2u * e.length || n == e.length + c || n == 2u * e.length + c;
+}
 
 void lengthLines(ui32 n, ui8 page, ui8 pc) {
     log_msg(" - Parameter list len 0x%04X should be rejected", n);
@@ -180,7 +210,7 @@ void lengthWalk(Steps& s, const Block& b) {
             const ui32 last = half == 0 ? b.length - 1 : 0xFF;
             for (ui32 n = first; n <= last; ++n) {
                 lengthLines(n, b.page(), pc);
-                if (half == 1 && pageBoundary(n)) {
+                if (half == 1 && pageBoundary(n, *b.errors)) {
                     log_msg(" - This param. len. is multiple page boundary");
                     selectRejected(s, 0, 0, pc, static_cast<ui16>(n), 0x2600, {});
                 } else {
@@ -191,12 +221,20 @@ void lengthWalk(Steps& s, const Block& b) {
     }
 }
 
-void listLengthBody(Steps& s) {
+}  // namespace
+
+namespace logsel {
+
+void ListLengthBody(Steps& s, const ErrorLayout& e) {
     utilities& u = *s.ctx.utils;
     s.options(kGood);
-    for (ui8 page : kErrorPages) lengthWalk(s, MakeBlock(u, page, ErrorPatternBase(page, 0)));
-    lengthWalk(s, MakeBlock(u, kCompression, kCompressionBase));
+    for (ui8 page : kErrorPages) lengthWalk(s, MakeBlock(u, page, ErrorPatternBase(page, 0), -1, e));
+    lengthWalk(s, MakeBlock(u, kCompression, kCompressionBase, -1, e));
 }
+
+}  // namespace logsel
+
+namespace {
 
 // ---- sub-tests 11 to 18: the parameter blocks ----------------------------------------------------
 
@@ -223,7 +261,7 @@ struct ReservedByte {
 
 std::vector<ReservedByte> reservedBytes(const Block& b) {
     std::vector<ReservedByte> v = {{0, 0xC0}, {1, 0xFF}};
-    for (int k = 0; k < b.paramCount(); ++k) v.push_back({static_cast<ui8>(b.params()[k] + 2), 0x02});
+    for (int k = 0; k < b.testedCount(); ++k) v.push_back({static_cast<ui8>(b.params()[k] + 2), 0x02});
     return v;
 }
 
@@ -241,26 +279,30 @@ void reservedBitWalk(Steps& s, Block& b, const ReservedByte& r, ui8 page) {
     }
 }
 
-void blockReservedBody(Steps& s) {
+}  // namespace
+
+namespace logsel {
+
+void BlockReservedBody(Steps& s, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
     Block b;
-    const std::vector<ReservedByte> walk = reservedBytes(MakeBlock(u, kWriteErrors));
+    const std::vector<ReservedByte> walk = reservedBytes(MakeBlock(u, kWriteErrors, 0, -1, layout));
     for (size_t e = 0; e < walk.size(); ++e) {
         for (ui8 page : kErrorPages) {
             // Built afresh for the first entry; the later ones take page 0x03's with its page code set.
-            if (e == 0) b = MakeBlock(u, page);
+            if (e == 0) b = MakeBlock(u, page, 0, -1, layout);
             else b[0] = page;
             reservedBitWalk(s, b, walk[e], page);
         }
     }
-    b = MakeBlock(u, kCompression);
+    b = MakeBlock(u, kCompression, 0, -1, layout);
     for (const ReservedByte& r : reservedBytes(b)) reservedBitWalk(s, b, r, kCompression);
 }
 
-void blockPageCodeBody(Steps& s) {
+void BlockPageCodeBody(Steps& s, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
     for (ui8 built : {kWriteErrors, kReadErrors, kCompression}) {
-        Block b = MakeBlock(u, built);
+        Block b = MakeBlock(u, built, 0, -1, layout);
         for (ui8 code = 0x00; code <= 0x3F; ++code) {
             if (code == kWriteErrors || code == kReadErrors || code == kCompression) continue;
             b[0] = code;
@@ -272,17 +314,19 @@ void blockPageCodeBody(Steps& s) {
     }
 }
 
-// Every bit of byte B of the page length set in turn (byte 2 then byte 3, which is left 0 once the
-// walk of byte 3 has begun).
-void pageLengthWalk(Steps& s, std::initializer_list<ui8> pages, ui8 length, bool skip40AtByte3) {
+}  // namespace logsel
+
+namespace {
+
+// Every bit of byte B of the page length set in turn: byte 2 (high byte 0 already) with byte 3 at
+// its normal value, then byte 3 with both at 0.
+void pageLengthWalk(Steps& s, std::initializer_list<ui8> pages, const ErrorLayout& layout, bool skip40AtByte3) {
     utilities& u = *s.ctx.utils;
-    ui8 header[4] = {0, 0, 0, length};
     for (ui8 byte = 2; byte <= 3; ++byte) {
-        header[byte] = 0;
         for (ui8 page : pages) {
-            Block b = MakeBlock(u, page);
-            b[2] = header[2];
-            b[3] = header[3];
+            Block b = MakeBlock(u, page, 0, -1, layout);
+            b[2] = 0;
+            if (byte == 3) b[3] = 0;
             for (ui8 pc = 0; pc < 4; ++pc) {
                 for (ui8 k = 1; k <= 8; ++k) {
                     const ui8 v = static_cast<ui8>(1u << (k - 1));
@@ -298,19 +342,30 @@ void pageLengthWalk(Steps& s, std::initializer_list<ui8> pages, ui8 length, bool
     }
 }
 
-void blockPageLengthBody(Steps& s) {
-    pageLengthWalk(s, {kWriteErrors, kReadErrors}, 0x3C, true);
-    pageLengthWalk(s, {kCompression}, 0x4C, false);
+}  // namespace
+
+namespace logsel {
+
+void BlockPageLengthBody(Steps& s, const ErrorLayout& layout) {
+    pageLengthWalk(s, {kWriteErrors, kReadErrors}, layout, true);
+    pageLengthWalk(s, {kCompression}, layout, false);
 }
 
-void parameterCodeWalk(Steps& s, std::initializer_list<ui8> pages, int params) {
+}  // namespace logsel
+
+namespace {
+
+void parameterCodeWalk(Steps& s, std::initializer_list<ui8> pages, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
+    const Block first = MakeBlock(u, *pages.begin(), 0, -1, layout);
+    const int params = first.testedCount();
+    const int bits = first.compression ? 5 : layout.codeBits;
     for (int i = 0; i < params; ++i) {
         for (ui8 page : pages) {
-            Block b = MakeBlock(u, page);
+            Block b = MakeBlock(u, page, 0, -1, layout);
             const ui8 at = b.params()[i];
             for (ui8 pc = 0; pc < 4; ++pc) {
-                for (ui8 k = 1; k <= 5; ++k) {
+                for (ui8 k = 1; k <= bits; ++k) {
                     const ui8 v = static_cast<ui8>(0x08u << (k - 1));
                     b[at] = static_cast<ui8>(b[at] | v);
                     pageLines(page, pc);
@@ -323,10 +378,18 @@ void parameterCodeWalk(Steps& s, std::initializer_list<ui8> pages, int params) {
     }
 }
 
-void blockParameterCodeBody(Steps& s) {
-    parameterCodeWalk(s, {kWriteErrors, kReadErrors}, 7);
-    parameterCodeWalk(s, {kCompression}, 10);
+}  // namespace
+
+namespace logsel {
+
+void BlockParameterCodeBody(Steps& s, const ErrorLayout& layout) {
+    parameterCodeWalk(s, {kWriteErrors, kReadErrors}, layout);
+    parameterCodeWalk(s, {kCompression}, layout);
 }
+
+}  // namespace logsel
+
+namespace {
 
 // ---- sub-test 15: the control byte's bits ----
 
@@ -386,19 +449,19 @@ void bitWalkCommands(Steps& s, Block& b, const BitWalk& w, ui8 at, bool compress
 
 // The block goes from one command to the next; the DU walk builds it afresh for each parameter
 // (and page). On pages 0x02/0x03 the later walks carry page 0x03's block that the DU walk left.
-void bitWalks(Steps& s, bool compression) {
+void bitWalks(Steps& s, bool compression, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
     Block b;
-    const int params = compression ? 10 : 7;
+    const int params = MakeBlock(u, compression ? kCompression : kWriteErrors, 0, -1, layout).testedCount();
     for (size_t walk = 0; walk < std::size(kBitWalks); ++walk) {
         const BitWalk& w = kBitWalks[walk];
         for (int i = 0; i < params; ++i) {
             std::vector<ui8> pages;
             if (compression) pages = {kCompression};
-            else if (w.bothErrorPages) pages = {kWriteErrors, kReadErrors};
+            else if (w.bothErrorPages || layout.everyWalkBothPages) pages = {kWriteErrors, kReadErrors};
             else pages = {kReadErrors};
             for (ui8 page : pages) {
-                if (walk == 0) b = MakeBlock(u, page);
+                if (walk == 0) b = MakeBlock(u, page, 0, -1, layout);
                 else b[0] = page;
                 bitWalkCommands(s, b, w, static_cast<ui8>(b.params()[i] + 2), compression);
             }
@@ -406,18 +469,27 @@ void bitWalks(Steps& s, bool compression) {
     }
 }
 
-void blockBitFieldBody(Steps& s) {
-    bitWalks(s, false);
-    bitWalks(s, true);
+}  // namespace
+
+namespace logsel {
+
+void BlockBitFieldBody(Steps& s, const ErrorLayout& layout) {
+    bitWalks(s, false, layout);
+    bitWalks(s, true, layout);
 }
+
+}  // namespace logsel
+
+namespace {
 
 // ---- sub-tests 16 to 18 ----
 
-void parameterLengthWalk(Steps& s, std::initializer_list<ui8> pages, int params) {
+void parameterLengthWalk(Steps& s, std::initializer_list<ui8> pages, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
+    const int params = MakeBlock(u, *pages.begin(), 0, -1, layout).testedCount();
     for (int i = 0; i < params; ++i) {
         for (ui8 page : pages) {
-            Block b = MakeBlock(u, page);
+            Block b = MakeBlock(u, page, 0, -1, layout);
             const ui8 at = static_cast<ui8>(b.params()[i] + 3);
             const ui8 own = b[at];
             for (ui8 pc = 0; pc < 4; ++pc) {
@@ -435,16 +507,25 @@ void parameterLengthWalk(Steps& s, std::initializer_list<ui8> pages, int params)
     }
 }
 
-void blockParameterLengthBody(Steps& s) {
-    parameterLengthWalk(s, {kWriteErrors, kReadErrors}, 7);
-    parameterLengthWalk(s, {kCompression}, 10);
+}  // namespace
+
+namespace logsel {
+
+void BlockParameterLengthBody(Steps& s, const ErrorLayout& layout) {
+    parameterLengthWalk(s, {kWriteErrors, kReadErrors}, layout);
+    parameterLengthWalk(s, {kCompression}, layout);
 }
 
-void parameterValueWalk(Steps& s, std::initializer_list<ui8> pages, int params) {
+}  // namespace logsel
+
+namespace {
+
+void parameterValueWalk(Steps& s, std::initializer_list<ui8> pages, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
+    const int params = MakeBlock(u, *pages.begin(), 0, -1, layout).testedCount();
     for (int i = 0; i < params; ++i) {
         for (ui8 page : pages) {
-            Block b = MakeBlock(u, page);
+            Block b = MakeBlock(u, page, 0, -1, layout);
             const ui8 at = static_cast<ui8>(b.params()[i] + 4);
             const ui8 size = b[at - 1];
             for (ui8 pc = 0; pc < 4; ++pc) {
@@ -469,14 +550,25 @@ void parameterValueWalk(Steps& s, std::initializer_list<ui8> pages, int params) 
     }
 }
 
-void blockParameterValueBody(Steps& s) {
-    parameterValueWalk(s, {kWriteErrors, kReadErrors}, 7);
-    parameterValueWalk(s, {kCompression}, 10);
+}  // namespace
+
+namespace logsel {
+
+void BlockParameterValueBody(Steps& s, const ErrorLayout& layout) {
+    parameterValueWalk(s, {kWriteErrors, kReadErrors}, layout);
+    parameterValueWalk(s, {kCompression}, layout);
 }
 
-// A block of zero values with its codes in the order given, each laid out as in the normal block.
-Block orderedBlock(utilities& u, ui8 page, const std::vector<ui16>& codes) {
-    Block b = MakeBlock(u, page);
+}  // namespace logsel
+
+namespace {
+
+// A block of zero values with its first codes in the order given and the layout's later codes after
+// them, each laid out as in the normal block.
+Block orderedBlock(utilities& u, ui8 page, const std::vector<ui16>& first, const ErrorLayout& layout) {
+    Block b = MakeBlock(u, page, 0, -1, layout);
+    std::vector<ui16> codes = first;
+    for (int k = static_cast<int>(first.size()); k < b.paramCount(); ++k) codes.push_back(b.code(k));
     ui32 at = 4;
     for (ui16 code : codes) {
         u.BuildLogParam(code, page == kCompression ? kCompressionControl : kErrorControl, 0, b.bytes + at, page);
@@ -491,7 +583,11 @@ struct OrderCase {
     ui16 field;  // the first parameter out of order
 };
 
-void blockAscendingBody(Steps& s) {
+}  // namespace
+
+namespace logsel {
+
+void BlockAscendingBody(Steps& s, const ErrorLayout& layout) {
     utilities& u = *s.ctx.utils;
     const OrderCase kCases[] = {
         {false, {1, 2, 3, 4, 5, 6, 6}, 56},
@@ -505,7 +601,7 @@ void blockAscendingBody(Steps& s) {
         if (c.compression) pages = {kCompression};
         else pages = {kWriteErrors, kReadErrors};
         for (ui8 page : pages) {
-            const Block b = orderedBlock(u, page, c.codes);
+            const Block b = orderedBlock(u, page, c.codes, layout);
             for (ui8 pc = 0; pc < 4; ++pc) {
                 log_msg(" - The present CDB's page code = 0x%02X", page);
                 log_msg(" - The present CDB's param. type 0x%02X", pc);
@@ -537,18 +633,29 @@ i16 LogselVrk2Morvale::ReservedFields(ui16 n) { return generic::ReservedFields(C
 i16 LogselVrk2Morvale::UnusedBits(ui16 n) { return generic::UnusedBits(Context(), n, kLogsel); }
 i16 LogselVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, kLogsel); }
 i16 LogselVrk2Morvale::FlushData(ui16 n) { return generic::FlushData(Context(), n, kLogsel); }
-i16 LogselVrk2Morvale::PcrBit(ui16 n) { return Chained(n, kPcrBit, pcrBitBody); }
-i16 LogselVrk2Morvale::SpBit(ui16 n) { return Chained(n, kSpBit, spBitBody); }
-i16 LogselVrk2Morvale::PcField(ui16 n) { return Chained(n, kPcField, pcFieldBody); }
-i16 LogselVrk2Morvale::HardReset(ui16 n) { return Chained(n, kHardReset, hardResetBody); }
-i16 LogselVrk2Morvale::ListLength(ui16 n) { return Chained(n, kListLength, listLengthBody); }
-i16 LogselVrk2Morvale::BlockReservedFields(ui16 n) { return Chained(n, kBlockReserved, blockReservedBody); }
-i16 LogselVrk2Morvale::BlockPageCode(ui16 n) { return Chained(n, kBlockPageCode, blockPageCodeBody); }
-i16 LogselVrk2Morvale::BlockPageLength(ui16 n) { return Chained(n, kBlockPageLength, blockPageLengthBody); }
-i16 LogselVrk2Morvale::BlockParameterCode(ui16 n) { return Chained(n, kBlockParamCode, blockParameterCodeBody); }
-i16 LogselVrk2Morvale::BlockBitField(ui16 n) { return Chained(n, kBlockBitField, blockBitFieldBody); }
-i16 LogselVrk2Morvale::BlockParameterLength(ui16 n) {
-    return Chained(n, kBlockParamLength, blockParameterLengthBody);
+i16 LogselVrk2Morvale::PcrBit(ui16 n) {
+    return Chained(n, kPcrBit, [](Steps& s) { PcrBitBody(s, kNativePages); });
 }
-i16 LogselVrk2Morvale::BlockParameterValue(ui16 n) { return Chained(n, kBlockParamValue, blockParameterValueBody); }
-i16 LogselVrk2Morvale::BlockAscendingOrder(ui16 n) { return Chained(n, kBlockAscending, blockAscendingBody); }
+i16 LogselVrk2Morvale::SpBit(ui16 n) { return Chained(n, kSpBit, spBitBody); }
+i16 LogselVrk2Morvale::PcField(ui16 n) {
+    return Chained(n, kPcField, [](Steps& s) { PcFieldBody(s, kNativePages); });
+}
+i16 LogselVrk2Morvale::HardReset(ui16 n) {
+    return Chained(n, kHardReset, [](Steps& s) { HardResetBody(s, kNativePages); });
+}
+
+// The list length and the parameter block walks over the native error counter pages.
+#define VRK_LOGSEL_BLOCK_TEST(Member, lines, Body) \
+    i16 LogselVrk2Morvale::Member(ui16 n) {        \
+        return Chained(n, lines, [](Steps& s) { Body(s, kNativeErrors); }); \
+    }
+VRK_LOGSEL_BLOCK_TEST(ListLength, kListLength, ListLengthBody)
+VRK_LOGSEL_BLOCK_TEST(BlockReservedFields, kBlockReserved, BlockReservedBody)
+VRK_LOGSEL_BLOCK_TEST(BlockPageCode, kBlockPageCode, BlockPageCodeBody)
+VRK_LOGSEL_BLOCK_TEST(BlockPageLength, kBlockPageLength, BlockPageLengthBody)
+VRK_LOGSEL_BLOCK_TEST(BlockParameterCode, kBlockParamCode, BlockParameterCodeBody)
+VRK_LOGSEL_BLOCK_TEST(BlockBitField, kBlockBitField, BlockBitFieldBody)
+VRK_LOGSEL_BLOCK_TEST(BlockParameterLength, kBlockParamLength, BlockParameterLengthBody)
+VRK_LOGSEL_BLOCK_TEST(BlockParameterValue, kBlockParamValue, BlockParameterValueBody)
+VRK_LOGSEL_BLOCK_TEST(BlockAscendingOrder, kBlockAscending, BlockAscendingBody)
+#undef VRK_LOGSEL_BLOCK_TEST

@@ -9,6 +9,37 @@
 #pragma once
 
 #include "compliance/tests/native_a/native_test.h"
+#include "compliance/tests/native_pages/log_blocks.h"
+
+// The LOG SELECT sub-tests' bodies over the pages a personality's drive keeps, for the layers whose
+// error counter pages hold more parameters (VQ).
+namespace logsel {
+// What the tests write: the error counter pages' layout and the operation that sets every page
+// control's parameters away from their defaults.
+struct Pages {
+    const logblocks::ErrorLayout* errors;
+    i16 (*setNonDefault)(utilities& u);
+};
+extern const Pages kNativePages;  // the framework's SetAllPcsNonDefault, seven parameters
+
+extern const SubTestLines kPcrBit, kSpBit, kPcField, kHardReset, kListLength, kBlockReserved, kBlockPageCode,
+    kBlockPageLength, kBlockParamCode, kBlockBitField, kBlockParamLength, kBlockParamValue, kBlockAscending;
+
+// 6, 8 and 9: up to the sweep over the other initiators (a tester card's), and on from there.
+void PcrBitBody(Steps& s, const Pages& pages);
+void PcFieldBody(Steps& s, const Pages& pages);
+void HardResetBody(Steps& s, const Pages& pages);
+// 10 to 18.
+void ListLengthBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockReservedBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockPageCodeBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockPageLengthBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockParameterCodeBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockBitFieldBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockParameterLengthBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockParameterValueBody(Steps& s, const logblocks::ErrorLayout& errors);
+void BlockAscendingBody(Steps& s, const logblocks::ErrorLayout& errors);
+}  // namespace logsel
 
 class LogselVrk2Morvale : public NativeTest {
 public:

@@ -5,6 +5,7 @@
 
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_pages/log_blocks.h"
+#include "compliance/tests/native_pages/logsel.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ const generic::Row kLogsense{
     .linked = {generic::Stub::C, 1, 12},
     .flush = {generic::Flush::MustNot},
 };
+
+}  // namespace
+
+namespace logsense {
 
 const SubTestLines kPpcBit = VRK_SUB_TEST_LINES("PPC bit");
 const SubTestLines kSpBit = VRK_SUB_TEST_LINES("SP bit");
@@ -38,21 +43,49 @@ const SubTestLines kDriveUsage = VRK_SUB_TEST_LINES("drive usage info");
 const SubTestLines kDeviceStatus = VRK_SUB_TEST_LINES("device status");
 const SubTestLines kPeculiar = VRK_SUB_TEST_LINES("peculier behavior");
 
-bool supported(ui8 page) { return std::find(std::begin(kSupportedLogPages), std::end(kSupportedLogPages), page) != std::end(kSupportedLogPages); }
+const Layout kNativeLayout{
+    .supported = {std::begin(kSupportedLogPages), std::end(kSupportedLogPages)},
+    .errors = &logblocks::kNativeErrors,
+};
+
+const std::vector<Codes> kDriveUsageCodes = {{0x0001, 0x0005, 8}, {0x0006, 0x0009, 3}, {0x000A, 0x0010, 2},
+                                             {0x0011, 0x0012, 1}, {0x0013, 0x0014, 3}, {0x0015, 0x0015, 12}};
+
+// ---- byte checks of the read buffer ---------------------------------------------------------------
+
+void QuietByte(const Steps& s, ui32 o, ui8 v) {
+    const ui8 b = get_byte("R", o);
+    if (b == v) return;
+    log_msg(" - Byte #%d = 0x%02X, instead of 0x%02X", o, b, v);
+    s.fail();
+}
+
+void VerifyByte(const Steps& s, ui32 o, ui8 v) {
+    log_msg(" - Verify byte #%d = 0x%02X", o, v);
+    QuietByte(s, o, v);
+}
+
+}  // namespace logsense
+
+using namespace logsense;
+
+namespace {
+
+bool supported(const Layout& l, ui8 page) {
+    return std::find(l.supported.begin(), l.supported.end(), page) != l.supported.end();
+}
 
 // ---- the pages as the drive must answer them ------------------------------------------------------
 
-// Parameter codes first..last, each with a value of `length` bytes.
-struct Codes {
-    ui16 first;
-    ui16 last;
-    ui8 length;
-};
-
-std::vector<Codes> codesOf(ui8 page, bool gen3) {
+std::vector<Codes> codesOf(const Layout& l, ui8 page, bool gen3) {
     switch (page) {
         case 0x02:
-        case 0x03: return {{0x0000, 0x0004, 4}, {0x0005, 0x0005, 8}, {0x0006, 0x0006, 4}};
+        case 0x03: {
+            std::vector<Codes> v;
+            for (ui16 code : l.errors->codes) v.push_back({code, code, static_cast<ui8>(code == 0x0005 ? 8 : 4)});
+            return v;
+        }
+        case 0x3C: return kDriveUsageCodes;
         case 0x2E: return {{0x0001, 0x0040, 1}};
         case 0x32: return {{0x0000, 0x0001, 2}, {0x0002, 0x0009, 4}};
         case 0x33: return {{0x0000, 0x000F, 12}};
@@ -64,41 +97,27 @@ std::vector<Codes> codesOf(ui8 page, bool gen3) {
 }
 
 // The header and every parameter whose code is the pointer or above; page 0x00 takes no pointer.
-ui32 fullLength(ui8 page, ui32 pointer, bool gen3) {
-    if (page == 0x00) return 12;
+ui32 fullLength(const Layout& l, ui8 page, ui32 pointer, bool gen3) {
+    if (page == 0x00) return static_cast<ui32>(4 + l.supported.size());
     ui32 n = 4;
-    for (const Codes& c : codesOf(page, gen3))
+    for (const Codes& c : codesOf(l, page, gen3))
         for (ui32 code = c.first; code <= c.last; ++code)
             if (code >= pointer) n += 4 + c.length;
     return n;
 }
 
-// ---- byte checks of the read buffer ---------------------------------------------------------------
-
-void quietByte(const Steps& s, ui32 o, ui8 v) {
-    const ui8 b = get_byte("R", o);
-    if (b == v) return;
-    log_msg(" - Byte #%d = 0x%02X, instead of 0x%02X", o, b, v);
-    s.fail();
-}
-
-void verifyByte(const Steps& s, ui32 o, ui8 v) {
-    log_msg(" - Verify byte #%d = 0x%02X", o, v);
-    quietByte(s, o, v);
-}
-
 void verifyBytes(const Steps& s, ui32 first, std::initializer_list<ui8> values, bool logged = true) {
     ui32 o = first;
     for (ui8 v : values) {
-        if (logged) verifyByte(s, o, v);
-        else quietByte(s, o, v);
+        if (logged) VerifyByte(s, o, v);
+        else QuietByte(s, o, v);
         ++o;
     }
 }
 
 void verifyLength(const Steps& s, ui32 o, ui8 v) {
     log_msg(" - Verify byte #%d(0x%04X) = 0x%02X", o, o, v);
-    quietByte(s, o, v);
+    QuietByte(s, o, v);
 }
 
 // The rules of a parameter control byte, in the order they are judged.
@@ -139,10 +158,14 @@ void verifyHeader(const Steps& s, ui32 o, ui16 code, Rules rules, ui8 length) {
     verifyLength(s, o + 3, length);
 }
 
+}  // namespace
+
 // ---- sub-tests 6 to 11: the CDB fields ------------------------------------------------------------
 
-void pageBitBody(Steps& s, const ui8* pages, bool sp) {
-    for (int i = 0; i < LogsenseVrk2Morvale::kWalkedLogPages; ++i) {
+namespace logsense {
+
+void PageBitBody(Steps& s, const ui8* pages, int count, bool sp) {
+    for (int i = 0; i < count; ++i) {
         const ui8 page = pages[i];
         for (ui8 c = 0; c < 4; ++c) {
             log_msg(sp ? " - SP bit set with page control 0x%02X, and PC 0x%02X"
@@ -155,7 +178,7 @@ void pageBitBody(Steps& s, const ui8* pages, bool sp) {
 
 // Each page control of pages 0x02 and 0x03 and page 0x32 read back with the values that
 // SetAllPcsNonDefault wrote.
-void pcFieldBody(Steps& s) {
+void PcFieldBody(Steps& s, const logblocks::ErrorLayout& errors, i16 (*setNonDefault)(utilities& u)) {
     using namespace logblocks;
     utilities& u = *s.ctx.utils;
     static const char* const kRecreate[4] = {
@@ -163,11 +186,11 @@ void pcFieldBody(Steps& s) {
         " - Re-create PC(0x%02X)'s def. threshold param. to non-zero",
         " - Re-create PC(0x%02X)'s def. cumulative param. to non-zero"};
     s.options(kGood);
-    s.hold(u.SetAllPcsNonDefault() != 1);
+    s.hold(setNonDefault(u) != 1);
     for (ui8 page : {kWriteErrors, kReadErrors}) {
         for (ui8 c = 0; c < 4; ++c) {
             log_msg(kRecreate[c], page);
-            Put(u, MakeBlock(u, page, ErrorPatternBase(page, c)));
+            Put(u, MakeBlock(u, page, ErrorPatternBase(page, c), -1, errors));
             // The simulated tester compares READ(6) data only: the read counts by its status.
             CompareScope compare(s.ctx);
             log_msg(" - Execute hardware compare upon re-created values");
@@ -211,9 +234,9 @@ void pcFieldBody(Steps& s) {
     }
 }
 
-void pageCodeBody(Steps& s) {
+void PageCodeBody(Steps& s, const Layout& l) {
     for (ui8 page = 0x00; page <= 0x3F; ++page) {
-        if (supported(page)) continue;
+        if (supported(l, page)) continue;
         for (ui8 c = 0; c < 4; ++c) {
             log_msg(" - Issue cmd with page code 0x%02X", page);
             log_msg(" - Issue cmd with PC = 0x%02X", c);
@@ -222,25 +245,37 @@ void pageCodeBody(Steps& s) {
     }
 }
 
+}  // namespace logsense
+
+namespace {
+
 // The pages whose pointers the walk goes through, their page controls and their highest code.
 struct PointerPage {
     ui8 page;
     ui8 pageControls;
-    ui16 highest;
+    ui32 highest;
 };
-constexpr PointerPage kPointerPages[] = {
-    {0x02, 4, 0x0006}, {0x03, 4, 0x0006}, {0x07, 1, 0x001D}, {0x2E, 1, 0x0040},
-    {0x32, 1, 0x0009}, {0x33, 1, 0x000F}, {0x3E, 1, 0x0002},
-};
+std::vector<PointerPage> pointerPages(const Layout& l) {
+    const ui16 errors = l.errors->codes.back();
+    std::vector<PointerPage> v = {{0x02, 4, errors}, {0x03, 4, errors}, {0x07, 1, 0x001D},
+                                  {0x2E, 1, 0x0040}, {0x32, 1, 0x0009}, {0x33, 1, 0x000F}};
+    if (l.driveUsage) v.push_back({0x3C, 1, kDriveUsageCodes.back().last});
+    v.push_back({0x3E, 1, 0x0002});
+    return v;
+}
 
-void parameterPointerBody(Steps& s, bool gen3) {
+}  // namespace
+
+namespace logsense {
+
+void ParameterPointerBody(Steps& s, const Layout& l, bool gen3) {
     for (ui32 p = 1; p <= 0x8000; p <<= 1) {
         log_msg(" - Issue cmd with page code = 0x%02X", 0x00);
         s.options(kGood);
         log_msg(" - Param code 0x%02X is supported by this page code", p);
         s.pass(log_sense(0, 0, 0, 0x00, static_cast<ui16>(p), kWholeBuffer));
     }
-    for (const PointerPage& row : kPointerPages) {
+    for (const PointerPage& row : pointerPages(l)) {
         const bool status3 = gen3 && row.page == 0x3E;
         const ui32 highest = status3 ? 0x9005 : row.highest;
         const ui32 last = status3 ? 0x9069 : 0x0101;
@@ -261,15 +296,19 @@ void parameterPointerBody(Steps& s, bool gen3) {
     }
 }
 
+}  // namespace logsense
+
+namespace {
+
 enum class LengthLines { PageAndLength, All, PagePointerLength, Calculated };
 
 // Each pointer of a page under each page control, with allocation lengths from 0 to the full length
 // and `extra` more, in steps; every read must return the smaller of the two.
-void lengthWalk(Steps& s, bool gen3, ui8 page, ui8 pageControls, const std::vector<ui16>& pointers, ui32 extra,
-                ui32 step, LengthLines lines) {
+void lengthWalk(Steps& s, const Layout& l, bool gen3, ui8 page, ui8 pageControls, const std::vector<ui16>& pointers,
+                ui32 extra, ui32 step, LengthLines lines) {
     for (ui8 c = 0; c < pageControls; ++c) {
         for (ui16 p : pointers) {
-            const ui32 full = fullLength(page, p, gen3);
+            const ui32 full = fullLength(l, page, p, gen3);
             for (ui32 length = 0; length <= full + extra; length += step) {
                 log_msg(" - Issue cmd with page code = 0x%02X", page);
                 if (lines == LengthLines::All) log_msg(" - Issue cmd with page control = 0x%02X", c);
@@ -293,16 +332,23 @@ std::vector<ui16> pointerRange(ui32 first, ui32 last) {
     return v;
 }
 
-void allocationLengthBody(Steps& s, bool gen3) {
+}  // namespace
+
+namespace logsense {
+
+void AllocationLengthBody(Steps& s, const Layout& l, bool gen3) {
     s.options(kGood);
     const ui32 extra = gen3 ? 3 : 1;
-    lengthWalk(s, gen3, 0x00, 1, {0}, extra, 1, LengthLines::PageAndLength);
-    lengthWalk(s, gen3, 0x02, 4, pointerRange(0, 6), 3, 3, LengthLines::All);
-    lengthWalk(s, gen3, 0x03, 4, pointerRange(0, 6), 3, 3, LengthLines::All);
-    lengthWalk(s, gen3, 0x2E, 1, pointerRange(1, 64), 4, 4,
+    lengthWalk(s, l, gen3, 0x00, 1, {0}, extra, 1, LengthLines::PageAndLength);
+    lengthWalk(s, l, gen3, 0x02, 4, l.errors->codes, 3, 3, LengthLines::All);
+    lengthWalk(s, l, gen3, 0x03, 4, l.errors->codes, 3, 3, LengthLines::All);
+    lengthWalk(s, l, gen3, 0x2E, 1, pointerRange(1, 64), 4, 4,
                gen3 ? LengthLines::Calculated : LengthLines::PagePointerLength);
-    lengthWalk(s, gen3, 0x32, 1, pointerRange(0, 9), extra, 1, LengthLines::All);
-    lengthWalk(s, gen3, 0x33, 1, {0}, extra, 1, LengthLines::PageAndLength);
+    lengthWalk(s, l, gen3, 0x32, 1, pointerRange(0, 9), extra, 1, LengthLines::All);
+    lengthWalk(s, l, gen3, 0x33, 1, {0}, extra, 1, LengthLines::PageAndLength);
+    if (l.driveUsage)
+        lengthWalk(s, l, gen3, 0x3C, 1, pointerRange(kDriveUsageCodes.front().first, kDriveUsageCodes.back().last), 4,
+                   4, LengthLines::PagePointerLength);
     std::vector<ui16> status = pointerRange(0, 2);
     if (gen3) {
         // Each gap between the codes, and the codes of the last group.
@@ -310,8 +356,12 @@ void allocationLengthBody(Steps& s, bool gen3) {
                                   pointerRange(0x9000, 0x9005)})
             status.insert(status.end(), range.begin(), range.end());
     }
-    lengthWalk(s, gen3, 0x3E, 1, status, extra, 1, LengthLines::All);
+    lengthWalk(s, l, gen3, 0x3E, 1, status, extra, 1, LengthLines::All);
 }
+
+}  // namespace logsense
+
+namespace {
 
 // ---- sub-tests 12 to 22: the pages -----------------------------------------------------------------
 
@@ -322,21 +372,36 @@ void readPage(const Steps& s, ui8 page, ui16 length, ui8 pc = 0) {
     s.pass(log_sense(0, 0, pc, page, 0, length));
 }
 
-void supportedPagesBody(Steps& s) {
-    readPage(s, 0x00, 12);
-    verifyBytes(s, 0, {0x00, 0x00, 0x00, 0x08, 0x00, 0x02, 0x03, 0x07, 0x2E, 0x32, 0x33, 0x3E});
+}  // namespace
+
+namespace logsense {
+
+void SupportedPagesBody(Steps& s, const Layout& l) {
+    SupportedPagesBody(s, l, static_cast<ui16>(4 + l.supported.size()));
 }
 
-void errorCountersBody(Steps& s, ui8 page) {
+void SupportedPagesBody(Steps& s, const Layout& l, ui16 allocation) {
+    const ui32 n = static_cast<ui32>(l.supported.size());
+    readPage(s, 0x00, allocation);
+    verifyBytes(s, 0, {0x00, 0x00, 0x00, static_cast<ui8>(n)});
+    for (ui32 i = 0; i < n; ++i) VerifyByte(s, 4 + i, l.supported[i]);
+}
+
+void ErrorCountersBody(Steps& s, const logblocks::ErrorLayout& e, ui8 page) {
     for (ui8 c = 0; c < 4; ++c) {
         dmarst("A");
         s.options(kGood);
         log_msg(" - Issue cmd with page control = 0x%02X", c);
-        s.pass(log_sense(0, 0, c, page, 0, 64));
-        verifyBytes(s, 0, {page, 0x00, 0x00, 0x3C});
-        for (ui16 k = 0; k < 7; ++k) verifyHeader(s, logblocks::kErrorParams[k], k, Rules::Basic, k == 5 ? 8 : 4);
+        s.pass(log_sense(0, 0, c, page, 0, e.length));
+        verifyBytes(s, 0, {page, 0x00, static_cast<ui8>((e.length - 4) >> 8), static_cast<ui8>(e.length - 4)});
+        for (size_t k = 0; k < e.codes.size(); ++k)
+            verifyHeader(s, e.starts[k], e.codes[k], Rules::Basic, e.codes[k] == 0x0005 ? 8 : 4);
     }
 }
+
+}  // namespace logsense
+
+namespace {
 
 void lastErrorEventsBody(Steps& s, bool gen3) {
     readPage(s, 0x07, kWholeBuffer);
@@ -370,8 +435,8 @@ void flagWalk(const Steps& s, bool valuesZero) {
         const ui32 o = 4 + 5 * (i - 1);
         verifyBytes(s, o, {0x00, static_cast<ui8>(i)}, false);
         verifyControl(s, o + 2, Rules::Basic, false);
-        quietByte(s, o + 3, 1);
-        if (valuesZero) quietByte(s, o + 4, 0);
+        QuietByte(s, o + 3, 1);
+        if (valuesZero) QuietByte(s, o + 4, 0);
     }
 }
 
@@ -477,7 +542,7 @@ void deviceWellnessBody(Steps& s) {
     for (ui32 k = 0; k < 16; ++k) {
         const ui32 o = 4 + 16 * k;
         verifyBytes(s, o, {0x00, static_cast<ui8>(k)});
-        verifyByte(s, o + 2, 0x60);
+        VerifyByte(s, o + 2, 0x60);
         verifyLength(s, o + 3, 0x0C);
     }
 }
@@ -504,7 +569,7 @@ void deviceStatus2Body(Steps& s) {
     for (ui16 k = 0; k < 3; ++k) {
         const ui32 o = 4 + 8u * k;
         verifyBytes(s, o, {0x00, static_cast<ui8>(k)});
-        verifyByte(s, o + 2, 0x40);
+        VerifyByte(s, o + 2, 0x40);
         verifyLength(s, o + 3, 4);
         if (k == 0) verifyBytes(s, o + 4, {0x00, 0x01, 0x00, 0x00});
         if (k == 1) {
@@ -526,12 +591,12 @@ void deviceStatus3Body(Steps& s) {
     readPage(s, 0x3E, 132);
     verifyBytes(s, 0, {0x3E, 0x00, 0x00, 0x84});
     ui32 o = 4;
-    for (const Codes& group : codesOf(0x3E, true)) {
+    for (const Codes& group : codesOf(kNativeLayout, 0x3E, true)) {
         for (ui32 code = group.first; code <= group.last; ++code, o += 4 + group.length) {
             log_msg(" - Verifying the parameter pointer value (2 bytes)");
             verifyBytes(s, o, {static_cast<ui8>(code >> 8), static_cast<ui8>(code)});
             log_msg(" - Verifying the bit field");
-            verifyByte(s, o + 2, 0x40);
+            VerifyByte(s, o + 2, 0x40);
             log_msg(" - Verifying the parameter length");
             verifyLength(s, o + 3, group.length);
             const ui32 value = get_long("R", o + 4);
@@ -605,25 +670,31 @@ i16 LogsenseVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), 
 i16 LogsenseVrk2Morvale::FlushData(ui16 n) { return generic::FlushData(Context(), n, kLogsense); }
 
 i16 LogsenseVrk2Morvale::PpcBit(ui16 n) {
-    return Chained(n, kPpcBit, [&](Steps& s) { pageBitBody(s, supportedLogPages.get(), false); });
+    return Chained(n, kPpcBit, [&](Steps& s) { PageBitBody(s, supportedLogPages.get(), kWalkedLogPages, false); });
 }
 i16 LogsenseVrk2Morvale::SpBit(ui16 n) {
-    return Chained(n, kSpBit, [&](Steps& s) { pageBitBody(s, supportedLogPages.get(), true); });
+    return Chained(n, kSpBit, [&](Steps& s) { PageBitBody(s, supportedLogPages.get(), kWalkedLogPages, true); });
 }
-i16 LogsenseVrk2Morvale::PcField(ui16 n) { return Chained(n, kPcField, pcFieldBody); }
-i16 LogsenseVrk2Morvale::PageCode(ui16 n) { return Chained(n, kPageCode, pageCodeBody); }
+i16 LogsenseVrk2Morvale::PcField(ui16 n) {
+    return Chained(n, kPcField, [](Steps& s) { PcFieldBody(s, logblocks::kNativeErrors, logsel::kNativePages.setNonDefault); });
+}
+i16 LogsenseVrk2Morvale::PageCode(ui16 n) {
+    return Chained(n, kPageCode, [](Steps& s) { PageCodeBody(s, kNativeLayout); });
+}
 i16 LogsenseVrk2Morvale::ParameterPointer(ui16 n) {
-    return Chained(n, kParameterPointer, [](Steps& s) { parameterPointerBody(s, false); });
+    return Chained(n, kParameterPointer, [](Steps& s) { ParameterPointerBody(s, kNativeLayout, false); });
 }
 i16 LogsenseVrk2Morvale::AllocationLength(ui16 n) {
-    return Chained(n, kAllocationLength, [](Steps& s) { allocationLengthBody(s, false); });
+    return Chained(n, kAllocationLength, [](Steps& s) { AllocationLengthBody(s, kNativeLayout, false); });
 }
-i16 LogsenseVrk2Morvale::SupportedPages(ui16 n) { return Chained(n, kSupportedPages, supportedPagesBody); }
+i16 LogsenseVrk2Morvale::SupportedPages(ui16 n) {
+    return Chained(n, kSupportedPages, [](Steps& s) { SupportedPagesBody(s, kNativeLayout); });
+}
 i16 LogsenseVrk2Morvale::WriteErrors(ui16 n) {
-    return Chained(n, kWriteError, [](Steps& s) { errorCountersBody(s, 0x02); });
+    return Chained(n, kWriteError, [](Steps& s) { ErrorCountersBody(s, logblocks::kNativeErrors, 0x02); });
 }
 i16 LogsenseVrk2Morvale::ReadErrors(ui16 n) {
-    return Chained(n, kReadError, [](Steps& s) { errorCountersBody(s, 0x03); });
+    return Chained(n, kReadError, [](Steps& s) { ErrorCountersBody(s, logblocks::kNativeErrors, 0x03); });
 }
 i16 LogsenseVrk2Morvale::LastErrorEvents(ui16 n) {
     return Chained(n, kLastErrorEvents, [](Steps& s) { lastErrorEventsBody(s, false); });
@@ -639,10 +710,10 @@ i16 LogsenseVrk2Morvale::PeculiarBehavior(ui16 n) {
 }
 
 i16 LogsenseVrk3Morvale::ParameterPointer(ui16 n) {
-    return Guarded(n, kParameterPointer, [](Steps& s) { parameterPointerBody(s, true); });
+    return Guarded(n, kParameterPointer, [](Steps& s) { ParameterPointerBody(s, kNativeLayout, true); });
 }
 i16 LogsenseVrk3Morvale::AllocationLength(ui16 n) {
-    return Guarded(n, kAllocationLength, [](Steps& s) { allocationLengthBody(s, true); });
+    return Guarded(n, kAllocationLength, [](Steps& s) { AllocationLengthBody(s, kNativeLayout, true); });
 }
 i16 LogsenseVrk3Morvale::LastErrorEvents(ui16 n) {
     return Guarded(n, kLastErrorEvents, [](Steps& s) { lastErrorEventsBody(s, true); });

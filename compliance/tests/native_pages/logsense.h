@@ -8,8 +8,51 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "compliance/tests/native_a/native_test.h"
+#include "compliance/tests/native_pages/log_blocks.h"
+
+// The LOG SENSE sub-tests' bodies over the pages a personality's drive keeps, for the layers whose
+// drives list more pages (the drive usage page 0x3C of KRT and KRTX) or hold more parameters on the
+// error counter pages (VQ).
+namespace logsense {
+// Parameter codes first..last, each with a value of `length` bytes.
+struct Codes {
+    ui16 first;
+    ui16 last;
+    ui8 length;
+};
+struct Layout {
+    std::vector<ui8> supported;  // page 0x00's list: the pages the page code walk leaves out
+    const logblocks::ErrorLayout* errors;
+    bool driveUsage = false;  // page 0x3C: its pointers and allocation lengths are walked too
+};
+extern const Layout kNativeLayout;
+// Page 0x3C: codes 1 to 21 (174 bytes).
+extern const std::vector<Codes> kDriveUsageCodes;
+
+extern const SubTestLines kPpcBit, kSpBit, kPcField, kPageCode, kParameterPointer, kAllocationLength, kSupportedPages,
+    kWriteError, kReadError, kDriveUsage;
+
+// A byte of "R": " - Byte #%d = 0x%02X, instead of 0x%02X" when it differs (Verify: after
+// " - Verify byte #%d = 0x%02X").
+void QuietByte(const Steps& s, ui32 o, ui8 v);
+void VerifyByte(const Steps& s, ui32 o, ui8 v);
+// 6 and 7 over the first `count` pages of the list.
+void PageBitBody(Steps& s, const ui8* pages, int count, bool sp);
+// 8: every page control of pages 0x02, 0x03 and 0x32 after the values set away from their defaults.
+void PcFieldBody(Steps& s, const logblocks::ErrorLayout& errors, i16 (*setNonDefault)(utilities& u));
+void PageCodeBody(Steps& s, const Layout& l);
+void ParameterPointerBody(Steps& s, const Layout& l, bool gen3);
+void AllocationLengthBody(Steps& s, const Layout& l, bool gen3);
+void SupportedPagesBody(Steps& s, const Layout& l);
+// With an allocation length of its own (a bridge that moves even counts reads the odd page one byte
+// longer); the bytes of the page are checked alike.
+void SupportedPagesBody(Steps& s, const Layout& l, ui16 allocation);
+// 13 and 14: the header and every parameter's code, control byte and length, each page control.
+void ErrorCountersBody(Steps& s, const logblocks::ErrorLayout& e, ui8 page);
+}  // namespace logsense
 
 class LogsenseVrk2Morvale : public NativeTest {
 public:

@@ -37,6 +37,31 @@ bool AcceptedPageCode(ui8 code, bool gen3) {
     return std::find(std::begin(kImplementedPages), std::end(kImplementedPages), code) != std::end(kImplementedPages);
 }
 
+bool Pages::Implemented(ui8 code) const {
+    return AcceptedPageCode(code, gen3) || std::find(extra.begin(), extra.end(), code) != extra.end();
+}
+
+ui16 Pages::ReplyLength(ui8 page, bool ten) const {
+    ui16 n = 0;
+    switch (page) {
+        case 0x00: n = 12; break;
+        case 0x01:
+        case 0x0A:
+        case 0x1C: n = 24; break;
+        case 0x02:
+        case 0x0F:
+        case 0x10: n = 28; break;
+        case 0x11: n = 20; break;
+        case 0x26: n = 48; break;
+        case 0x3F: n = allPages ? allPages : gen3 ? 140 : 104; break;
+        default:
+            for (const Walked& w : walked)
+                if (w.code == page) n = w.length;
+            break;
+    }
+    return static_cast<ui16>(n + (ten ? 4 : 0));
+}
+
 i16 ModeSense(bool ten, ui8 byte1, ui8 byte2, ui16 allocation) {
     if (!ten) return cdb6(0x1A, byte1, byte2, 0, static_cast<ui8>(allocation), 0);
     return cdb10(0x5A, byte1, byte2, 0, 0, 0, 0, static_cast<ui8>(allocation >> 8), static_cast<ui8>(allocation), 0);
@@ -151,13 +176,21 @@ void PageList::restore(ui32 n) const {
 
 void PageList::head(ui8 pageLength) const {
     bitWalk(16, 0xC0, kOwnBits, 16, 0, false);
+    pageCodes();
+    pageLengths(pageLength);
+}
+
+void PageList::pageCodes() const {
     for (ui8 code = 0; code <= 0x3F; ++code) {
-        if (AcceptedPageCode(code, gen3_)) continue;
+        if (pages_.Implemented(code)) continue;
         change(" - Set page byte #%d(0x%02X), with page code 0x%02X", 16, code,
                static_cast<ui8>((get_byte("R", 16) & 0xC0) | code), " - This is an illegal page code");
         rejected(5, 16);
     }
     restore(16);
+}
+
+void PageList::pageLengths(ui8 pageLength) const {
     for (int v = 0; v <= 0xFF; ++v) {
         if (v == pageLength) continue;
         change(kSetValue, 17, static_cast<ui8>(v), static_cast<ui8>(v), " - This additional page length is illegal");
@@ -183,12 +216,16 @@ void PageList::bitProbe(const char* step, ui32 n, ui8 bit, bool clear, ui8 point
     rejected(pointer, field);
 }
 
-void PageList::bitWalk(ui32 n, ui8 bits, const Pointers& pointers, int field, ui8 cleared, bool restoreAfter) const {
+void PageList::bitWalk(ui32 n, ui8 bits, const Pointers& pointers, int field, ui8 cleared, bool restoreAfter,
+                       ui8 legal) const {
     for (ui8 bit = 0; bit < 8; ++bit) {
         const ui8 mask = static_cast<ui8>(1u << bit);
         if (!(bits & mask)) continue;
         const ui16 f = static_cast<ui16>(field < 0 ? n : field);
-        if (cleared & mask) {
+        if (legal & mask) {
+            change(kSetMask, n, mask, static_cast<ui8>(get_byte("R", n) | mask), " - This bit is legal");
+            accepted();
+        } else if (cleared & mask) {
             // The clear walk of a bit the drive requires set: its own step line, no reason line.
             change(kResetMask, n, mask, static_cast<ui8>(get_byte("R", n) & ~mask));
             rejected(pointers[bit], f);

@@ -16,6 +16,7 @@
 #include <array>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_a/sub_test_frame.h"
@@ -24,6 +25,43 @@ namespace modesteps {
 
 // Whether a page code is one the drive implements (generation 3 adds the data security page 0x26).
 bool AcceptedPageCode(ui8 code, bool gen3);
+
+// The mode pages of a drive where its personality's differ from the native ones of its generation,
+// which the page code, allocation length, DBD, list length and page tests take. A bool is the
+// native set of generation 3 (true) or 2. The VQ drive adds the peripheral device page 0x09 and
+// keeps its EEPROM page at 0x30 (0x3E is its Zunt page); the KRT drive has a longer write delay and
+// two changeable bits in device configuration byte 10.
+struct Pages {
+    Pages(bool generation3 = false) : gen3(generation3) {}
+
+    bool gen3;
+    // Page codes implemented beyond the generation's native set.
+    std::vector<ui8> extra;
+    // Pages the allocation length, DBD and list length walks take beyond the native ones, with their
+    // MODE SENSE(6) reply of header, block descriptor and page and the list length walk's line; and
+    // the all-pages reply (0: the generation's).
+    struct Walked {
+        ui8 code;
+        ui16 length;
+        const char* line;
+    };
+    std::vector<Walked> walked;
+    ui16 allPages = 0;
+    // The default write delay time of the device configuration page.
+    ui16 writeDelay = 0x00C8;
+    // The page byte 10 bits of the device configuration page a MODE SELECT may set.
+    ui8 configLegalBits = 0;
+    // The bytes of a data-out phase that a burst size of 0 lets go at once.
+    ui32 dataOutBound = 0x20000;
+    // The page code of the vendor text (EEPROM) page.
+    ui8 eepromPage = 0x3E;
+    // The maximum burst size (disconnect-reconnect page bytes 10-11) is among the default values.
+    bool burstDefaults = true;
+
+    bool Implemented(ui8 code) const;
+    // The reply of a page with one block descriptor through MODE SENSE(6) or (10).
+    ui16 ReplyLength(ui8 page, bool ten) const;
+};
 
 // The lines of the proper LUN and reserved fields kinds in both mode commands, with the CDB tag
 // inside ("Validating proper LUN (CDB-6) operating test", " - Failed validation of res. fields
@@ -92,7 +130,7 @@ struct Rounding {
 // The MODE SELECT(10) parameter list of a page test (8-byte header, the block descriptor, the page).
 class PageList {
 public:
-    PageList(Steps& s, bool gen3) : s_(s), gen3_(gen3) {}
+    PageList(Steps& s, const Pages& pages) : s_(s), pages_(pages) {}
 
     // The page read: the page line (when given), GetModePage10 of the current values with the
     // allocation length, then the copy; the list length becomes the allocation length.
@@ -121,18 +159,21 @@ public:
     // The page head: PS and SPF, every page code the drive does not implement, every page length
     // but the page's own.
     void head(ui8 pageLength) const;
+    void pageCodes() const;
+    void pageLengths(ui8 pageLength) const;
     // Each one-bit value but the byte's own, refused at bit 7 of the field (with the reason line).
     void countWalk(ui32 n, ui16 field, const char* reason = nullptr) const;
     // Each bit of `bits` (lowest first) set against "R", or for the bits of `cleared` cleared,
-    // refused with pointers[bit] at the field (-1: the byte itself); then the restore.
+    // refused with pointers[bit] at the field (-1: the byte itself), or for the bits of `legal` set
+    // and taken (" - This bit is legal"); then the restore.
     void bitWalk(ui32 n, ui8 bits = 0xFF, const Pointers& pointers = kOwnBits, int field = -1, ui8 cleared = 0,
-                 bool restoreAfter = true) const;
+                 bool restoreAfter = true, ui8 legal = 0) const;
 
     Steps& steps() const { return s_; }
 
 private:
     Steps& s_;
-    bool gen3_;
+    Pages pages_;
     ui16 length_ = 0;
 };
 

@@ -2,6 +2,10 @@
 // descriptor sub-tests (14 to 17) and the two that are not supported (31, 32).
 #include "compliance/tests/native_pages/modesel.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "compliance/tests/native_a/generic_kinds.h"
 #include "compliance/tests/native_pages/mode_steps.h"
 
@@ -140,12 +144,17 @@ void pfSpBody(Steps& s, bool ten) {
     }
 }
 
-void listLengthBody(Steps& s, bool ten) {
-    const struct {
+}  // namespace
+
+namespace modesel {
+
+void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages, bool lengthOne) {
+    struct Stage {
         const char* line;
         ui8 page;
         ui16 length6, length10;
-    } kStages[] = {
+    };
+    static const Stage kStages[] = {
         {" - Get current values on header & block desc.", 0x00, 12, 16},
         {" - Get current values on error recovery page", 0x01, 24, 28},
         {" - Get current values on discon/recon page", 0x02, 28, 32},
@@ -155,10 +164,16 @@ void listLengthBody(Steps& s, bool ten) {
         {" - Get current values on medium partition page", 0x11, 20, 24},
         {" - Get current values on tape alert page", 0x1C, 24, 28},
     };
+    // The pages the personality's drive adds go in page code order.
+    std::vector<Stage> stages(std::begin(kStages), std::end(kStages));
+    for (const modesteps::Pages::Walked& w : pages.walked) {
+        auto at = std::find_if(stages.begin(), stages.end(), [&](const Stage& st) { return st.page > w.code; });
+        stages.insert(at, Stage{w.line, w.code, w.length, static_cast<ui16>(w.length + 4)});
+    }
     const ui16 headerLength = ten ? 8 : 4;
     const ui32 descriptorLengthAt = ten ? 7 : 3;
     s.options(kGood);
-    for (const auto& st : kStages) {
+    for (const auto& st : stages) {
         const ui16 n = ten ? st.length10 : st.length6;
         log_msg("%s", st.line);
         dmarst("A");
@@ -166,6 +181,7 @@ void listLengthBody(Steps& s, bool ten) {
         log_msg(" - Copy these parameters to write buffer");
         DataCopy(ten, n);
         for (ui16 l = 0; l <= n; ++l) {
+            if (l == 1 && !lengthOne) continue;
             log_msg(ten ? " - Issue cmd with param. list len. = 0x%04X" : " - Issue cmd with param. list len. = 0x%02X", l);
             dmarst("A");
             const bool headerAlone = l == headerLength;
@@ -186,6 +202,10 @@ void listLengthBody(Steps& s, bool ten) {
         }
     }
 }
+
+}  // namespace modesel
+
+namespace {
 
 // ---- sub-tests 14 to 17: one bit of the header or the block descriptor at a time ----
 
@@ -462,10 +482,10 @@ i16 ModeselVrk2Morvale::PfSpBits10(ui16 n) {
     return Chained(n, kPfSp10, [](Steps& s) { pfSpBody(s, true); });
 }
 i16 ModeselVrk2Morvale::ListLength6(ui16 n) {
-    return Chained(n, kListLength6, [](Steps& s) { listLengthBody(s, false); });
+    return Chained(n, kListLength6, [](Steps& s) { modesel::ListLengthBody(s, false, false, true); });
 }
 i16 ModeselVrk2Morvale::ListLength10(ui16 n) {
-    return Chained(n, kListLength10, [](Steps& s) { listLengthBody(s, true); });
+    return Chained(n, kListLength10, [](Steps& s) { modesel::ListLengthBody(s, true, false, true); });
 }
 i16 ModeselVrk2Morvale::HeaderFields6(ui16 n) {
     return Chained(n, kHeader6, [](Steps& s) { headerFieldsBody(s, false, false); });

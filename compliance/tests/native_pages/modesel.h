@@ -130,3 +130,25 @@ protected:
 private:
     static void AddGen3TapeAlertFlags();
 };
+
+// The MODE SELECT bodies over the pages of a personality's drive (the page codes it implements,
+// the pages its walks take, its own rules), for the layers whose drives keep other pages.
+namespace modesel {
+// 12 and 13: every parameter list length of each page's current values, those ending on a
+// structure boundary accepted; the length 1 only with `lengthOne`.
+void ListLengthBody(Steps& s, bool ten, const modesteps::Pages& pages, bool lengthOne = true);
+enum class PageTest { Recovery, Disconnect, Control, RlecMax, Compression, Configuration, Partition, TapeAlert, Eeprom };
+const SubTestLines& Lines(PageTest which);
+// 19 to 21, 23 to 27: a page's fields probed with MODE SELECT(10) (23: up to its initiator switch).
+void PageTestBody(Steps& s, PageTest which, const modesteps::Pages& pages);
+// 33: the vendor text page at its page code, 45 bytes refused, 46 taken.
+void EepromBody(Steps& s, ModeselVrk3Morvale& t, ui8 pageCode);
+// 22 and 23 as a layer whose tester acts as one initiator runs them: the test's own initiator alone
+// is asked after each change, and must report nothing of it. Comparison: the thresholds and
+// cumulative values of pages 0x02 and 0x03 set so that a not-equal and a greater-than comparison
+// are met, RLEC set, a LOG SENSE of the cumulative values, then the unit attention of the met
+// threshold. Maximum value: parameter 5 at its maximum, and the LOG SENSE itself reports the
+// counter at its maximum.
+void OwnInitiatorRlecComparisonBody(Steps& s);
+void OwnInitiatorRlecMaxValueBody(Steps& s);
+}  // namespace modesel

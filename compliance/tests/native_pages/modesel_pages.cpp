@@ -89,9 +89,9 @@ void allPageOrderingBody(Steps& s, bool gen3) {
 
 // ---- sub-tests 19 to 21 ----
 
-void recoveryBody(Steps& s, bool gen3) {
+void recoveryBody(Steps& s, const Pages& pages) {
     s.options(kGood);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x01, 28, " - Get read/write error recov. page");
     list.head(0x0A);
     // Page byte 2: bits 0 and 1 set, EER (bit 3) cleared, bits 4 to 7 set; PER is the host's.
@@ -112,10 +112,10 @@ void recoveryBody(Steps& s, bool gen3) {
 
 constexpr Rounding kBurstRounding{" - Get discon/recon page", 0x02, " - The target did not actually round byte #%d(0x%02X)"};
 
-void disconnectBody(Steps& s, bool gen3) {
+void disconnectBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x02, 32, " - Get discon/recon page");
     list.head(0x0E);
     const struct {
@@ -141,14 +141,14 @@ void disconnectBody(Steps& s, bool gen3) {
     }
     list.restore(26);
     // Up to 0x0080 the burst size is taken, and a write of v sectors must go out in bursts of it.
-    auto dataOut = [&](ui32 bytes) {
+    auto dataOut = [&](ui32 bytes, ui32 bound) {
         list.accepted();
         log_msg(" - Rewind to BOT");
         s.pass(rewind_tape(0));
         log_msg(" - Write data to tape to verify data-out phase");
         s.pass(write6(bytes));
-        log_msg(" - Verify the data-out phase xfer'd 0x%04X bytes", bytes);
-        if (get_f_stats("BBE") <= bytes) return;
+        log_msg(" - Verify the data-out phase xfer'd 0x%04X bytes", bound);
+        if (get_f_stats("BBE") <= bound) return;
         log_msg(" - Setting max. burst size does not work");
         log_msg(" - Last data-out phase xfer'd 0x%04X", get_f_stats("BBE"));
         s.fail();
@@ -157,7 +157,7 @@ void disconnectBody(Steps& s, bool gen3) {
         const bool legal = v <= 0x80;
         list.change(kSetValue, 27, static_cast<ui8>(v), static_cast<ui8>(v),
                     legal ? " - This max. burst size is legal" : " - This max. burst size is illegal");
-        if (legal) dataOut(static_cast<ui32>(v) * 512);
+        if (legal) dataOut(static_cast<ui32>(v) * 512, static_cast<ui32>(v) * 512);
         else list.rounded(kBurstRounding, {{26, 0x00}, {27, 0x80}});
     }
     list.restore(27);
@@ -181,7 +181,7 @@ void disconnectBody(Steps& s, bool gen3) {
         list.change(kSetMask, 28, d, static_cast<ui8>((get_byte("R", 28) & 0xFC) | d),
                     reserved ? " - This DTDC value is simply reserved (illegal)" : " - This DTDC value causes no disconnection");
         if (reserved) list.rejected(1, 28);
-        else dataOut(0x20000);
+        else dataOut(0x20000, pages.dataOutBound);
     }
     list.restore(28);
     log_msg(" - Set the max. burst size to orig value");
@@ -189,10 +189,10 @@ void disconnectBody(Steps& s, bool gen3) {
     for (ui32 n = 29; n <= 31; ++n) list.bitWalk(n);
 }
 
-void controlBody(Steps& s, bool gen3) {
+void controlBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x0A, 28, " - Get page control page");
     list.head(0x0A);
     // Whole bytes with one bit set; the pointers name the field that holds the bit.
@@ -225,13 +225,152 @@ void rlecBody(Steps& s, bool maxValue) {
     iid(0, own);
 }
 
+// The value offset of an error counter parameter by its index (5 holds 8 bytes, from byte 48).
+ui32 errorValueAt(int index) { return index == 6 ? 60 : 8 + 8u * static_cast<ui32>(index); }
+
+void pageLine(ui8 page, int index) {
+    log_msg(page == 0x02 ? " - Testing only parameter #%d on write error cntr page"
+                         : " - Testing only parameter #%d on read error cntr page",
+            index);
+}
+
+void readErrorPage(Steps& s, ui8 pc, ui8 page) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(log_sense(0, 0, pc, page, 0, 64));
+}
+
+void selectErrorPage(Steps& s, ui8 pc) {
+    dmarst("A");
+    s.options(kGood);
+    s.pass(log_select(0, 0, pc, 64));
+}
+
+void putBytes(ui32 at, std::initializer_list<ui8> bytes) {
+    for (ui8 b : bytes) put_byte("W", at++, b);
+}
+
+// One block written and read back, which runs the threshold comparison; RLEC set in the control
+// page; the own initiator sees nothing of its own LOG and MODE SELECTs.
+void forceComparison(Steps& s, ui32 own) {
+    log_msg(" - Prepare to force comparison");
+    s.options(kGood);
+    s.pass(write6(65536));
+    s.pass(rewind_tape(0));
+    s.pass(read6(65536));
+    log_msg(" - Get RLEC bit on control mode page");
+    s.hold(s.ctx.utils->GetModePage10(0x00, 0x0A, 28) != 1);
+    log_msg(" - Copy this data to Z-Edaz write buffer");
+    copybuf("RW", 0, 28);
+    put_byte("W", 0, 0);
+    put_byte("W", 1, 0);
+    log_msg(" - Set the RLEC bit");
+    dmarst("A");
+    put_byte("W", 18, get_byte("W", 18) | 0x01);
+    s.options(kGood);
+    s.pass(cdb10(0x55, s.lun(0x10), 0, 0, 0, 0, 0, 0, 28, 0));
+    log_msg(" - Get both expected unit atten's. for initiator #%d", own);
+    s.sense(0x00, 0x0000);
+    s.sense(0x00, 0x0000);
+}
+
+void resetAndWait(Steps& s) {
+    s.options(kGood);
+    bus_reset();
+    s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
+}
+
+}  // namespace
+
+void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
+    s.options(kGood);
+    set_fixed(0);
+    const ui32 own = get_g_info("iid");
+    for (ui8 page : {0x02, 0x03}) {
+        for (bool greater : {false, true}) {
+            for (int index : {0, 1, 2, 3, 4, 6}) {
+                const ui32 o = errorValueAt(index);
+                resetAndWait(s);
+                log_msg(greater ? " - Test cumulative > threshold case" : " - Test cumulative != threshold case");
+                log_msg(" - Get threshold parameters");
+                pageLine(page, index);
+                readErrorPage(s, 0x00, page);
+                log_msg(" - The parameter value = 0x%08X", get_long("R", o));
+                log_msg(" - Copy threshold parameters to Z-Edaz write buf");
+                copybuf("RW", 0, 64);
+                log_msg(" - Force threshold parameter to be 0x00000002");
+                putBytes(o, {0x00, 0x00, 0x00, 0x02});
+                selectErrorPage(s, 0x00);
+                log_msg(" - Get cumulative parameters");
+                pageLine(page, index);
+                readErrorPage(s, 0x01, page);
+                log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
+                copybuf("RW", 0, 64);
+                log_msg(greater ? " - Set cum. val. > thres. val.(0x%08X)" : " - Set cum. val. != thres. val.(0x%08X)", 2);
+                putBytes(o, {0x00, 0x00, 0x00, 0x03});
+                // TMC (control byte bits 3-2): 2 not equal, 3 greater than; ETC (bit 4) on.
+                log_msg(greater ? " - Set the TMC value to (>) case" : " - Set the TMC value to (!=) case");
+                const ui8 control = get_byte("W", o - 2);
+                const ui8 tmc = greater ? 0x0C : 0x08;
+                log_msg(" - Set the ETC bit to enable threshold compare");
+                put_byte("W", o - 2, static_cast<ui8>((control & ~0x0C) | tmc | 0x10));
+                selectErrorPage(s, 0x01);
+                forceComparison(s, own);
+                log_msg(" - Force counter updates");
+                pageLine(page, index);
+                readErrorPage(s, 0x01, page);
+                s.options(kCheckCondition);
+                log_msg(" - Next command should generate a check cond.");
+                s.pass(test_unit_ready());
+                log_msg(" - Expect unit atten. to be generated for init. #%d", own);
+                s.options(kGood);
+                s.sense(0x06, 0x5B01);
+            }
+        }
+    }
+}
+
+void modesel::OwnInitiatorRlecMaxValueBody(Steps& s) {
+    s.options(kGood);
+    set_fixed(0);
+    const ui32 own = get_g_info("iid");
+    constexpr int kIndex = 5;
+    constexpr ui32 kValue = 48;
+    for (ui8 page : {0x02, 0x03}) {
+        log_msg(" - Only possible to test param #%d", kIndex);
+        resetAndWait(s);
+        log_msg(" - Test cumulative == max. value");
+        log_msg(" - Get cumulative parameters");
+        pageLine(page, kIndex);
+        readErrorPage(s, 0x01, page);
+        log_msg(" - The parameter value = 0x%08X", get_long("R", kValue));
+        log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
+        copybuf("RW", 0, 64);
+        // All eight value bytes, whatever the line says.
+        log_msg(" - Force cumulative parameter to be 0xFFFFFFFF");
+        putBytes(kValue, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+        selectErrorPage(s, 0x01);
+        forceComparison(s, own);
+        log_msg(" - Next command should generate a check cond.");
+        pageLine(page, kIndex);
+        s.options(kCheckCondition);
+        dmarst("A");
+        s.pass(log_sense(0, 0, 1, page, 0, 64));
+        s.options(kGood);
+        log_msg(" - Verify proper sense data for init. #%d", own);
+        s.sense(0x01, 0x5B02);
+    }
+}
+
+namespace {
+
 // ---- sub-test 24: the data compression page ----
 
-void compressionBody(Steps& s, bool gen3) {
+void compressionBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
     constexpr const char* kWithDescriptor = " - Get data comp. page with blk. desc.";
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x0F, 32, kWithDescriptor);
     list.head(0x0E);
     // Page byte 2: bits 0 to 5 must stay clear and DCC (bit 6) set; DCE is the host's.
@@ -278,10 +417,10 @@ void compressionBody(Steps& s, bool gen3) {
 constexpr const char* kConfigLine = " - Get device config. page";
 constexpr Rounding kConfigRounding{kConfigLine, 0x10, " - The target did not actaully round byte #%d(0x%02X)"};
 
-void configurationBody(Steps& s, bool gen3) {
+void configurationBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x10, 32, kConfigLine);
     list.head(0x0E);
     list.bitWalk(18, 0xE0, kOwnBits, 18, 0, false);  // bits 7-5 (CAP, CAF)
@@ -318,7 +457,8 @@ void configurationBody(Steps& s, bool gen3) {
 
     list.bitWalk(24, 0xFF, Pointers{0, 1, 3, 3, 4, 5, 6, 7}, 24, 0x40);  // BIS must stay set
     list.bitWalk(25, 0xFF, Uniform(7));
-    list.bitWalk(26, 0xFF, Pointers{0, 1, 2, 3, 4, 7, 7, 7}, 26, 0x18);  // EEG and SEW must stay set
+    // EEG and SEW must stay set; the drive may let the host change the bits of configLegalBits.
+    list.bitWalk(26, 0xFF, Pointers{0, 1, 2, 3, 4, 7, 7, 7}, 26, 0x18, true, pages.configLegalBits);
     list.bitWalk(27, 0xFF, Uniform(7), 27);                               // buffer size at early warning
     list.bitWalk(28, 0xFF, Uniform(7), 27);
     for (int v = 0x01; v <= 0x80; v <<= 1) {
@@ -352,10 +492,10 @@ void configurationBody(Steps& s, bool gen3) {
     list.bitWalk(31);
 }
 
-void partitionBody(Steps& s, bool gen3) {
+void partitionBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x11, 24);
     list.head(0x06);
     list.countWalk(18, 18);                                    // maximum additional partitions
@@ -366,12 +506,12 @@ void partitionBody(Steps& s, bool gen3) {
     list.bitWalk(23);
 }
 
-void tapeAlertBody(Steps& s, bool gen3) {
+void tapeAlertBody(Steps& s, const Pages& pages) {
     s.options(kGood);
     set_fixed(0);
     bus_reset();
     s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
-    PageList list(s, gen3);
+    PageList list(s, pages);
     list.read(0x1C, 28);
     list.head(0x0A);
     list.bitWalk(18, 0xF3);  // DEXCPT and TEST are the host's
@@ -384,7 +524,7 @@ void tapeAlertBody(Steps& s, bool gen3) {
 // ---- sub-tests 33 and 34 ----
 
 template <class T>
-void eepromBody(Steps& s, T& t) {
+void eepromBody(Steps& s, T& t, ui8 pageCode = 0x3E) {
     // The record names the drive's own product: a drive of another product keeps its identity.
     log_msg(" - Get the product identification of the target");
     dmarst("A");
@@ -400,7 +540,7 @@ void eepromBody(Steps& s, T& t) {
     DataCopy(true, 16);
     const std::string record = "ProductID " + product;
     log_msg(" - Create \"%s\" into write buffer", record.c_str());
-    put_byte("W", 16, 0x3E);
+    put_byte("W", 16, pageCode);
     put_byte("W", 17, 0x1B);
     for (ui32 i = 0; i < record.size(); ++i) put_byte("W", 18 + i, static_cast<ui8>(record[i]));
     put_byte("W", 44, 0x00);
@@ -453,6 +593,43 @@ void dataSecurityBody(Steps& s) {
 }
 
 }  // namespace
+
+// ---- the bodies over a personality's pages, for the layers -------------------------------------
+
+namespace modesel {
+
+const SubTestLines& Lines(PageTest which) {
+    switch (which) {
+        case PageTest::Recovery: return kRecovery;
+        case PageTest::Disconnect: return kDisconnect;
+        case PageTest::Control: return kControl;
+        case PageTest::RlecMax: return kRlecMax;
+        case PageTest::Compression: return kCompression;
+        case PageTest::Configuration: return kConfig;
+        case PageTest::Partition: return kPartition;
+        case PageTest::TapeAlert: return kTapeAlert;
+        case PageTest::Eeprom: return kEeprom;
+    }
+    return kEeprom;
+}
+
+void PageTestBody(Steps& s, PageTest which, const Pages& pages) {
+    switch (which) {
+        case PageTest::Recovery: recoveryBody(s, pages); break;
+        case PageTest::Disconnect: disconnectBody(s, pages); break;
+        case PageTest::Control: controlBody(s, pages); break;
+        case PageTest::RlecMax: rlecBody(s, true); break;
+        case PageTest::Compression: compressionBody(s, pages); break;
+        case PageTest::Configuration: configurationBody(s, pages); break;
+        case PageTest::Partition: partitionBody(s, pages); break;
+        case PageTest::TapeAlert: tapeAlertBody(s, pages); break;
+        case PageTest::Eeprom: break;
+    }
+}
+
+void EepromBody(Steps& s, ModeselVrk3Morvale& t, ui8 pageCode) { eepromBody(s, t, pageCode); }
+
+}  // namespace modesel
 
 // ---- generation 2 ---------------------------------------------------------------------------------
 

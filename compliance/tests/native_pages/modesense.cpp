@@ -167,26 +167,6 @@ void span(std::vector<std::pair<ui8, ui8>>& out, ui8 first, ui8 last, ui8 v) {
     for (int p = first; p <= last; ++p) out.emplace_back(static_cast<ui8>(p), v);
 }
 
-// The reply of a page with one block descriptor (the all-pages reply grows the data security page
-// in generation 3).
-ui16 replyLength(ui8 page, bool ten, bool gen3) {
-    ui16 n = 0;
-    switch (page) {
-        case 0x00: n = 12; break;
-        case 0x01:
-        case 0x0A:
-        case 0x1C: n = 24; break;
-        case 0x02:
-        case 0x0F:
-        case 0x10: n = 28; break;
-        case 0x11: n = 20; break;
-        case 0x26: n = 48; break;
-        case 0x3F: n = gen3 ? 140 : 104; break;
-        default: break;
-    }
-    return static_cast<ui16>(n + (ten ? 4 : 0));
-}
-
 // ---- sub-tests 10 and 11: the page control field ----
 
 struct PcStage {
@@ -263,7 +243,7 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3) {
             log_msg(" - Verify response from setting an illegal value");
             s.options(kCheckCondition);
             dmarst("A");
-            s.pass(ModeSelect(ten, s.lun(0x10), replyLength(st.page, ten, gen3)));
+            s.pass(ModeSelect(ten, s.lun(0x10), Pages(gen3).ReplyLength(st.page, ten)));
             s.options(kGood);
             s.sense(0x01, 0x3700);
             log_msg(" - Restore the original value");
@@ -304,8 +284,16 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3) {
 }
 
 // Every other initiator must see the unit attention of a changed page; none where nothing changed.
-// The tester acts as one initiator only: the first switch ends the sub-test here.
-void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target) {
+// The tester acts as one initiator only: the first switch ends the sub-test here. Without the walk
+// only the own initiator is asked, which must see nothing of its own change.
+void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target, bool walk) {
+    if (!walk) {
+        log_msg(changed ? " - Get expected unit atten. for initiator #%d" : " - Expect NO unit atten. for initiator #%d",
+                own);
+        s.options(kGood);
+        s.sense(0x00, 0x0000);
+        return;
+    }
     for (ui32 id = 0; id < 16; ++id) {
         if (id == target) continue;
         log_msg(changed ? " - Get expected unit atten. for initiator #%d" : " - Expect NO unit atten. for initiator #%d",
@@ -320,7 +308,7 @@ void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target) {
 }
 
 template <class T>
-void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
+void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true) {
     constexpr bool gen3 = kGen3<T>;
     utilities* u = s.ctx.utils;
     const ui32 page = ten ? 16 : 12;
@@ -337,7 +325,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
     s.fieldPointer(2, 7);
 
     for (const PcStage& st : pcStages()) {
-        const ui16 length = replyLength(st.page, ten, gen3);
+        const ui16 length = Pages(gen3).ReplyLength(st.page, ten);
         log_msg(" - Get changeable values on %s", st.name);
         s.hold(GetModePage(u, ten, 0x40, st.page, length) != 1);
         HeaderAndDescriptor(s, t, ten, length);
@@ -369,13 +357,13 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
             }
             s.hold(GetModePage(u, ten, 0x00, st.page, length) != 1);
         }
-        attentionCheck(s, st.select, own, target);
+        attentionCheck(s, st.select, own, target, walk);
     }
 
     log_msg(" - Verify current values = default values after reset");
     bus_reset();
     s.hold(u->WaitMediaReady(300000, 0, 1) != 1);
-    const ui16 all = replyLength(0x3F, ten, gen3);
+    const ui16 all = Pages(gen3).ReplyLength(0x3F, ten);
     log_msg(" - Get default values on all pages page");
     s.hold(GetModePage(u, ten, 0x80, 0x3F, all) != 1);
     HeaderAndDescriptor(s, t, ten, all);
@@ -391,9 +379,9 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own) {
 
 // ---- sub-tests 12 to 17 ----
 
-void pageCodeBody(Steps& s, bool ten, bool gen3) {
+void pageCodeBody(Steps& s, bool ten, const Pages& pages) {
     for (ui8 code = 0; code <= 0x3F; ++code) {
-        if (AcceptedPageCode(code, gen3)) continue;
+        if (pages.Implemented(code)) continue;
         for (ui8 pc : kPageControls) {
             log_msg(" - Issue cmd with page code = 0x%02X", code);
             log_msg(" - Issue cmd with PC = 0x%02X", pc);
@@ -406,11 +394,18 @@ void pageCodeBody(Steps& s, bool ten, bool gen3) {
     }
 }
 
-void allocationBody(Steps& s, bool ten) {
-    static constexpr ui8 kPages[] = {0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3D, 0x3F};
+// The pages of a walk, with those the personality's drive adds, in ascending order.
+std::vector<ui8> walkedPages(std::initializer_list<ui8> native, const Pages& pages) {
+    std::vector<ui8> v(native);
+    for (const Pages::Walked& w : pages.walked) v.push_back(w.code);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+void allocationBody(Steps& s, bool ten, const Pages& pages) {
     s.options(kGood);
     const ui16 step = ten ? 15 : 5, last = ten ? 240 : 250;
-    for (ui8 page : kPages) {
+    for (ui8 page : walkedPages({0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3D, 0x3F}, pages)) {
         for (ui16 allocation = 0; allocation <= last; allocation = static_cast<ui16>(allocation + step)) {
             for (ui8 pc : kPageControls) {
                 log_msg(" - Issue cmd with page code = 0x%02X", page);
@@ -423,10 +418,9 @@ void allocationBody(Steps& s, bool ten) {
 }
 
 template <class T>
-void dbdBody(Steps& s, T& t, bool ten) {
-    static constexpr ui8 kPages[] = {0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3F};
-    for (ui8 page : kPages) {
-        const ui16 full = replyLength(page, ten, kGen3<T>);
+void dbdBody(Steps& s, T& t, bool ten, const Pages& pages) {
+    for (ui8 page : walkedPages({0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3F}, pages)) {
+        const ui16 full = pages.ReplyLength(page, ten);
         for (bool dbd : {false, true}) {
             for (ui8 pc : kPageControls) {
                 dmarst("A");
@@ -567,7 +561,7 @@ struct DefaultPage {
     std::vector<std::pair<ui8, ui8>> bytes;
 };
 
-DefaultPage defaultsOf(ui8 page) {
+DefaultPage defaultsOf(ui8 page, const Pages& pages) {
     std::vector<std::pair<ui8, ui8>> b;
     switch (page) {
         case 0x01:
@@ -577,7 +571,8 @@ DefaultPage defaultsOf(ui8 page) {
             span(b, 9, 11, 0x00);
             break;
         case 0x02:
-            b = {{0, 0x02}, {1, 0x0E}, {10, 0x00}, {11, 0x80}};
+            b = {{0, 0x02}, {1, 0x0E}};
+            if (pages.burstDefaults) b.insert(b.end(), {{10, 0x00}, {11, 0x80}});
             span(b, 12, 15, 0x00);
             break;
         case 0x0A:
@@ -593,7 +588,13 @@ DefaultPage defaultsOf(ui8 page) {
             span(b, 12, 15, 0x00);
             break;
         case 0x10:
-            b = {{0, 0x10}, {1, 0x0E}, {6, 0x00}, {7, 0xC8}, {8, 0x40}, {9, 0x00}, {10, 0x18}};
+            b = {{0, 0x10},
+                 {1, 0x0E},
+                 {6, static_cast<ui8>(pages.writeDelay >> 8)},
+                 {7, static_cast<ui8>(pages.writeDelay)},
+                 {8, 0x40},
+                 {9, 0x00},
+                 {10, 0x18}};
             span(b, 11, 13, 0x00);
             b.emplace_back(14, 0x01);
             b.emplace_back(15, 0x00);
@@ -614,13 +615,13 @@ DefaultPage defaultsOf(ui8 page) {
 }
 
 template <class T>
-void defaultPageBody(Steps& s, T& t, ui8 page) {
-    const ui16 length = replyLength(page, true, kGen3<T>);
+void defaultPageBody(Steps& s, T& t, ui8 page, const Pages& pages = Pages(kGen3<T>)) {
+    const ui16 length = pages.ReplyLength(page, true);
     s.options(kGood);
     s.hold(s.ctx.utils->GetModePage10(0x80, page, length) != 1);
     HeaderAndDescriptor(s, t, true, length);
     log_msg(" - Verify the contents of the returned page");
-    pageBytes(s, 16, defaultsOf(page).bytes);
+    pageBytes(s, 16, defaultsOf(page, pages).bytes);
 }
 
 void notSupportedBody(Steps& s) {
@@ -629,6 +630,35 @@ void notSupportedBody(Steps& s) {
 }
 
 }  // namespace
+
+// ---- the bodies over a personality's pages, for the layers ---------------------------------------
+
+namespace modesense {
+
+const SubTestLines& Lines(Test which) {
+    switch (which) {
+        case Test::PageCode6: return kPageCode6;
+        case Test::PageCode10: return kPageCode10;
+        case Test::Allocation6: return kAllocation6;
+        case Test::Allocation10: return kAllocation10;
+        case Test::Dbd6: return kDbd6;
+        case Test::Dbd10: return kDbd10;
+        case Test::Disconnect: return kDisconnect;
+        case Test::Peripheral: return kPeripheral;
+        case Test::Config: return kConfig;
+        case Test::Zunt: return kZunt;
+    }
+    return kZunt;
+}
+
+void PageCodeBody(Steps& s, bool ten, const Pages& pages) { pageCodeBody(s, ten, pages); }
+void AllocationBody(Steps& s, bool ten, const Pages& pages) { allocationBody(s, ten, pages); }
+void DbdBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const Pages& pages) { dbdBody(s, t, ten, pages); }
+void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const Pages& pages) {
+    defaultPageBody(s, t, page, pages);
+}
+
+}  // namespace modesense
 
 // ---- the run tables -----------------------------------------------------------------------------
 
@@ -698,22 +728,22 @@ i16 ModesenseVrk2Morvale::PcField10(ui16 n) {
     });
 }
 i16 ModesenseVrk2Morvale::PageCode6(ui16 n) {
-    return Chained(n, kPageCode6, [](Steps& s) { pageCodeBody(s, false, false); });
+    return Chained(n, kPageCode6, [](Steps& s) { pageCodeBody(s, false, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::PageCode10(ui16 n) {
-    return Chained(n, kPageCode10, [](Steps& s) { pageCodeBody(s, true, false); });
+    return Chained(n, kPageCode10, [](Steps& s) { pageCodeBody(s, true, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::AllocationLength6(ui16 n) {
-    return Chained(n, kAllocation6, [](Steps& s) { allocationBody(s, false); });
+    return Chained(n, kAllocation6, [](Steps& s) { allocationBody(s, false, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::AllocationLength10(ui16 n) {
-    return Chained(n, kAllocation10, [](Steps& s) { allocationBody(s, true); });
+    return Chained(n, kAllocation10, [](Steps& s) { allocationBody(s, true, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::DbdBit6(ui16 n) {
-    return Chained(n, kDbd6, [&](Steps& s) { dbdBody(s, *this, false); });
+    return Chained(n, kDbd6, [&](Steps& s) { dbdBody(s, *this, false, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::DbdBit10(ui16 n) {
-    return Chained(n, kDbd10, [&](Steps& s) { dbdBody(s, *this, true); });
+    return Chained(n, kDbd10, [&](Steps& s) { dbdBody(s, *this, true, Pages(false)); });
 }
 i16 ModesenseVrk2Morvale::BufferedMode6(ui16 n) {
     return Chained(n, kBuffered6, [](Steps& s) { bufferedModeBody(s, false, false); });
@@ -765,17 +795,22 @@ i16 ModesenseVrk3Morvale::PcField10(ui16 n) {
         iid(0, own);
     });
 }
+void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten) {
+    ui32 own = 0;
+    pcFieldBody(s, t, ten, own, false);
+}
+
 i16 ModesenseVrk3Morvale::PageCode6(ui16 n) {
-    return Guarded(n, kPageCode6, [](Steps& s) { pageCodeBody(s, false, true); });
+    return Guarded(n, kPageCode6, [](Steps& s) { pageCodeBody(s, false, Pages(true)); });
 }
 i16 ModesenseVrk3Morvale::PageCode10(ui16 n) {
-    return Guarded(n, kPageCode10, [](Steps& s) { pageCodeBody(s, true, true); });
+    return Guarded(n, kPageCode10, [](Steps& s) { pageCodeBody(s, true, Pages(true)); });
 }
 i16 ModesenseVrk3Morvale::DbdBit6(ui16 n) {
-    return Guarded(n, kDbd6, [&](Steps& s) { dbdBody(s, *this, false); });
+    return Guarded(n, kDbd6, [&](Steps& s) { dbdBody(s, *this, false, Pages(true)); });
 }
 i16 ModesenseVrk3Morvale::DbdBit10(ui16 n) {
-    return Guarded(n, kDbd10, [&](Steps& s) { dbdBody(s, *this, true); });
+    return Guarded(n, kDbd10, [&](Steps& s) { dbdBody(s, *this, true, Pages(true)); });
 }
 i16 ModesenseVrk3Morvale::BufferedMode6(ui16 n) {
     return Guarded(n, kBuffered6, [](Steps& s) { bufferedModeBody(s, false, true); });

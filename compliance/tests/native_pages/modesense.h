@@ -15,6 +15,7 @@
 #pragma once
 
 #include "compliance/tests/native_a/native_test.h"
+#include "compliance/tests/native_pages/mode_steps.h"
 
 namespace modedata {
 
@@ -136,3 +137,22 @@ public:
 protected:
     static const SubTest<ModesenseVrk3Morvale> kRunOrder3[30];
 };
+
+
+// The MODE SENSE bodies over the pages of a personality's drive (the page codes it implements, the
+// pages its walks take, its default values), for the layers whose drives keep other pages.
+namespace modesense {
+enum class Test { PageCode6, PageCode10, Allocation6, Allocation10, Dbd6, Dbd10, Disconnect, Peripheral, Config, Zunt };
+const SubTestLines& Lines(Test which);
+// 12 and 13: every page code the drive does not implement refused under each page control.
+void PageCodeBody(Steps& s, bool ten, const modesteps::Pages& pages);
+// 14 and 15: the pages under every allocation length and page control.
+void AllocationBody(Steps& s, bool ten, const modesteps::Pages& pages);
+// 16 and 17: each page's reply with DBD clear and set.
+void DbdBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const modesteps::Pages& pages);
+// 21 to 28: a page's default values.
+void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const modesteps::Pages& pages);
+// 10 and 11 as a layer whose tester acts as one initiator runs them: after each change the test's
+// own initiator alone is asked, and must report nothing; the rest as the generation-3 sub-test.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten);
+}  // namespace modesense

@@ -80,7 +80,7 @@ BOOL CCriticalSection::Unlock() {
 }
 
 CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock)
-    : m_pObject(pObject), m_hObject(pObject ? pObject->m_hObject : nullptr) {
+    : m_pObject(pObject) {
     if (bInitialLock) Lock();
 }
 

@@ -79,7 +79,6 @@ public:
 
 private:
     CSyncObject* m_pObject;
-    HANDLE m_hObject;
     BOOL m_bAcquired = FALSE;
 };
 

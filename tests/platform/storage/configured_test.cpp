@@ -137,6 +137,7 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
         {"[virtual.x]\nata = sometimes\n", "virtual.x.ata: \"sometimes\" is not valid (yes or no)"},
         {"[virtual.x]\nvendorid = 2\n", "virtual.x.vendorid: \"2\" is not valid (yes or no)"},
         {"[virtual.x]\nimage-readonly = perhaps\n", "virtual.x.image-readonly: \"perhaps\" is not valid (yes or no)"},
+        {"[virtual.x]\nauto-reload = later\n", "virtual.x.auto-reload: \"later\" is not valid (yes or no)"},
         {"[virtual.x]\ncapacity = 8T\n", "virtual.x.capacity: \"8T\" is not valid (bytes, optionally with K, M or G)"},
         {"[virtual.x]\ncapacity = 1.5G\n", "virtual.x.capacity: \"1.5G\" is not valid"},
         {"[virtual.x]\ncapacity = 99999999999999999999\n", "virtual.x.capacity: \"99999999999999999999\" is not valid"},

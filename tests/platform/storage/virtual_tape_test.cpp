@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/win32/storage/configured.h"
+#include "platform/win32/timing.h"
 #include "sim/tape_image.h"
 #include "tests/platform/storage/storage_fixture.h"
 
@@ -136,6 +137,43 @@ TEST_F(VirtualTape, CapacityAndEarlyWarningShapeTheBlankCartridge) {
     start("[virtual.t]\n");
     Tape d;
     for (int i = 1; i <= 60; ++i) ASSERT_EQ(0, d.write(block(65536, i)).status) << i;
+}
+
+TEST_F(VirtualTape, AutoReloadBringsAnUnloadedCartridgeBackAndCalibrates) {
+    // Without the key the cartridge stays out: NOT READY, medium not present, a minute later too.
+    start("[virtual.t]\n");
+    {
+        Tape t;
+        ASSERT_EQ(0, t.unload(false).status);
+        ::Sleep(60000);
+        const CdbResult r = t.tur();
+        ASSERT_EQ(2, r.status);
+        EXPECT_EQ(0x02, senseKey(r));
+        EXPECT_EQ(0x3A, r.sense[12]);
+    }
+    // With it the cartridge is back after a moment, threads and calibrates (NOT READY, becoming
+    // ready), then tells its arrival once and is ready, its blocks still there.
+    start("[virtual.t]\nauto-reload = yes\n");
+    ASSERT_TRUE(cs_.problems.empty()) << cs_.problems[0];
+    Tape t;
+    writeBlocks(t, 3, 4096);
+    ASSERT_EQ(0, t.unload(false).status);
+    CdbResult r = t.tur();
+    ASSERT_EQ(2, r.status);
+    EXPECT_EQ(0x3A, r.sense[12]);
+    ::Sleep(6000);
+    r = t.tur();
+    ASSERT_EQ(2, r.status);
+    EXPECT_EQ(0x02, senseKey(r));
+    EXPECT_EQ(0x04, r.sense[12]);
+    EXPECT_EQ(0x01, r.sense[13]);
+    ::Sleep(60000);
+    r = t.tur();
+    ASSERT_EQ(2, r.status);
+    EXPECT_EQ(0x06, senseKey(r));
+    EXPECT_EQ(0x28, r.sense[12]);
+    EXPECT_EQ(0, t.tur().status);
+    expectBlocks(t, 3, 4096);
 }
 
 TEST_F(VirtualTape, WhatWasWrittenIsThereAfterTheStackEndsAndComesBack) {

@@ -19,8 +19,9 @@ namespace {
 
 // The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
 const std::set<std::string> kVirtualKeys = {
-    "profile", "serial", "image", "image-readonly", "capacity", "early-warning", "claimed", "port", "target",
-    "lun", "vendorid", "ata", "bustype", "maxtransfer", "physicalpages", "alignmentmask", "driver", "initiatorid"};
+    "profile", "serial", "image", "image-readonly", "capacity", "early-warning", "auto-reload", "claimed", "port",
+    "target", "lun", "vendorid", "ata", "bustype", "maxtransfer", "physicalpages", "alignmentmask", "driver",
+    "initiatorid"};
 
 // The lowest target of a port that has no unit yet and is not the adapter's own id.
 UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
@@ -104,6 +105,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                          " bytes");
 
         const bool readOnly = keys.yesNo("image-readonly", false);
+        // A cartridge that is unloaded comes back and is loaded again, as an autoloader puts it back.
+        const bool autoReload = keys.yesNo("auto-reload", false);
         LunSpec spec;
         spec.claimed = keys.yesNo("claimed", true);
         spec.reportVendorId = keys.yesNo("vendorid", true);
@@ -142,6 +145,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         // A damaged image keeps the drive out, so that nothing is ever saved over it.
         sim::DriveOptions options;
         options.clock = ctx.clockPtr();
+        options.autoReload = autoReload;
         const std::string image = s.getString(prefix + ".image");
         std::string imagePath;
         std::shared_ptr<sim::Cartridge> loaded;

@@ -41,75 +41,23 @@
 #include "compliance/tests/m2native/writeattrib.h"
 #include "compliance/tests/m2native/writebuf.h"
 #include "compliance/tests/m2native/writeflmrk.h"
+#include "tests/compliance/tests/m2native/class_rows.h"
 #include "tests/compliance/tests/m2native/m2_rows.h"
 
 namespace {
 
 using namespace vrktest;
 
-struct ClassRow {
-    const char* stem;  // the lower-case command stem
-    const char* key;
-    bool vrk2Line;     // the attribute commands keep the generation-2 configuration line
-    ComplianceTest* (*scsi)();
-    ComplianceTest* (*sata)();
-};
-
-#define VRK_CLASS(Stem, stem, vrk2) {#stem, #Stem, vrk2, Make<Stem##M2ScsiMorvale>, Make<Stem##M2SataMorvale>}
-
-const ClassRow kClasses[] = {
-    VRK_CLASS(System, system, false),     VRK_CLASS(Servo, servo, false),
-    VRK_CLASS(Writeflmrk, writeflmrk, false), VRK_CLASS(Writebuf, writebuf, false),
-    VRK_CLASS(Writeattrib, writeattrib, true), VRK_CLASS(Write, write, false),
-    VRK_CLASS(Vscd, vscd, true),          VRK_CLASS(Tur, tur, false),
-    VRK_CLASS(Space, space, false),       VRK_CLASS(Setdevid, setdevid, false),
-    VRK_CLASS(Sense, sense, false),       VRK_CLASS(Senddiag, senddiag, false),
-    VRK_CLASS(Rewind, rewind, false),     VRK_CLASS(Reserve, reserve, false),
-    VRK_CLASS(Repluns, repluns, false),   VRK_CLASS(Repdevid, repdevid, false),
-    VRK_CLASS(Repdensity, repdensity, false), VRK_CLASS(Release, release, false),
-    VRK_CLASS(Recdiag, recdiag, false),   VRK_CLASS(Readpos, readpos, false),
-    VRK_CLASS(Readbuf, readbuf, false),   VRK_CLASS(Readblk, readblk, false),
-    VRK_CLASS(Read, read, false),         VRK_CLASS(Persisresout, persisresout, false),
-    VRK_CLASS(Persisresin, persisresin, false), VRK_CLASS(Modesense, modesense, false),
-    VRK_CLASS(Modesel, modesel, false),   VRK_CLASS(Logsense, logsense, false),
-    VRK_CLASS(Logsel, logsel, false),     VRK_CLASS(Locate, locate, false),
-    VRK_CLASS(Internal, internal, false), VRK_CLASS(Inquiry, inquiry, false),
-    VRK_CLASS(Vscc, vscc, true),          VRK_CLASS(Lockreel, lockreel, false),
-    VRK_CLASS(Readattrib, readattrib, true), VRK_CLASS(Misc, misc, false),
-    VRK_CLASS(Medrmv, medrmv, false),     VRK_CLASS(Load, load, false),
-    VRK_CLASS(Glc, glc, false),           VRK_CLASS(Erase, erase, false),
-};
-
+#define VRK_CLASS(Stem, stem, vrk2) {#stem, #Stem, vrk2, Make<Stem##M2ScsiMorvale>, Make<Stem##M2SataMorvale>},
+const ClassRow kClasses[] = {VRK_COMMAND_LIST(VRK_CLASS)};
 #undef VRK_CLASS
 
-class M2ClassTable : public ObjectRunFixture {};
+class M2ClassTable : public ClassTableFixture {};
 
 // Both layers of every command: the banner's five lines (the middle three returned), the
 // generation-3 validation file and the exclusion key.
 TEST_F(M2ClassTable, BannersFilesAndKeys) {
-    for (const ClassRow& c : kClasses) {
-        for (bool sata : {false, true}) {
-            SCOPED_TRACE(std::string(c.key) + (sata ? " SATA" : " SCSI"));
-            std::unique_ptr<ComplianceTest> t(sata ? c.sata() : c.scsi());
-            const std::string file = std::string(c.stem) + "Vrk3Morvale.val";
-            EXPECT_EQ(file, t->GetValidationFileName());
-            const ExclusionInfo e = t->GetExclusionFile();
-            EXPECT_EQ("Vrk3Morvale.exc", std::string(e.fileName));
-            EXPECT_EQ(c.key, std::string(e.testKey));
-            log().clear();
-            const std::string program = sata ? "SATA / VRK-M2"
-                                             : (std::string(c.key) == "Persisresout" ? "SCSI / VRK-M2.exe" : "SCSI / VRK-M2");
-            const std::string test = "Test:   Kestrelix.exe / " + program + ",     v/1.2";
-            const std::string config = c.vrk2Line ? "Configured for:  VRK2 Morvale SA drive personality"
-                                                  : "Configured for:  VRK3 Morvale SA drive personality";
-            EXPECT_EQ(test + "\nValidation file: " + file + "\n" + config + "\n", std::string(t->PrintHeader()));
-            // Each logged line keeps its line feed; the first begins with one.
-            const std::string stars(48, '*');
-            const std::vector<std::string> expected = {"\n" + stars + "\n", test + "\n", "Validation file: " + file + "\n",
-                                                       config + "\n", stars + "\n"};
-            EXPECT_EQ(expected, log().lines());
-        }
-    }
+    checkBannersFilesAndKeys(kClasses, {.configured = "Morvale", .fileSuffix = "Vrk3Morvale.val", .shippedFiles = false});
 }
 
 const ObjectRun kFrameRuns[] = {

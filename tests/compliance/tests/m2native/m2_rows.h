@@ -14,6 +14,20 @@ inline const std::string kSata = "VRK-M2/MORVALE/SATA";
 // cartridge of 2 GiB.
 inline void TwoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
 
+// The System objects write to the end of a 2 GiB cartridge (the drive test writes 1.97 GB before
+// early warning).
+inline ObjectRun WholeTape(ObjectRun row) {
+    row.cartridge = TwoGigabytes;
+    return row;
+}
+
+// READ(6)'s permutations write their blocks from successive parts of the write buffer: the storage
+// stack's own 1 MiB adapter lets the tester's pointers advance.
+inline ObjectRun ReadRow(ObjectRun row) {
+    row.maxTransfer = 0x100000;
+    return row;
+}
+
 // The sense of a CHECK CONDITION answered to the prefix with another key, ASC and ASCQ where it held
 // the key and ASC given (a unit attention of another cause ...).
 inline std::function<RecordingDrive::Answer(RecordingDrive&)> SenseAnswer(std::vector<uint8_t> prefix, uint8_t key,
@@ -22,6 +36,36 @@ inline std::function<RecordingDrive::Answer(RecordingDrive&)> SenseAnswer(std::v
         if (res.status != sim::status::kCheckCondition || (res.sense[2] & 0x0F) != key || res.sense[12] != asc) return;
         res.sense[13] = ascq;
     });
+}
+
+// The misc groups, each after its own medium; 183 is excluded (the shipped file's cause). Over
+// SCSI the log keeps its last 200,000 lines, from the DMA collision test's loop on; over SATA that
+// test does not map and the log holds every group: the cleaning cartridges, the old formats, the
+// degaussed and the write-protected cartridges.
+inline ObjectRun MiscRun(ObjectRun row, bool sata) {
+    row.expectLines = {" - Passed validation of unsupported commands test", " - Passed validation unique LUN problem test",
+                       " - Passed validation Inquiry data avail while cal. test",
+                       " - Passed validation intermediate status test"};
+    if (sata) {
+        row.expectLines.insert(row.expectLines.end(),
+                               {"\"Abrasive Clean\"", " - Passed validation tape alert flag 0x0B test",
+                                " - Passed validation VRK1 write rejection test",
+                                " - Passed validation TQ160 write rejection test", " - Passed validation device attribute test",
+                                " - Passed validation medium attribute test", " - Passed validation of DMA collision test"});
+    } else {
+        row.expectLines.push_back(" - Passed validation of DMA collision test");
+    }
+    row.absentLines = {"***************** SUB-TEST (183) *****************"};
+    return row;
+}
+
+// A command's run of all as the object runs have it: the System tests on a 2 GiB cartridge, READ(6)
+// through the 1 MiB adapter, the misc groups with their lines.
+inline ObjectRun CommandAll(const std::string& key, ObjectRun row, bool sata) {
+    if (key == "System") return WholeTape(std::move(row));
+    if (key == "Read") return ReadRow(std::move(row));
+    if (key == "Misc") return MiscRun(std::move(row), sata);
+    return row;
 }
 
 }  // namespace vrktest

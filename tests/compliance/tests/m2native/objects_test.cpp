@@ -10,6 +10,8 @@
 #include "compliance/tests/m2native/lockreel.h"
 #include "compliance/tests/m2native/medrmv.h"
 #include "compliance/tests/m2native/misc.h"
+#include "compliance/tests/m2native/modesel.h"
+#include "compliance/tests/m2native/modesense.h"
 #include "compliance/tests/m2native/readattrib.h"
 #include "compliance/tests/m2native/readblk.h"
 #include "compliance/tests/m2native/readbuf.h"
@@ -39,6 +41,7 @@
 #include "compliance/tests/m2native/vscd.h"
 #include "compliance/tests/m2native/writeattrib.h"
 #include "compliance/tests/m2native/writeflmrk.h"
+#include "compliance/tests/command_list.h"
 #include "tests/compliance/tests/m2native/m2_rows.h"
 
 namespace {
@@ -56,85 +59,28 @@ ObjectRun Sata(std::string name, std::function<ComplianceTest*()> make) {
     return row;
 }
 
-#define VRK_M2_OBJECTS(Stem) Scsi(#Stem "M2ScsiMorvale", Make<Stem##M2ScsiMorvale>), Sata(#Stem "M2SataMorvale", Make<Stem##M2SataMorvale>)
-
-// The System objects write to the end of a 2 GiB cartridge (the drive test writes 1.97 GB before
-// early warning).
-ObjectRun WholeTape(ObjectRun row) {
-    row.cartridge = TwoGigabytes;
-    return row;
+// The runs of all that stand in their command's own test file (the reservation, mode, log, inquiry
+// and attribute tests).
+bool OwnFile(const std::string& key, bool sata) {
+    if (key == "Reserve" || key == "Modesense" || key == "Modesel" || key == "Logsense" || key == "Logsel") return true;
+    if (key == "Persisresin") return !sata;
+    return sata && (key == "Writeattrib" || key == "Vscd" || key == "Inquiry" || key == "Readattrib");
 }
 
-// READ(6)'s permutations write their blocks from successive parts of the write buffer: the storage
-// stack's own 1 MiB adapter lets the tester's pointers advance.
-ObjectRun ReadRow(ObjectRun row) {
-    row.maxTransfer = 0x100000;
-    return row;
+void Add(std::vector<ObjectRun>& v, const std::string& key, ComplianceTest* (*scsi)(), ComplianceTest* (*sata)()) {
+    if (!OwnFile(key, false)) v.push_back(CommandAll(key, Scsi(key + "M2ScsiMorvale", scsi), false));
+    if (!OwnFile(key, true)) v.push_back(CommandAll(key, Sata(key + "M2SataMorvale", sata), true));
 }
 
-// The misc groups, each after its own medium; 183 is excluded (the shipped file's cause). Over
-// SCSI the log keeps its last 200,000 lines, from the DMA collision test's loop on; over SATA that
-// test does not map and the log holds every group: the cleaning cartridges, the old formats, the
-// degaussed and the write-protected cartridges.
-ObjectRun MiscRun(ObjectRun row, bool sata) {
-    row.expectLines = {" - Passed validation of unsupported commands test", " - Passed validation unique LUN problem test",
-                       " - Passed validation Inquiry data avail while cal. test",
-                       " - Passed validation intermediate status test"};
-    if (sata) {
-        row.expectLines.insert(row.expectLines.end(),
-                               {"\"Abrasive Clean\"", " - Passed validation tape alert flag 0x0B test",
-                                " - Passed validation VRK1 write rejection test",
-                                " - Passed validation TQ160 write rejection test", " - Passed validation device attribute test",
-                                " - Passed validation medium attribute test", " - Passed validation of DMA collision test"});
-    } else {
-        row.expectLines.push_back(" - Passed validation of DMA collision test");
-    }
-    row.absentLines = {"***************** SUB-TEST (183) *****************"};
-    return row;
-}
-
-const ObjectRun kObjectRuns[] = {
-    WholeTape(Scsi("SystemM2ScsiMorvale", Make<SystemM2ScsiMorvale>)),
-    WholeTape(Sata("SystemM2SataMorvale", Make<SystemM2SataMorvale>)),
-    VRK_M2_OBJECTS(Servo),
-    VRK_M2_OBJECTS(Writeflmrk),
-    VRK_M2_OBJECTS(Writebuf),
-    Scsi("WriteattribM2ScsiMorvale", Make<WriteattribM2ScsiMorvale>),
-    VRK_M2_OBJECTS(Write),
-    Scsi("VscdM2ScsiMorvale", Make<VscdM2ScsiMorvale>),
-    VRK_M2_OBJECTS(Tur),
-    VRK_M2_OBJECTS(Space),
-    VRK_M2_OBJECTS(Setdevid),
-    VRK_M2_OBJECTS(Sense),
-    VRK_M2_OBJECTS(Senddiag),
-    VRK_M2_OBJECTS(Rewind),
-    VRK_M2_OBJECTS(Repluns),
-    VRK_M2_OBJECTS(Repdevid),
-    VRK_M2_OBJECTS(Repdensity),
-    VRK_M2_OBJECTS(Release),
-    VRK_M2_OBJECTS(Recdiag),
-    VRK_M2_OBJECTS(Readpos),
-    VRK_M2_OBJECTS(Readbuf),
-    VRK_M2_OBJECTS(Readblk),
-    ReadRow(Scsi("ReadM2ScsiMorvale", Make<ReadM2ScsiMorvale>)),
-    ReadRow(Sata("ReadM2SataMorvale", Make<ReadM2SataMorvale>)),
-    VRK_M2_OBJECTS(Persisresout),
-    Sata("PersisresinM2SataMorvale", Make<PersisresinM2SataMorvale>),
-    VRK_M2_OBJECTS(Locate),
-    VRK_M2_OBJECTS(Internal),
-    Scsi("InquiryM2ScsiMorvale", Make<InquiryM2ScsiMorvale>),
-    VRK_M2_OBJECTS(Vscc),
-    VRK_M2_OBJECTS(Lockreel),
-    MiscRun(Scsi("MiscM2ScsiMorvale", Make<MiscM2ScsiMorvale>), false),
-    MiscRun(Sata("MiscM2SataMorvale", Make<MiscM2SataMorvale>), true),
-    Scsi("ReadattribM2ScsiMorvale", Make<ReadattribM2ScsiMorvale>),
-    VRK_M2_OBJECTS(Medrmv),
-    VRK_M2_OBJECTS(Load),
-    VRK_M2_OBJECTS(Glc),
-    VRK_M2_OBJECTS(Erase),
-};
-
+std::vector<ObjectRun> Rows() {
+    std::vector<ObjectRun> v;
+#define VRK_M2_OBJECTS(Stem, stem, vrk2) Add(v, #Stem, Make<Stem##M2ScsiMorvale>, Make<Stem##M2SataMorvale>);
+    VRK_COMMAND_LIST(VRK_M2_OBJECTS)
 #undef VRK_M2_OBJECTS
+    return v;
+}
+
+const std::vector<ObjectRun> kObjectRuns = Rows();
 
 VRK_OBJECT_RUNS(M2Objects, kObjectRuns);
 

@@ -222,7 +222,7 @@ TEST_F(Frame, TheExclusionFilesHaveNoUnreadableLines) {
         {"Read", {1, 4}},
         {"Persisresout", {3, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
         {"Persisresin", {3, 7, 8, 9}},
-        {"Misc", {10, 172, 173, 175, 183}, {183}},
+        {"Misc", {10, 172, 173, 175, 181, 183}, {183}},
     };
     const std::string testOnly = vrktest::sourceRoot() + "/tests/compliance/tests/Vrk3Morvale.exc";
     const std::string shipped = vrktest::sourceRoot() + "/data/validation/Vrk3Morvale.exc";

@@ -59,10 +59,13 @@ const ObjectRun kModeselRuns[] = {
                      " - Remove tape secure tape from data", " - Resore MSB of write delay time",
                      " - Setting this bit is illegal", " - Passed val. of tape alert param. test",
                      " - Create \"ProductID VRK-M2          \" into write buffer",
-                     " - Alloc len = 46 (0x002E) is padded, should be accepted",
-                     " - No media access cmds sent; thus IPL removes passwords",
-                     " - Passed validation mode sel. data security page test"},
+                     " - Alloc len = 46 (0x002E) is padded, should be accepted"},
      .absentLines = {"Validating RLEC bit comparison test", " - The target did not"}},
+    // 34 is excluded (the VQ layer's drive keeps pages 0x09 and 0x30): the data security page test
+    // alone.
+    {.name = "ModeselVrk3Morvale_34", .make = Make<ModeselVrk3Morvale>, .steps = {{34, Verdict::Pass}},
+     .expectLines = {" - No media access cmds sent; thus IPL removes passwords",
+                     " - Passed validation mode sel. data security page test"}},
     {.name = "ModeselVrk3Morvale_1", .make = Make<ModeselVrk3Morvale>, .steps = {{1, Verdict::Escape}},
      .expectLines = {" - Get hdr and block data", " - LUN = 7 should be ignored",
                      "\"CZedazInterface::changeTheLun( ui8 theLunToSet )\""}},
