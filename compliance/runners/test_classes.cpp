@@ -1,7 +1,10 @@
 // The one place where a class name becomes an object. A personality or drive layer whose classes
 // are not built yet has an empty row (every creator null): the factories refuse a selection that
-// needs one of them. Filling a row in is the whole of adding a layer to the runners.
+// needs one of them. Filling a row in is the whole of adding a layer to the runners:
+// `VRK_STEM_CREATORS(<Layer>, <Person>)` in place of its `{}`, and its folder's headers included.
 #include "compliance/runners/test_classes.h"
+
+#include <atomic>
 
 #include "compliance/tests/m2native/erase.h"
 #include "compliance/tests/m2native/glc.h"
@@ -43,57 +46,119 @@
 #include "compliance/tests/m2native/writeattrib.h"
 #include "compliance/tests/m2native/writebuf.h"
 #include "compliance/tests/m2native/writeflmrk.h"
+#include "compliance/tests/m2krtx/erase.h"
+#include "compliance/tests/m2krtx/glc.h"
+#include "compliance/tests/m2krtx/inquiry.h"
+#include "compliance/tests/m2krtx/internal.h"
+#include "compliance/tests/m2krtx/load.h"
+#include "compliance/tests/m2krtx/locate.h"
+#include "compliance/tests/m2krtx/lockreel.h"
+#include "compliance/tests/m2krtx/logsel.h"
+#include "compliance/tests/m2krtx/logsense.h"
+#include "compliance/tests/m2krtx/medrmv.h"
+#include "compliance/tests/m2krtx/misc.h"
+#include "compliance/tests/m2krtx/modesel.h"
+#include "compliance/tests/m2krtx/modesense.h"
+#include "compliance/tests/m2krtx/persisresin.h"
+#include "compliance/tests/m2krtx/persisresout.h"
+#include "compliance/tests/m2krtx/read.h"
+#include "compliance/tests/m2krtx/readattrib.h"
+#include "compliance/tests/m2krtx/readblk.h"
+#include "compliance/tests/m2krtx/readbuf.h"
+#include "compliance/tests/m2krtx/readpos.h"
+#include "compliance/tests/m2krtx/recdiag.h"
+#include "compliance/tests/m2krtx/release.h"
+#include "compliance/tests/m2krtx/repdensity.h"
+#include "compliance/tests/m2krtx/repdevid.h"
+#include "compliance/tests/m2krtx/repluns.h"
+#include "compliance/tests/m2krtx/reserve.h"
+#include "compliance/tests/m2krtx/rewind.h"
+#include "compliance/tests/m2krtx/senddiag.h"
+#include "compliance/tests/m2krtx/sense.h"
+#include "compliance/tests/m2krtx/servo.h"
+#include "compliance/tests/m2krtx/setdevid.h"
+#include "compliance/tests/m2krtx/space.h"
+#include "compliance/tests/m2krtx/system.h"
+#include "compliance/tests/m2krtx/tur.h"
+#include "compliance/tests/m2krtx/vscc.h"
+#include "compliance/tests/m2krtx/vscd.h"
+#include "compliance/tests/m2krtx/write.h"
+#include "compliance/tests/m2krtx/writeattrib.h"
+#include "compliance/tests/m2krtx/writebuf.h"
+#include "compliance/tests/m2krtx/writeflmrk.h"
 
 namespace runners {
 
 const char* const kStemNames[kStemCount] = {
-    "Erase",     "Glc",      "Lockreel",   "Inquiry",  "Internal", "Load",         "Locate",
-    "Logsel",    "Logsense", "Medrmv",     "Misc",     "Modesel",  "Modesense",    "Persisresin",
-    "Persisresout", "Read",  "Readattrib", "Readblk",  "Readbuf",  "Readpos",      "Recdiag",
-    "Release",   "Repdensity", "Repdevid", "Repluns",  "Reserve",  "Rewind",       "Senddiag",
-    "Sense",     "Servo",    "Setdevid",   "Space",    "System",   "Tur",          "Vscc",
-    "Vscd",      "Write",    "Writeattrib", "Writebuf", "Writeflmrk",
+#define VRK_STEM_NAME(Stem, stem, vrk2) #Stem,
+    VRK_COMMAND_LIST(VRK_STEM_NAME)
+#undef VRK_STEM_NAME
 };
 
 namespace {
 
+std::atomic<int> g_live{0};
+
+class MadeClass {
+public:
+    virtual ~MadeClass() = default;
+    virtual const std::type_info& madeClass() const = 0;
+};
+
+// The class as the runners make it: counted while it lives, so that a test can see every object
+// of a run deleted.
 template <class T>
-ComplianceTest* Create() {
-    return new T;
+class Tracked final : public T, public MadeClass {
+public:
+    Tracked() { ++g_live; }
+    ~Tracked() override { --g_live; }
+    const std::type_info& madeClass() const override { return typeid(T); }
+};
+
+template <class T>
+ComplianceTest* CreateObject() {
+    return new Tracked<T>;
 }
+
+template <class T>
+constexpr TestCreator kCreate = &CreateObject<T>;
+
+// The VRK-P3 has no classes of the two vendor-specific commands: their entries stay empty.
+struct NoClass;
+template <>
+constexpr TestCreator kCreate<NoClass> = nullptr;
+using VsccP3Morvale = NoClass;
+using VscdP3Morvale = NoClass;
+using VsccP3Vq = NoClass;
+using VscdP3Vq = NoClass;
 
 using CreatorRow = TestCreator[kStemCount];
 
-// The 40 creators of one layer and personality, in stem order.
-#define VRK_STEM_CREATORS(Layer, Person)                                                                   \
-    {                                                                                                      \
-        &Create<Erase##Layer##Person>, &Create<Glc##Layer##Person>, &Create<Lockreel##Layer##Person>,      \
-            &Create<Inquiry##Layer##Person>, &Create<Internal##Layer##Person>, &Create<Load##Layer##Person>, \
-            &Create<Locate##Layer##Person>, &Create<Logsel##Layer##Person>, &Create<Logsense##Layer##Person>, \
-            &Create<Medrmv##Layer##Person>, &Create<Misc##Layer##Person>, &Create<Modesel##Layer##Person>,   \
-            &Create<Modesense##Layer##Person>, &Create<Persisresin##Layer##Person>,                         \
-            &Create<Persisresout##Layer##Person>, &Create<Read##Layer##Person>,                             \
-            &Create<Readattrib##Layer##Person>, &Create<Readblk##Layer##Person>,                            \
-            &Create<Readbuf##Layer##Person>, &Create<Readpos##Layer##Person>, &Create<Recdiag##Layer##Person>, \
-            &Create<Release##Layer##Person>, &Create<Repdensity##Layer##Person>,                            \
-            &Create<Repdevid##Layer##Person>, &Create<Repluns##Layer##Person>, &Create<Reserve##Layer##Person>, \
-            &Create<Rewind##Layer##Person>, &Create<Senddiag##Layer##Person>, &Create<Sense##Layer##Person>, \
-            &Create<Servo##Layer##Person>, &Create<Setdevid##Layer##Person>, &Create<Space##Layer##Person>,  \
-            &Create<System##Layer##Person>, &Create<Tur##Layer##Person>, &Create<Vscc##Layer##Person>,       \
-            &Create<Vscd##Layer##Person>, &Create<Write##Layer##Person>, &Create<Writeattrib##Layer##Person>, \
-            &Create<Writebuf##Layer##Person>, &Create<Writeflmrk##Layer##Person>,                           \
-    }
+// The creators of <stem><Layer><Person> for every stem of the command list, in its order: the
+// list's stems, each pasted to the row's suffix by a preprocessor loop.
+#define VRK_STEM_TOKEN(Stem, stem, vrk2) , Stem
+#define VRK_STEM_CREATORS(Layer, Person) {VRK_CREATORS_OF(Layer##Person VRK_COMMAND_LIST(VRK_STEM_TOKEN))}
+#define VRK_CREATORS_OF(...) VRK_CREATORS(__VA_ARGS__)
+#define VRK_CREATORS(suffix, ...) __VA_OPT__(VRK_EXPAND(VRK_CREATOR_STEP(suffix, __VA_ARGS__)))
+#define VRK_CREATOR_STEP(suffix, stem, ...) kCreate<stem##suffix>, __VA_OPT__(VRK_CREATOR_AGAIN VRK_PARENS(suffix, __VA_ARGS__))
+#define VRK_CREATOR_AGAIN() VRK_CREATOR_STEP
+#define VRK_PARENS ()
+#define VRK_EXPAND(...) VRK_EXPAND3(VRK_EXPAND3(VRK_EXPAND3(VRK_EXPAND3(__VA_ARGS__))))
+#define VRK_EXPAND3(...) VRK_EXPAND2(VRK_EXPAND2(VRK_EXPAND2(VRK_EXPAND2(__VA_ARGS__))))
+#define VRK_EXPAND2(...) VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(__VA_ARGS__))))
+#define VRK_EXPAND1(...) __VA_ARGS__
 
-// Built: the VRK-M2 native personality over both interfaces.
+// Built: the VRK-M2 native and KRTX personalities over both interfaces.
 const CreatorRow kM2ScsiMorvale = VRK_STEM_CREATORS(M2Scsi, Morvale);
 const CreatorRow kM2SataMorvale = VRK_STEM_CREATORS(M2Sata, Morvale);
+const CreatorRow kM2ScsiKrtx = VRK_STEM_CREATORS(M2Scsi, Krtx);
+const CreatorRow kM2SataKrtx = VRK_STEM_CREATORS(M2Sata, Krtx);
 
-// Not built yet: each of these rows becomes VRK_STEM_CREATORS(<layer>, <personality>) when its
-// classes exist (the VRK-P3 rows leave Vscc and Vscd null, as that drive has no such classes).
+// Not built yet: each of these rows becomes VRK_STEM_CREATORS(<Layer>, <Person>) when its classes
+// exist (the VRK-P3 rows too: their Vscc and Vscd entries come out empty).
 const CreatorRow kM2ScsiBrix = {}, kM2SataBrix = {};
 const CreatorRow kM2ScsiVq = {}, kM2SataVq = {};
 const CreatorRow kM2ScsiKrt = {}, kM2SataKrt = {};
-const CreatorRow kM2ScsiKrtx = {}, kM2SataKrtx = {};
 const CreatorRow kP3Morvale = {}, kP3Vq = {};
 
 const CreatorRow* Row(Layer layer, Person person) {
@@ -151,6 +216,13 @@ TestCreator FindTestCreator(Layer layer, Person person, Stem stem) {
     if (layer == Layer::P3 && (stem == Vscc || stem == Vscd)) return nullptr;
     const CreatorRow* row = Row(layer, person);
     return row ? (*row)[stem] : nullptr;
+}
+
+int LiveTestObjects() { return g_live; }
+
+const std::type_info& MadeClassOf(const ComplianceTest& test) {
+    const auto* made = dynamic_cast<const MadeClass*>(&test);
+    return made ? made->madeClass() : typeid(test);
 }
 
 CString TestClassName(Layer layer, Person person, Stem stem) {

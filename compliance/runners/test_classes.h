@@ -1,21 +1,21 @@
-// The compliance test classes the suite runners can build, as data: the 40 command stems, and per
-// drive layer and personality one creator for each stem. A class is named stem + layer part +
-// personality part ("SystemM2SataMorvale", "WriteP3Vq").
+// The compliance test classes the suite runners can build, as data: the 40 command stems of the
+// shared command list, and per drive layer and personality one creator for each stem. A class is
+// named stem + layer part + personality part ("SystemM2SataMorvale", "WriteP3Vq").
 #pragma once
 
+#include <typeinfo>
+
 #include "compliance/framework/compliance_test.h"
+#include "compliance/tests/command_list.h"
 
 namespace runners {
 
-constexpr int kStemCount = 40;
-
-// The command stems in the order of the single selections of the value-line suite (stem k is
-// selection k + 2).
+// The command stems in the order of the shared command list (not the order of any selection).
 enum Stem : int {
-    Erase, Glc, Lockreel, Inquiry, Internal, Load, Locate, Logsel, Logsense, Medrmv, Misc, Modesel,
-    Modesense, Persisresin, Persisresout, Read, Readattrib, Readblk, Readbuf, Readpos, Recdiag, Release,
-    Repdensity, Repdevid, Repluns, Reserve, Rewind, Senddiag, Sense, Servo, Setdevid, Space, System, Tur,
-    Vscc, Vscd, Write, Writeattrib, Writebuf, Writeflmrk,
+#define VRK_STEM_ENUM(Stem, stem, vrk2) Stem,
+    VRK_COMMAND_LIST(VRK_STEM_ENUM)
+#undef VRK_STEM_ENUM
+    kStemCount
 };
 extern const char* const kStemNames[kStemCount];
 
@@ -31,5 +31,12 @@ using TestCreator = ComplianceTest* (*)();
 TestCreator FindTestCreator(Layer layer, Person person, Stem stem);
 // "EraseM2SataKrt".
 CString TestClassName(Layer layer, Person person, Stem stem);
+
+// The test objects the creators made that are not deleted yet: every path of a run must bring
+// this back to where it was.
+int LiveTestObjects();
+// The class a creator made the object of (the runners count their objects in a class derived
+// from it).
+const std::type_info& MadeClassOf(const ComplianceTest& test);
 
 }  // namespace runners

@@ -1,5 +1,6 @@
 #include "compliance/runners/test_factories.h"
 
+#include <iterator>
 #include <vector>
 
 #include "shell/log_buffer.h"
@@ -7,6 +8,14 @@
 
 namespace runners {
 namespace {
+
+// The single selections, from row 2 on (the VRK-P3 suite has no Vscc and Vscd rows).
+const Stem kSingle[] = {Erase,      Glc,      Lockreel, Inquiry,     Internal,     Load,     Locate,     Logsel,
+                        Logsense,   Medrmv,   Misc,     Modesel,     Modesense,    Persisresin, Persisresout, Read,
+                        Readattrib, Readblk,  Readbuf,  Readpos,     Recdiag,      Release,  Repdensity, Repdevid,
+                        Repluns,    Reserve,  Rewind,   Senddiag,    Sense,        Servo,    Setdevid,   Space,
+                        System,     Tur,      Vscc,     Vscd,        Write,        Writeattrib, Writebuf, Writeflmrk};
+static_assert(std::size(kSingle) == kStemCount);
 
 // The tests that need an operator, then those that do not (Servo and System last).
 const Stem kIntervention[] = {Erase, Glc, Load, Medrmv, Misc, Readattrib, Lockreel, Vscc};
@@ -31,9 +40,9 @@ std::vector<Stem> Selection(int selection, bool p3) {
         return stems;
     }
     // The single selections: the VRK-P3 rows from 36 on are two lower (no Vscc and Vscd rows).
-    int stem = selection - 2;
-    if (p3 && stem >= Vscc) stem += 2;
-    if (selection >= 2 && stem < kStemCount) stems.push_back(static_cast<Stem>(stem));
+    int row = selection - 2;
+    if (p3 && row >= 34) row += 2;
+    if (selection >= 2 && row < kStemCount) stems.push_back(kSingle[row]);
     return stems;
 }
 

@@ -1,17 +1,13 @@
 // The factories against the selection tables of the two suites, written out here row by row.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "compliance/runners/test_factories.h"
-#include "compliance/tests/m2native/inquiry.h"
-#include "compliance/tests/m2native/system.h"
-#include "compliance/tests/m2native/writeflmrk.h"
-#include "compliance/tests/m2native/erase.h"
 #include "shell/log_buffer.h"
 #include "shell/os_version.h"
 #include "tests/device/device_fixture.h"
@@ -96,54 +92,134 @@ TEST_F(FactoryTest, RunsOfAllListTheInterventionTestsFirstAndServoSystemLast) {
     EXPECT_EQ(Names(P3Selection(1)).back(), "System");
 }
 
-TEST_F(FactoryTest, TheSingleSelectionsNameEach476ClassOnce) {
-    std::set<std::string> names;
-    const Person persons[] = {Person::Morvale, Person::Brix, Person::Vq, Person::Krt, Person::Krtx};
-    for (Layer layer : {Layer::M2Scsi, Layer::M2Sata})
-        for (Person p : persons)
-            for (int row = 2; row <= 41; ++row) names.insert((LPCTSTR)TestClassName(layer, p, ValueLineSelection(row)[0]));
-    for (Person p : {Person::Morvale, Person::Vq})
-        for (int row = 2; row <= 39; ++row) names.insert((LPCTSTR)TestClassName(Layer::P3, p, P3Selection(row)[0]));
-    EXPECT_EQ(names.size(), 476u);
-    EXPECT_TRUE(names.count("EraseM2SataKrt"));
-    EXPECT_TRUE(names.count("SystemP3Morvale"));
-    EXPECT_TRUE(names.count("WriteP3Vq"));
-    EXPECT_FALSE(names.count("VsccP3Morvale"));
+// The personality parts by the record's personality number.
+const char* const kValueLinePersons[] = {"Morvale", "Brix", "Vq", "Krt", "Krtx"};
+const char* const kP3Persons[] = {"Morvale", "Vq"};
+
+// The class an object was made of, by name: a global class's mangled name is its length and name.
+std::string MadeName(CObject* object) {
+    const std::string mangled = MadeClassOf(*static_cast<ComplianceTest*>(object)).name();
+    size_t digits = 0;
+    while (digits < mangled.size() && std::isdigit(static_cast<unsigned char>(mangled[digits]))) ++digits;
+    return mangled.substr(digits);
 }
 
-TEST_F(FactoryTest, TheBuiltMorvaleClassesComeOutOncePerSelectionAndInterface) {
+std::string RefusalOf(const std::string& name) {
+    return "The test class " + name + " is not part of this build of the test suite.\n";
+}
+
+// Every single selection of both suites, for every personality and interface: the class of the
+// transcribed table comes out alone, or (its layer not built yet) the selection is refused by its
+// name with nothing made. Together they are the 476 classes, each once.
+TEST_F(FactoryTest, TheSingleSelectionsNameEach476ClassOnce) {
+    std::set<std::string> names, built;
+    auto check = [&](int result, List& list, const std::string& name) {
+        EXPECT_TRUE(names.insert(name).second) << name;
+        if (result == 0) {
+            ASSERT_EQ(list.a.GetSize(), 1) << name;
+            EXPECT_EQ(MadeName(list.a[0]), name);
+            built.insert(name);
+        } else {
+            EXPECT_EQ(list.a.GetSize(), 0) << name;
+            EXPECT_EQ(logged(), RefusalOf(name));
+        }
+    };
     for (int iface : {0, 1}) {
-        for (int row = 2; row <= 41; ++row) {
-            CTqRunRecord r{};
-            r.nSelection = row;
-            r.nInterface = iface;
-            List list;
-            ASSERT_EQ(BuildTqTestList(&r, list.a), 0) << row;
-            ASSERT_EQ(list.a.GetSize(), 1);
+        for (int person = 0; person < 5; ++person) {
+            for (int row = 2; row <= 41; ++row) {
+                clear();
+                CTqRunRecord r{};
+                r.nSelection = row;
+                r.nPersonality = person;
+                r.nInterface = iface;
+                List list;
+                const int result = BuildTqTestList(&r, list.a);
+                check(result, list,
+                      std::string(kValueLineRows[row - 2]) + (iface ? "M2Sata" : "M2Scsi") + kValueLinePersons[person]);
+            }
         }
     }
-    CTqRunRecord r{};
-    r.nSelection = 41;
-    r.nInterface = 0;
-    List scsi;
-    BuildTqTestList(&r, scsi.a);
-    EXPECT_EQ(typeid(*scsi.a[0]), typeid(WriteflmrkM2ScsiMorvale));
-    r.nInterface = 1;
-    r.nSelection = 5;
-    List sata;
-    BuildTqTestList(&r, sata.a);
-    EXPECT_EQ(typeid(*sata.a[0]), typeid(InquiryM2SataMorvale));
+    for (int person = 0; person < 2; ++person) {
+        for (int row = 2; row <= 39; ++row) {
+            clear();
+            CHvrkRunRecord r{};
+            r.nSelection = row;
+            r.nPersonality = person;
+            r.nInterface = 2;  // the VRK-P3 factory reads no interface
+            List list;
+            const int result = BuildHvrkTestList(&r, list.a);
+            check(result, list, std::string(kValueLineRows[(row >= 36 ? row + 2 : row) - 2]) + "P3" + kP3Persons[person]);
+        }
+    }
+    EXPECT_EQ(names.size(), 476u);
+    EXPECT_FALSE(names.count("VsccP3Morvale"));
+    EXPECT_TRUE(names.count("WriteP3Vq"));
+    // Built now: the VRK-M2 Morvale and KRTX classes over both interfaces.
+    for (const char* person : {"Morvale", "Krtx"})
+        for (const char* layer : {"M2Scsi", "M2Sata"})
+            for (const char* stem : kValueLineRows) EXPECT_TRUE(built.count(std::string(stem) + layer + person));
+    EXPECT_GE(built.size(), 160u);
 }
 
-TEST_F(FactoryTest, RunOfAllBuildsFortyObjectsInOrder) {
+// The runs of all make their objects in the table's order, for every personality whose classes
+// are built.
+TEST_F(FactoryTest, RunsOfAllBuildEveryObjectInOrder) {
+    std::vector<std::string> all(std::begin(kIntervention), std::end(kIntervention));
+    all.insert(all.end(), std::begin(kNoIntervention), std::end(kNoIntervention));
+    const std::vector<std::string> most(std::begin(kNoIntervention), std::end(kNoIntervention));
+    int runs = 0;
+    for (int iface : {0, 1}) {
+        for (int person = 0; person < 5; ++person) {
+            const std::string suffix = std::string(iface ? "M2Sata" : "M2Scsi") + kValueLinePersons[person];
+            for (int selection : {0, 1}) {
+                CTqRunRecord r{};
+                r.nSelection = selection;
+                r.nPersonality = person;
+                r.nInterface = iface;
+                List list;
+                clear();
+                const std::vector<std::string>& stems = selection == 0 ? all : most;
+                // A personality not built yet: refused by its first class, nothing made.
+                if (BuildTqTestList(&r, list.a) != 0) {
+                    EXPECT_EQ(list.a.GetSize(), 0) << suffix;
+                    EXPECT_EQ(logged(), RefusalOf(stems.front() + suffix));
+                    continue;
+                }
+                ++runs;
+                ASSERT_EQ(list.a.GetSize(), static_cast<INT_PTR>(stems.size())) << suffix;
+                for (size_t i = 0; i < stems.size(); ++i)
+                    EXPECT_EQ(MadeName(list.a[static_cast<INT_PTR>(i)]), stems[i] + suffix) << i;
+            }
+        }
+    }
+    EXPECT_GE(runs, 8);  // Morvale and KRTX, both interfaces, both selections
+    // The KRTX SATA run of the no-intervention tests: ... Tur, Vscd, Write ... System.
     CTqRunRecord r{};
-    r.nSelection = 0;
+    r.nSelection = 1;
+    r.nPersonality = 4;
     r.nInterface = 1;
     List list;
     ASSERT_EQ(BuildTqTestList(&r, list.a), 0);
-    ASSERT_EQ(list.a.GetSize(), 40);
-    EXPECT_EQ(typeid(*list.a[0]), typeid(EraseM2SataMorvale));
-    EXPECT_EQ(typeid(*list.a[39]), typeid(SystemM2SataMorvale));
+    ASSERT_EQ(list.a.GetSize(), 32);
+    EXPECT_EQ(MadeName(list.a[0]), "InquiryM2SataKrtx");
+    EXPECT_EQ(MadeName(list.a[24]), "TurM2SataKrtx");
+    EXPECT_EQ(MadeName(list.a[25]), "VscdM2SataKrtx");
+    EXPECT_EQ(MadeName(list.a[26]), "WriteM2SataKrtx");
+    EXPECT_EQ(MadeName(list.a[31]), "SystemM2SataKrtx");
+}
+
+// Every object a factory makes is counted while it lives; the list's owner deletes them all.
+TEST_F(FactoryTest, TheObjectsLiveUntilTheirOwnerDeletesThem) {
+    const int before = LiveTestObjects();
+    {
+        CTqRunRecord r{};
+        r.nSelection = 0;
+        r.nPersonality = 4;
+        List list;
+        ASSERT_EQ(BuildTqTestList(&r, list.a), 0);
+        EXPECT_EQ(LiveTestObjects(), before + 40);
+    }
+    EXPECT_EQ(LiveTestObjects(), before);
 }
 
 TEST_F(FactoryTest, DriveTestRecordAndAnUnknownPersonalityBuildMorvale) {
@@ -156,7 +232,7 @@ TEST_F(FactoryTest, DriveTestRecordAndAnUnknownPersonalityBuildMorvale) {
         List list;
         ASSERT_EQ(BuildTqTestList(&r, list.a), 0);
         ASSERT_EQ(list.a.GetSize(), 1);
-        EXPECT_EQ(typeid(*list.a[0]), typeid(SystemM2SataMorvale)) << person;
+        EXPECT_EQ(MadeName(list.a[0]), "SystemM2SataMorvale") << person;
     }
 }
 
@@ -204,20 +280,6 @@ TEST_F(FactoryTest, OperatingSystemCheckGuardsOnlyTheRunsOfAll) {
         EXPECT_EQ(BuildTqTestList(&single, list.a), 0);
         EXPECT_EQ(list.a.GetSize(), 1);
     }
-}
-
-// Personalities and layers whose classes are not in this build refuse, naming the class, and
-// make nothing.
-TEST_F(FactoryTest, ClassesNotBuiltRefuseTheSelection) {
-    CTqRunRecord r{};
-    r.nSelection = 5;
-    r.nPersonality = 3;
-    r.nInterface = 1;
-    List list;
-    if (FindTestCreator(Layer::M2Sata, Person::Krt, Inquiry)) GTEST_SKIP() << "the KRT classes are built";
-    EXPECT_EQ(BuildTqTestList(&r, list.a), 1);
-    EXPECT_EQ(list.a.GetSize(), 0);
-    EXPECT_EQ(logged(), "The test class InquiryM2SataKrt is not part of this build of the test suite.\n");
 }
 
 }  // namespace
