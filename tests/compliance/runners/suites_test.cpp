@@ -7,6 +7,8 @@
 #include <string>
 
 #include "compliance/runners/regression_dialogs.h"
+#include "compliance/runners/regression_worker.h"
+#include "compliance/runners/test_classes.h"
 #include "platform/afx/core/afxcontext.h"
 #include "shell/SettingsStore.h"
 #include "shell/log_buffer.h"
@@ -103,6 +105,62 @@ TEST_F(SuitesTest, SmallAdapterIsRefusedAndNothingIsStored) {
     EXPECT_EQ(g_Settings.m_pTqRegressionSettings->m_nSelection, 0);
     ASSERT_FALSE(operator_->prompts().empty());
     EXPECT_EQ(operator_->prompts().back().text, std::string((LPCTSTR)runners::TransferRefusal(256)));
+}
+
+// "inquiry CDB" over SATA in each VRK-M2 personality, on the drive of that personality: the summary
+// and the verdict in the log. A personality whose classes are not built yet (KRT until its layer
+// lands) is refused by its class's name.
+struct InquiryCase {
+    const char* name;
+    const char* profile;
+    int row;
+    const char* person;
+    runners::Person part;
+};
+void PrintTo(const InquiryCase& c, std::ostream* os) { *os << c.name; }
+
+const InquiryCase kInquiryCases[] = {
+    {"Krt", "VRK-M2/KRT/SATA", 3, "KRT (Emblona)", runners::Person::Krt},
+    {"Krtx", "VRK-M2/KRTX/SATA", 4, "KRT (Corvane)", runners::Person::Krtx},
+    {"Morvale", "VRK-M2/MORVALE/SATA", 0, "Morvale", runners::Person::Morvale},
+};
+
+class SataInquiry : public SuitesTest, public ::testing::WithParamInterface<InquiryCase> {};
+
+TEST_P(SataInquiry, LogsTheSummaryAndTheVerdict) {
+    const InquiryCase& c = GetParam();
+    start(c.profile);
+    const int from = mark();
+    drv().answerFileDialog(validationFile("inquiryVrk3Morvale.val").c_str());
+    drv().onDialog(IDD_TQ_REGRESSION)
+        .select(runners::kTqControls.testList, 5)
+        .select(runners::kTqControls.personList, c.row)
+        .click(runners::kTqControls.browse)
+        .click(runners::kTqControls.execute);
+    ASSERT_TRUE(drv().command(ID_TESTING_TQ_COMPLIANCE));
+    awaitWorkers();
+    const std::string log = since(from);
+    EXPECT_TRUE(Has(log, "\nExecution Info\n  Test : inquiry CDB\n  Index : 0\n  Interface : SATA\n"));
+    EXPECT_TRUE(Has(log, std::string("  Personality : ") + c.person + "\n"));
+    if (runners::FindTestCreator(runners::Layer::M2Sata, c.part, runners::Inquiry)) {
+        EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n"))
+            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        EXPECT_TRUE(Has(log, runners::kSucceededLine));
+    } else {
+        const std::string name = (LPCTSTR)runners::TestClassName(runners::Layer::M2Sata, c.part, runners::Inquiry);
+        EXPECT_TRUE(Has(log, "<TS>The test class " + name +
+                                 " is not part of this build of the test suite.\n<TS>Execution FAILED.\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, SataInquiry, ::testing::ValuesIn(kInquiryCases),
+                         [](const ::testing::TestParamInfo<InquiryCase>& i) { return i.param.name; });
+
+// The four Testing commands are alive in the full edition once a drive is connected.
+TEST_F(SuitesTest, TheFourTestingCommandsAreEnabled) {
+    start(kSata);
+    for (UINT id : {ID_TESTING_DRIVE_TEST, ID_TESTING_TQ_COMPLIANCE, ID_TESTING_HVRK_COMPLIANCE, ID_TESTING_HVRK_REGRESSION})
+        EXPECT_TRUE(drv().menuItem(id).enabled) << id;
 }
 
 }  // namespace
