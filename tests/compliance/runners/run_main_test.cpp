@@ -51,21 +51,26 @@ TEST_F(RunMain, TheDriveTestPassesOnTheReadmesDrive) {
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << tail;
 }
 
-// The tests that need no operator, chosen in the TQ dialog as a user chooses them.
+// The tests that need no operator, chosen in the TQ dialog as a user chooses them, with an index in
+// the box: the runs of all run every sub-test of each object whatever the box says.
 TEST_F(RunMain, TheNoInterventionSelectionPassesOnTheReadmesDrive) {
     startRunMain();
     mark();
     drv().answerFileDialog(validationFile("Vrk3Morvale.exc").c_str());
     drv().onDialog(IDD_TQ_REGRESSION)
         .select(runners::kTqControls.testList, 1)
+        .type(runners::kTqControls.indexBox, "5")
         .select(runners::kTqControls.personList, 0)
         .click(runners::kTqControls.browse)
         .click(runners::kTqControls.execute);
     ASSERT_TRUE(drv().command(ID_TESTING_TQ_COMPLIANCE));
     awaitWorkers();
     const std::string log = this->log();
+    if (const char* dump = std::getenv("VRK_RUNNERS_LOG")) std::ofstream(dump) << log;
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    EXPECT_TRUE(Has(log, "  Test : most tests (no intervention)\n  Index : 0\n  Interface : SCSI\n"));
+    EXPECT_TRUE(Has(log, "  Test : most tests (no intervention)\n  Index : 5\n  Interface : SCSI\n"));
+    // Each of the 32 objects from its sub-test 1 on, not sub-test 5 alone.
+    EXPECT_EQ(Count(log, "***************** SUB-TEST (1) *****************"), 32);
     EXPECT_EQ(Count(log, runners::kSucceededLine), 32) << tail;
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << tail;
     EXPECT_TRUE(noticesAt().empty());
