@@ -96,13 +96,7 @@ TEST_P(Checks, GiveTheInterfaceOrTheRefusal) {
         drive_->setAnswer([drive, p](const sim::ScsiRequest& r, sim::ScsiResult& res) {
             if (r.cdbLength < p.prefix.size() || !std::equal(p.prefix.begin(), p.prefix.end(), r.cdb)) return false;
             if (p.offset < 0) {
-                res = sim::ScsiResult{};
-                res.status = sim::status::kCheckCondition;
-                res.senseLength = 18;
-                res.sense[0] = 0x70;
-                res.sense[2] = 0x05;
-                res.sense[7] = 10;
-                res.sense[12] = 0x24;
+                CheckCondition(res, 0x05, 0x24);
                 return true;
             }
             res = drive->sim::Drive::execute(r);

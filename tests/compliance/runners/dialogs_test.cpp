@@ -201,13 +201,7 @@ TEST_F(Dialogs, TheSummaryReadsAsWrittenHere) {
     // A failed INQUIRY: the identity lines say so and the revision shows no control characters.
     drive_->setAnswer([](const sim::ScsiRequest& q, sim::ScsiResult& res) {
         if (q.cdb[0] != 0x12 || (q.cdb[1] & 1)) return false;
-        res = sim::ScsiResult{};
-        res.status = sim::status::kCheckCondition;
-        res.senseLength = 18;
-        res.sense[0] = 0x70;
-        res.sense[2] = 0x04;
-        res.sense[7] = 10;
-        res.sense[12] = 0x44;
+        CheckCondition(res, 0x04, 0x44);
         return true;
     });
     g_nOsVersion = 9;

@@ -33,6 +33,18 @@ inline int Count(const std::string& log, const std::string& text) {
     return n;
 }
 
+// A drive's answer: CHECK CONDITION with fixed-format sense of that key, ASC and ASCQ.
+inline void CheckCondition(sim::ScsiResult& res, uint8_t key, uint8_t asc, uint8_t ascq = 0) {
+    res = sim::ScsiResult{};
+    res.status = sim::status::kCheckCondition;
+    res.senseLength = 18;
+    res.sense[0] = 0x70;
+    res.sense[2] = key;
+    res.sense[7] = 10;
+    res.sense[12] = asc;
+    res.sense[13] = ascq;
+}
+
 class RunnersFixture : public shelltest::ShellFixture {
 protected:
     // The drive of the profile on its adapter, cartridges of `cartridge` bytes (0: the profile's),

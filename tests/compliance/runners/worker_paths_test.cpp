@@ -33,17 +33,6 @@ private:
     int scanned_ = 0;
 };
 
-void CheckCondition(sim::ScsiResult& res, uint8_t key, uint8_t asc, uint8_t ascq) {
-    res = sim::ScsiResult{};
-    res.status = sim::status::kCheckCondition;
-    res.senseLength = 18;
-    res.sense[0] = 0x70;
-    res.sense[2] = key;
-    res.sense[7] = 10;
-    res.sense[12] = asc;
-    res.sense[13] = ascq;
-}
-
 class WorkerPaths : public RunnersFixture {
 protected:
     CTqRunRecord* record(int selection, BYTE loop = 0) {

@@ -169,13 +169,7 @@ TEST_F(ZedazScripts, AFailingScriptEndsTheRun) {
     // The drive refuses every INQUIRY: the harness cannot identify it.
     drive_->setAnswer([](const sim::ScsiRequest& r, sim::ScsiResult& res) {
         if (r.cdb[0] != 0x12) return false;
-        res = sim::ScsiResult{};
-        res.status = sim::status::kCheckCondition;
-        res.senseLength = 18;
-        res.sense[0] = 0x70;
-        res.sense[2] = 0x04;
-        res.sense[7] = 10;
-        res.sense[12] = 0x44;
+        runnerstest::CheckCondition(res, 0x04, 0x44);
         return true;
     });
     const int from = g_pLogBuffer->GetLineCount();
