@@ -120,6 +120,27 @@ TEST_F(Dialogs, TheChoicesOfTheLastStartedRunComeBack) {
     EXPECT_EQ(std::string((LPCTSTR)control(IDD_TQ_REGRESSION, kTqControls.folderBox)->text), validationFolder());
 }
 
+// The VRK-P3 suite on a VRK-M2: refused by the family its page 0xC1 gives, before MODE SENSE is
+// sent; the dialog closes and nothing is stored.
+TEST_F(Dialogs, TheHvrkSuiteRefusesAValueLineDrive) {
+    start("VRK-M2", k16MiB, 0);
+    operator_.reset();
+    drv().answerMessageBox(IDOK);
+    mark();
+    drive_->clear();
+    drv().onDialog(IDD_HVRK_REGRESSION).select(kHvrkControls.testList, 36).click(kHvrkControls.execute);
+    ASSERT_TRUE(drv().command(ID_TESTING_HVRK_COMPLIANCE));
+    awaitWorkers();
+    const auto boxes = drv().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::string((LPCTSTR)boxes[0].text),
+              "Unable to determine the product\nfamily from inquiry VPD 0xC1.\n\nThis operation cannot be executed");
+    EXPECT_EQ(log(), "<TS>User operation Aborted\n");
+    for (const auto& r : drive_->received()) EXPECT_NE(r.cdb[0], 0x1A);
+    EXPECT_EQ(g_Settings.m_pHvrkRegressionSettings->m_nSelection, 0);
+    EXPECT_EQ(afx::context().runningThreads(), 0);
+}
+
 TEST_F(Dialogs, BrowseTakesTheFolderOfTheChosenFileAndCancelKeepsIt) {
     start("VRK-M2", k16MiB, 0);
     drv().answerFileDialog(validationFile("inquiryVrk3Morvale.val").c_str());

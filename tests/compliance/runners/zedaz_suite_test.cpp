@@ -185,6 +185,26 @@ TEST_F(ZedazScripts, AFailingScriptEndsTheRun) {
     EXPECT_TRUE(readLog("b.log").empty());
 }
 
+// Verbose ticked: the commands the harness sends are logged with their blocks; unticked: quietly.
+TEST_F(ZedazScripts, VerboseLogsTheHarnessCommandsInFull) {
+    startOn("HVRK600", 0x100000);
+    script("A.ini", "a.log");
+    int cdbs[2] = {0, 0};
+    for (int verbose : {0, 1}) {
+        const int from = g_pLogBuffer->GetLineCount();
+        auto& d = drv().onDialog(IDD_HVRK_ZEDAZ_SUITE).select(IDC_ZEDAZ_SCRIPTS, 0);
+        if (verbose) d.check(IDC_ZEDAZ_VERBOSE);
+        d.click(IDC_ZEDAZ_EXECUTE);
+        ASSERT_TRUE(drv().command(ID_TESTING_HVRK_REGRESSION));
+        awaitWorkers();
+        const std::string log = devicetest::stamps(logText(from));
+        EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << verbose;
+        cdbs[verbose] = Count(log, "CDB: ");
+    }
+    EXPECT_GT(cdbs[1], 100);
+    EXPECT_LT(cdbs[0], cdbs[1] / 10);
+}
+
 // Retrieve copies the source folder's plain "*.ini" files; a local script that differs is
 // replaced only after the user says yes, once, to a question naming it.
 TEST_F(ZedazScripts, RetrieveAsksBeforeItReplacesALocalScriptThatDiffers) {
