@@ -86,6 +86,86 @@
 #include "compliance/tests/m2krtx/writeattrib.h"
 #include "compliance/tests/m2krtx/writebuf.h"
 #include "compliance/tests/m2krtx/writeflmrk.h"
+#include "compliance/tests/krt_m2/erase.h"
+#include "compliance/tests/krt_m2/glc.h"
+#include "compliance/tests/krt_m2/inquiry.h"
+#include "compliance/tests/krt_m2/internal.h"
+#include "compliance/tests/krt_m2/load.h"
+#include "compliance/tests/krt_m2/locate.h"
+#include "compliance/tests/krt_m2/lockreel.h"
+#include "compliance/tests/krt_m2/logsel.h"
+#include "compliance/tests/krt_m2/logsense.h"
+#include "compliance/tests/krt_m2/medrmv.h"
+#include "compliance/tests/krt_m2/misc.h"
+#include "compliance/tests/krt_m2/modesel.h"
+#include "compliance/tests/krt_m2/modesense.h"
+#include "compliance/tests/krt_m2/persisresin.h"
+#include "compliance/tests/krt_m2/persisresout.h"
+#include "compliance/tests/krt_m2/read.h"
+#include "compliance/tests/krt_m2/readattrib.h"
+#include "compliance/tests/krt_m2/readblk.h"
+#include "compliance/tests/krt_m2/readbuf.h"
+#include "compliance/tests/krt_m2/readpos.h"
+#include "compliance/tests/krt_m2/recdiag.h"
+#include "compliance/tests/krt_m2/release.h"
+#include "compliance/tests/krt_m2/repdensity.h"
+#include "compliance/tests/krt_m2/repdevid.h"
+#include "compliance/tests/krt_m2/repluns.h"
+#include "compliance/tests/krt_m2/reserve.h"
+#include "compliance/tests/krt_m2/rewind.h"
+#include "compliance/tests/krt_m2/senddiag.h"
+#include "compliance/tests/krt_m2/sense.h"
+#include "compliance/tests/krt_m2/servo.h"
+#include "compliance/tests/krt_m2/setdevid.h"
+#include "compliance/tests/krt_m2/space.h"
+#include "compliance/tests/krt_m2/system.h"
+#include "compliance/tests/krt_m2/tur.h"
+#include "compliance/tests/krt_m2/vscc.h"
+#include "compliance/tests/krt_m2/vscd.h"
+#include "compliance/tests/krt_m2/write.h"
+#include "compliance/tests/krt_m2/writeattrib.h"
+#include "compliance/tests/krt_m2/writebuf.h"
+#include "compliance/tests/krt_m2/writeflmrk.h"
+#include "compliance/tests/krt_m2/sata_erase.h"
+#include "compliance/tests/krt_m2/sata_glc.h"
+#include "compliance/tests/krt_m2/sata_inquiry.h"
+#include "compliance/tests/krt_m2/sata_internal.h"
+#include "compliance/tests/krt_m2/sata_load.h"
+#include "compliance/tests/krt_m2/sata_locate.h"
+#include "compliance/tests/krt_m2/sata_lockreel.h"
+#include "compliance/tests/krt_m2/sata_logsel.h"
+#include "compliance/tests/krt_m2/sata_logsense.h"
+#include "compliance/tests/krt_m2/sata_medrmv.h"
+#include "compliance/tests/krt_m2/sata_misc.h"
+#include "compliance/tests/krt_m2/sata_modesel.h"
+#include "compliance/tests/krt_m2/sata_modesense.h"
+#include "compliance/tests/krt_m2/sata_persisresin.h"
+#include "compliance/tests/krt_m2/sata_persisresout.h"
+#include "compliance/tests/krt_m2/sata_read.h"
+#include "compliance/tests/krt_m2/sata_readattrib.h"
+#include "compliance/tests/krt_m2/sata_readblk.h"
+#include "compliance/tests/krt_m2/sata_readbuf.h"
+#include "compliance/tests/krt_m2/sata_readpos.h"
+#include "compliance/tests/krt_m2/sata_recdiag.h"
+#include "compliance/tests/krt_m2/sata_release.h"
+#include "compliance/tests/krt_m2/sata_repdensity.h"
+#include "compliance/tests/krt_m2/sata_repdevid.h"
+#include "compliance/tests/krt_m2/sata_repluns.h"
+#include "compliance/tests/krt_m2/sata_reserve.h"
+#include "compliance/tests/krt_m2/sata_rewind.h"
+#include "compliance/tests/krt_m2/sata_senddiag.h"
+#include "compliance/tests/krt_m2/sata_sense.h"
+#include "compliance/tests/krt_m2/sata_servo.h"
+#include "compliance/tests/krt_m2/sata_setdevid.h"
+#include "compliance/tests/krt_m2/sata_space.h"
+#include "compliance/tests/krt_m2/sata_system.h"
+#include "compliance/tests/krt_m2/sata_tur.h"
+#include "compliance/tests/krt_m2/sata_vscc.h"
+#include "compliance/tests/krt_m2/sata_vscd.h"
+#include "compliance/tests/krt_m2/sata_write.h"
+#include "compliance/tests/krt_m2/sata_writeattrib.h"
+#include "compliance/tests/krt_m2/sata_writebuf.h"
+#include "compliance/tests/krt_m2/sata_writeflmrk.h"
 
 namespace runners {
 
@@ -148,9 +228,11 @@ using CreatorRow = TestCreator[kStemCount];
 #define VRK_EXPAND2(...) VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(__VA_ARGS__))))
 #define VRK_EXPAND1(...) __VA_ARGS__
 
-// Built: the VRK-M2 native and KRTX personalities over both interfaces.
+// Built: the VRK-M2 native, KRT and KRTX personalities over both interfaces.
 const CreatorRow kM2ScsiMorvale = VRK_STEM_CREATORS(M2Scsi, Morvale);
 const CreatorRow kM2SataMorvale = VRK_STEM_CREATORS(M2Sata, Morvale);
+const CreatorRow kM2ScsiKrt = VRK_STEM_CREATORS(M2Scsi, Krt);
+const CreatorRow kM2SataKrt = VRK_STEM_CREATORS(M2Sata, Krt);
 const CreatorRow kM2ScsiKrtx = VRK_STEM_CREATORS(M2Scsi, Krtx);
 const CreatorRow kM2SataKrtx = VRK_STEM_CREATORS(M2Sata, Krtx);
 
@@ -158,7 +240,6 @@ const CreatorRow kM2SataKrtx = VRK_STEM_CREATORS(M2Sata, Krtx);
 // exist (the VRK-P3 rows too: their Vscc and Vscd entries come out empty).
 const CreatorRow kM2ScsiBrix = {}, kM2SataBrix = {};
 const CreatorRow kM2ScsiVq = {}, kM2SataVq = {};
-const CreatorRow kM2ScsiKrt = {}, kM2SataKrt = {};
 const CreatorRow kP3Morvale = {}, kP3Vq = {};
 
 const CreatorRow* Row(Layer layer, Person person) {

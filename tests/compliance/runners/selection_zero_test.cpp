@@ -3,8 +3,9 @@
 // row, Browse to data/validation/, Execute, OK; the scripted operator answers the media prompts and
 // puts a cartridge in when the notice asks. One CTest per personality and interface.
 //
-// The rows of the personalities whose classes are not on this branch yet (Brix, VQ, KRT over SCSI
-// and SATA, and the two VRK-P3 rows) are added with their layers.
+// The rows of the personalities whose classes are not built yet (Brix and VQ over SCSI and SATA, and
+// the two VRK-P3 rows) are added with their layers; KRT's rows wait for its Internal object, which
+// after the intervention tests finds a repair code it cannot remove.
 #include <cstdlib>
 #include <fstream>
 
