@@ -154,5 +154,8 @@ void DbdBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const modesteps::Pages
 void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const modesteps::Pages& pages);
 // 10 and 11 as a layer whose tester acts as one initiator runs them: after each change the test's
 // own initiator alone is asked, and must report nothing; the rest as the generation-3 sub-test.
-void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten);
+// A drive whose pages hold the peripheral device page (0x09) has it checked and changed after the
+// disconnect-reconnect page, and its defaults written back before the closing reset.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten,
+                             const modesteps::Pages& pages = modesteps::Pages(true));
 }  // namespace modesense
