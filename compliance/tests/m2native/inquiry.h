@@ -8,14 +8,16 @@
 namespace m2 {
 extern const ProperLunRow kInquiryLun;
 extern const generic::Row kInquirySataReserved;
-// The allocation lengths of the supported pages page (0x00) of `length` bytes (the native drive's
-// 9): 0 to the length in steps of 2 against the exact count (SCSI), or 0 and 2 to 255 against the
-// page padded to an even length, an odd length one byte short (SATA).
-void InquiryAllocationBody(Steps& s, Rule rule, ui32 length = 9);
+// The allocation lengths of the supported pages page (0x00): 0 to 8 in steps of 2 against the
+// exact count (SCSI), or 0 and 2 to 255 against its 10 bytes, an odd length one byte short (SATA).
+// Over SCSI the even lengths up to `bound` (the drive's page 0x00 read exactly), over SATA 0 and 2
+// to 255 against the padded page of `sataFull` bytes.
+void InquiryAllocationBody(Steps& s, Rule rule, ui32 bound = 9, ui32 sataFull = 10);
 // What the SATA layer's sub-tests take of the personality's drive: the length of its supported
-// pages page (5), and the frame of the default response (10).
+// pages page as the bridge returns it, padded to even (5), and the frame of the default response
+// (10).
 struct InquirySataForm {
-    ui32 vpdLength = 9;
+    ui32 pageLength = 10;
     Frame defaultResponse = Frame::Guarded;
 };
 inline constexpr InquirySataForm kNativeInquirySata{};
@@ -46,7 +48,7 @@ public:
     i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kInquirySataReserved); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded, Form.vpdLength); });
+                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded, 9, Form.pageLength); });
     }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kInquirySataReserved)); }
     // No bus-width, synchronous, linked-command, clocking or QAS bits over SATA.

@@ -36,6 +36,9 @@ inline void LogselPcFieldBody(Steps& s) { LogselPcFieldWith(s, kNativeLogsel); }
 // of several pages as invalid parameter data, for pages 0x02, 0x03 and 0x32 at every page control.
 void LogselListLengthWith(Steps& s, const LogselForm& form);
 inline void LogselListLengthBody(Steps& s) { LogselListLengthWith(s, kNativeLogsel); }
+constexpr SubTestLines kLogselListLengthLines{"Validating parameter list length test",
+                                              " - Passed validation of parameter list length test",
+                                              " - Failed validation parameter list length test"};
 }  // namespace m2
 
 class LogselM2ScsiMorvale : public m2::ScsiLayer<LogselVrk3Morvale> {
@@ -49,10 +52,7 @@ public:
     i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
     i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating parameter list length test", " - Passed validation of parameter list length test",
-                        " - Failed validation parameter list length test"},
-                       m2::LogselListLengthBody);
+        return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
     }
 };
 

@@ -8,7 +8,8 @@
 
 namespace vq {
 // The VQ drive's supported VPD pages page is 12 bytes long.
-inline constexpr m2::InquirySataForm kInquirySata{.vpdLength = 12};
+inline constexpr ui32 kSupportedPagesLength = 12;
+inline constexpr m2::InquirySataForm kInquirySata{.pageLength = kSupportedPagesLength};
 }  // namespace vq
 
 class InquiryM2ScsiVq : public vq::ScsiLayer<InquiryVrk3Vq> {
@@ -16,7 +17,7 @@ public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kInquiryLun); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Exact, vq::kInquirySata.vpdLength); });
+                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Exact, vq::kSupportedPagesLength); });
     }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };

@@ -26,11 +26,11 @@ public:
     // (its peripheral device page checked, changed and reset to its defaults, its longer all pages).
     i16 PcField6(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-6)"),
-                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, false, oem::VqModePages()); });
+                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, false, 0x00, oem::VqModePages()); });
     }
     i16 PcField10(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-10)"),
-                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, true, oem::VqModePages()); });
+                       [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, true, 0x00, oem::VqModePages()); });
     }
 };
 

@@ -179,7 +179,8 @@ struct PcStage {
 // The peripheral device page of a drive that keeps one (page length 0x0E; byte 13 not checked).
 constexpr ui8 kPeripheralPage = 0x09;
 
-std::vector<PcStage> pcStages(const Pages& pages) {
+// configMask: the changeable bits of the device configuration page byte 10 (none on this drive).
+std::vector<PcStage> pcStages(const Pages& pages, ui8 configMask) {
     std::vector<PcStage> v;
     v.push_back({0x00, "no requested page", {}, true});
     std::vector<std::pair<ui8, ui8>> b{{0, 0x01}, {1, 0x0A}, {2, 0x04}};
@@ -203,6 +204,8 @@ std::vector<PcStage> pcStages(const Pages& pages) {
     v.push_back({0x0F, "data compression page", b, true});
     b = {{0, 0x10}, {1, 0x0E}, {6, 0xFF}, {7, 0xFF}};
     span(b, 8, 13, 0x00);
+    for (auto& e : b)
+        if (e.first == 10) e.second = configMask;
     b.emplace_back(14, 0x01);
     b.emplace_back(15, 0x00);
     v.push_back({0x10, "device config. page", b, true});
@@ -220,7 +223,7 @@ std::vector<PcStage> pcStages(const Pages& pages) {
 void xorByte(ui32 at, ui8 mask) { put_byte("W", at, get_byte("W", at) ^ mask); }
 
 // "Modify those changeable parameters": the stage's change of the copy in "W".
-void pcChange(Steps& s, const PcStage& st, bool ten, const Pages& pages) {
+void pcChange(Steps& s, const PcStage& st, bool ten, const Pages& pages, ui8 configMask) {
     const bool gen3 = pages.gen3;
     const ui32 page = ten ? 16 : 12;
     const ui32 deviceSpecific = ten ? 3 : 2, density = ten ? 8 : 4, lengthLow = ten ? 15 : 11;
@@ -286,6 +289,7 @@ void pcChange(Steps& s, const PcStage& st, bool ten, const Pages& pages) {
             log_msg("%s", modify);
             put_byte("W", page + 6, 0);
             put_byte("W", page + 7, (get_byte("W", page + 7) - (gen3 ? 2 : 100)) & 0xFF);
+            if (configMask != 0) xorByte(page + 10, 0x01);
             const bool set = get_byte("W", page + 14) != 0;
             put_byte("W", page + 14, set ? 0 : 1);
             if (!gen3) put_byte("W", density, set ? 0x98 : 0x99);
@@ -341,7 +345,8 @@ void restorePeripheral(Steps& s, bool ten, const Pages& pages) {
 }
 
 template <class T>
-void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, const Pages& pages = Pages(kGen3<T>)) {
+void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 configMask = 0,
+                 const Pages& pages = Pages(kGen3<T>)) {
     utilities* u = s.ctx.utils;
     const ui32 page = ten ? 16 : 12;
     bus_reset();
@@ -357,7 +362,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, const Pa
     s.fieldPointer(2, 7);
 
     const bool gen3 = pages.gen3;
-    for (const PcStage& st : pcStages(pages)) {
+    for (const PcStage& st : pcStages(pages, configMask)) {
         const ui16 length = pages.ReplyLength(st.page, ten);
         log_msg(" - Get changeable values on %s", st.name);
         s.hold(GetModePage(u, ten, 0x40, st.page, length) != 1);
@@ -371,7 +376,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, const Pa
             }
             log_msg(" - Copy these parameters to write buffer");
             DataCopy(ten, length);
-            pcChange(s, st, ten, pages);
+            pcChange(s, st, ten, pages, configMask);
             dmarst("A");
             s.options(kGood);
             s.pass(ModeSelect(ten, s.lun(0x10), length));
@@ -829,9 +834,10 @@ i16 ModesenseVrk3Morvale::PcField10(ui16 n) {
         iid(0, own);
     });
 }
-void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const modesteps::Pages& pages) {
+void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask,
+                                        const modesteps::Pages& pages) {
     ui32 own = 0;
-    pcFieldBody(s, t, ten, own, false, pages);
+    pcFieldBody(s, t, ten, own, false, configMask, pages);
 }
 
 i16 ModesenseVrk3Morvale::PageCode6(ui16 n) {
