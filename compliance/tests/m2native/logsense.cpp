@@ -126,15 +126,17 @@ void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages) {
         logSense(s, check, 0, 0x33, 0, n);
     }
 
-    // The drive usage page, in steps of four up to its length from the pointer on: every count is n.
+    // The drive usage page, in steps of four up to its length from the pointer on: every count is n
+    // (or, past the end, on to 4 more under the walk's rule).
     if (pages.driveUsage) {
         for (const PointerLength& p : driveUsagePointers()) {
-            const CountCheck exact{.rule = Rule::Exact, .full = p.full};
-            for (ui32 n = 0; n <= p.full; n += 4) {
+            const CountCheck usage{.rule = pages.driveUsagePastEnd ? rule : Rule::Exact, .full = p.full};
+            const ui32 last = pages.driveUsagePastEnd ? p.full + 4 : p.full;
+            for (ui32 n = 0; n <= last; n += 4) {
                 pageLine(0x3C);
                 pointerLine(p.pointer);
                 allocationLine(n);
-                logSense(s, exact, 0, 0x3C, p.pointer, n);
+                logSense(s, usage, 0, 0x3C, p.pointer, n);
             }
         }
     }
