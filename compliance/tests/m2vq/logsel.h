@@ -33,9 +33,7 @@ public:
                        [](Steps& s) { m2::LogselPcFieldWith(s, vq::kLogsel); });
     }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating parameter list length test", " - Passed validation of parameter list length test",
-                        " - Failed validation parameter list length test"},
+        return m2::Run(Context(), n, m2::kLogselListLengthLines,
                        [](Steps& s) { m2::LogselListLengthWith(s, vq::kLogsel); });
     }
 };

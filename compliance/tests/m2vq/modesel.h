@@ -29,15 +29,11 @@ public:
     // The unit attentions asked of the own initiator only, over the 176-byte error counter pages; the
     // maximum value test logs no line before the checks of its first pass.
     i16 RlecComparison(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit comparison test", " - Passed val. of RLEC bit comparison test",
-                        " - Failed val. of RLEC bit comparison test"},
+        return m2::Run(Context(), n, m2::kRlecComparisonLines,
                        [](Steps& s) { modesel::OwnInitiatorRlecComparisonWith(s, vq::kErrorPageLength); });
     }
     i16 RlecMaxValue(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit max. value test", " - Passed val. of RLEC bit max. value test",
-                        " - Failed val. of RLEC bit max. value test"},
+        return m2::Run(Context(), n, m2::kRlecMaxValueLines,
                        [](Steps& s) { modesel::OwnInitiatorRlecMaxValueWith(s, vq::kErrorPageLength, false); });
     }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compliance/tests/m2native/persisresin.h"
+#include "compliance/tests/krt_m2/sata_persisresout.h"
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
@@ -18,8 +19,6 @@ public:
     }
 };
 
-// Over SATA the class only waits for the drive; its banner names the maker's personality.
-class PersisresinM2SataVq : public PersisresinM2Sata<PersisresinM2ScsiVq> {
-public:
-    CString PrintHeader() override { return NativeHeader(m2::kSataProgram, m2::kVrk3Morvale); }
-};
+// Over SATA the class only waits for the drive; its banner names the maker's personality, as the
+// KRT one's does.
+class PersisresinM2SataVq : public krt::NativeBanner<PersisresinM2Sata<PersisresinM2ScsiVq>> {};

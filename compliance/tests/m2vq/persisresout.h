@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compliance/tests/m2native/persisresout.h"
+#include "compliance/tests/krt_m2/sata_persisresout.h"
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/persisresout.h"
 
@@ -32,8 +33,6 @@ public:
     }
 };
 
-// Over SATA the class only waits for the drive; its banner names the maker's personality.
-class PersisresoutM2SataVq : public PersisresoutM2Sata<PersisresoutM2ScsiVq> {
-public:
-    CString PrintHeader() override { return NativeHeader(m2::kSataProgram, m2::kVrk3Morvale); }
-};
+// Over SATA the class only waits for the drive; its banner names the maker's personality, as the
+// KRT one's does.
+class PersisresoutM2SataVq : public krt::NativeBanner<PersisresoutM2Sata<PersisresoutM2ScsiVq>> {};

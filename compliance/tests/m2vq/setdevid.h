@@ -10,7 +10,7 @@ class SetdevidM2ScsiVq : public vq::ScsiLayer<SetdevidVrk3Vq> {
 public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len."),
+        return m2::Run(Context(), n, m2::kSetdevidListLengthLines,
                        [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
     }
 };

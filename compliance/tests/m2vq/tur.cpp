@@ -1,7 +1,7 @@
 #include "compliance/tests/m2vq/tur.h"
 
 i16 TurM2ScsiVq::UnitAttentionInitiators(ui16 n) {
-    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("unit attention initiators"), [](Steps& s) {
+    return m2::Run(Context(), n, m2::kUnitAttentionLines, [](Steps& s) {
         m2::TurUnitAttentionBody(s);
         log_msg(" - One more UA must be reported");
         s.pass(s.ctx.senseCheck->FetchSense());

@@ -10,6 +10,7 @@
 // is the generation-3 one: no repair code is removed, as the KRT layer does.
 #pragma once
 
+#include "compliance/tests/krt_m2/krt_layer.h"
 #include "compliance/tests/m2native/m2_layer.h"
 
 namespace vq {
@@ -19,16 +20,13 @@ namespace vq {
 inline constexpr char kVrk3Vq[] = "Configured for:  VRK3 VQ SA drive personality";
 inline constexpr char kVrk2Vq[] = "Configured for:  VRK2 VQ SA drive personality";
 
-// The family's helpers must both be there: every sub-test reaches the drive through them, so an
-// allocation that gave no memory raises the out-of-memory exception here rather than leave a member
-// empty for the first sub-test to fall over.
-void RequireHelpers(const NativeTest& t);
-
 // The SCSI layer over a command's generation-3 VQ class. The SATA layer over it logs kConfiguredFor.
+// As in the KRT layer, an allocation of the family's helpers that gave no memory raises the
+// out-of-memory exception rather than leave a member empty for the first sub-test to fall over.
 template <class Vq, const char* Config = kVrk3Vq, const char* Program = m2::kScsiProgram>
 class ScsiLayer : public m2::ScsiLayer<Vq, Config, Program> {
 public:
-    ScsiLayer() { RequireHelpers(*this); }
+    ScsiLayer() { krt::RequireHelpers(*this); }
 };
 
 }  // namespace vq
