@@ -122,6 +122,22 @@ const ObjectRun kFaultRuns[] = {
 
 VRK_OBJECT_RUNS(KrtScsiFaults, kFaultRuns);
 
+// Through a 64 KiB adapter no block of 128 KiB fits one maximum transfer: the read permutations
+// (slot 9, run number 11) skip both sizes of their third pass with a line, and pass.
+ObjectRun SmallAdapter() {
+    ObjectRun r = KrtAlone("SystemM2ScsiKrt_smallAdapter", Make<SystemM2ScsiKrt>, false, 11, Verdict::Pass,
+                           {"Verify read permutations test", " - No 131070 byte blocks fit the adapter's maximum transfer, skipped",
+                            " - No 131072 byte blocks fit the adapter's maximum transfer, skipped",
+                            " - Passed validation read permutations test"});
+    r.maxTransfer = 0x10000;
+    r.cartridge = TwoGigabytes;
+    r.absentLines = {" - No 65536 byte blocks fit the adapter's maximum transfer, skipped"};
+    return r;
+}
+const ObjectRun kMendRuns[] = {SmallAdapter()};
+
+VRK_OBJECT_RUNS(KrtScsiMends, kMendRuns);
+
 // The clean bit test disarms the drive's forced write fault before its failure line, once it armed
 // it: the drive's later writes are not failed by it.
 class KrtScsiCleanBit : public ObjectRunFixture {};
