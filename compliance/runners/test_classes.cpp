@@ -86,6 +86,46 @@
 #include "compliance/tests/m2krtx/writeattrib.h"
 #include "compliance/tests/m2krtx/writebuf.h"
 #include "compliance/tests/m2krtx/writeflmrk.h"
+#include "compliance/tests/m2vq/erase.h"
+#include "compliance/tests/m2vq/glc.h"
+#include "compliance/tests/m2vq/inquiry.h"
+#include "compliance/tests/m2vq/internal.h"
+#include "compliance/tests/m2vq/load.h"
+#include "compliance/tests/m2vq/locate.h"
+#include "compliance/tests/m2vq/lockreel.h"
+#include "compliance/tests/m2vq/logsel.h"
+#include "compliance/tests/m2vq/logsense.h"
+#include "compliance/tests/m2vq/medrmv.h"
+#include "compliance/tests/m2vq/misc.h"
+#include "compliance/tests/m2vq/modesel.h"
+#include "compliance/tests/m2vq/modesense.h"
+#include "compliance/tests/m2vq/persisresin.h"
+#include "compliance/tests/m2vq/persisresout.h"
+#include "compliance/tests/m2vq/read.h"
+#include "compliance/tests/m2vq/readattrib.h"
+#include "compliance/tests/m2vq/readblk.h"
+#include "compliance/tests/m2vq/readbuf.h"
+#include "compliance/tests/m2vq/readpos.h"
+#include "compliance/tests/m2vq/recdiag.h"
+#include "compliance/tests/m2vq/release.h"
+#include "compliance/tests/m2vq/repdensity.h"
+#include "compliance/tests/m2vq/repdevid.h"
+#include "compliance/tests/m2vq/repluns.h"
+#include "compliance/tests/m2vq/reserve.h"
+#include "compliance/tests/m2vq/rewind.h"
+#include "compliance/tests/m2vq/senddiag.h"
+#include "compliance/tests/m2vq/sense.h"
+#include "compliance/tests/m2vq/servo.h"
+#include "compliance/tests/m2vq/setdevid.h"
+#include "compliance/tests/m2vq/space.h"
+#include "compliance/tests/m2vq/system.h"
+#include "compliance/tests/m2vq/tur.h"
+#include "compliance/tests/m2vq/vscc.h"
+#include "compliance/tests/m2vq/vscd.h"
+#include "compliance/tests/m2vq/write.h"
+#include "compliance/tests/m2vq/writeattrib.h"
+#include "compliance/tests/m2vq/writebuf.h"
+#include "compliance/tests/m2vq/writeflmrk.h"
 #include "compliance/tests/krt_m2/erase.h"
 #include "compliance/tests/krt_m2/glc.h"
 #include "compliance/tests/krt_m2/inquiry.h"
@@ -228,18 +268,19 @@ using CreatorRow = TestCreator[kStemCount];
 #define VRK_EXPAND2(...) VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(__VA_ARGS__))))
 #define VRK_EXPAND1(...) __VA_ARGS__
 
-// Built: the VRK-M2 native, KRT and KRTX personalities over both interfaces.
+// Built: the VRK-M2 native, KRT, KRTX and VQ personalities over both interfaces.
 const CreatorRow kM2ScsiMorvale = VRK_STEM_CREATORS(M2Scsi, Morvale);
 const CreatorRow kM2SataMorvale = VRK_STEM_CREATORS(M2Sata, Morvale);
 const CreatorRow kM2ScsiKrt = VRK_STEM_CREATORS(M2Scsi, Krt);
 const CreatorRow kM2SataKrt = VRK_STEM_CREATORS(M2Sata, Krt);
 const CreatorRow kM2ScsiKrtx = VRK_STEM_CREATORS(M2Scsi, Krtx);
 const CreatorRow kM2SataKrtx = VRK_STEM_CREATORS(M2Sata, Krtx);
+const CreatorRow kM2ScsiVq = VRK_STEM_CREATORS(M2Scsi, Vq);
+const CreatorRow kM2SataVq = VRK_STEM_CREATORS(M2Sata, Vq);
 
 // Not built yet: each of these rows becomes VRK_STEM_CREATORS(<Layer>, <Person>) when its classes
 // exist (the VRK-P3 rows too: their Vscc and Vscd entries come out empty).
 const CreatorRow kM2ScsiBrix = {}, kM2SataBrix = {};
-const CreatorRow kM2ScsiVq = {}, kM2SataVq = {};
 const CreatorRow kP3Morvale = {}, kP3Vq = {};
 
 const CreatorRow* Row(Layer layer, Person person) {

@@ -3,8 +3,8 @@
 // row, Browse to data/validation/, Execute, OK; the scripted operator answers the media prompts and
 // puts a cartridge in when the notice asks. One CTest per personality and interface.
 //
-// The rows of the personalities whose classes are not built yet (Brix and VQ over SCSI and SATA, and
-// the two VRK-P3 rows) are added with their layers; KRT's rows wait for its Internal object, which
+// The rows of the personalities whose classes are not built yet (Brix over SCSI and SATA, and the
+// two VRK-P3 rows) are added with their layers; KRT's rows wait for its Internal object, which
 // after the intervention tests finds a repair code it cannot remove.
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +29,8 @@ const SelectionZeroRow kRows[] = {
     {"MorvaleSata", kMorvaleSata, 0},
     {"KrtxScsi", "VRK-M2/KRTX/SCSI", 4},
     {"KrtxSata", "VRK-M2/KRTX/SATA", 4},
+    {"VqScsi", "VRK-M2/VQ/SCSI", 2},
+    {"VqSata", "VRK-M2/VQ/SATA", 2},
 };
 
 class SelectionZero : public RunnersFixture, public ::testing::WithParamInterface<SelectionZeroRow> {};
