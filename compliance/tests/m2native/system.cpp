@@ -10,19 +10,44 @@ namespace {
 constexpr ui32 k64K = 65536;
 constexpr ui32 kDriveTestBlocks = 30000;
 
-void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size) {
-    s.hold((t.*worker)(n1, 2 * n1, size) != 1);
+void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size,
+         EmptyCounts empty = EmptyCounts::Sent) {
+    if (empty == EmptyCounts::Sent) {
+        s.hold((t.*worker)(n1, 2 * n1, size) != 1);
+        return;
+    }
+    if (n1 == 0) {
+        log_msg(" - No block of %d bytes fits the adapter's maximum transfer: call skipped", size);
+        return;
+    }
+    s.hold((t.*worker)(n1, 2 * n1, size) == 0);
 }
 
 }  // namespace
 
-void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker) {
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, EmptyCounts empty) {
     s.options(kGood, 400);
     RewindToBot(s);
-    const ui32 m = MaxTransfer();
-    for (ui32 size : {32766u, 32768u}) run(s, t, worker, m >> 15, size);
-    for (ui32 size : {65534u, 65536u}) run(s, t, worker, m >> 16, size);
-    for (ui32 size : {131070u, 131072u}) run(s, t, worker, m >> 17, size);
+    // The maximum is read afresh at each loop, as the adapter may report another one.
+    for (ui32 size : {32766u, 32768u}) run(s, t, worker, MaxTransfer() >> 15, size, empty);
+    for (ui32 size : {65534u, 65536u}) run(s, t, worker, MaxTransfer() >> 16, size, empty);
+    for (ui32 size : {131070u, 131072u}) run(s, t, worker, MaxTransfer() >> 17, size, empty);
+}
+
+#define VRK_M2_PERMUTATION_TEST(Name, what, worker)                                                     \
+    const PermutationTest Name{{"Verify " what " permutations test", " - Passed validation " what " permutations test", \
+                                " - Failed validation " what " permutations test"},                      \
+                               &SystemVrk2Morvale::worker};
+VRK_M2_PERMUTATION_TEST(kReadPermutations, "read", RunReadPermutations)
+VRK_M2_PERMUTATION_TEST(kWritePermutations, "write", RunWritePermutations)
+VRK_M2_PERMUTATION_TEST(kWriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
+VRK_M2_PERMUTATION_TEST(kLocatePermutations, "locate", RunLocatePermutations)
+VRK_M2_PERMUTATION_TEST(kSpacePermutations, "space", RunSpacePermutations)
+#undef VRK_M2_PERMUTATION_TEST
+
+i16 Permutations(SystemVrk2Morvale& t, const SubTestContext& c, ui16 n, const PermutationTest& test,
+                 EmptyCounts empty) {
+    return Run(c, n, test.lines, [&](Steps& s) { PermutationBody(s, t, test.worker, empty); });
 }
 
 void DriveTestBody(Steps& s, SystemVrk2Morvale& t) {
@@ -83,21 +108,19 @@ void QuickFixedAtLeotBody(Steps& s, ui32& counter) { FixedBlocksAtLeotBody(s, k1
 
 }  // namespace m2
 
-#define VRK_M2_PERMUTATIONS(Member, what, worker)                                                             \
-    i16 SystemM2ScsiMorvale::Member(ui16 n) {                                                                 \
-        return m2::Run(Context(), n,                                                                          \
-                       {"Verify " what " permutations test", " - Passed validation " what " permutations test", \
-                        " - Failed validation " what " permutations test"},                                    \
-                       [this](Steps& s) { m2::PermutationBody(s, *this, &SystemVrk2Morvale::worker); });      \
-    }
-
-VRK_M2_PERMUTATIONS(ReadPermutations, "read", RunReadPermutations)
-VRK_M2_PERMUTATIONS(WritePermutations, "write", RunWritePermutations)
-VRK_M2_PERMUTATIONS(WriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
-VRK_M2_PERMUTATIONS(LocatePermutations, "locate", RunLocatePermutations)
-VRK_M2_PERMUTATIONS(SpacePermutations, "space", RunSpacePermutations)
-
-#undef VRK_M2_PERMUTATIONS
+i16 SystemM2ScsiMorvale::ReadPermutations(ui16 n) { return m2::Permutations(*this, Context(), n, m2::kReadPermutations); }
+i16 SystemM2ScsiMorvale::WritePermutations(ui16 n) {
+    return m2::Permutations(*this, Context(), n, m2::kWritePermutations);
+}
+i16 SystemM2ScsiMorvale::WriteflmrkPermutations(ui16 n) {
+    return m2::Permutations(*this, Context(), n, m2::kWriteflmrkPermutations);
+}
+i16 SystemM2ScsiMorvale::LocatePermutations(ui16 n) {
+    return m2::Permutations(*this, Context(), n, m2::kLocatePermutations);
+}
+i16 SystemM2ScsiMorvale::SpacePermutations(ui16 n) {
+    return m2::Permutations(*this, Context(), n, m2::kSpacePermutations);
+}
 
 i16 SystemM2ScsiMorvale::DriveTest(ui16 n) {
     return m2::Run(Context(), n,

@@ -9,9 +9,23 @@
 
 namespace m2 {
 using PermutationWorker = i16 (SystemVrk2Morvale::*)(ui32 n1, ui32 n2, ui32 size);
+// What a call with a block count of 0 does (an adapter maximum below 128 KiB gives one): sent as
+// it comes, or skipped with a line, since the worker would check blocks it never wrote.
+enum class EmptyCounts : ui8 { Sent, Skipped };
 // From BOT, the worker for the block sizes 2 below 32K, 64K and 128K and at them, with the counts of
-// blocks of that size that fit one maximum transfer and twice that.
-void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker);
+// blocks of that size that fit one maximum transfer and twice that. With the skip, any result but 0
+// fails.
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker,
+                     EmptyCounts empty = EmptyCounts::Sent);
+// A permutation sub-test: its words ("read" ...) and its worker.
+struct PermutationTest {
+    SubTestLines lines;
+    PermutationWorker worker;
+};
+extern const PermutationTest kReadPermutations, kWritePermutations, kWriteflmrkPermutations, kLocatePermutations,
+    kSpacePermutations;
+i16 Permutations(SystemVrk2Morvale& t, const SubTestContext& c, ui16 n, const PermutationTest& test,
+                 EmptyCounts empty = EmptyCounts::Sent);
 // The read, write, locate and space permutations at 16K, then 30,000 blocks of 64 KiB written with
 // compression off and read back compared.
 void DriveTestBody(Steps& s, SystemVrk2Morvale& t);
