@@ -24,8 +24,11 @@
 //   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
 //     personality, where it locks the front panel only;
 //   - the KRT personality reports a failed flush to the command that flushed as a current error
-//     (the others defer it), and answers TEST UNIT READY BUSY while a cartridge loads and
-//     calibrates (the others 2/04/01);
+//     (the others defer it), and answers TEST UNIT READY with the busy answer (BUSY, 0/00/16 over
+//     SATA) while a cartridge loads and calibrates (the others 2/04/01);
+//   - the KRT personality asks for cleaning (1/00/17) after a write error when CLNCHK is set, and
+//     its default cartridge holds 384 MiB (5,000 blocks of 64 KiB before early warning);
+//   - prevented medium removal locks the front panel's eject button on every drive;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
 //   - compressed data takes at least 1/64 of its length on tape, however well it packs;
@@ -225,6 +228,10 @@ void applyPersonality(Profile& p, Personality per) {
             p.preventStopsUnload = false;
             p.currentWriteFault = true;
             p.busyWhileLoading = true;
+            p.cleaningCheck = true;
+            // Its test cartridge takes the immediate rewind test's 5,000 buffered 64 KiB blocks
+            // uncompressed, with room before early warning for what earlier sub-tests wrote.
+            p.medium.capacityBytes = uint64_t(384) << 20;
             break;
         case Personality::Vq:
             p.defaultWriteDelay = 0x0064;

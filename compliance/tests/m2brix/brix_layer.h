@@ -27,9 +27,4 @@ public:
     CString PrintHeader() override { return this->NativeHeader(m2::kSataProgram, m2::kVrk3Morvale); }
 };
 
-constexpr SubTestLines WithoutFailureLine(SubTestLines lines) {
-    lines.fail = "";
-    return lines;
-}
-
 }  // namespace brix

@@ -17,10 +17,7 @@ public:
     i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
     i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating parameter list length test", " - Passed validation of parameter list length test",
-                        " - Failed validation parameter list length test"},
-                       m2::LogselListLengthBody);
+        return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
     }
 };
 

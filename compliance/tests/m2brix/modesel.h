@@ -23,16 +23,10 @@ public:
     }
     // The unit attentions asked of the own initiator only.
     i16 RlecComparison(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit comparison test", " - Passed val. of RLEC bit comparison test",
-                        " - Failed val. of RLEC bit comparison test"},
-                       modesel::OwnInitiatorRlecComparisonBody);
+        return m2::Run(Context(), n, m2::kRlecComparisonLines, modesel::OwnInitiatorRlecComparisonBody);
     }
     i16 RlecMaxValue(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit max. value test", " - Passed val. of RLEC bit max. value test",
-                        " - Failed val. of RLEC bit max. value test"},
-                       modesel::OwnInitiatorRlecMaxValueBody);
+        return m2::Run(Context(), n, m2::kRlecMaxValueLines, modesel::OwnInitiatorRlecMaxValueBody);
     }
 };
 

@@ -23,15 +23,6 @@ public:
     }
 };
 
-class ModesenseM2SataBrix : public ModesenseM2Sata<ModesenseM2ScsiBrix> {
-public:
-    // The native pages, and no failure line of their own: a failure leaves the dump last.
-    i16 AllocationLength6(ui16 n) override {
-        return m2::Run(Context(), n, brix::WithoutFailureLine(m2::kModesenseAllocation6),
-                       [](Steps& s) { m2::ModesenseEvenCountBody(s, false); });
-    }
-    i16 AllocationLength10(ui16 n) override {
-        return m2::Run(Context(), n, brix::WithoutFailureLine(m2::kModesenseAllocation10),
-                       [](Steps& s) { m2::ModesenseEvenCountBody(s, true); });
-    }
-};
+// The native pages, and no failure line of its own in the even count walks (14, 15), as the native
+// SATA class.
+class ModesenseM2SataBrix : public ModesenseM2Sata<ModesenseM2ScsiBrix> {};

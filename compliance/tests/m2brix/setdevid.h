@@ -11,7 +11,7 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     // Odd lengths up to 64 are taken over SCSI; the doubled lengths end at 2^30.
     i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len."),
+        return m2::Run(Context(), n, m2::kSetdevidListLengthLines,
                        [](Steps& s) { m2::SetdevidListLengthBody(s, false, 0x40000000u); });
     }
 };

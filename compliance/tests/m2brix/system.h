@@ -18,9 +18,7 @@ public:
     // The drive test (17) is the generation-3 one.
 
 private:
-    i16 permutations(ui16 n, const m2::PermutationTest& test) {
-        return m2::Permutations(*this, Context(), n, test, m2::EmptyCounts::Skipped);
-    }
+    i16 permutations(ui16 n, const m2::Permutation& test) { return m2::Permutations(Context(), n, *this, test, true); }
 };
 
 class SystemM2SataBrix : public SystemM2Sata<SystemM2ScsiBrix> {};

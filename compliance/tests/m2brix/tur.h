@@ -11,7 +11,7 @@ public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kTurLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 UnitAttentionInitiators(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("unit attention initiators"), m2::TurUnitAttentionBody);
+        return m2::Run(Context(), n, m2::kUnitAttentionLines, m2::TurUnitAttentionBody);
     }
 };
 

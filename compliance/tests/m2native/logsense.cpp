@@ -1,5 +1,7 @@
 #include "compliance/tests/m2native/logsense.h"
 
+#include <algorithm>
+
 #include "shell/os_version.h"
 
 namespace m2 {
@@ -277,7 +279,10 @@ void CompressionStatsBody(Steps& s) {
     dmarst("A");
     s.options(kGood);
     s.pass(cdb10(0x55, s.lun(0x10), 0, 0, 0, 0, 0, 0, 32, 0));
-    for (uint64_t size = 0x10000; size < MaxTransfer(); size += 0x6400000) {
+    // WRITE(6) carries 24 bits of length, and the tester's buffers hold 16 MiB: a larger adapter
+    // must not make the loop send a truncated length.
+    const uint64_t bound = std::min<uint64_t>(MaxTransfer(), 0x1000000);
+    for (uint64_t size = 0x10000; size < bound; size += 0x6400000) {
         const ui32 n = static_cast<ui32>(size);
         dmarst("A");
         log_msg(" - Attempt to reset all PC's to default values");

@@ -10,44 +10,47 @@ namespace {
 constexpr ui32 k64K = 65536;
 constexpr ui32 kDriveTestBlocks = 30000;
 
-void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size,
-         EmptyCounts empty = EmptyCounts::Sent) {
-    if (empty == EmptyCounts::Sent) {
+void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size, bool strict = false) {
+    if (!strict) {
         s.hold((t.*worker)(n1, 2 * n1, size) != 1);
         return;
     }
+    // No block of this size fits one maximum transfer: the worker would test nothing.
     if (n1 == 0) {
-        log_msg(" - No block of %d bytes fits the adapter's maximum transfer: call skipped", size);
+        log_msg(" - No %d byte blocks fit the adapter's maximum transfer, skipped", size);
         return;
     }
-    s.hold((t.*worker)(n1, 2 * n1, size) == 0);
+    const i16 result = (t.*worker)(n1, 2 * n1, size);
+    if (result != 0) log_msg(" - Permutation worker returned 0x%04X", static_cast<unsigned>(static_cast<ui16>(result)));
+    s.hold(result == 0);
 }
 
 }  // namespace
 
-void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, EmptyCounts empty) {
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, bool strict) {
     s.options(kGood, 400);
     RewindToBot(s);
-    // The maximum is read afresh at each loop, as the adapter may report another one.
-    for (ui32 size : {32766u, 32768u}) run(s, t, worker, MaxTransfer() >> 15, size, empty);
-    for (ui32 size : {65534u, 65536u}) run(s, t, worker, MaxTransfer() >> 16, size, empty);
-    for (ui32 size : {131070u, 131072u}) run(s, t, worker, MaxTransfer() >> 17, size, empty);
+    const ui32 m = MaxTransfer();
+    for (ui32 size : {32766u, 32768u}) run(s, t, worker, m >> 15, size, strict);
+    for (ui32 size : {65534u, 65536u}) run(s, t, worker, m >> 16, size, strict);
+    for (ui32 size : {131070u, 131072u}) run(s, t, worker, m >> 17, size, strict);
 }
 
-#define VRK_M2_PERMUTATION_TEST(Name, what, worker)                                                     \
-    const PermutationTest Name{{"Verify " what " permutations test", " - Passed validation " what " permutations test", \
-                                " - Failed validation " what " permutations test"},                      \
-                               &SystemVrk2Morvale::worker};
-VRK_M2_PERMUTATION_TEST(kReadPermutations, "read", RunReadPermutations)
-VRK_M2_PERMUTATION_TEST(kWritePermutations, "write", RunWritePermutations)
-VRK_M2_PERMUTATION_TEST(kWriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
-VRK_M2_PERMUTATION_TEST(kLocatePermutations, "locate", RunLocatePermutations)
-VRK_M2_PERMUTATION_TEST(kSpacePermutations, "space", RunSpacePermutations)
-#undef VRK_M2_PERMUTATION_TEST
+#define VRK_M2_PERMUTATION(name, what, worker)                                                                        \
+    const Permutation name{&SystemVrk2Morvale::worker,                                                               \
+                           {"Verify " what " permutations test", " - Passed validation " what " permutations test", \
+                            " - Failed validation " what " permutations test"}};
 
-i16 Permutations(SystemVrk2Morvale& t, const SubTestContext& c, ui16 n, const PermutationTest& test,
-                 EmptyCounts empty) {
-    return Run(c, n, test.lines, [&](Steps& s) { PermutationBody(s, t, test.worker, empty); });
+VRK_M2_PERMUTATION(kReadPermutations, "read", RunReadPermutations)
+VRK_M2_PERMUTATION(kWritePermutations, "write", RunWritePermutations)
+VRK_M2_PERMUTATION(kWriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
+VRK_M2_PERMUTATION(kLocatePermutations, "locate", RunLocatePermutations)
+VRK_M2_PERMUTATION(kSpacePermutations, "space", RunSpacePermutations)
+
+#undef VRK_M2_PERMUTATION
+
+i16 Permutations(const SubTestContext& c, ui16 n, SystemVrk2Morvale& t, const Permutation& p, bool strict) {
+    return Run(c, n, p.lines, [&](Steps& s) { PermutationBody(s, t, p.worker, strict); });
 }
 
 void DriveTestBody(Steps& s, SystemVrk2Morvale& t) {
@@ -107,20 +110,6 @@ void DriveTestBody(Steps& s, SystemVrk2Morvale& t) {
 void QuickFixedAtLeotBody(Steps& s, ui32& counter) { FixedBlocksAtLeotBody(s, k128K, 1, 0, counter); }
 
 }  // namespace m2
-
-i16 SystemM2ScsiMorvale::ReadPermutations(ui16 n) { return m2::Permutations(*this, Context(), n, m2::kReadPermutations); }
-i16 SystemM2ScsiMorvale::WritePermutations(ui16 n) {
-    return m2::Permutations(*this, Context(), n, m2::kWritePermutations);
-}
-i16 SystemM2ScsiMorvale::WriteflmrkPermutations(ui16 n) {
-    return m2::Permutations(*this, Context(), n, m2::kWriteflmrkPermutations);
-}
-i16 SystemM2ScsiMorvale::LocatePermutations(ui16 n) {
-    return m2::Permutations(*this, Context(), n, m2::kLocatePermutations);
-}
-i16 SystemM2ScsiMorvale::SpacePermutations(ui16 n) {
-    return m2::Permutations(*this, Context(), n, m2::kSpacePermutations);
-}
 
 i16 SystemM2ScsiMorvale::DriveTest(ui16 n) {
     return m2::Run(Context(), n,

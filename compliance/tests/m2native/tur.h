@@ -10,6 +10,7 @@ extern const generic::Row kTurSataReserved;
 // The unit attention after a reset: the drive may report the operation in progress for a while
 // (at most 300 s on the platform clock), then 06/29/02.
 void TurUnitAttentionBody(Steps& s);
+constexpr SubTestLines kUnitAttentionLines = VRK_SUB_TEST_LINES("unit attention initiators");
 }  // namespace m2
 
 class TurM2ScsiMorvale : public m2::ScsiLayer<TurVrk3Morvale> {

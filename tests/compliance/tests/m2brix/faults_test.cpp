@@ -146,16 +146,6 @@ const ObjectRun kFaultRuns[] = {
         row.hostInterface = 0;
         return row;
     }(),
-    // The same fault in the native SATA class ends with its failure line.
-    [] {
-        ObjectRun row = BrixFault("ModesenseM2SataMorvale_15_oddCountOnBrix", Make<ModesenseM2SataMorvale>, true, 15,
-                                  PatchedReply({0x5A}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-                                      if (r.cdb[2] == 0x3D && res.transferred > 0) --res.transferred;
-                                  }),
-                                  {" - Receive odd # of bytes: 13, and expected an even amount"});
-        row.hostInterface = 0;
-        return row;
-    }(),
     // Page 0x00 without 0xDC: nine bytes where the SCSI form expects ten at length 10.
     BrixFault("InquiryM2ScsiBrix_5_noDC", Make<InquiryM2ScsiBrix>, false, 5,
               PatchedReply({0x12, 0x01, 0x00, 0x00, 0x0A}, [](const sim::ScsiRequest&, sim::ScsiResult& res) {
