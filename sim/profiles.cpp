@@ -16,7 +16,7 @@
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
 //   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
-//     of even length and the control byte is ignored;
+//     of even length, the control byte is ignored and every command takes 1 ms;
 //   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
 //     0x0064 VQ and VRK-P3;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
@@ -245,6 +245,9 @@ void applyBus(Profile& p, BusType bus) {
     p.interface = bus;
     if (bus == BusType::Sata) {
         p.busyAnswer = BusyAnswer::OperationInProgress;
+        // Every command crosses the bridge: a millisecond more than on the parallel bus, so that a
+        // host polling TEST UNIT READY through a load asks about as often as it does of a real one.
+        p.timing.commandOverhead = std::chrono::milliseconds(1);
         p.quirks.evenDataIn = true;
         p.quirks.evenDataOut = true;
         // The SATA bridge passes no control byte: its flag, link and reserved bits are ignored.

@@ -51,8 +51,9 @@ protected:
     }
 };
 
-// Both KRT profiles exist with the KRT sense length; the SATA one moves even byte counts, ignores
-// the control byte's bits and answers OPERATION IN PROGRESS where the SCSI one answers BUSY.
+// Both KRT profiles exist with the KRT sense length; the SATA one takes a millisecond a command,
+// moves even byte counts, ignores the control byte's bits and answers OPERATION IN PROGRESS where
+// the SCSI one answers BUSY.
 TEST_F(KrtDrive, TheTwoProfilesAndWhatTheSataBridgeChanges) {
     for (const char* name : {kKrtScsi, kKrtSata}) {
         SCOPED_TRACE(name);
@@ -65,6 +66,11 @@ TEST_F(KrtDrive, TheTwoProfilesAndWhatTheSataBridgeChanges) {
         EXPECT_EQ(std::string(name) == kKrtSata, sata);
 
         makeDrive(name);
+        const pf::Ns t0 = now();
+        ASSERT_TRUE(IsGood(tur()));
+        if (sata) {
+            EXPECT_GE(now() - t0, 1ms) << "a command crosses the bridge";
+        }
         std::vector<uint8_t> b;
         ASSERT_TRUE(IsGood(readData({0x12, 0, 0, 0, 37, 0}, b)));
         EXPECT_EQ(sata ? 36u : 37u, b.size()) << "an odd allocation length";
