@@ -9,6 +9,9 @@
 namespace brix {
 // Page 0x00 lists six pages: the native five and the identification page 0xDC.
 inline constexpr ui32 kBrixPage00 = 10;
+// Over SATA: the same ten bytes, and the default response without a catch of its own (a failed
+// check fails the sub-test, a Stop Test leaves RunSubTests, where the run worker's guard catches it).
+extern const m2::InquirySataForm kInquirySata;
 }  // namespace brix
 
 class InquiryM2ScsiBrix : public brix::ScsiLayer<InquiryVrk3Brix> {
@@ -21,11 +24,8 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
 
-class InquiryM2SataBrix : public InquiryM2Sata<InquiryM2ScsiBrix> {
+class InquiryM2SataBrix : public InquiryM2Sata<InquiryM2ScsiBrix, brix::kInquirySata> {
 public:
-    // Without a catch of its own: a failed check fails the sub-test, a Stop Test leaves
-    // RunSubTests (the run worker's guard catches it).
-    i16 DefaultResponse(ui16 n) override;
     // The page list of the Brix generation 3, where the native SATA layer reads the native one.
     i16 Page00(ui16 n) override { return InquiryVrk3Brix::Page00(n); }
 };
