@@ -73,11 +73,34 @@ RecordingDrive::Answer TapeAlertKept(RecordingDrive& drive) {
     };
 }
 
+// A drive that, once the tester's reset (SEND DIAGNOSTIC) has gone, takes 10 s of the clock over
+// every TEST UNIT READY and reports the operation in progress: the reset never ends.
+RecordingDrive::Answer EndlessReset(RecordingDrive&) {
+    auto reset = std::make_shared<bool>(false);
+    return [reset](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] == 0x1D) *reset = true;
+        if (!*reset || r.cdb[0] != 0x00) return false;
+        Sleep(10000);
+        res = sim::ScsiResult{};
+        res.status = sim::status::kCheckCondition;
+        res.senseLength = 30;
+        res.sense[0] = 0x70;
+        res.sense[7] = 0x16;
+        res.sense[13] = 0x16;
+        return true;
+    };
+}
+
 const ObjectRun kFaultRuns[] = {
     // LUN 3 refused: the sub-test ends after the fourth command.
     BrixFault("TurM2ScsiBrix_1_lun3Refused", Make<TurM2ScsiBrix>, false, 1, CheckOn({0x00, 0x60}, 0x05, 0x25, 0x00),
               {" - LUN = 3 should be ignored", " - Failed validation of proper LUN operating test"},
               {" - LUN = 4 should be ignored"}),
+    // A reset that never ends: the poll gives up after 300 s of the clock, with the failure line.
+    BrixFault("TurM2ScsiBrix_5_endlessReset", Make<TurM2ScsiBrix>, false, 5, EndlessReset,
+              {" - Could still be processing a reset", " - Drive is busy for longer than: 300 s.",
+               " - Failed validation of unit attention initiators test"},
+              {" - OPERATION_IN_PROGRESS no longer reported"}),
     // A PERSISTENT RESERVE OUT list of 23 bytes taken.
     BrixFault("PersisresoutM2ScsiBrix_5_length23", Make<PersisresoutM2ScsiBrix>, false, 5,
               AcceptedUnseen({0x5F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x17}),
@@ -162,6 +185,26 @@ const ObjectRun kFaultRuns[] = {
 };
 
 VRK_OBJECT_RUNS(BrixFaults, kFaultRuns);
+
+// With an adapter maximum of 64 KiB no 128 KiB block fits one transfer: the permutation sub-tests
+// skip the two calls of count 0 with a line, and pass on the four they make.
+ObjectRun SmallAdapter(std::string name, std::function<ComplianceTest*()> make, ui16 index, const char* what) {
+    ObjectRun row = BrixRun(std::move(name), std::move(make), false, index, Verdict::Pass,
+                            {" - 1st # of blocks processed = 2(0x0002)", " - 1st # of blocks processed = 1(0x0001)",
+                             " - No 131070 byte blocks fit the adapter's maximum transfer, skipped",
+                             " - No 131072 byte blocks fit the adapter's maximum transfer, skipped",
+                             std::string(" - Passed validation ") + what + " permutations test"},
+                            {" - 1st # of blocks processed = 0(0x0000)"});
+    row.maxTransfer = 0x10000;
+    return row;
+}
+
+const ObjectRun kSmallAdapterRuns[] = {
+    SmallAdapter("SystemM2ScsiBrix_11_adapter64K", Make<SystemM2ScsiBrix>, 11, "read"),
+    SmallAdapter("SystemM2SataBrix_15_adapter64K", Make<SystemM2SataBrix>, 15, "space"),
+};
+
+VRK_OBJECT_RUNS(BrixSmallAdapter, kSmallAdapterRuns);
 
 class BrixStopTest : public ObjectRunFixture {
 protected:
