@@ -1,5 +1,6 @@
 #include "compliance/tests/krt_m2/krt_bodies.h"
 
+#include "compliance/tests/m2native/medrmv.h"
 #include "compliance/tests/oem/oem_layer.h"
 #include "platform/win32/timing.h"
 
@@ -16,13 +17,6 @@ void MidTapeLoadNoteBody(Steps&) {
 namespace {
 
 constexpr int kOperatorNo = 7;
-
-void removal(Steps& s, ui8 prevent) { s.pass(cdb6(0x1E, s.lun(), 0, 0, prevent, 0)); }
-
-void allow(Steps& s) {
-    log_msg(" - Allow this initiator for media removal");
-    removal(s, 0);
-}
 
 void waitReady(Steps& s) { s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1); }
 
@@ -42,24 +36,24 @@ void PreventBitBody(Steps& s) {
     bus_reset();
     log_msg(" - Remove all unit attentions from all initiators");
     waitReady(s);
-    allow(s);
+    m2::AllowRemoval(s);
     log_msg(" - Execute test by setting the prevent bit");
     log_msg(" - Prevent this initiator from media removal");
-    removal(s, 1);
+    m2::MediumRemoval(s, 1);
     unloadTaken(s);
-    allow(s);
+    m2::AllowRemoval(s);
     waitReady(s);
     s.options(kGood);
     log_msg(" - For all initiators prevent media removal");
     log_msg(" - Prevent this initiator for media removal");
-    removal(s, 1);
+    m2::MediumRemoval(s, 1);
     log_msg(" - Execute test by resetting the prevent bit");
     log_msg(" - Pick a single initiator to test front panel button");
     log_msg(" - Display MESSAGE BOX");
     CString text;
     text.Format(kFrontPanelPrompt, initiator);
     s.hold(s.ctx.utils->PromptOperator(text, 4) != kOperatorNo);
-    allow(s);
+    m2::AllowRemoval(s);
     unloadTaken(s);
     waitReady(s);
 }
@@ -95,6 +89,34 @@ void senseOrCleaningLine(Steps& s, ui8 key, ui16 code, const CString& line) {
     s.pass(s.ctx.senseCheck->CheckSenseFields(key, code, 0), line);
 }
 
+// One buffered block, the drive's write fault armed, the flush by a rewind refused.
+void writeFailedByFault(Steps& s, bool& armed) {
+    log_msg(" - Write data to tape, but it will be bufferred");
+    s.pass(write6(0x10000));
+    log_msg(" - Force a write perm error when data is flushed");
+    armed = true;
+    s.pass(s.ctx.utils->SendSosCommand(kWriteFault, 1));
+    s.options(kCheckCondition);
+    log_msg(" - Force data to flush and thus a write perm error");
+    s.pass(rewind_tape(0));
+    s.options(kGood);
+}
+
+// A rewind that must ask for cleaning (1/00/17).
+void cleaningRequested(Steps& s, const char* line, const CString& cleaning) {
+    s.options(kCheckCondition);
+    log_msg("%s", line);
+    s.pass(rewind_tape(0));
+    s.options(kGood);
+    log_msg(" - Retrieve the expected sense data");
+    senseOrCleaningLine(s, 0x01, 0x0017, cleaning);
+}
+
+void unload(Steps& s) {
+    s.pass(cdb6(0x1B, 0, 0, 0, 0, 0));
+    s.hold(s.ctx.utils->WaitNonMediaReady(10000, 0) != 1);
+}
+
 }  // namespace
 
 i16 CleanBitOnModePage(const SubTestContext& c, ui16 number) {
@@ -113,52 +135,25 @@ i16 CleanBitOnModePage(const SubTestContext& c, ui16 number) {
         s.hold(u.WaitMediaReady(300000, 0, kCartridgeMedia) != 1);
         log_msg(" - Rewind to BOT");
         s.pass(rewind_tape(0));
-        log_msg(" - Write data to tape, but it will be bufferred");
-        s.pass(write6(0x10000));
-        log_msg(" - Force a write perm error when data is flushed");
-        armed = true;
-        s.pass(u.SendSosCommand(kWriteFault, 1));
-        s.options(kCheckCondition);
-        log_msg(" - Force data to flush and thus a write perm error");
-        s.pass(rewind_tape(0));
+        writeFailedByFault(s, armed);
         log_msg(" - Retrieve the expected sense data");
-        s.options(kGood);
         senseOrCleaningLine(s, 0x03, 0x0C00, cleaning);
         log_msg(" - This rewind is OK, since CLNCHK bit is not yet set");
         s.pass(rewind_tape(0));
         selectClnchk(s, true, " - Set CLNCHK bit on device configuration page (0x10)");
         s.sense(0x00, 0x0000);
-        log_msg(" - Write data to tape, but it will be bufferred");
-        s.pass(write6(0x10000));
-        log_msg(" - Force a write perm error when data is flushed");
-        s.pass(u.SendSosCommand(kWriteFault, 1));
-        s.options(kCheckCondition);
-        log_msg(" - Force data to flush and thus a write perm error");
-        s.pass(rewind_tape(0));
-        s.options(kGood);
+        writeFailedByFault(s, armed);
         log_msg(" - Get expected medium error for initiator #%d", initiator);
         senseOrCleaningLine(s, 0x03, 0x0C00, cleaning);
-        s.options(kCheckCondition);
-        log_msg(" - This rewind is should fail, since CLNCHK bit is set");
-        s.pass(rewind_tape(0));
-        s.options(kGood);
-        log_msg(" - Retrieve the expected sense data");
-        senseOrCleaningLine(s, 0x01, 0x0017, cleaning);
+        cleaningRequested(s, " - This rewind is should fail, since CLNCHK bit is set", cleaning);
         log_msg(" - Restore system back to the default");
         s.pass(u.SendSosCommand(kNoWriteFault, 1));
         armed = false;
         log_msg(" - Verify Further Cleaning Req.");
-        s.pass(cdb6(0x1B, 0, 0, 0, 0, 0));
-        s.hold(u.WaitNonMediaReady(10000, 0) != 1);
+        unload(s);
         s.hold(u.WaitMediaReady(300000, 0, kCartridgeMedia) != 1);
-        s.options(kCheckCondition);
-        log_msg(" - This rewind is should fail, since a reload occured");
-        s.pass(rewind_tape(0));
-        s.options(kGood);
-        log_msg(" - Retrieve the expected sense data");
-        senseOrCleaningLine(s, 0x01, 0x0017, cleaning);
-        s.pass(cdb6(0x1B, 0, 0, 0, 0, 0));
-        s.hold(u.WaitNonMediaReady(10000, 0) != 1);
+        cleaningRequested(s, " - This rewind is should fail, since a reload occured", cleaning);
+        unload(s);
         s.hold(u.WaitCleaningTapeReady(300000, 0, kCleaningMedia) != 1);
         log_msg(" - Wait for cleaning to be completed...");
         Sleep(kCleaningMs);

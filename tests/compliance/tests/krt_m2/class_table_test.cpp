@@ -1,14 +1,16 @@
 // The class table of the VRK-M2 KRT layers, both layers' rows as the layers' tables give them: per
 // command the number of sub-tests, the sub-tests the layer overrides and, of those, the ones that
-// only say they do not map onto the simulated tester. Checked against the SCSI classes: banner,
-// validation file, exclusion key, the count of sub-tests, every not-mapped number (run alone, it
-// logs the note and passes), the helpers the constructor swaps in and the KRT run wrapper.
+// only say they do not map onto the simulated tester. Checked against the classes: the SCSI
+// classes' banner, validation file and exclusion key (the SATA banners have their own test), both
+// layers' counts of sub-tests and not-mapped numbers (run alone, each logs the note and passes),
+// the helpers the constructor swaps in and the KRT run wrapper.
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "compliance/framework/utilities_family.h"
+#include "tests/compliance/tests/krt_m2/sata_classes.h"
 #include "tests/compliance/tests/krt_m2/scsi_classes.h"
 #include "tests/compliance/tests/krt_m2/scsi_rows.h"
 
@@ -28,6 +30,7 @@ struct CommandRow {
     bool vrk2;  // the attribute commands keep the generation-2 configuration line
     int subTests;
     ComplianceTest* (*scsi)();
+    ComplianceTest* (*sata)();
     LayerRow scsiLayer;
     LayerRow sataLayer;
 };
@@ -38,7 +41,7 @@ std::vector<int> With(std::vector<int> v, int from, int to) {
     return v;
 }
 
-#define VRK_KRT(Stem) Make<Stem##M2ScsiKrt>
+#define VRK_KRT(Stem) Make<Stem##M2ScsiKrt>, Make<Stem##M2SataKrt>
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> kRows = {
@@ -91,6 +94,11 @@ const std::vector<CommandRow>& Commands() {
 
 #undef VRK_KRT
 
+bool Has(const std::vector<int>& v, int n) { return std::find(v.begin(), v.end(), n) != v.end(); }
+
+// The persistent reservation classes of the SATA layer run no sub-test.
+bool RunsNothingOverSata(const std::string& key) { return key == "Persisresout" || key == "Persisresin"; }
+
 // The run number of a sub-test where the inherited run loop numbers it otherwise than its slot.
 ui16 RunNumber(const std::string& key, int slot) {
     if (key == "System" && slot == 8) return 10;  // run order 1, 2, 15, 16, 3 ... 14, 17
@@ -100,6 +108,7 @@ ui16 RunNumber(const std::string& key, int slot) {
     if (key == "Reserve" && (slot == 12 || slot == 13)) return static_cast<ui16>(25 - slot);
     if (key == "Misc") {
         switch (slot) {
+            case 15: return 171;
             case 14: return 173;
             case 20: return 172;
             case 22: return 175;
@@ -168,37 +177,60 @@ TEST_F(KrtClassTable, ScsiBannersFilesAndKeys) {
 }
 
 // Every number excluded: a run of all runs no sub-test and leaves the index at the class's count
-// (Misc is left out: its groups wait for their own media between them).
-TEST_F(KrtClassTable, ScsiSubTestCounts) {
-    ObjectRun row{.name = "counts", .make = nullptr, .steps = {}, .profile = kKrtScsi, .args = {kKrtPerson}};
+// (Misc is left out: its groups wait for their own media between them; the SATA persistent
+// reservation classes run nothing and leave the index as it was).
+class KrtCounts : public KrtClassTable, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KrtCounts, SubTestCounts) {
+    const bool sata = GetParam();
+    ObjectRun row{.name = "counts", .make = nullptr, .steps = {}, .profile = sata ? kKrtSata : kKrtScsi,
+                  .args = {kKrtPerson}};
     start(row);
     for (const CommandRow& c : Commands()) {
         if (std::string(c.key) == "Misc") continue;
         SCOPED_TRACE(c.key);
-        std::unique_ptr<ComplianceTest> t(c.scsi());
-        t->ResetTester("HDW", "SMART", "DMARW", 0xFFFF, 1, 0);
+        std::unique_ptr<ComplianceTest> t(sata ? c.sata() : c.scsi());
+        t->ResetTester("HDW", "SMART", "DMARW", 0xFFFF, 1, sata ? 1 : 0);
         for (int n = 1; n < ComplianceTest::kSkipEntries; ++n) t->SkipEntry(n) = 0xFFFF;
         log().clear();
         ui16 index = 0;
         EXPECT_EQ(0, t->RunSubTests(&index));
-        EXPECT_EQ(c.subTests, index);
+        EXPECT_EQ(sata && RunsNothingOverSata(c.key) ? 0 : c.subTests, index);
         EXPECT_FALSE(logged("***************** SUB-TEST")) << "nothing runs";
     }
 }
 
-// Every not-mapped number of the SCSI layer, run alone: the banner with its run number, the title,
-// the two notes, the pass line; nothing but the run wrapper's and the wait's commands is sent.
-TEST_F(KrtClassTable, ScsiNotMappedNumbersOnlyLogTheNote) {
-    ObjectRun row{.name = "not_mapped", .make = nullptr, .steps = {}, .profile = kKrtScsi, .args = {kKrtPerson},
-                  .exclusions = Exclusions::Shipped};
+INSTANTIATE_TEST_SUITE_P(Layers, KrtCounts, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sata" : "Scsi"; });
+
+// The not-mapped numbers of a layer: the SCSI layer's own; over SATA those of the SCSI layer that the
+// SATA layer does not override, and its own (misc 15).
+std::vector<int> NotMappedOf(const CommandRow& c, bool sata) {
+    if (!sata) return c.scsiLayer.notMapped;
+    std::vector<int> v = c.sataLayer.notMapped;
+    for (int n : c.scsiLayer.notMapped)
+        if (!Has(c.sataLayer.own, n)) v.push_back(n);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Every not-mapped number of a layer, run alone on its drive: the banner with its run number, the
+// title, the two notes, the pass line.
+class KrtNotMapped : public KrtClassTable, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KrtNotMapped, NotMappedNumbersOnlyLogTheNote) {
+    const bool sata = GetParam();
+    ObjectRun row{.name = "not_mapped", .make = nullptr, .steps = {}, .profile = sata ? kKrtSata : kKrtScsi,
+                  .args = {kKrtPerson}, .exclusions = Exclusions::Shipped};
     start(row);
-    int runs = 0;
+    std::vector<std::string> ran;
     for (const CommandRow& c : Commands()) {
-        for (int slot : c.scsiLayer.notMapped) {
+        if (sata && RunsNothingOverSata(c.key)) continue;
+        for (int slot : NotMappedOf(c, sata)) {
             const ui16 number = RunNumber(c.key, slot);
             SCOPED_TRACE(std::string(c.key) + " " + std::to_string(slot));
             ObjectRun one = row;
-            one.make = c.scsi;
+            one.make = sata ? c.sata : c.scsi;
             log().clear();
             EXPECT_EQ(Verdict::Pass, runIndex(one, number).verdict);
             // The banner, the title, then the two notes.
@@ -208,11 +240,24 @@ TEST_F(KrtClassTable, ScsiNotMappedNumbersOnlyLogTheNote) {
             ASSERT_GE(lines.end() - banner, 4);
             EXPECT_EQ(" - This ZEDAZ test does not map into the simulated ZEDAZ interface\n", *(banner + 2));
             EXPECT_EQ(" - This sub-test will therefore be overridden and not used.\n", *(banner + 3));
-            ++runs;
+            ran.push_back(std::string(c.key) + " " + std::to_string(slot));
         }
     }
-    EXPECT_EQ(70, runs);
+    if (!sata) {
+        EXPECT_EQ(70u, ran.size());
+        return;
+    }
+    // The SATA layer's: its own misc 15 and those it inherits (the persistent reservation classes'
+    // aside, which run nothing over SATA).
+    const std::vector<std::string> inherited = {"System 8",  "Writeflmrk 7", "Write 6",  "Space 6",  "Rewind 7",
+                                                "Release 13", "Read 6",      "Read 7",   "Read 9",   "Locate 7",
+                                                "Misc 14",   "Misc 15",      "Misc 20",  "Misc 22",  "Misc 23",
+                                                "Load 7",    "Erase 6",      "Erase 7"};
+    EXPECT_EQ(inherited, ran);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layers, KrtNotMapped, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sata" : "Scsi"; });
 
 // The constructor leaves the family's helpers in both members, each deleted once with the object.
 TEST_F(KrtClassTable, TheFamilysHelpersAreInstalled) {

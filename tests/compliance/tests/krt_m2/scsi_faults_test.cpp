@@ -12,26 +12,6 @@ namespace {
 
 using namespace vrktest;
 
-// A command whose CDB begins with the prefix ends in CHECK CONDITION with this sense, unseen by the
-// model (fixed format, current, additional length 0x16).
-std::function<RecordingDrive::Answer(RecordingDrive&)> RefusedAs(std::vector<uint8_t> prefix, uint8_t key, uint8_t asc,
-                                                                  uint8_t ascq) {
-    return [=](RecordingDrive&) -> RecordingDrive::Answer {
-        return [=](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-            if (r.cdbLength < prefix.size() || !std::equal(prefix.begin(), prefix.end(), r.cdb)) return false;
-            res = sim::ScsiResult{};
-            res.status = sim::status::kCheckCondition;
-            res.senseLength = 30;
-            res.sense[0] = 0x70;
-            res.sense[2] = key;
-            res.sense[7] = 0x16;
-            res.sense[12] = asc;
-            res.sense[13] = ascq;
-            return true;
-        };
-    };
-}
-
 // TEST UNIT READY's unit attention of the reset reported as a medium change (28/00).
 std::function<RecordingDrive::Answer(RecordingDrive&)> MediumChangeFirst() {
     return PatchedReply({0x00}, [](const sim::ScsiRequest&, sim::ScsiResult& res) {
@@ -51,12 +31,7 @@ std::function<RecordingDrive::Answer(RecordingDrive&)> BusyAfterReset() {
             if (r.cdb[0] != 0x00 || !*reset) return false;
             res = drive.sim::Drive::execute(r);
             Sleep(10000);
-            res = sim::ScsiResult{};
-            res.status = sim::status::kCheckCondition;
-            res.senseLength = 30;
-            res.sense[0] = 0x70;
-            res.sense[7] = 0x16;
-            res.sense[13] = 0x16;
+            res = CheckResult(0x00, 0x00, 0x16);
             return true;
         };
     };
@@ -89,12 +64,12 @@ const ObjectRun kFaultRuns[] = {
     VRK_FAULT(Tur, 1, "lun3Refused",
               (Lines{" - LUN = 3 should be ignored", " - Failed validation of proper LUN operating test"}),
               [](ObjectRun& r) {
-                  r.answer = RefusedAs({0x00, 0x60}, 0x05, 0x25, 0x00);
+                  r.answer = CheckOn({0x00, 0x60}, 0x05, 0x25, 0x00);
                   r.absentLines = {" - LUN = 4 should be ignored"};
               }),
     // The KRT proper LUN test of REQUEST SENSE asks for the 44 bytes.
     VRK_FAULT(Sense, 1, "lengthRefused", (Lines{" - LUN = 0 should be ignored", " - Failed validation of proper LUN operating test"}),
-              [](ObjectRun& r) { r.answer = RefusedAs({0x03, 0x00, 0x00, 0x00, 0x2C}, 0x05, 0x24, 0x00); }),
+              [](ObjectRun& r) { r.answer = CheckOn({0x03, 0x00, 0x00, 0x00, 0x2C}, 0x05, 0x24, 0x00); }),
     // The device configuration page's byte 10 reported unchangeable (the native mask).
     VRK_FAULT(Modesense, 10, "mask00",
               (Lines{" - Get changeable values on device config. page", " - Read buffer byte #22(0x0016) != 0x03",
@@ -106,7 +81,7 @@ const ObjectRun kFaultRuns[] = {
               }),
     // No drive usage page 0x3C.
     VRK_FAULT(Logsense, 11, "no3C", (Lines{" - Failed validation of allocation length test"}),
-              [](ObjectRun& r) { r.answer = RefusedAs({0x4D, 0x00, 0x3C}, 0x05, 0x24, 0x00); }),
+              [](ObjectRun& r) { r.answer = CheckOn({0x4D, 0x00, 0x3C}, 0x05, 0x24, 0x00); }),
     // The reset's first unit attention a medium change.
     VRK_FAULT(Tur, 5, "mediumChangeFirst",
               (Lines{" - OPERATION_IN_PROGRESS no longer reported", " - First UA is not bus reset related",
@@ -146,6 +121,22 @@ const ObjectRun kFaultRuns[] = {
 #undef VRK_FAULT
 
 VRK_OBJECT_RUNS(KrtScsiFaults, kFaultRuns);
+
+// Through a 64 KiB adapter no block of 128 KiB fits one maximum transfer: the read permutations
+// (slot 9, run number 11) skip both sizes of their third pass with a line, and pass.
+ObjectRun SmallAdapter() {
+    ObjectRun r = KrtAlone("SystemM2ScsiKrt_smallAdapter", Make<SystemM2ScsiKrt>, false, 11, Verdict::Pass,
+                           {"Verify read permutations test", " - No 131070 byte blocks fit the adapter's maximum transfer, skipped",
+                            " - No 131072 byte blocks fit the adapter's maximum transfer, skipped",
+                            " - Passed validation read permutations test"});
+    r.maxTransfer = 0x10000;
+    r.cartridge = TwoGigabytes;
+    r.absentLines = {" - No 65536 byte blocks fit the adapter's maximum transfer, skipped"};
+    return r;
+}
+const ObjectRun kMendRuns[] = {SmallAdapter()};
+
+VRK_OBJECT_RUNS(KrtScsiMends, kMendRuns);
 
 // The clean bit test disarms the drive's forced write fault before its failure line, once it armed
 // it: the drive's later writes are not failed by it.
