@@ -12,27 +12,16 @@ using namespace vrktest;
 using Lines = std::vector<std::string>;
 
 // A command whose CDB the predicate picks ends in CHECK CONDITION with this sense, unseen by the
-// model (fixed format, current, additional length 0x16).
+// model.
 std::function<RecordingDrive::Answer(RecordingDrive&)> RefusedWhen(std::function<bool(const sim::ScsiRequest&)> pick,
                                                                    uint8_t key, uint8_t asc, uint8_t ascq) {
     return [=](RecordingDrive&) -> RecordingDrive::Answer {
         return [=](const sim::ScsiRequest& r, sim::ScsiResult& res) {
             if (!pick(r)) return false;
-            res = sim::ScsiResult{};
-            res.status = sim::status::kCheckCondition;
-            res.senseLength = 30;
-            res.sense[0] = 0x70;
-            res.sense[2] = key;
-            res.sense[7] = 0x16;
-            res.sense[12] = asc;
-            res.sense[13] = ascq;
+            res = CheckResult(key, asc, ascq);
             return true;
         };
     };
-}
-
-bool prefixed(const sim::ScsiRequest& r, std::initializer_list<uint8_t> prefix) {
-    return r.cdbLength >= prefix.size() && std::equal(prefix.begin(), prefix.end(), r.cdb);
 }
 
 // A drive that never ends a reset: after the vendor reset (SEND DIAGNOSTIC of page 0x99 with byte 5
@@ -114,15 +103,13 @@ const ObjectRun kFaultRuns[] = {
     With(Fault(VQ_SCSI(Modesense), 11, "noPage09",
                {" - Get changeable values on peripheral dev. page", " - Failed validation of PC field (CDB-10) test"}),
          [](ObjectRun& r) {
-             r.answer = RefusedWhen([](const sim::ScsiRequest& q) { return prefixed(q, {0x5A, 0x00, 0x49}); }, 0x05,
-                                    0x24, 0x00);
+             r.answer = CheckOn({0x5A, 0x00, 0x49}, 0x05, 0x24, 0x00);
              r.absentLines = {" - Get changeable values on control mode page"};
          }),
     With(Fault(VQ_SCSI(Modesel), 12, "noPage09",
                {" - Get current values on periph. dev. page", " - Failed validation of param. list len. (CDB-6) test"}),
          [](ObjectRun& r) {
-             r.answer = RefusedWhen([](const sim::ScsiRequest& q) { return prefixed(q, {0x1A, 0x00, 0x09}); }, 0x05,
-                                    0x24, 0x00);
+             r.answer = CheckOn({0x1A, 0x00, 0x09}, 0x05, 0x24, 0x00);
          }),
     // A LOG SELECT of the whole 176-byte error counter page refused as an invalid field.
     With(Fault(VQ_SCSI(Logsel), 6, "list176Refused",
