@@ -1,6 +1,7 @@
 // The positions the VQ SATA classes print in place of their sub-test numbers (each run alone, its
-// banner followed by the title of the sub-test that position runs), and the inquiry default response
-// against validation files whose values take the other forms the file allows.
+// banner followed by the title of the sub-test that position runs), the inquiry default response
+// against validation files whose values take the other forms the file allows, and the bound of the
+// set device identifier walk.
 #include "tests/compliance/tests/m2vq/vq_rows.h"
 
 namespace {
@@ -80,5 +81,21 @@ const ObjectRun kValidationRuns[] = {
 };
 
 VRK_OBJECT_RUNS(VqDefaultResponse, kValidationRuns);
+
+// The set device identifier walk doubles its length in 64 bits and ends before the tester's 16 MiB
+// buffer, however large the adapter's maximum transfer: with an adapter of 4 GiB - 1 it never wraps
+// to a length of 0 (nor reaches 2^31).
+ObjectRun LargeAdapter() {
+    ObjectRun row = VqAlone("SetdevidM2SataVq", Make<SetdevidM2SataVq>, true, 6, Verdict::Pass,
+                            {" - Parameter list length = 0x00800000", " - Passed validation of param. list len. test"});
+    row.name += "_largeAdapter";
+    row.maxTransfer = 0xFFFFFFFF;
+    row.absentLines = {" - Parameter list length = 0x01000000", " - Parameter list length = 0x80000000"};
+    return row;
+}
+
+const ObjectRun kBoundRuns[] = {LargeAdapter()};
+
+VRK_OBJECT_RUNS(VqWalkBounds, kBoundRuns);
 
 }  // namespace
