@@ -48,7 +48,7 @@ void refused(Steps& s, ui32 n) {
 i16 SetDeviceIdentifier(ui32 length) { return SendCdb(maintenance(0xA4, 0x06, length)); }
 i16 ReportDeviceIdentifier(ui32 allocation) { return SendCdb(maintenance(0xA3, 0x05, allocation)); }
 
-void SetdevidListLengthBody(Steps& s, bool evenOnly) {
+void SetdevidListLengthBody(Steps& s, bool evenOnly, ui32 lastDoubled) {
     s.options(kGood);
     const ui32 initiator = get_g_info("iid");
     setfill_buf("W");
@@ -80,7 +80,7 @@ void SetdevidListLengthBody(Steps& s, bool evenOnly) {
         identifierKept(s, n, initiator);
     }
     // The powers of two up to the adapter's maximum transfer, inside the tester's buffer.
-    for (ui32 n : Lengths{}.doubling(128, 0x80000000u, MaxTransfer()).values) {
+    for (ui32 n : Lengths{}.doubling(128, lastDoubled, MaxTransfer()).values) {
         log_msg(" - Parameter list length = 0x%08X", n);
         refused(s, n);
     }

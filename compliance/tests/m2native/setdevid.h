@@ -16,7 +16,9 @@ i16 ReportDeviceIdentifier(ui32 allocation);
 // Every parameter list length from 0 to 69 and the powers of two from 128: 0 to 64 are taken (the
 // identifier kept through a reset), the others refused at byte 6 bit 7; over SATA (evenOnly) the
 // odd lengths from 3 to 63 are refused as well.
-void SetdevidListLengthBody(Steps& s, bool evenOnly);
+// The doubling ends at `lastDoubled` (and inside the tester's buffer), so a 32-bit length never
+// wraps to 0.
+void SetdevidListLengthBody(Steps& s, bool evenOnly, ui32 lastDoubled = 0x80000000u);
 constexpr SubTestLines kSetdevidListLengthLines = VRK_SUB_TEST_LINES("param. list len.");
 }  // namespace m2
 

@@ -1,0 +1,15 @@
+// The vendor-specific command in the Brix personality of the VRK-M2: VsccM2ScsiBrix over the generation-3 Brix
+// class and VsccM2SataBrix, the native SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2brix/brix_layer.h"
+#include "compliance/tests/m2native/vscc.h"
+#include "compliance/tests/oem/plain.h"
+
+class VsccM2ScsiBrix : public brix::ScsiLayer<VsccVrk3Brix, brix::kVrk2Brix> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+};
+
+class VsccM2SataBrix : public VsccM2Sata<VsccM2ScsiBrix> {};
