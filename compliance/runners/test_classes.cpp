@@ -126,6 +126,46 @@
 #include "compliance/tests/m2vq/writeattrib.h"
 #include "compliance/tests/m2vq/writebuf.h"
 #include "compliance/tests/m2vq/writeflmrk.h"
+#include "compliance/tests/m2brix/erase.h"
+#include "compliance/tests/m2brix/glc.h"
+#include "compliance/tests/m2brix/inquiry.h"
+#include "compliance/tests/m2brix/internal.h"
+#include "compliance/tests/m2brix/load.h"
+#include "compliance/tests/m2brix/locate.h"
+#include "compliance/tests/m2brix/lockreel.h"
+#include "compliance/tests/m2brix/logsel.h"
+#include "compliance/tests/m2brix/logsense.h"
+#include "compliance/tests/m2brix/medrmv.h"
+#include "compliance/tests/m2brix/misc.h"
+#include "compliance/tests/m2brix/modesel.h"
+#include "compliance/tests/m2brix/modesense.h"
+#include "compliance/tests/m2brix/persisresin.h"
+#include "compliance/tests/m2brix/persisresout.h"
+#include "compliance/tests/m2brix/read.h"
+#include "compliance/tests/m2brix/readattrib.h"
+#include "compliance/tests/m2brix/readblk.h"
+#include "compliance/tests/m2brix/readbuf.h"
+#include "compliance/tests/m2brix/readpos.h"
+#include "compliance/tests/m2brix/recdiag.h"
+#include "compliance/tests/m2brix/release.h"
+#include "compliance/tests/m2brix/repdensity.h"
+#include "compliance/tests/m2brix/repdevid.h"
+#include "compliance/tests/m2brix/repluns.h"
+#include "compliance/tests/m2brix/reserve.h"
+#include "compliance/tests/m2brix/rewind.h"
+#include "compliance/tests/m2brix/senddiag.h"
+#include "compliance/tests/m2brix/sense.h"
+#include "compliance/tests/m2brix/servo.h"
+#include "compliance/tests/m2brix/setdevid.h"
+#include "compliance/tests/m2brix/space.h"
+#include "compliance/tests/m2brix/system.h"
+#include "compliance/tests/m2brix/tur.h"
+#include "compliance/tests/m2brix/vscc.h"
+#include "compliance/tests/m2brix/vscd.h"
+#include "compliance/tests/m2brix/write.h"
+#include "compliance/tests/m2brix/writeattrib.h"
+#include "compliance/tests/m2brix/writebuf.h"
+#include "compliance/tests/m2brix/writeflmrk.h"
 #include "compliance/tests/krt_m2/erase.h"
 #include "compliance/tests/krt_m2/glc.h"
 #include "compliance/tests/krt_m2/inquiry.h"
@@ -268,7 +308,7 @@ using CreatorRow = TestCreator[kStemCount];
 #define VRK_EXPAND2(...) VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(__VA_ARGS__))))
 #define VRK_EXPAND1(...) __VA_ARGS__
 
-// Built: the VRK-M2 native, KRT, KRTX and VQ personalities over both interfaces.
+// Built: every VRK-M2 personality over both interfaces.
 const CreatorRow kM2ScsiMorvale = VRK_STEM_CREATORS(M2Scsi, Morvale);
 const CreatorRow kM2SataMorvale = VRK_STEM_CREATORS(M2Sata, Morvale);
 const CreatorRow kM2ScsiKrt = VRK_STEM_CREATORS(M2Scsi, Krt);
@@ -277,10 +317,11 @@ const CreatorRow kM2ScsiKrtx = VRK_STEM_CREATORS(M2Scsi, Krtx);
 const CreatorRow kM2SataKrtx = VRK_STEM_CREATORS(M2Sata, Krtx);
 const CreatorRow kM2ScsiVq = VRK_STEM_CREATORS(M2Scsi, Vq);
 const CreatorRow kM2SataVq = VRK_STEM_CREATORS(M2Sata, Vq);
+const CreatorRow kM2ScsiBrix = VRK_STEM_CREATORS(M2Scsi, Brix);
+const CreatorRow kM2SataBrix = VRK_STEM_CREATORS(M2Sata, Brix);
 
 // Not built yet: each of these rows becomes VRK_STEM_CREATORS(<Layer>, <Person>) when its classes
 // exist (the VRK-P3 rows too: their Vscc and Vscd entries come out empty).
-const CreatorRow kM2ScsiBrix = {}, kM2SataBrix = {};
 const CreatorRow kP3Morvale = {}, kP3Vq = {};
 
 const CreatorRow* Row(Layer layer, Person person) {

@@ -3,8 +3,7 @@
 // row, Browse to data/validation/, Execute, OK; the scripted operator answers the media prompts and
 // puts a cartridge in when the notice asks. One CTest per personality and interface.
 //
-// The rows of the personalities whose classes are not built yet (Brix over SCSI and SATA, and the
-// two VRK-P3 rows) are added with their layers; KRT's rows wait for its Internal object, which
+// The two VRK-P3 rows are added with its classes; KRT's rows wait for its Internal object, which
 // after the intervention tests finds a repair code it cannot remove.
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +30,8 @@ const SelectionZeroRow kRows[] = {
     {"KrtxSata", "VRK-M2/KRTX/SATA", 4},
     {"VqScsi", "VRK-M2/VQ/SCSI", 2},
     {"VqSata", "VRK-M2/VQ/SATA", 2},
+    {"BrixScsi", "VRK-M2/BRIX/SCSI", 1},
+    {"BrixSata", "VRK-M2/BRIX/SATA", 1},
 };
 
 class SelectionZero : public RunnersFixture, public ::testing::WithParamInterface<SelectionZeroRow> {};
