@@ -10,7 +10,9 @@
 //     envelope of 40 stripes is stretched by the extra stripes of "EnvExtension", so that one that
 //     no longer fits ends on the next track;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
-//     VQ personality reports 6/28/00 after it when a cartridge is loaded;
+//     VQ personality reports 6/28/00 after it when a cartridge is loaded (not VRK-P3, whose VQ
+//     personality answers as its native one but for its identity);
+//   - VRK-P3 winds at 400 MB/s (the others 4 GB/s) and its default cartridge holds 2 GiB;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
 //     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
@@ -123,6 +125,10 @@ Profile fromRow(const ProductRow& r) {
         // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
         p.vendorControlBitsRefused.set(0x10);
         p.vendorControlBitsRefused.set(0x1B);
+        // Its tape winds slower than the VRK-M2's: a rewind from 2 GB takes over 6.2 s.
+        p.timing.windBytesPerSecond = 400e6;
+        // The test cartridge holds the 31,000 blocks of 64 KiB that the rewind timing writes.
+        p.medium.capacityBytes = uint64_t(2) << 30;
     }
     return p;
 }
@@ -228,7 +234,8 @@ void applyPersonality(Profile& p, Personality per) {
             break;
         case Personality::Vq:
             p.defaultWriteDelay = 0x0064;
-            p.resetReportsMediumChange = true;
+            // The VRK-P3 drive keeps its native reset behaviour in the VQ personality.
+            p.resetReportsMediumChange = p.identity.product != "VRK-P3";
             break;
         default: break;
     }
