@@ -109,6 +109,7 @@ Profile fromRow(const ProductRow& r) {
     p.medium.density = r.density;
     p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
     p.quirks.immediateFilemarksFlush = r.generation == 2;
+    p.quirks.bufferedCountsFilemarks = p.identity.product != "VRK-P3";
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
     p.refusesClothCleaning = r.generation >= 3;
