@@ -123,6 +123,9 @@ Profile fromRow(const ProductRow& r) {
         p.defaultWriteDelay = 0x0064;
         p.heldNotReady = AscQ{0x04, 0x02};      // initializing command required
         p.unloadingNotReady = AscQ{0x5A, 0x01};  // operator medium removal request
+        // Back from a reset with the tape it holds well within the 15 s its tests wait before they
+        // ask for the medium again (their waits have no calibration phase).
+        p.timing.calibration = std::chrono::seconds(8);
         // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
         p.vendorControlBitsRefused.set(0x10);
         p.vendorControlBitsRefused.set(0x1B);
