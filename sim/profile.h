@@ -175,6 +175,9 @@ struct Profile {
     // TEST UNIT READY answers BUSY for the whole of a cartridge's load and calibration (the KRT
     // personality; the unit attention 28/00 follows); the other drives answer NOT READY 04/01.
     bool busyWhileLoading = false;
+    // A SPACE stopped at BOP reports the part of its count not done as a positive information field,
+    // and none for sequential filemarks (VRK-P3); the other drives report the signed residue.
+    bool spaceBopResidueUnsigned = false;
     // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.

@@ -13,6 +13,8 @@
 //     VQ personality reports 6/28/00 after it when a cartridge is loaded (not VRK-P3, whose VQ
 //     personality answers as its native one but for its identity);
 //   - VRK-P3 winds at 400 MB/s (the others 4 GB/s) and its default cartridge holds 2 GiB;
+//   - a SPACE stopped at BOP reports the count not done as a positive number on VRK-P3 (and no
+//     information for sequential filemarks), the signed residue on the others;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
 //     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
@@ -133,6 +135,7 @@ Profile fromRow(const ProductRow& r) {
         p.timing.windBytesPerSecond = 400e6;
         // The test cartridge holds the 31,000 blocks of 64 KiB that the rewind timing writes.
         p.medium.capacityBytes = uint64_t(2) << 30;
+        p.spaceBopResidueUnsigned = true;
     }
     return p;
 }

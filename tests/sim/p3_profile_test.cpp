@@ -127,4 +127,35 @@ TEST_F(P3, VqPersonalityRollsTheUsageCountersAtUnload) {
     EXPECT_GE(history(8), 10u);  // total written
 }
 
+TEST_F(P3, SpaceIntoBotReportsTheCountNotDoneUnsigned) {
+    struct Row {
+        const char* profile;
+        int32_t blocks, filemarks;  // information of -100 blocks and -100 filemarks from BOT
+        bool sequentialValid;       // information for -100 sequential filemarks
+    } rows[] = {{"VRK-P3", 100, 100, false}, {"VRK-P3/VQ/SCSI", 100, 100, false}, {"VRK-M2", -100, -100, true}};
+    for (const Row& row : rows) {
+        makeDrive(row.profile);
+        writeLayout(simtest::Layout("4*B512,F,4*B512,2*F"));
+        std::vector<uint8_t> s;
+        for (uint8_t code : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+            ASSERT_TRUE(IsGood(rewind()));
+            const ScsiResult r = space(code, -100);
+            ASSERT_TRUE(IsCheck(r, key::kNoSense, AscQ{0x00, 0x04})) << row.profile << " " << int(code);
+            const SenseView v = sense(r);
+            EXPECT_TRUE(v.eom) << row.profile;
+            if (code == 2) {
+                EXPECT_EQ(v.valid, row.sequentialValid) << row.profile;
+            } else {
+                EXPECT_TRUE(v.valid) << row.profile;
+                EXPECT_EQ(int32_t(v.information), code == 0 ? row.blocks : row.filemarks) << row.profile;
+            }
+        }
+        // From after the first four blocks, 6 blocks back: 2 not done.
+        ASSERT_TRUE(IsGood(rewind()));
+        ASSERT_TRUE(IsGood(space(0, 4)));
+        const SenseView v = sense(space(0, -6));
+        EXPECT_EQ(int32_t(v.information), row.blocks > 0 ? 2 : -2) << row.profile;
+    }
+}
+
 }  // namespace

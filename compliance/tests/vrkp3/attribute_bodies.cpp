@@ -33,6 +33,41 @@ void send(Steps& s, const Fields& f) {
     s.pass(SendCdb(kRead.Read(f)));
 }
 
+// The rejected-field check: CHECK CONDITION, 05/24/00 and the field pointer with C/D set and no
+// bit pointer (the drive points at the whole byte).
+void refusedByte(Steps& s, const Fields& f, ui16 field) {
+    s.options(kCheckCondition);
+    s.pass(SendCdb(kRead.Read(f)));
+    s.options(kGood);
+    s.sense(0x05, 0x2400);
+    s.pass(s.ctx.senseCheck->ValidateKeySpecific(1, 0, 0, field));
+}
+
+void volumeBody(Steps& s) {
+    for (ui32 v = 0; v <= 255; ++v) {
+        log_msg(" - Testing volume number %d(0x%02X)", v, v);
+        if (v == 0) {
+            log_msg(" - Test legal values elsewhere");
+            continue;
+        }
+        Fields f;
+        f.volume = static_cast<ui8>(v);
+        refusedByte(s, f, kRead.volumeByte);
+    }
+}
+
+void partitionBody(Steps& s) {
+    for (ui32 p = 0; p <= 255; ++p) {
+        if (p == 0) {
+            log_msg(" - Test legal values elsewhere");
+            continue;
+        }
+        Fields f;
+        f.partition = static_cast<ui8>(p);
+        refusedByte(s, f, kRead.partitionByte);
+    }
+}
+
 void readList(Steps& s, ui8 action, ui32 allocation, std::initializer_list<ui8> head) {
     s.options(kGood);
     dmarst("A");
@@ -72,7 +107,7 @@ void partitionListBody(Steps& s) {
             s.received(4);
             continue;
         }
-        attr::Refused(s, kRead, g, kRead.volumeByte, 7);
+        refusedByte(s, g, kRead.volumeByte);
     }
     s.options(kGood);
     for (ui32 p = 0; p <= 255; ++p) {
@@ -441,10 +476,10 @@ i16 changes(const SubTestContext& c, ui16 n, attrListSizer* sizer, bool device) 
 }  // namespace
 
 i16 ReadattribVolumeNumber(const SubTestContext& c, ui16 n) {
-    return Guarded(c, n, VRK_SUB_TEST_LINES("volume number"), [](Steps& s) { attr::VolumeBody(s, kRead); });
+    return Guarded(c, n, VRK_SUB_TEST_LINES("volume number"), volumeBody);
 }
 i16 ReadattribPartitionNumber(const SubTestContext& c, ui16 n) {
-    return Guarded(c, n, VRK_SUB_TEST_LINES("partition number"), [](Steps& s) { attr::PartitionBody(s, kRead, false); });
+    return Guarded(c, n, VRK_SUB_TEST_LINES("partition number"), partitionBody);
 }
 i16 ReadattribVolumeList(const SubTestContext& c, ui16 n) {
     return Guarded(c, n, VRK_PLAIN_LINES("serv. action vol. list"), [](Steps& s) { attr::VolumeListBody(s, kRead); });

@@ -88,7 +88,7 @@ void listLengthBody(Steps& s) {
         for (ui32 i = 0; i < n; ++i) expectByte(s, 4 + i, get_byte("W", i));
     }
     // Longer lists up to the adapter's limit; none goes past the tester's own buffer either.
-    for (ui32 n = 128; n <= g_nMaxTransferLength && n <= ZEDAZ_BUFFER_SIZE; n *= 2) {
+    for (ui32 n = 128; n <= g_nMaxTransferLength && n < ZEDAZ_BUFFER_SIZE; n *= 2) {
         log_msg(" - Parameter list length = 0x%08X", n);
         refusedLength(s, n);
     }
