@@ -131,8 +131,10 @@ Profile fromRow(const ProductRow& r) {
         // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
         p.vendorControlBitsRefused.set(0x10);
         p.vendorControlBitsRefused.set(0x1B);
-        // Its tape winds slower than the VRK-M2's: a rewind from 2 GB takes over 6.2 s.
-        p.timing.windBytesPerSecond = 400e6;
+        // Its tape winds slower than the VRK-M2's, and it compresses at most 2:1 (its 800/1600 GB
+        // density): a rewind from 2 GB of written data takes over 6.2 s also with compression on.
+        p.timing.windBytesPerSecond = 200e6;
+        p.maxCompressionRatio = 2;
         // The test cartridge holds the 31,000 blocks of 64 KiB that the rewind timing writes.
         p.medium.capacityBytes = uint64_t(2) << 30;
         p.spaceBopResidueUnsigned = true;

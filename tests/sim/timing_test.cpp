@@ -198,6 +198,19 @@ TEST_F(Sim, VrkP3IsReadyWithinFifteenSecondsOfAPowerCycle) {
     EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kBecomingReady));
 }
 
+// The rewind timing of the VRK-P3 writes 31,000 blocks of 64 KiB of whatever the tester's buffer
+// holds, with the drive's power-on compression: even blocks of zeros take half their length of
+// tape, so the rewind from after them takes over 6.2 s.
+TEST_F(Sim, VrkP3RewindAfterCompressibleDataTakesOverTheImmediateLimit) {
+    makeDrive("VRK-P3");
+    const std::vector<uint8_t> zeros(65536, 0);
+    for (int i = 0; i < 31000; ++i) ASSERT_TRUE(IsGood(writeVariable(zeros))) << i;
+    ASSERT_TRUE(IsGood(writeFilemarks(1)));
+    const pf::Ns t0 = now();
+    ASSERT_TRUE(IsGood(rewind()));
+    EXPECT_GT(now() - t0, 6200ms);
+}
+
 TEST_F(Sim, CommandsFromSeveralInitiatorsRunOneAtATime) {
     makeDrive();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));
