@@ -11,6 +11,7 @@
 #include "compliance/tests/vrkp3/read.h"
 #include "compliance/tests/vrkp3/readattrib.h"
 #include "compliance/tests/vrkp3/readblk.h"
+#include "compliance/tests/vrkp3/release.h"
 #include "compliance/tests/vrkp3/repdensity.h"
 #include "compliance/tests/vrkp3/repdevid.h"
 #include "compliance/tests/vrkp3/repluns.h"
