@@ -437,7 +437,10 @@ void readPosition(Command& cmd) {
         be::put32(b + 4, static_cast<uint32_t>(core.pos));
         // The next object to go from the buffer to the medium.
         be::put32(b + 8, static_cast<uint32_t>(core.pos >= buffered ? core.pos - buffered : 0));
-        be::put24(b + 13, static_cast<uint32_t>(std::min<uint64_t>(buffered, 0xFFFFFF)));
+        uint64_t counted = buffered;
+        if (!cmd.profile().quirks.bufferedCountsFilemarks)
+            counted -= p.filemarksBefore(p.size()) - p.filemarksBefore(p.size() - buffered);
+        be::put24(b + 13, static_cast<uint32_t>(std::min<uint64_t>(counted, 0xFFFFFF)));
         be::put32(b + 16, static_cast<uint32_t>(std::min<uint64_t>(core.bufferedBytes, 0xFFFFFFFF)));
         return cmd.respond(b, sizeof b, sizeof b);
     }

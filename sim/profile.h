@@ -95,6 +95,9 @@ struct Quirks {
     bool evenDataOut = false;
     // Opcode 0x0B (sent in place of REWIND by some harness targets) is taken as REWIND.
     bool rewindAlias0B = false;
+    // READ POSITION's count of buffered objects (bytes 13-15) takes in the buffered filemarks; the
+    // VRK-P3 counts blocks only.
+    bool bufferedCountsFilemarks = true;
 };
 
 // Typed, immutable extension data that later families attach to a profile.

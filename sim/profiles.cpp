@@ -111,6 +111,7 @@ Profile fromRow(const ProductRow& r) {
     p.medium.density = r.density;
     p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
     p.quirks.immediateFilemarksFlush = r.generation == 2;
+    p.quirks.bufferedCountsFilemarks = p.identity.product != "VRK-P3";
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
     p.refusesClothCleaning = r.generation >= 3;
@@ -124,11 +125,16 @@ Profile fromRow(const ProductRow& r) {
         p.defaultWriteDelay = 0x0064;
         p.heldNotReady = AscQ{0x04, 0x02};      // initializing command required
         p.unloadingNotReady = AscQ{0x5A, 0x01};  // operator medium removal request
+        // Back from a reset with the tape it holds well within the 15 s its tests wait before they
+        // ask for the medium again (their waits have no calibration phase).
+        p.timing.calibration = std::chrono::seconds(8);
         // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
         p.vendorControlBitsRefused.set(0x10);
         p.vendorControlBitsRefused.set(0x1B);
-        // Its tape winds slower than the VRK-M2's: a rewind from 2 GB takes over 6.2 s.
-        p.timing.windBytesPerSecond = 400e6;
+        // Its tape winds slower than the VRK-M2's, and it compresses at most 2:1 (its 800/1600 GB
+        // density): a rewind from 2 GB of written data takes over 6.2 s also with compression on.
+        p.timing.windBytesPerSecond = 200e6;
+        p.maxCompressionRatio = 2;
         // The test cartridge holds the 31,000 blocks of 64 KiB that the rewind timing writes.
         p.medium.capacityBytes = uint64_t(2) << 30;
         p.spaceBopResidueUnsigned = true;

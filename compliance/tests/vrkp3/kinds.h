@@ -108,7 +108,7 @@ i16 LogsenseAllocation(const SubTestContext& c, ui16 number);
 // Over the test's attribute-list sizer (which works on the same utilities object).
 i16 ReadattribAllocation(const SubTestContext& c, ui16 number, attrListSizer& sizer);
 
-// The largest transfer the allocation sweeps ask for: the adapter's limit, and never more than the
+// The largest transfer the allocation sweeps ask for: the adapter's limit, and less than the
 // tester's 16 MiB buffers.
 ui32 SweepLimit();
 

@@ -10,7 +10,9 @@
 
 namespace p3 {
 
-ui32 SweepLimit() { return std::min<ui32>(g_nMaxTransferLength, ZEDAZ_BUFFER_SIZE); }
+// A transfer must end before the end of the tester's buffer: one of the buffer's whole size never
+// fits.
+ui32 SweepLimit() { return std::min<ui32>(g_nMaxTransferLength, ZEDAZ_BUFFER_SIZE - 1); }
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "compliance/tests/m2native/readbuf.h"
 #include "compliance/tests/m2native/readpos.h"
 #include "compliance/tests/m2native/recdiag.h"
-#include "compliance/tests/m2native/release.h"
 #include "compliance/tests/m2native/reserve.h"
 #include "compliance/tests/m2native/senddiag.h"
 #include "compliance/tests/m2native/sense.h"
@@ -39,7 +38,6 @@ VRK_P3_PLAIN_CLASSES(Writeattrib, kRunOrder, Media);
 VRK_P3_PLAIN_CLASSES(Sense, kRunOrder3, Media);
 VRK_P3_PLAIN_CLASSES(Senddiag, kRunOrder3, Media);
 VRK_P3_PLAIN_CLASSES(Reserve, kRunOrder, Media);
-VRK_P3_PLAIN_CLASSES(Release, kRunOrder, Media);
 VRK_P3_PLAIN_CLASSES(Recdiag, kRunOrder3, Media);
 VRK_P3_PLAIN_CLASSES(Readpos, kRunOrder3, Media);
 VRK_P3_PLAIN_CLASSES(Readbuf, kRunOrder3, Media);

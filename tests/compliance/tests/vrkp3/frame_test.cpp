@@ -11,7 +11,7 @@
 namespace {
 
 using p3test::P3Class;
-using p3test::kFrameClasses;
+using p3test::kAllClasses;
 
 
 std::string lowerFirst(std::string s) {
@@ -26,7 +26,7 @@ class P3Frame : public vrktest::ObjectRunFixture {};
 TEST_F(P3Frame, NamesFilesKeysAndBanner) {
     const std::string stars(48, '*');
     const std::string test = "Test:   Kestrelix.exe / VRK-P3,     v/1.2";
-    for (const P3Class& c : kFrameClasses) {
+    for (const P3Class& c : kAllClasses) {
         for (bool vq : {false, true}) {
             SCOPED_TRACE(std::string(c.key) + (vq ? " VQ" : " native"));
             std::unique_ptr<ComplianceTest> t(vq ? c.vq() : c.native());
@@ -54,7 +54,7 @@ TEST_F(P3Frame, NamesFilesKeysAndBanner) {
 // The VRK-P3 helpers replace the VRK-M2 ones in every class, also where the native base makes no
 // further helper (Lockreel, Glc).
 TEST_F(P3Frame, FamilyHelpers) {
-    for (const P3Class& c : kFrameClasses) {
+    for (const P3Class& c : kAllClasses) {
         for (bool vq : {false, true}) {
             SCOPED_TRACE(std::string(c.key) + (vq ? " VQ" : " native"));
             std::unique_ptr<ComplianceTest> t(vq ? c.vq() : c.native());

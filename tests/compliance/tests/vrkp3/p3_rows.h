@@ -28,6 +28,20 @@ inline const P3Class kFrameClasses[] = {
     VRK_P3_CLASS(Medrmv),      VRK_P3_CLASS(Glc),
 };
 
+// Every class, in the order of the class table.
+inline const P3Class kAllClasses[] = {
+    VRK_P3_CLASS(System),     VRK_P3_CLASS(Servo),      VRK_P3_CLASS(Writeflmrk),   VRK_P3_CLASS(Writebuf),
+    VRK_P3_CLASS(Writeattrib), VRK_P3_CLASS(Write),     VRK_P3_CLASS(Tur),          VRK_P3_CLASS(Space),
+    VRK_P3_CLASS(Setdevid),   VRK_P3_CLASS(Sense),      VRK_P3_CLASS(Senddiag),     VRK_P3_CLASS(Rewind),
+    VRK_P3_CLASS(Reserve),    VRK_P3_CLASS(Repluns),    VRK_P3_CLASS(Repdevid),     VRK_P3_CLASS(Repdensity),
+    VRK_P3_CLASS(Release),    VRK_P3_CLASS(Recdiag),    VRK_P3_CLASS(Readpos),      VRK_P3_CLASS(Readbuf),
+    VRK_P3_CLASS(Readblk),    VRK_P3_CLASS(Read),       VRK_P3_CLASS(Persisresout), VRK_P3_CLASS(Persisresin),
+    VRK_P3_CLASS(Modesense),  VRK_P3_CLASS(Modesel),    VRK_P3_CLASS(Logsense),     VRK_P3_CLASS(Logsel),
+    VRK_P3_CLASS(Locate),     VRK_P3_CLASS(Internal),   VRK_P3_CLASS(Inquiry),      VRK_P3_CLASS(Lockreel),
+    VRK_P3_CLASS(Readattrib), VRK_P3_CLASS(Misc),       VRK_P3_CLASS(Medrmv),       VRK_P3_CLASS(Load),
+    VRK_P3_CLASS(Glc),        VRK_P3_CLASS(Erase),
+};
+
 // A cartridge that holds the rewind test's 31,000 blocks of 64 KiB and the System tests' writes
 // to the end of the tape.
 inline void TwoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }
