@@ -18,6 +18,10 @@ ObjectRun Passes(const char* name, std::function<ComplianceTest*()> make, ui16 n
     return ObjectRun{.name = name, .make = std::move(make), .steps = {{number, Verdict::Pass}}, .profile = profile,
                      .exclusions = Exclusions::Shipped, .expectLines = std::move(lines)};
 }
+ObjectRun Without(ObjectRun row, std::vector<std::string> lines) {
+    row.absentLines = std::move(lines);
+    return row;
+}
 // A READ(6) permutation writes its blocks from successive parts of the write buffer.
 ObjectRun ReadRow(ObjectRun row) {
     row.maxTransfer = 0x100000;
@@ -51,9 +55,11 @@ std::function<RecordingDrive::Answer(RecordingDrive&)> StuckInReset() {
 const ObjectRun kRuns[] = {
     Passes("TurUnitAttention", Make<TurP3Morvale>, 5,
            {" - OPERATION_IN_PROGRESS no longer reported", " - Passed validation of unit attention initiators test"}),
-    Passes("SetdevidListLength", Make<SetdevidP3Morvale>, 6,
-           {" - Parameter list length = 0x00000040", " - This param list len. is invalid",
-            " - Parameter list length = 0x00800000", " - Passed validation of param. list len. test"}),
+    // The longer lists stop below the tester's 16 MiB buffer, although the adapter takes 16 MiB.
+    Without(Passes("SetdevidListLength", Make<SetdevidP3Morvale>, 6,
+                   {" - Parameter list length = 0x00000040", " - This param list len. is invalid",
+                    " - Parameter list length = 0x00800000", " - Passed validation of param. list len. test"}),
+            {" - Parameter list length = 0x01000000"}),
     Passes("ReadblkDefaultResponse", Make<ReadblkP3Morvale>, 6, {" - Passed validation of default response test"}),
     Passes("RepdensityMediaBit", Make<RepdensityP3Morvale>, 6,
            {" - Issue cmd when Media bit is reset", " - Passed validation of media bit test"}),
@@ -153,6 +159,16 @@ const ObjectRun kRuns[] = {
     {.name = "Fault_familyNibble", .make = Make<InquiryP3Morvale>, .steps = {{9, Verdict::Fail}},
      .profile = kP3, .validationLines = {"PROD_FAMILY:\"D\""},
      .expectLines = {" - Validating product family = 0x0D", " - Drive is reporting = 0xD0"}},
+    // Texts are compared whole: a vendor identification without its trailing blank fails.
+    {.name = "Fault_vendorUnpadded", .make = Make<InquiryP3Morvale>, .steps = {{9, Verdict::Fail}}, .profile = kP3,
+     .validationLines = {"VENDER_ID:\"MORVALE\""},
+     .expectLines = {" - Validating vendor ID = MORVALE", " - Drive is reporting = MORVALE ",
+                     " - Failed validation of default response test"}},
+    // The checksums are read least significant byte first: the digits in the other order fail.
+    {.name = "Fault_checksumByteOrder", .make = Make<InquiryP3Morvale>, .steps = {{14, Verdict::Fail}}, .profile = kP3,
+     .validationLines = {"SERVO_CHECKSUM:\"0x34120000\""},
+     .expectLines = {" - Validating servo firmware checksum = 0x34120000", " - Drive is reporting = 0x1234",
+                     " - Failed validation of page code 0xC0 test"}},
     // The reset unit attention of the VRK-M2 (29/02).
     {.name = "Fault_resetAttention", .make = Make<TurP3Morvale>, .steps = {{5, Verdict::Fail}}, .profile = kP3,
      .tweak = [](sim::Profile& p) { p.resetAscq = 0x02; },
