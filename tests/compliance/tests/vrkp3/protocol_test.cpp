@@ -64,6 +64,16 @@ std::vector<ObjectRun> FaultRows() {
         });
         add(r, {" - Failed validation of service action test"});
     }
+    // LOG SENSE that takes a parameter pointer above the page's highest code (GOOD, no data).
+    {
+        ObjectRun r = P3Row("Fault_pointerOverLimitTaken", Make<LogsenseP3Morvale>, 9, Verdict::Fail);
+        r.answer = PatchedReply({0x4D}, [](const sim::ScsiRequest&, sim::ScsiResult& res) {
+            if (res.status == sim::status::kCheckCondition && res.sense[12] == 0x24 && res.sense[15] == 0xC0 &&
+                res.sense[16] == 0x00 && res.sense[17] == 0x05)
+                res = sim::ScsiResult{};
+        });
+        add(r, {" - Failed validation of parameter pointer test"});
+    }
     // WRITE FILEMARKS with IMMED that flushes the buffer.
     {
         ObjectRun r = P3Row("Fault_immediateFilemarksFlush", Make<WriteflmrkP3Morvale>, 5, Verdict::Fail);
