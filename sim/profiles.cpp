@@ -12,7 +12,8 @@
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
 //     VQ personality reports 6/28/00 after it when a cartridge is loaded (not VRK-P3, whose VQ
 //     personality answers as its native one but for its identity);
-//   - VRK-P3 winds at 400 MB/s (the others 4 GB/s) and its default cartridge holds 2 GiB;
+//   - VRK-P3 winds at 200 MB/s (the others 4 GB/s), compresses at most 2:1 and its default
+//     cartridge holds 2 GiB;
 //   - a SPACE stopped at BOP reports the count not done as a positive number on VRK-P3 (and no
 //     information for sequential filemarks), the signed residue on the others;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
