@@ -37,6 +37,7 @@ inline constexpr uint8_t kMiscompare = 0xE;
     X(kBeginningOfPartition, 0x00, 0x04, "beginning-of-partition/medium detected")            \
     X(kEndOfData, 0x00, 0x05, "end-of-data detected")                                        \
     X(kOperationInProgress, 0x00, 0x16, "operation in progress")                              \
+    X(kCleaningRequested, 0x00, 0x17, "cleaning requested")                                   \
     X(kNotReadyCauseNotReportable, 0x04, 0x00, "logical unit not ready, cause not reportable") \
     X(kBecomingReady, 0x04, 0x01, "logical unit is in process of becoming ready")             \
     X(kInitializingCommandRequired, 0x04, 0x02, "logical unit not ready, initializing command required") \

@@ -150,6 +150,19 @@ ScsiResult Drive::execute(const ScsiRequest& req) {
     return res;
 }
 
+namespace {
+
+// The commands that move the tape: REWIND, READ, WRITE, WRITE FILEMARKS, SPACE, VERIFY, ERASE and
+// LOCATE.
+bool movesTape(uint8_t op) {
+    switch (op) {
+        case 0x01: case 0x08: case 0x0A: case 0x10: case 0x11: case 0x13: case 0x19: case 0x2B: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* cdb, Ns* duration, bool* outlived) {
     const uint8_t op = cdb[0];
     const Ns overhead = profile_.timing.commandOverhead;
@@ -229,7 +242,8 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
     }
     if (spec->flags & kNeedsMedium) {
         if (op == 0x00 && profile_.busyWhileLoading && core_.loadState == LoadState::Loading) {
-            res.status = status::kBusy;
+            if (profile_.busyAnswer == BusyAnswer::Busy) res.status = status::kBusy;
+            else cmd.check(Sense::fixed(key::kNoSense, asc::kOperationInProgress));
             return finish();
         }
         if (auto nr = core_.notReadySense()) {
@@ -249,6 +263,12 @@ void Drive::runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* c
     }
 
     spec->handler(cmd);
+
+    // The drive that wants cleaning says so on a tape-motion command that otherwise went well.
+    if (core_.cleaningReportDue && movesTape(op) && !cmd.failed()) {
+        cmd.check(Sense::fixed(key::kRecoveredError, asc::kCleaningRequested));
+        core_.cleaningReportDue = false;
+    }
 
     if (res.transferred > 0 && req.direction == DataDirection::In) {
         FaultAction c = core_.faults.after(op);
@@ -287,6 +307,20 @@ std::shared_ptr<Cartridge> Drive::removeCartridge() {
     std::lock_guard<std::mutex> g(m_);
     Ns t = clock_->now();
     core_.advance(t);
+    return takeOut(t);
+}
+
+std::shared_ptr<Cartridge> Drive::pressEject() {
+    std::lock_guard<std::mutex> g(m_);
+    Ns t = clock_->now();
+    core_.advance(t);
+    if (!core_.cartridge || core_.loadState == LoadState::Loading) return nullptr;
+    if (!core_.preventing.empty() && profile_.preventLocksFrontPanel) return nullptr;
+    return takeOut(t);
+}
+
+// The cartridge leaves the drive by hand: it does not come back by itself.
+std::shared_ptr<Cartridge> Drive::takeOut(Ns t) {
     core_.background.active = false;
     bool reload = core_.autoReload;
     core_.autoReload = false;

@@ -63,6 +63,10 @@ public:
     // Takes the cartridge out (whatever the drive is doing); buffered data is written first.
     std::shared_ptr<Cartridge> removeCartridge();
     std::shared_ptr<Cartridge> cartridge() const;
+    // The front panel's eject button: the drive writes its buffered data and ejects the cartridge
+    // (returned), unless an initiator prevents medium removal (Profile::preventLocksFrontPanel) or
+    // the cartridge is still loading; then nothing happens (nullptr).
+    std::shared_ptr<Cartridge> pressEject();
     // The loaded cartridge lives in an image file (sim/tape_image.h): it is saved there on every
     // unload and eject and when the image is closed (closeImage, or the drive's end). A failed save
     // is told to `report` and leaves the file as it was.
@@ -116,6 +120,7 @@ private:
     void acquireLun();
     void releaseLun();
     void runCommand(const ScsiRequest& req, ScsiResult& res, const uint8_t* cdb, Ns* duration, bool* timedOutAsBusy);
+    std::shared_ptr<Cartridge> takeOut(Ns now);  // m_ held
 
     Profile profile_;
     std::shared_ptr<pf::Clock> clock_;

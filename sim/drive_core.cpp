@@ -158,6 +158,7 @@ void DriveCore::advance(Ns t) {
                 break;
             case Cleaned:
                 // The drive's own eject at the end of the cleaning: the cartridge stays out.
+                cleaningNeeded = cleaningReportDue = false;
                 eject(when);
                 returning.reset();
                 break;
@@ -185,6 +186,7 @@ std::optional<Sense> DriveCore::flush(Ns* cost) {
         pos = std::min<uint64_t>(pos, p->size());
         bufferedBytes = 0;
         ++counters.writeErrorsUncorrected;
+        if (profile.cleaningCheck && mode.cleaningCheck) cleaningNeeded = cleaningReportDue = true;
         Sense s = *writeFault;
         s.deferred(!(cost && profile.currentWriteFault));
         return s;
@@ -322,6 +324,7 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
     onMedium = cartridge->partition(0).size();
     bufferedBytes = 0;
     cartridge->countLoad();
+    if (cleaningNeeded) cleaningReportDue = true;
     for (auto& h : mediumHooks) h(*this, MediumEvent::Inserted);
     if (calibrate) {
         loadState = LoadState::Loading;

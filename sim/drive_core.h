@@ -38,6 +38,7 @@ struct ModeSettings {
     uint16_t writeDelay = 200;  // 100 ms units; buffered data is flushed this long after the last write; 0 = never
     bool compression = false;   // DCE
     bool decompression = true;  // DDE
+    bool cleaningCheck = false;  // CLNCHK of the device configuration page
 };
 
 // Counters the log pages report; driven by the medium operations. An unload resets them; LOG
@@ -144,6 +145,10 @@ public:
     UnitAttentions attentions;
     std::optional<Sense> deferredError;   // reported with the next command
     std::optional<Sense> writeFault;      // armed: the next flush of buffered data fails with it (deferred)
+    // A write error under CLNCHK: the drive wants a cleaning cartridge, and tells the next
+    // tape-motion command (again after every load) until one has run (Profile::cleaningCheck).
+    bool cleaningNeeded = false;
+    bool cleaningReportDue = false;
     std::shared_ptr<ReservationHook> reservations;
     std::vector<std::function<void(DriveCore&, ResetKind)>> resetHooks;
     std::vector<std::function<void(DriveCore&, MediumEvent)>> mediumHooks;

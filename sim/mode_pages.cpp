@@ -314,7 +314,10 @@ void restoreSavedModePages(DriveCore& core) {
     st.selectedDensity = 0;
     core.mode.blockLength = 0;
     core.mode.bufferedMode = 1;
-    if (auto cfg = st.current.find(0x10); cfg != st.current.end()) core.mode.writeDelay = be::get16(cfg->second.data() + 6);
+    if (auto cfg = st.current.find(0x10); cfg != st.current.end()) {
+        core.mode.writeDelay = be::get16(cfg->second.data() + 6);
+        core.mode.cleaningCheck = (cfg->second[10] & 0x02) != 0;
+    }
     if (auto dc = st.current.find(0x0F); dc != st.current.end()) core.mode.decompression = (dc->second[3] & 0x80) != 0;
     applyCompression(core, st);
 }
@@ -590,7 +593,10 @@ void applySelectedPage(DriveCore& core, const SelectedPage& page) {
             }
             if ((bytes[3] & 0x0F) == 0) cancelTapeAlertEvents(core);
             break;
-        case 0x10: core.mode.writeDelay = be::get16(bytes.data() + 6); break;
+        case 0x10:
+            core.mode.writeDelay = be::get16(bytes.data() + 6);
+            core.mode.cleaningCheck = (bytes[10] & 0x02) != 0;
+            break;
         default: break;
     }
     const bool compressionBefore = core.mode.compression;

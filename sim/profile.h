@@ -168,12 +168,19 @@ struct Profile {
     // PREVENT ALLOW MEDIUM REMOVAL keeps LOAD UNLOAD from unloading (5/53/02). On the KRT
     // personality it locks the front panel's eject button only: an unload command still unloads.
     bool preventStopsUnload = true;
+    // The front panel's eject button is locked while an initiator prevents medium removal.
+    bool preventLocksFrontPanel = true;
+    // With CLNCHK (device configuration page byte 10 bit 1) set, a write error makes the drive ask
+    // for cleaning: the next tape-motion command, and the first after each load, ends with
+    // RECOVERED ERROR 00/17 until a cleaning cartridge has run (the KRT personality).
+    bool cleaningCheck = false;
     // A flush that the forced write fault fails is reported to the command that flushed as a current
     // error (error code 0x70) on the KRT personality; the other drives defer it (0x71). A flush of
     // the drive's own (the write delay, a reset) is deferred on every drive.
     bool currentWriteFault = false;
-    // TEST UNIT READY answers BUSY for the whole of a cartridge's load and calibration (the KRT
-    // personality; the unit attention 28/00 follows); the other drives answer NOT READY 04/01.
+    // TEST UNIT READY answers the busy answer (BUSY, or 00/16 over SATA) for the whole of a
+    // cartridge's load and calibration (the KRT personality; the unit attention 28/00 follows); the
+    // other drives answer NOT READY 04/01.
     bool busyWhileLoading = false;
     // A SPACE stopped at BOP reports the part of its count not done as a positive information field,
     // and none for sequential filemarks (VRK-P3); the other drives report the signed residue.

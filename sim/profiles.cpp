@@ -12,7 +12,8 @@
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
 //     VQ personality reports 6/28/00 after it when a cartridge is loaded (not VRK-P3, whose VQ
 //     personality answers as its native one but for its identity);
-//   - VRK-P3 winds at 400 MB/s (the others 4 GB/s) and its default cartridge holds 2 GiB;
+//   - VRK-P3 winds at 200 MB/s (the others 4 GB/s), compresses at most 2:1 and its default
+//     cartridge holds 2 GiB;
 //   - a SPACE stopped at BOP reports the count not done as a positive number on VRK-P3 (and no
 //     information for sequential filemarks), the signed residue on the others;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
@@ -20,7 +21,7 @@
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
 //   - during an immediate operation TEST UNIT READY answers BUSY over SCSI, FC and SAS, and
 //     CHECK CONDITION 0/00/16 (operation in progress) over SATA, where data transfers are also
-//     of even length and the control byte is ignored;
+//     of even length, the control byte is ignored and every command takes 1 ms;
 //   - the default write delay of the device configuration page: 0x00C8 native, 0x012C KRT,
 //     0x0064 VQ and VRK-P3;
 //   - READ BLOCK LIMITS: granularity 1 and maximum 0xFFFFFE for the VRK products, granularity 0
@@ -28,8 +29,11 @@
 //   - a prevented medium removal refuses LOAD UNLOAD's unload (5/53/02), except on the KRT
 //     personality, where it locks the front panel only;
 //   - the KRT personality reports a failed flush to the command that flushed as a current error
-//     (the others defer it), and answers TEST UNIT READY BUSY while a cartridge loads and
-//     calibrates (the others 2/04/01);
+//     (the others defer it), and answers TEST UNIT READY with the busy answer (BUSY, 0/00/16 over
+//     SATA) while a cartridge loads and calibrates (the others 2/04/01);
+//   - the KRT personality asks for cleaning (1/00/17) after a write error when CLNCHK is set, and
+//     its default cartridge holds 384 MiB (5,000 blocks of 64 KiB before early warning);
+//   - prevented medium removal locks the front panel's eject button on every drive;
 //   - WRITE FILEMARKS with IMMED keeps buffered data buffered on the generation-3 drives and
 //     writes it to the medium on the generation-2 ones (Quirks::immediateFilemarksFlush);
 //   - compressed data takes at least 1/64 of its length on tape, however well it packs;
@@ -240,6 +244,10 @@ void applyPersonality(Profile& p, Personality per) {
             p.preventStopsUnload = false;
             p.currentWriteFault = true;
             p.busyWhileLoading = true;
+            p.cleaningCheck = true;
+            // Its test cartridge takes the immediate rewind test's 5,000 buffered 64 KiB blocks
+            // uncompressed, with room before early warning for what earlier sub-tests wrote.
+            p.medium.capacityBytes = uint64_t(384) << 20;
             break;
         case Personality::Vq:
             p.defaultWriteDelay = 0x0064;
@@ -254,6 +262,9 @@ void applyBus(Profile& p, BusType bus) {
     p.interface = bus;
     if (bus == BusType::Sata) {
         p.busyAnswer = BusyAnswer::OperationInProgress;
+        // Every command crosses the bridge: a millisecond more than on the parallel bus, so that a
+        // host polling TEST UNIT READY through a load asks about as often as it does of a real one.
+        p.timing.commandOverhead = std::chrono::milliseconds(1);
         p.quirks.evenDataIn = true;
         p.quirks.evenDataOut = true;
         // The SATA bridge passes no control byte: its flag, link and reserved bits are ignored.

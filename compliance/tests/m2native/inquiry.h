@@ -10,7 +10,9 @@ extern const ProperLunRow kInquiryLun;
 extern const generic::Row kInquirySataReserved;
 // The allocation lengths of the supported pages page (0x00): 0 to 8 in steps of 2 against the
 // exact count (SCSI), or 0 and 2 to 255 against its 10 bytes, an odd length one byte short (SATA).
-void InquiryAllocationBody(Steps& s, Rule rule);
+// Over SCSI the even lengths up to `bound` (the drive's page 0x00 read exactly), over SATA 0 and 2
+// to 255 against the padded page of `sataFull` bytes.
+void InquiryAllocationBody(Steps& s, Rule rule, ui32 bound = 9, ui32 sataFull = 10);
 // The supported VPD pages over SATA: the nine-byte page read with ten bytes, its pad byte 0.
 void InquiryPage00SataBody(Steps& s);
 // The usage rows the SATA bridge's command support data must carry: the native personality's rows

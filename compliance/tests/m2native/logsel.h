@@ -21,6 +21,9 @@ void LogselPcFieldBody(Steps& s);
 // Every list length from 2 to 0xFF but one page's refused at byte 7, those that end on a boundary
 // of several pages as invalid parameter data, for pages 0x02, 0x03 and 0x32 at every page control.
 void LogselListLengthBody(Steps& s);
+constexpr SubTestLines kLogselListLengthLines{"Validating parameter list length test",
+                                              " - Passed validation of parameter list length test",
+                                              " - Failed validation parameter list length test"};
 }  // namespace m2
 
 class LogselM2ScsiMorvale : public m2::ScsiLayer<LogselVrk3Morvale> {
@@ -34,10 +37,7 @@ public:
     i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
     i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating parameter list length test", " - Passed validation of parameter list length test",
-                        " - Failed validation parameter list length test"},
-                       m2::LogselListLengthBody);
+        return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
     }
 };
 

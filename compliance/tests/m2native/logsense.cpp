@@ -1,5 +1,7 @@
 #include "compliance/tests/m2native/logsense.h"
 
+#include <algorithm>
+
 #include "shell/os_version.h"
 
 namespace m2 {
@@ -98,8 +100,9 @@ void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages) {
     }
 
     // The tape alert page: a four-byte header and five bytes for each flag from the pointer on. Over
-    // SATA its commands go only where the system is Windows XP or Server 2003.
-    if (!sata || g_nOsVersion == 7 || g_nOsVersion == 8) {
+    // SATA its commands go, where the personality gates them, only where the system is Windows XP or
+    // Server 2003.
+    if (!sata || !pages.tapeAlertGated || g_nOsVersion == 7 || g_nOsVersion == 8) {
         for (ui16 p = 1; p <= 64; ++p) {
             const ui32 full = 329 - 5 * p;
             if (!sata && (full & 1)) continue;
@@ -132,15 +135,17 @@ void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages) {
         logSense(s, check, 0, 0x33, 0, n);
     }
 
-    // The drive usage page, in steps of four up to its length from the pointer on: every count is n.
+    // The drive usage page, in steps of four up to its length from the pointer on: every count is n
+    // (or, past the end, on to 4 more under the walk's rule).
     if (pages.driveUsage) {
         for (const PointerLength& p : driveUsagePointers()) {
-            const CountCheck exact{.rule = Rule::Exact, .full = p.full};
-            for (ui32 n = 0; n <= p.full; n += 4) {
+            const CountCheck usage{.rule = pages.driveUsagePastEnd ? rule : Rule::Exact, .full = p.full};
+            const ui32 last = pages.driveUsagePastEnd ? p.full + 4 : p.full;
+            for (ui32 n = 0; n <= last; n += 4) {
                 pageLine(0x3C);
                 pointerLine(p.pointer);
                 allocationLine(n);
-                logSense(s, exact, 0, 0x3C, p.pointer, n);
+                logSense(s, usage, 0, 0x3C, p.pointer, n);
             }
         }
     }
@@ -277,7 +282,10 @@ void CompressionStatsBody(Steps& s) {
     dmarst("A");
     s.options(kGood);
     s.pass(cdb10(0x55, s.lun(0x10), 0, 0, 0, 0, 0, 0, 32, 0));
-    for (uint64_t size = 0x10000; size < MaxTransfer(); size += 0x6400000) {
+    // WRITE(6) carries 24 bits of length, and the tester's buffers hold 16 MiB: a larger adapter
+    // must not make the loop send a truncated length.
+    const uint64_t bound = std::min<uint64_t>(MaxTransfer(), 0x1000000);
+    for (uint64_t size = 0x10000; size < bound; size += 0x6400000) {
         const ui32 n = static_cast<ui32>(size);
         dmarst("A");
         log_msg(" - Attempt to reset all PC's to default values");

@@ -9,12 +9,16 @@ namespace m2 {
 extern const ProperLunRow kLogsenseLun;
 extern const generic::Row kLogsenseSataReserved;
 // What the allocation walk reads of the drive's personality: the length of the supported pages
-// page, the last length sent to it over SATA, and whether the drive keeps the drive usage page 0x3C
-// (walked between pages 0x33 and 0x3E, every count compared on either interface).
+// page, the last length sent to it over SATA, whether the drive keeps the drive usage page 0x3C
+// (walked between pages 0x33 and 0x3E, every count compared on either interface, or with
+// driveUsagePastEnd 4 bytes on past the page under the walk's own rule), and whether over SATA the
+// tape alert page is walked only where the system is 7 or 8 (or always).
 struct AllocationPages {
     ui32 supportedFull = 12;
     ui32 supportedLastSata = 15;
     bool driveUsage = false;
+    bool tapeAlertGated = true;
+    bool driveUsagePastEnd = false;
 };
 inline constexpr AllocationPages kNativeAllocationPages{};
 // The allocation lengths of every page the drive keeps, at every parameter pointer, against the

@@ -6,23 +6,23 @@ const ProperLunRow kMedrmvLun{.cdb = MakeCdb6(0x1E, 0, 0, 0, 0, 0)};
 const generic::Row kMedrmvSataReserved{.cdb = MakeCdb6(0x1E, 0, 0, 0, 0, 0),
                                        .reserved = {{1, 0x1F}, {2, 0xFF}, {3, 0xFF}, {4, 0xFE}}};
 
+void MediumRemoval(Steps& s, ui8 prevent) { s.pass(cdb6(0x1E, s.lun(), 0, 0, prevent, 0)); }
+
+void AllowRemoval(Steps& s) {
+    log_msg(" - Allow this initiator for media removal");
+    MediumRemoval(s, 0);
+}
+
 namespace {
 
 // The simulated tester is one initiator; the lines name the initiator the tests were written for.
 constexpr int kInitiator = 7;
 
-void removal(Steps& s, ui8 prevent) { s.pass(cdb6(0x1E, s.lun(), 0, 0, prevent, 0)); }
-
-void allow(Steps& s) {
-    log_msg(" - Allow this initiator for media removal");
-    removal(s, 0);
-}
-
 void prevent(Steps& s, const char* firstLine, const char* preventLine) {
     log_msg("%s", firstLine);
     log_msg(" - Setting initiator ID = %d", kInitiator);
     log_msg("%s", preventLine);
-    removal(s, 1);
+    MediumRemoval(s, 1);
 }
 
 void unloadRefused(Steps& s) {
@@ -45,14 +45,14 @@ void PreventBitBody(Steps& s) {
     resetClean(s);
     log_msg(" - For all initiators allow media removal");
     log_msg(" - Setting initiator ID = %d", kInitiator);
-    allow(s);
+    AllowRemoval(s);
     prevent(s, " - Execute test by setting the prevent bit", " - Prevent this initiator from media removal");
     unloadRefused(s);
-    allow(s);
+    AllowRemoval(s);
     s.options(kGood);
     prevent(s, " - For all initiators prevent media removal", " - Prevent this initiator for media removal");
     unloadRefused(s);
-    allow(s);
+    AllowRemoval(s);
 }
 
 void ResetConditionsBody(Steps& s) {

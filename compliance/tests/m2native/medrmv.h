@@ -7,6 +7,10 @@
 namespace m2 {
 extern const ProperLunRow kMedrmvLun;
 extern const generic::Row kMedrmvSataReserved;
+// PREVENT ALLOW MEDIUM REMOVAL with the prevent value (the LUN bits in byte 1), GOOD expected; the
+// allow after " - Allow this initiator for media removal".
+void MediumRemoval(Steps& s, ui8 prevent);
+void AllowRemoval(Steps& s);
 // The prevention refuses the unload (05/53/02) until it is allowed again.
 void PreventBitBody(Steps& s);
 // A hard reset clears the prevention: the unload then succeeds (the operator reloads after it).

@@ -9,6 +9,11 @@ namespace m2 {
 extern const ProperLunRow kModeselLun6, kModeselLun10;
 extern const generic::Row kModeselSataReserved6, kModeselSataReserved10;
 extern const FlagLinkRow kModeselFlagLink6, kModeselFlagLink10;
+constexpr SubTestLines kRlecComparisonLines{"Validating RLEC bit comparison test",
+                                            " - Passed val. of RLEC bit comparison test",
+                                            " - Failed val. of RLEC bit comparison test"};
+constexpr SubTestLines kRlecMaxValueLines{"Validating RLEC bit max. value test", " - Passed val. of RLEC bit max. value test",
+                                          " - Failed val. of RLEC bit max. value test"};
 }  // namespace m2
 
 class ModeselM2ScsiMorvale : public m2::ScsiLayer<ModeselVrk3Morvale> {
@@ -28,16 +33,10 @@ public:
     }
     // The unit attentions asked of the own initiator only.
     i16 RlecComparison(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit comparison test", " - Passed val. of RLEC bit comparison test",
-                        " - Failed val. of RLEC bit comparison test"},
-                       modesel::OwnInitiatorRlecComparisonBody);
+        return m2::Run(Context(), n, m2::kRlecComparisonLines, modesel::OwnInitiatorRlecComparisonBody);
     }
     i16 RlecMaxValue(ui16 n) override {
-        return m2::Run(Context(), n,
-                       {"Validating RLEC bit max. value test", " - Passed val. of RLEC bit max. value test",
-                        " - Failed val. of RLEC bit max. value test"},
-                       modesel::OwnInitiatorRlecMaxValueBody);
+        return m2::Run(Context(), n, m2::kRlecMaxValueLines, modesel::OwnInitiatorRlecMaxValueBody);
     }
 };
 

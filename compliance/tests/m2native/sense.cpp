@@ -11,12 +11,12 @@ const generic::Row kSenseSataReserved{
     .reservedTaken = true,
 };
 
-void SenseAllocationBody(Steps& s, Rule rule) {
+void SenseAllocationBody(Steps& s, Rule rule, ui32 full) {
     const AllocationRow row{
         .cdb = MakeCdb6(0x03, 0, 0, 0, 0, 0),
-        .check = {.rule = rule, .full = 30, .oddNote = " - Device is forced to round alloc. length down"},
+        .check = {.rule = rule, .full = full, .oddNote = " - Device is forced to round alloc. length down"},
     };
-    AllocationWalk(s, row, Lengths{}.add(0).range(2, 35));
+    AllocationWalk(s, row, Lengths{}.add(0).range(2, full + 5));
 }
 
 }  // namespace m2

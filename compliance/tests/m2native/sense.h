@@ -8,8 +8,8 @@
 namespace m2 {
 extern const ProperLunRow kSenseLun;
 extern const generic::Row kSenseSataReserved;
-// Allocation lengths 0 and 2 to 35 against the drive's 30 bytes of sense data.
-void SenseAllocationBody(Steps& s, Rule rule);
+// Allocation lengths 0 and 2 to full + 5 against the drive's `full` bytes of sense data (30 here).
+void SenseAllocationBody(Steps& s, Rule rule, ui32 full = 30);
 }  // namespace m2
 
 class SenseM2ScsiMorvale : public m2::ScsiLayer<SenseVrk3Morvale> {

@@ -93,6 +93,6 @@ void SetdevidListLengthBody(Steps& s, bool evenOnly) {
 }  // namespace m2
 
 i16 SetdevidM2ScsiMorvale::ParamListLength(ui16 n) {
-    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len."),
+    return m2::Run(Context(), n, m2::kSetdevidListLengthLines,
                    [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
 }

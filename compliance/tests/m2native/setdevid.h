@@ -17,6 +17,7 @@ i16 ReportDeviceIdentifier(ui32 allocation);
 // identifier kept through a reset), the others refused at byte 6 bit 7; over SATA (evenOnly) the
 // odd lengths from 3 to 63 are refused as well.
 void SetdevidListLengthBody(Steps& s, bool evenOnly);
+constexpr SubTestLines kSetdevidListLengthLines = VRK_SUB_TEST_LINES("param. list len.");
 }  // namespace m2
 
 class SetdevidM2ScsiMorvale : public m2::ScsiLayer<SetdevidVrk3Morvale> {
@@ -33,7 +34,7 @@ public:
     }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kSetdevidSataReserved)); }
     i16 ParamListLength(ui16 n) override {
-        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("param. list len."),
+        return m2::Run(this->Context(), n, m2::kSetdevidListLengthLines,
                        [](Steps& s) { m2::SetdevidListLengthBody(s, true); });
     }
 };

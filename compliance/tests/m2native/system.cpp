@@ -10,19 +10,47 @@ namespace {
 constexpr ui32 k64K = 65536;
 constexpr ui32 kDriveTestBlocks = 30000;
 
-void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size) {
-    s.hold((t.*worker)(n1, 2 * n1, size) != 1);
+void run(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, ui32 n1, ui32 size, bool strict = false) {
+    if (!strict) {
+        s.hold((t.*worker)(n1, 2 * n1, size) != 1);
+        return;
+    }
+    // No block of this size fits one maximum transfer: the worker would test nothing.
+    if (n1 == 0) {
+        log_msg(" - No %d byte blocks fit the adapter's maximum transfer, skipped", size);
+        return;
+    }
+    const i16 result = (t.*worker)(n1, 2 * n1, size);
+    if (result != 0) log_msg(" - Permutation worker returned 0x%04X", static_cast<unsigned>(static_cast<ui16>(result)));
+    s.hold(result == 0);
 }
 
 }  // namespace
 
-void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker) {
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, bool strict) {
     s.options(kGood, 400);
     RewindToBot(s);
     const ui32 m = MaxTransfer();
-    for (ui32 size : {32766u, 32768u}) run(s, t, worker, m >> 15, size);
-    for (ui32 size : {65534u, 65536u}) run(s, t, worker, m >> 16, size);
-    for (ui32 size : {131070u, 131072u}) run(s, t, worker, m >> 17, size);
+    for (ui32 size : {32766u, 32768u}) run(s, t, worker, m >> 15, size, strict);
+    for (ui32 size : {65534u, 65536u}) run(s, t, worker, m >> 16, size, strict);
+    for (ui32 size : {131070u, 131072u}) run(s, t, worker, m >> 17, size, strict);
+}
+
+#define VRK_M2_PERMUTATION(name, what, worker)                                                                        \
+    const Permutation name{&SystemVrk2Morvale::worker,                                                               \
+                           {"Verify " what " permutations test", " - Passed validation " what " permutations test", \
+                            " - Failed validation " what " permutations test"}};
+
+VRK_M2_PERMUTATION(kReadPermutations, "read", RunReadPermutations)
+VRK_M2_PERMUTATION(kWritePermutations, "write", RunWritePermutations)
+VRK_M2_PERMUTATION(kWriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
+VRK_M2_PERMUTATION(kLocatePermutations, "locate", RunLocatePermutations)
+VRK_M2_PERMUTATION(kSpacePermutations, "space", RunSpacePermutations)
+
+#undef VRK_M2_PERMUTATION
+
+i16 Permutations(const SubTestContext& c, ui16 n, SystemVrk2Morvale& t, const Permutation& p, bool strict) {
+    return Run(c, n, p.lines, [&](Steps& s) { PermutationBody(s, t, p.worker, strict); });
 }
 
 void DriveTestBody(Steps& s, SystemVrk2Morvale& t) {
@@ -82,22 +110,6 @@ void DriveTestBody(Steps& s, SystemVrk2Morvale& t) {
 void QuickFixedAtLeotBody(Steps& s, ui32& counter) { FixedBlocksAtLeotBody(s, k128K, 1, 0, counter); }
 
 }  // namespace m2
-
-#define VRK_M2_PERMUTATIONS(Member, what, worker)                                                             \
-    i16 SystemM2ScsiMorvale::Member(ui16 n) {                                                                 \
-        return m2::Run(Context(), n,                                                                          \
-                       {"Verify " what " permutations test", " - Passed validation " what " permutations test", \
-                        " - Failed validation " what " permutations test"},                                    \
-                       [this](Steps& s) { m2::PermutationBody(s, *this, &SystemVrk2Morvale::worker); });      \
-    }
-
-VRK_M2_PERMUTATIONS(ReadPermutations, "read", RunReadPermutations)
-VRK_M2_PERMUTATIONS(WritePermutations, "write", RunWritePermutations)
-VRK_M2_PERMUTATIONS(WriteflmrkPermutations, "writeflmrk", RunWriteflmrkPermutations)
-VRK_M2_PERMUTATIONS(LocatePermutations, "locate", RunLocatePermutations)
-VRK_M2_PERMUTATIONS(SpacePermutations, "space", RunSpacePermutations)
-
-#undef VRK_M2_PERMUTATIONS
 
 i16 SystemM2ScsiMorvale::DriveTest(ui16 n) {
     return m2::Run(Context(), n,

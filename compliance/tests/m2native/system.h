@@ -11,7 +11,17 @@ namespace m2 {
 using PermutationWorker = i16 (SystemVrk2Morvale::*)(ui32 n1, ui32 n2, ui32 size);
 // From BOT, the worker for the block sizes 2 below 32K, 64K and 128K and at them, with the counts of
 // blocks of that size that fit one maximum transfer and twice that.
-void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker);
+// With `strict`, any result but 0 fails and a call whose counts are 0 (a block size that does not
+// fit the adapter's maximum transfer) is logged and skipped; otherwise only a result of 1 fails.
+void PermutationBody(Steps& s, SystemVrk2Morvale& t, PermutationWorker worker, bool strict = false);
+// The permutation sub-tests 9 to 13: the worker and the lines ("Verify read permutations test" ...).
+struct Permutation {
+    PermutationWorker worker;
+    SubTestLines lines;
+};
+extern const Permutation kReadPermutations, kWritePermutations, kWriteflmrkPermutations, kLocatePermutations,
+    kSpacePermutations;
+i16 Permutations(const SubTestContext& c, ui16 n, SystemVrk2Morvale& t, const Permutation& p, bool strict = false);
 // The read, write, locate and space permutations at 16K, then 30,000 blocks of 64 KiB written with
 // compression off and read back compared.
 void DriveTestBody(Steps& s, SystemVrk2Morvale& t);
@@ -23,11 +33,13 @@ constexpr ui32 k128K = 131072;
 class SystemM2ScsiMorvale : public m2::ScsiLayer<SystemVrk3Morvale> {
 public:
     i16 EraseLongBit(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::EraseLongBit); }
-    i16 ReadPermutations(ui16 n) override;
-    i16 WritePermutations(ui16 n) override;
-    i16 WriteflmrkPermutations(ui16 n) override;
-    i16 LocatePermutations(ui16 n) override;
-    i16 SpacePermutations(ui16 n) override;
+    i16 ReadPermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kReadPermutations); }
+    i16 WritePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kWritePermutations); }
+    i16 WriteflmrkPermutations(ui16 n) override {
+        return m2::Permutations(Context(), n, *this, m2::kWriteflmrkPermutations);
+    }
+    i16 LocatePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kLocatePermutations); }
+    i16 SpacePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kSpacePermutations); }
     i16 DriveTest(ui16 n) override;
 };
 

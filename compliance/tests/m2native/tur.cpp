@@ -42,5 +42,5 @@ void ResetAttentionBody(Steps& s, ui16 resetAttention) {
 }  // namespace m2
 
 i16 TurM2ScsiMorvale::UnitAttentionInitiators(ui16 n) {
-    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("unit attention initiators"), m2::TurUnitAttentionBody);
+    return m2::Run(Context(), n, m2::kUnitAttentionLines, m2::TurUnitAttentionBody);
 }

@@ -12,6 +12,7 @@ extern const generic::Row kTurSataReserved;
 void TurUnitAttentionBody(Steps& s);
 // The same with the unit attention the drive reports after the reset (ASC << 8 | ASCQ).
 void ResetAttentionBody(Steps& s, ui16 resetAttention);
+constexpr SubTestLines kUnitAttentionLines = VRK_SUB_TEST_LINES("unit attention initiators");
 }  // namespace m2
 
 class TurM2ScsiMorvale : public m2::ScsiLayer<TurVrk3Morvale> {

@@ -14,15 +14,10 @@ TransferLengthForm WriteLengths() {
 }  // namespace m2
 
 i16 WriteM2ScsiMorvale::FixedLength(ui16 n) {
-    return m2::Run(Context(), n,
-                   {"Validating xfer length, F-bit set test", " - Passed validation xfer length, F-bit bit set test",
-                    " - Failed validation xfer length, F-bit set test"},
-                   [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
+    return m2::Run(Context(), n, m2::kFixedLengthLines, [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
 }
 
 i16 WriteM2ScsiMorvale::VariableLength(ui16 n) {
-    return m2::Run(Context(), n,
-                   {"Validating xfer length, F-bit reset test", " - Passed validation xfer length, F-bit reset test",
-                    " - Failed validation xfer length, F-bit reset test"},
+    return m2::Run(Context(), n, m2::kVariableLengthLines,
                    [](Steps& s) { VariableLengthBody(s, m2::WriteLengths()); });
 }

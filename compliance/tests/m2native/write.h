@@ -10,6 +10,12 @@ extern const generic::Row kWriteSataReserved;
 // The transfer lengths of the F-bit tests on this drive: bounded by the adapter's maximum
 // transfer, the odd variable lengths from 3.
 TransferLengthForm WriteLengths();
+constexpr SubTestLines kFixedLengthLines{"Validating xfer length, F-bit set test",
+                                         " - Passed validation xfer length, F-bit bit set test",
+                                         " - Failed validation xfer length, F-bit set test"};
+constexpr SubTestLines kVariableLengthLines{"Validating xfer length, F-bit reset test",
+                                            " - Passed validation xfer length, F-bit reset test",
+                                            " - Failed validation xfer length, F-bit reset test"};
 }  // namespace m2
 
 class WriteM2ScsiMorvale : public m2::ScsiLayer<WriteVrk3Morvale> {

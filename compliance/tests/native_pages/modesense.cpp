@@ -176,7 +176,8 @@ struct PcStage {
     bool select;                                   // a MODE SELECT, and the unit attention after it
 };
 
-std::vector<PcStage> pcStages() {
+// configMask: the changeable bits of the device configuration page byte 10 (none on this drive).
+std::vector<PcStage> pcStages(ui8 configMask) {
     std::vector<PcStage> v;
     v.push_back({0x00, "no requested page", {}, true});
     std::vector<std::pair<ui8, ui8>> b{{0, 0x01}, {1, 0x0A}, {2, 0x04}};
@@ -193,6 +194,8 @@ std::vector<PcStage> pcStages() {
     v.push_back({0x0F, "data compression page", b, true});
     b = {{0, 0x10}, {1, 0x0E}, {6, 0xFF}, {7, 0xFF}};
     span(b, 8, 13, 0x00);
+    for (auto& e : b)
+        if (e.first == 10) e.second = configMask;
     b.emplace_back(14, 0x01);
     b.emplace_back(15, 0x00);
     v.push_back({0x10, "device config. page", b, true});
@@ -210,7 +213,7 @@ std::vector<PcStage> pcStages() {
 void xorByte(ui32 at, ui8 mask) { put_byte("W", at, get_byte("W", at) ^ mask); }
 
 // "Modify those changeable parameters": the stage's change of the copy in "W".
-void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3) {
+void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3, ui8 configMask) {
     const ui32 page = ten ? 16 : 12;
     const ui32 deviceSpecific = ten ? 3 : 2, density = ten ? 8 : 4, lengthLow = ten ? 15 : 11;
     const char* modify = " - Modify those changeable parameters";
@@ -268,6 +271,7 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3) {
             log_msg("%s", modify);
             put_byte("W", page + 6, 0);
             put_byte("W", page + 7, (get_byte("W", page + 7) - (gen3 ? 2 : 100)) & 0xFF);
+            if (configMask != 0) xorByte(page + 10, 0x01);
             const bool set = get_byte("W", page + 14) != 0;
             put_byte("W", page + 14, set ? 0 : 1);
             if (!gen3) put_byte("W", density, set ? 0x98 : 0x99);
@@ -308,7 +312,7 @@ void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target, bool walk) {
 }
 
 template <class T>
-void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true) {
+void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 configMask = 0) {
     constexpr bool gen3 = kGen3<T>;
     utilities* u = s.ctx.utils;
     const ui32 page = ten ? 16 : 12;
@@ -324,7 +328,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true) {
     s.sense(0x05, 0x3900);
     s.fieldPointer(2, 7);
 
-    for (const PcStage& st : pcStages()) {
+    for (const PcStage& st : pcStages(configMask)) {
         const ui16 length = Pages(gen3).ReplyLength(st.page, ten);
         log_msg(" - Get changeable values on %s", st.name);
         s.hold(GetModePage(u, ten, 0x40, st.page, length) != 1);
@@ -338,7 +342,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true) {
             }
             log_msg(" - Copy these parameters to write buffer");
             DataCopy(ten, length);
-            pcChange(s, st, ten, gen3);
+            pcChange(s, st, ten, gen3, configMask);
             dmarst("A");
             s.options(kGood);
             s.pass(ModeSelect(ten, s.lun(0x10), length));
@@ -795,9 +799,9 @@ i16 ModesenseVrk3Morvale::PcField10(ui16 n) {
         iid(0, own);
     });
 }
-void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten) {
+void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask) {
     ui32 own = 0;
-    pcFieldBody(s, t, ten, own, false);
+    pcFieldBody(s, t, ten, own, false, configMask);
 }
 
 i16 ModesenseVrk3Morvale::PageCode6(ui16 n) {

@@ -154,5 +154,7 @@ void DbdBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, const modesteps::Pages
 void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const modesteps::Pages& pages);
 // 10 and 11 as a layer whose tester acts as one initiator runs them: after each change the test's
 // own initiator alone is asked, and must report nothing; the rest as the generation-3 sub-test.
-void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten);
+// configMask: the changeable bits the drive reports in the device configuration page's byte 10
+// (none natively); where there are some, bit 0 is toggled in that page's MODE SELECT.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask = 0);
 }  // namespace modesense

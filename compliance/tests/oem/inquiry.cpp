@@ -84,29 +84,36 @@ void zeroBytes(Steps& s, ui32 from, ui32 to) {
 
 }  // namespace
 
+namespace oem {
+
+void KrtDefaultResponseBody(Steps& s, CMapStringToString& val, ui8 byte7, ui8 byte56) {
+    using inquiry::BytesAre;
+    using inquiry::TextKey;
+    dmarst("A");
+    s.options(kGood);
+    s.pass(cdb6(0x12, s.lun(), 0, 0, 0x88, 0));
+    BytesAre(s, 0, {0x01, 0x80, 0x02, 0x02, 0x83, 0x00, 0x00, byte7});
+    TextKey(s, val, "VENDER_ID", 8, 8, " - Validating vendor ID = %s");
+    TextKey(s, val, "PRODUCT_ID", 16, 16, " - Validating product ID = %s");
+    TextKey(s, val, "PRODUCT_REV", 32, 4, " - Validating product rev. level = %s");
+    TextKey(s, val, "UNIT_SN", 36, 8, " - Validating unit SN = %s");
+    BytesAre(s, 44, {0xA1, 0x70, 0x02, 0xA9});
+    TextKey(s, val, "KRT_PART", 48, 8, " - Validating KRT part # = %s");
+    BytesAre(s, 56, {byte56, 0x00});
+    zeroBytes(s, 58, 95);
+    BytesAre(s, 96, {0x00, 0x00});
+    TextKey(s, val, "PLANT_MANUF", 98, 4, " - Validating plant of manufacture = %s");
+    zeroBytes(s, 102, 112);
+    BytesAre(s, 113, {0x00});
+    TextKey(s, val, "FRU_PART", 114, 12, " - Validating FRU part # = %s");
+    TextKey(s, val, "KRT_EC", 126, 10, " - Validating KRT EC = %s");
+}
+
+}  // namespace oem
+
 i16 InquiryVrk3Krt::DefaultResponse(ui16 n) {
-    return Guarded(n, VRK_SUB_TEST_LINES("default response"), [this](Steps& s) {
-        using inquiry::BytesAre;
-        using inquiry::TextKey;
-        dmarst("A");
-        s.options(kGood);
-        s.pass(cdb6(0x12, s.lun(), 0, 0, 0x88, 0));
-        BytesAre(s, 0, {0x01, 0x80, 0x02, 0x02, 0x83, 0x00, 0x00, 0x38});
-        TextKey(s, valMap, "VENDER_ID", 8, 8, " - Validating vendor ID = %s");
-        TextKey(s, valMap, "PRODUCT_ID", 16, 16, " - Validating product ID = %s");
-        TextKey(s, valMap, "PRODUCT_REV", 32, 4, " - Validating product rev. level = %s");
-        TextKey(s, valMap, "UNIT_SN", 36, 8, " - Validating unit SN = %s");
-        BytesAre(s, 44, {0xA1, 0x70, 0x02, 0xA9});
-        TextKey(s, valMap, "KRT_PART", 48, 8, " - Validating KRT part # = %s");
-        BytesAre(s, 56, {0x0C, 0x00});
-        zeroBytes(s, 58, 95);
-        BytesAre(s, 96, {0x00, 0x00});
-        TextKey(s, valMap, "PLANT_MANUF", 98, 4, " - Validating plant of manufacture = %s");
-        zeroBytes(s, 102, 112);
-        BytesAre(s, 113, {0x00});
-        TextKey(s, valMap, "FRU_PART", 114, 12, " - Validating FRU part # = %s");
-        TextKey(s, valMap, "KRT_EC", 126, 10, " - Validating KRT EC = %s");
-    });
+    return Guarded(n, VRK_SUB_TEST_LINES("default response"),
+                   [this](Steps& s) { oem::KrtDefaultResponseBody(s, valMap, 0x38, 0x0C); });
 }
 
 i16 InquiryVrk3Krt::Page03(ui16 n) {

@@ -29,6 +29,11 @@ struct IdPageKeys {
 };
 void IdPageBody(Steps& s, CMapStringToString& val, ui8 page, const IdPageKeys& keys);
 
+// The KRT drive's 136-byte standard reply: its fixed bytes (byte 7 and byte 56 as the host
+// interface has them: 0x38 and 0x0C over SCSI, 0 behind the SATA bridge) and its OEM text fields
+// against the validation file's keys (a missing key is not checked).
+void KrtDefaultResponseBody(Steps& s, CMapStringToString& val, ui8 byte7, ui8 byte56);
+
 // The sub-tests 4, 5 and 11 of a personality's page list.
 template <class Base>
 class InquiryPages : public Base {

@@ -347,7 +347,7 @@ bool ParseHex(const char* text, long long* value) {
 const ui8* RepdensityExpected() { return kDensities.bytes; }
 
 i16 TurUnitAttention(const SubTestContext& c, ui16 n) {
-    return Guarded(c, n, VRK_SUB_TEST_LINES("unit attention initiators"),
+    return Guarded(c, n, m2::kUnitAttentionLines,
                    [](Steps& s) { m2::ResetAttentionBody(s, 0x2903); });
 }
 i16 SetdevidListLength(const SubTestContext& c, ui16 n) {

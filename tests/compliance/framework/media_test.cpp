@@ -100,6 +100,24 @@ TEST_F(Media, NoPromptSelectorWaitsForAMediumLoadedMeanwhile) {
     EXPECT_GE(elapsedSeconds(), 40.0 + 25.0);
 }
 
+// Asked whether the front panel's eject fails, the operator presses the button: Yes while the
+// drive holds on to its cartridge (removal prevented), No when the cartridge came out.
+TEST_F(Media, OperatorTriesTheFrontPanelEjectBeforeAnsweringWhetherItFails) {
+    start(true, "VRK-M2/KRT/SCSI");
+    const CString box = "Attempts to UNLOAD a tape using the front panel should\nFAIL, please verify this action for "
+                        "init. #1...\n\nclick YES if UNLOADs fail, otherwise click NO";
+    u_.SetCmdOptions("LOGC", "LOGC", 1, 60, 0, 0);
+    ASSERT_EQ(0, cdb6(0x1E, 0, 0, 0, 1, 0));  // prevent
+    EXPECT_EQ(IDYES, u_.PromptOperator(box, MB_YESNO));
+    EXPECT_NE(nullptr, drive_->cartridge());
+    ASSERT_EQ(0, cdb6(0x1E, 0, 0, 0, 0, 0));  // allow
+    EXPECT_EQ(IDNO, u_.PromptOperator(box, MB_YESNO));
+    EXPECT_EQ(nullptr, drive_->cartridge());
+    ASSERT_EQ(2u, operator_->prompts().size());
+    EXPECT_EQ(IDYES, operator_->prompts()[0].answer);
+    EXPECT_EQ(IDNO, operator_->prompts()[1].answer);
+}
+
 TEST_F(Media, AcceptedCleaningCartridgeIsDetectedAndItsModeDataChecked) {
     start(false);
     EXPECT_EQ(0, u_.WaitCleaningTapeReady(kFiveMinutes, 1, 20000)) << log().text();

@@ -99,7 +99,23 @@ int ScriptedOperator::answer(const char* text, unsigned type) {
     p.labeled = detail(p.text, "Labeled:");
     std::unique_lock<std::mutex> g(m_);
     prompts_.push_back(p);
+    const size_t at = prompts_.size() - 1;
+    const int button = respond(std::move(p), g);
+    if (!g.owns_lock()) g.lock();
+    prompts_[at].answer = button;
+    return button;
+}
+
+int ScriptedOperator::respond(Prompt p, std::unique_lock<std::mutex>& g) {
     if (auto held = drive_->cartridge()) last_ = held;
+    if (has(p.text, "using the front panel") && (p.type & 0x0F) == MB_YESNO) {
+        // "Attempts to UNLOAD a tape using the front panel should FAIL ... click YES if UNLOADs
+        // fail": the button is pressed, the answer is what happened.
+        const bool shouldFail = has(p.text, "FAIL");
+        std::shared_ptr<sim::Cartridge> out = drive_->pressEject();
+        if (out) last_ = out;
+        return (out == nullptr) == shouldFail ? IDYES : IDNO;
+    }
     // The write-protect tab of the cartridge in the drive, moved as the box asks.
     const bool unprotect = has(p.text, "DISABLE WRITE PROTECT"), protect = has(p.text, "RE-WRITE PROTECT");
     if (action_ == Action::Load && (unprotect || protect)) {
@@ -107,7 +123,7 @@ int ScriptedOperator::answer(const char* text, unsigned type) {
         return IDOK;
     }
     const bool asksForMedium = !p.medium.empty() || has(p.text, "requires media appropriate");
-    if (action_ == Action::Ignore || !asksForMedium) return afx::defaultButton(type);
+    if (action_ == Action::Ignore || !asksForMedium) return afx::defaultButton(p.type);
     if (p.medium == "Don't Care") {
         // The same cartridge again: out and back in.
         g.unlock();

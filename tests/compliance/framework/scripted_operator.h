@@ -1,7 +1,8 @@
 // The operator of the compliance tests' media prompts, scripted: it answers every message box of
 // the current afx context (so a run never blocks on a prompt), reads what the prompt asks for (the
 // medium, its format and state) and loads, swaps or write-protects the virtual drive's cartridge
-// accordingly before it clicks OK.
+// accordingly before it clicks OK. Asked whether the front panel's eject fails, it presses the
+// drive's eject button and answers Yes or No by what the drive did.
 //
 //   vrktest::ScriptedOperator op(drive_);        // answers from now until it goes out of scope
 //   utils.WaitMediaReady(300000, 1, 20003);       // the operator loads a write-protected TQ-160 medium
@@ -32,6 +33,7 @@ public:
         unsigned type = 0;
         // The details the box names (empty when it names none); Labeled keeps its quotes.
         std::string medium, format, state, labeled;
+        int answer = 0;  // the button the operator clicked
     };
 
     explicit ScriptedOperator(std::shared_ptr<sim::Drive> drive);
@@ -54,6 +56,7 @@ public:
 
 private:
     int answer(const char* text, unsigned type);
+    int respond(Prompt p, std::unique_lock<std::mutex>& g);
     sim::CartridgeSpec pick(const Prompt& p) const;
 
     std::shared_ptr<sim::Drive> drive_;

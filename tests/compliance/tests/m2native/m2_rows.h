@@ -38,6 +38,26 @@ inline std::function<RecordingDrive::Answer(RecordingDrive&)> SenseAnswer(std::v
     });
 }
 
+// A CHECK CONDITION with the sense given (fixed format, current, additional length 0x16).
+inline sim::ScsiResult CheckResult(uint8_t key, uint8_t asc, uint8_t ascq) {
+    sim::ScsiResult res;
+    res.status = sim::status::kCheckCondition;
+    res.senseLength = 30;
+    res.sense[0] = 0x70;
+    res.sense[2] = key;
+    res.sense[7] = 0x16;
+    res.sense[12] = asc;
+    res.sense[13] = ascq;
+    return res;
+}
+
+// A drive answering the prefix with CHECK CONDITION and the sense given.
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> CheckOn(std::vector<uint8_t> prefix, uint8_t key,
+                                                                      uint8_t asc, uint8_t ascq) {
+    return PatchedReply(std::move(prefix),
+                        [=](const sim::ScsiRequest&, sim::ScsiResult& res) { res = CheckResult(key, asc, ascq); });
+}
+
 // The misc groups, each after its own medium; 183 is excluded (the shipped file's cause). Over
 // SCSI the log keeps its last 200,000 lines, from the DMA collision test's loop on; over SATA that
 // test does not map and the log holds every group: the cleaning cartridges, the old formats, the

@@ -187,21 +187,6 @@ const ObjectRun kAloneRuns[] = {
 
 VRK_OBJECT_RUNS(M2Alone, kAloneRuns);
 
-// A drive answering the prefix with CHECK CONDITION and the sense given (fixed format, current).
-std::function<RecordingDrive::Answer(RecordingDrive&)> CheckOn(std::vector<uint8_t> prefix, uint8_t key, uint8_t asc,
-                                                               uint8_t ascq) {
-    return PatchedReply(std::move(prefix), [=](const sim::ScsiRequest&, sim::ScsiResult& res) {
-        res = sim::ScsiResult{};
-        res.status = sim::status::kCheckCondition;
-        res.senseLength = 30;
-        res.sense[0] = 0x70;
-        res.sense[2] = key;
-        res.sense[7] = 0x16;
-        res.sense[12] = asc;
-        res.sense[13] = ascq;
-    });
-}
-
 // A drive whose echo buffer reads GOOD, without data, the first time after a reset.
 RecordingDrive::Answer FirstEchoReadAfterResetGood(RecordingDrive&) {
     auto armed = std::make_shared<bool>(false);

@@ -1,0 +1,13 @@
+// LOCATE in the KRT personality of the VRK-M2: LocateM2ScsiKrt over LocateVrk3Krt.
+#pragma once
+
+#include "compliance/tests/krt_m2/krt_layer.h"
+#include "compliance/tests/m2native/locate.h"
+#include "compliance/tests/oem/plain.h"
+
+class LocateM2ScsiKrt : public krt::ScsiLayer<LocateVrk3Krt> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLocateLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
+};

@@ -1,0 +1,19 @@
+// PREVENT ALLOW MEDIUM REMOVAL in the KRT personality of the VRK-M2: MedrmvM2ScsiKrt over
+// MedrmvVrk3Krt. Its prevent bit test is the KRT drive's own: a prevent stops the front panel's eject
+// only.
+#pragma once
+
+#include "compliance/tests/krt_m2/krt_bodies.h"
+#include "compliance/tests/krt_m2/krt_layer.h"
+#include "compliance/tests/m2native/medrmv.h"
+#include "compliance/tests/oem/medrmv.h"
+
+class MedrmvM2ScsiKrt : public krt::ScsiLayer<MedrmvVrk3Krt> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kMedrmvLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 PreventBit(ui16 n) override { return m2::Run(Context(), n, krt::kPreventBitLines, krt::PreventBitBody); }
+    i16 ResetConditions(ui16 n) override {
+        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
+    }
+};

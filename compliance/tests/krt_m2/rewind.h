@@ -1,0 +1,13 @@
+// REWIND in the KRT personality of the VRK-M2: RewindM2ScsiKrt over RewindVrk3Krt.
+#pragma once
+
+#include "compliance/tests/krt_m2/krt_layer.h"
+#include "compliance/tests/m2native/rewind.h"
+#include "compliance/tests/oem/plain.h"
+
+class RewindM2ScsiKrt : public krt::ScsiLayer<RewindVrk3Krt> {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kRewindLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
+};
