@@ -32,12 +32,6 @@ i16 InquiryM2SataKrt::ReservedFields(ui16 n) {
     return m2::SataReservedFields(Context(), n, krt::InquirySataReserved());
 }
 
-i16 InquiryM2SataKrt::AllocationLength(ui16 n) {
-    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"), [](Steps& s) {
-        m2::InquiryAllocationBody(s, m2::Rule::Rounded, krt::kPage00Bound, krt::kPage00Sata);
-    });
-}
-
 i16 InquiryM2SataKrt::FlagLink(ui16 n) {
     return m2::FlagLink(Context(), n, m2::FlagLinkOf(krt::InquirySataReserved()));
 }

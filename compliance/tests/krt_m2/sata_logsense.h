@@ -8,14 +8,20 @@
 #include "compliance/tests/krt_m2/logsense.h"
 
 namespace krt {
-extern const m2::AllocationPages kSataAllocationPages;
+// Page 0x00 is walked to 16 bytes; the tape alert page is walked on every system, and the drive
+// usage page's lengths go on 4 bytes past the page under the bridge's rounding.
+inline constexpr m2::AllocationPages kSataAllocationPages{.supportedFull = 13,
+                                                         .supportedLastSata = 16,
+                                                         .driveUsage = true,
+                                                         .tapeAlertGated = false,
+                                                         .driveUsagePastEnd = true};
 const generic::Row& LogsenseSataReserved();
 }  // namespace krt
 
-class LogsenseM2SataKrt : public LogsenseM2Sata<LogsenseM2ScsiKrt> {
+// The allocation walk (11) is the native SATA layer's over the KRT drive's pages.
+class LogsenseM2SataKrt : public LogsenseM2Sata<LogsenseM2ScsiKrt, krt::kSataAllocationPages> {
 public:
-    i16 ReservedFields(ui16 n) override;    // 2
-    i16 FlagLink(ui16 n) override;          // 4
-    i16 AllocationLength(ui16 n) override;  // 11
-    i16 SupportedPages(ui16 n) override;    // 12
+    i16 ReservedFields(ui16 n) override;  // 2
+    i16 FlagLink(ui16 n) override;        // 4
+    i16 SupportedPages(ui16 n) override;  // 12
 };

@@ -13,6 +13,14 @@ extern const generic::Row kInquirySataReserved;
 // Over SCSI the even lengths up to `bound` (the drive's page 0x00 read exactly), over SATA 0 and 2
 // to 255 against the padded page of `sataFull` bytes.
 void InquiryAllocationBody(Steps& s, Rule rule, ui32 bound = 9, ui32 sataFull = 10);
+// What the SATA layer's sub-tests take of the personality's drive: the length of its supported
+// pages page as the bridge returns it, padded to even (5), and the frame of the default response
+// (10).
+struct InquirySataForm {
+    ui32 pageLength = 10;
+    Frame defaultResponse = Frame::Guarded;
+};
+inline constexpr InquirySataForm kNativeInquirySata{};
 // The supported VPD pages over SATA: the nine-byte page read with ten bytes, its pad byte 0.
 void InquiryPage00SataBody(Steps& s);
 // The usage rows the SATA bridge's command support data must carry: the native personality's rows
@@ -33,19 +41,20 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
 
-template <class Scsi>
+// Form: what the allocation length (5) and default response (10) sub-tests take of the drive.
+template <class Scsi, const m2::InquirySataForm& Form = m2::kNativeInquirySata>
 class InquiryM2Sata : public m2::SataLayer<Scsi> {
 public:
     i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kInquirySataReserved); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded); });
+                       [](Steps& s) { m2::InquiryAllocationBody(s, m2::Rule::Rounded, 9, Form.pageLength); });
     }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kInquirySataReserved)); }
     // No bus-width, synchronous, linked-command, clocking or QAS bits over SATA.
     i16 DefaultResponse(ui16 n) override {
-        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("default response"),
-                       [this](Steps& s) { this->DefaultResponseBody(s, 0x00, 0x00); });
+        return RunFramed(this->Context(), Form.defaultResponse, n, VRK_SUB_TEST_LINES("default response"),
+                         [this](Steps& s) { this->DefaultResponseBody(s, 0x00, 0x00); });
     }
     i16 Page00(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("page code 0x00"), m2::InquiryPage00SataBody);

@@ -1,5 +1,7 @@
 #include "compliance/tests/m2native/logsel.h"
 
+#include <algorithm>
+
 #include "compliance/tests/native_pages/log_blocks.h"
 #include "platform/win32/timing.h"
 
@@ -14,27 +16,28 @@ namespace {
 
 // The default values of a page control read into the write buffer, then the page control they
 // must now equal read under the hardware compare (which compares READ(6) only: the status counts).
-void matchesDefaults(Steps& s, ui8 page, ui8 defaults, ui8 current, const char* what) {
+void matchesDefaults(Steps& s, ui8 page, ui8 defaults, ui8 current, const char* what, ui16 length) {
     log_msg(" - Retrieve PC(0x%02X)'s def. %s parameters", page, what);
     dmarst("A");
-    s.pass(log_sense(0, 0, defaults, page, 0, 64));
+    s.pass(log_sense(0, 0, defaults, page, 0, length));
     log_msg(" - Copy def. %s parameters to write buffer", what);
-    copybuf("RW", 0, 64);
+    copybuf("RW", 0, length);
     CompareScope compare(s.ctx);
     log_msg(" - Verifing PC(0x%02X)'s %s values were def'd", page, what);
     dmarst("A");
-    s.pass(log_sense(0, 0, current, page, 0, 64));
+    s.pass(log_sense(0, 0, current, page, 0, length));
 }
 
 }  // namespace
 
-void LogselHardResetBody(Steps& s) {
+void LogselHardResetWith(Steps& s, const LogselForm& form) {
+    const ui16 length = form.pages->errors->length;
     utilities* u = s.ctx.utils;
     const ui32 initiator = get_g_info("iid");
     for (int pass = 0; pass < 2; ++pass) {
         s.options(kGood);
         log_msg(" - Attempt to reset all PC's to default values");
-        s.hold(u->SetAllPcsNonDefault() != 1);
+        s.hold(form.pages->setNonDefault(*u) != 1);
         log_msg(" - Expect no sense to be generated for init. %d", initiator & 0xFF);
         s.options(kGood);
         s.sense(0x00, 0x0000);
@@ -43,8 +46,8 @@ void LogselHardResetBody(Steps& s) {
         Sleep(250);
         s.hold(u->WaitMediaReady(300000, 0, 1) != 1);
         for (ui8 page : {0x02, 0x03}) {
-            matchesDefaults(s, page, 2, 0, "threshold");
-            matchesDefaults(s, page, 3, 1, "cumulative");
+            matchesDefaults(s, page, 2, 0, "threshold", length);
+            matchesDefaults(s, page, 3, 1, "cumulative", length);
         }
         CompressionStats stats{};
         s.hold(u->GetCompressionStats(&stats, 0) != 1);
@@ -77,36 +80,36 @@ void noSense(Steps& s, const char* line, ui32 initiator) {
     s.sense(0x00, 0x0000);
 }
 
-void setAllNonDefault(Steps& s) {
+void setAllNonDefault(Steps& s, const LogselForm& form) {
     s.options(kGood);
-    s.hold(s.ctx.utils->SetAllPcsNonDefault() != 1);
+    s.hold(form.pages->setNonDefault(*s.ctx.utils) != 1);
 }
 
 // The current values of a page and kind against the pattern SetAllPcsNonDefault wrote.
-void notDefaulted(Steps& s, ui8 page, Values kind) {
+void notDefaulted(Steps& s, ui8 page, Values kind, const logblocks::ErrorLayout& errors) {
     const bool threshold = kind == Values::Threshold;
     CString line;
     line.Format(" - Verifing PC(0x%02X)'s %s values were NOT def'd", page, threshold ? "threshold" : "cumulative");
     const ui8 pc = threshold ? 0 : 1;
-    logblocks::PatternComparison(s, page, pc, logblocks::ErrorPatternBase(page, pc), line);
+    logblocks::PatternComparison(s, page, pc, logblocks::ErrorPatternBase(page, pc), line, errors);
 }
 
 }  // namespace
 
-void LogselPcrBody(Steps& s) {
+void LogselPcrWith(Steps& s, const LogselForm& form) {
     s.options(kGood);
     const ui32 own = get_g_info("iid");
     for (ui32 n = 2; n <= 0x8000; n <<= 1) {
         log_msg(" - Param list length set to 0x%04X, when PCR set", n);
         refusedSelect(s, 1, 0, 3, static_cast<ui16>(n), 1, 1);
     }
-    setAllNonDefault(s);
+    setAllNonDefault(s, form);
     dmarst("A");
     log_msg(" - Attempt to reset all PC's to default values");
     s.options(kGood);
     s.pass(cdb10(0x4C, s.lun(0x02), 0, 0, 0, 0, 0, 0, 0, 0));
-    noSense(s, " - Expect no sense to be generated for init. #%d", own);
-    logblocks::AllDefaultComparisons(s);
+    noSense(s, form.pcrNoSenseLine, own);
+    logblocks::AllDefaultComparisons(s, *form.pages->errors);
     logblocks::CompressionPageCheck(s, true);
 }
 
@@ -118,47 +121,48 @@ void LogselSpBody(Steps& s) {
     refusedSelect(s, 1, 1, 3, 0, 0, 1);
 }
 
-void LogselPcFieldBody(Steps& s) {
+void LogselPcFieldWith(Steps& s, const LogselForm& form) {
+    const logblocks::ErrorLayout& errors = *form.pages->errors;
     const ui32 own = get_g_info("iid");
     log_msg(" - Verify page control 0x00 and param list len check cond.");
     refusedSelect(s, 0, 0, 0, 0, 7, 2);
     log_msg(" - Verify page control 0x01 and param list len check cond.");
     refusedSelect(s, 0, 0, 1, 0, 7, 2);
 
-    setAllNonDefault(s);
+    setAllNonDefault(s, form);
     log_msg(" - Reset PC(0x02 & 0x03)'s threshold to def. val.");
     dmarst("A");
     s.options(kGood);
     s.pass(log_select(0, 0, 2, 0));
     noSense(s, " - Expect no sense to be generated for init. %d", own);
     for (ui8 page : {logblocks::kWriteErrors, logblocks::kReadErrors}) {
-        logblocks::DefaultComparison(s, page, Values::Threshold);
-        notDefaulted(s, page, Values::Cumulative);
+        logblocks::DefaultComparison(s, page, Values::Threshold, errors);
+        notDefaulted(s, page, Values::Cumulative, errors);
     }
     logblocks::CompressionPageCheck(s, false);
 
-    setAllNonDefault(s);
+    setAllNonDefault(s, form);
     log_msg(" - Reset PC(0x02 & 0x03 & 0x32)'s cum. to def. val.");
     dmarst("A");
     s.options(kGood);
     s.pass(log_select(0, 0, 3, 0));
     noSense(s, " - Expect no sense to be generated for init. %d", own);
     for (ui8 page : {logblocks::kWriteErrors, logblocks::kReadErrors}) {
-        logblocks::DefaultComparison(s, page, Values::Cumulative);
-        notDefaulted(s, page, Values::Threshold);
+        logblocks::DefaultComparison(s, page, Values::Cumulative, errors);
+        notDefaulted(s, page, Values::Threshold, errors);
     }
     logblocks::CompressionPageCheck(s, true);
 }
 
-void LogselListLengthBody(Steps& s) {
+void LogselListLengthWith(Steps& s, const LogselForm& form) {
     s.options(kGood);
-    // The lengths that end on a boundary of several pages (sums of 0x40, 0x40 and 0x50): the drive
+    // The lengths that end on a boundary of several pages (sums of the pages' lengths): the drive
     // finds the data after the first page invalid.
-    auto boundary = [](ui32 n) { return n == 0x40 || n == 0x50 || n == 0x80 || n == 0x90 || n == 0xD0; };
+    auto boundary = [&](ui32 n) { return std::find(form.boundaries.begin(), form.boundaries.end(), n) != form.boundaries.end(); };
     for (ui8 page : {logblocks::kWriteErrors, logblocks::kReadErrors, logblocks::kCompression}) {
         const ui32 base = page == logblocks::kCompression ? logblocks::kCompressionBase
                                                           : logblocks::ErrorPatternBase(page, 0);
-        const logblocks::Block block = logblocks::MakeBlock(*s.ctx.utils, page, base);
+        const logblocks::Block block = logblocks::MakeBlock(*s.ctx.utils, page, base, -1, *form.pages->errors);
         logblocks::Put(*s.ctx.utils, block);
         // One page's length is never sent: below it, then above it.
         for (const auto& [from, to] : {std::pair<ui32, ui32>{0x02, block.length - 1u}, {block.length + 1u, 0xFF}}) {

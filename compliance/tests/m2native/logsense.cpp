@@ -12,15 +12,6 @@ const generic::Row kLogsenseSataReserved{.cdb = Cdb{10, {0x4D, 0, 0, 0, 0, 0, 0,
 
 namespace {
 
-// The length of a page from a parameter pointer on (the header and the parameters whose codes are
-// at or above it).
-struct PointerLength {
-    ui16 pointer;
-    ui32 full;
-};
-
-// The error counter pages 0x02 and 0x03: parameters 0 to 6 (4-byte values, parameter 5 of 8 bytes).
-const PointerLength kErrorCounters[] = {{0, 64}, {1, 56}, {2, 48}, {3, 40}, {4, 32}, {5, 24}, {6, 12}};
 // The compression page 0x32: two 2-byte ratios, then eight 4-byte counters.
 const PointerLength kCompression[] = {{0, 80}, {1, 74}, {2, 68}, {3, 60}, {4, 52},
                                       {5, 44}, {6, 36}, {7, 28}, {8, 20}, {9, 12}};
@@ -86,7 +77,7 @@ void LogsenseAllocationBody(Steps& s, Rule rule, const AllocationPages& pages) {
     // The error counter pages at every page control.
     for (ui8 page : {0x02, 0x03}) {
         for (ui8 pc = 0; pc <= 3; ++pc) {
-            for (const PointerLength& p : kErrorCounters) {
+            for (const PointerLength& p : pages.errorCounters) {
                 check.full = p.full;
                 for (ui32 n = 0; n <= p.full + 3; n += 3) {
                     pageLine(page);

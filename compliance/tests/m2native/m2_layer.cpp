@@ -57,6 +57,7 @@ const NotMappedText kNotMapped[] = {
     VRK_NOT_MAPPED_PLAIN(SuspectReset, "Validating suspect reset prob. code", " - Passed validation suspect reset prob. test"),
     VRK_NOT_MAPPED_PLAIN(ExhaustiveResets, "Validating exhaustive resets", " - Passed validation exhaustive resets test"),
     VRK_NOT_MAPPED(DmaCollision, "DMA collision test"),
+    VRK_NOT_MAPPED(PeripheralDevice, "peripheral dev. test"),
 };
 
 #undef VRK_NOT_MAPPED

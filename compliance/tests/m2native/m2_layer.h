@@ -91,6 +91,8 @@ enum class NotMapped : ui8 {
     SuspectReset,
     ExhaustiveResets,
     DmaCollision,
+    // The VQ drive's peripheral device page test (MODE SENSE 23).
+    PeripheralDevice,
 };
 
 i16 NotMappedTest(ComplianceTest& t, ui16 number, NotMapped which);

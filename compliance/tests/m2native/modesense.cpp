@@ -26,13 +26,12 @@ const generic::Row kModesenseSataReserved10{.cdb = kSense10,
 const FlagLinkRow kModesenseFlagLink6{.cdb = kSense6, .lines = kFlagLink6};
 const FlagLinkRow kModesenseFlagLink10{.cdb = kSense10, .lines = kFlagLink10};
 
-void ModesenseEvenCountBody(Steps& s, bool ten) {
-    static constexpr ui8 kPages[] = {0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3D, 0x3F};
+void ModesenseEvenCountBody(Steps& s, bool ten, std::span<const ui8> pages) {
     static constexpr ui8 kPageControls[] = {0x00, 0x40, 0x80};
     const ui32 step = ten ? 15 : 5;
     const ui32 last = ten ? 240 : 250;
     s.options(kGood);
-    for (ui8 page : kPages) {
+    for (ui8 page : pages) {
         for (ui32 n = 0; n <= last; n += step) {
             for (ui8 pc : kPageControls) {
                 log_msg(" - Issue cmd with page code = 0x%02X", page);

@@ -1,6 +1,8 @@
 // MODE SENSE on the VRK-M2: ModesenseM2ScsiMorvale and the SATA layer over it.
 #pragma once
 
+#include <span>
+
 #include "compliance/tests/m2native/m2_layer.h"
 #include "compliance/tests/native_pages/modesense.h"
 
@@ -8,13 +10,23 @@ namespace m2 {
 extern const ProperLunRow kModesenseLun6, kModesenseLun10;
 extern const generic::Row kModesenseSataReserved6, kModesenseSataReserved10;
 extern const FlagLinkRow kModesenseFlagLink6, kModesenseFlagLink10;
-// MODE SENSE of every page the walk knows, at every page control and a walk of allocation lengths:
+// The pages of the native drive's even count walk.
+inline constexpr ui8 kNativeEvenCountPages[] = {0x00, 0x01, 0x02, 0x0A, 0x0F, 0x10, 0x11, 0x1C, 0x3D, 0x3F};
+// MODE SENSE of every page of the list, at every page control and a walk of allocation lengths:
 // each must end GOOD and, unless the run goes over SATA, move an even number of bytes.
-void ModesenseEvenCountBody(Steps& s, bool ten);
+void ModesenseEvenCountBody(Steps& s, bool ten, std::span<const ui8> pages = kNativeEvenCountPages);
 constexpr SubTestLines kModesenseAllocation6{"Validating allocation length (CDB-6) test",
                                              " - Passed validation of allocation length (CDB-6) test", ""};
 constexpr SubTestLines kModesenseAllocation10{"Validating allocation length (CDB-10) test",
                                               " - Passed validation of allocation length (CDB-10) test", ""};
+// What the SATA layer's even count walks (14, 15) take of the personality's drive: its pages, and
+// the lines of both forms (the native ones log no failure line).
+struct EvenCountForm {
+    std::span<const ui8> pages = kNativeEvenCountPages;
+    SubTestLines lines6 = kModesenseAllocation6;
+    SubTestLines lines10 = kModesenseAllocation10;
+};
+inline constexpr EvenCountForm kNativeEvenCount{};
 }  // namespace m2
 
 class ModesenseM2ScsiMorvale : public m2::ScsiLayer<ModesenseVrk3Morvale> {
@@ -34,7 +46,8 @@ public:
     }
 };
 
-template <class Scsi>
+// EvenCount: the pages and lines of the personality's even count walks (14, 15).
+template <class Scsi, const m2::EvenCountForm& EvenCount = m2::kNativeEvenCount>
 class ModesenseM2Sata : public m2::SataLayer<Scsi> {
 public:
     i16 ReservedFields6(ui16 n) override {
@@ -46,12 +59,12 @@ public:
     i16 FlagLink6(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModesenseFlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::kModesenseFlagLink10); }
     i16 AllocationLength6(ui16 n) override {
-        return m2::Run(this->Context(), n, m2::kModesenseAllocation6,
-                       [](Steps& s) { m2::ModesenseEvenCountBody(s, false); });
+        return m2::Run(this->Context(), n, EvenCount.lines6,
+                       [](Steps& s) { m2::ModesenseEvenCountBody(s, false, EvenCount.pages); });
     }
     i16 AllocationLength10(ui16 n) override {
-        return m2::Run(this->Context(), n, m2::kModesenseAllocation10,
-                       [](Steps& s) { m2::ModesenseEvenCountBody(s, true); });
+        return m2::Run(this->Context(), n, EvenCount.lines10,
+                       [](Steps& s) { m2::ModesenseEvenCountBody(s, true, EvenCount.pages); });
     }
 };
 

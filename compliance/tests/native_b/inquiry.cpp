@@ -261,7 +261,14 @@ void InquiryVrk2Morvale::DefaultResponseBody(Steps& s, ui8 byte7, ui8 byte56) {
             log_msg(" - Drive is reporting = %s", text.c_str());
             s.fail();
         }
-        const i32 number = crt::strtol(static_cast<const char*>(value), nullptr, 16);
+        const char* digits = static_cast<const char*>(value);
+        char* end = nullptr;
+        const i32 number = crt::strtol(digits, &end, 16);
+        // A value that is no hexadecimal number must not pass as 0: it fails its field.
+        if (end == digits || *end != '\0') {
+            log_msg(" - Validation file value is not a hexadecimal number: %s", digits);
+            s.fail();
+        }
         // The family keeps its nibble in place: a value of 50 is 0x5 in bits 4 to 7.
         const ui8 masked = f.kind == Field::Family ? static_cast<ui8>(got & 0xF0)
                            : f.kind == Field::Release ? static_cast<ui8>(got & 0x0F)

@@ -148,7 +148,11 @@ void EepromBody(Steps& s, ModeselVrk3Morvale& t, ui8 pageCode);
 // cumulative values of pages 0x02 and 0x03 set so that a not-equal and a greater-than comparison
 // are met, RLEC set, a LOG SENSE of the cumulative values, then the unit attention of the met
 // threshold. Maximum value: parameter 5 at its maximum, and the LOG SENSE itself reports the
-// counter at its maximum.
-void OwnInitiatorRlecComparisonBody(Steps& s);
-void OwnInitiatorRlecMaxValueBody(Steps& s);
+// counter at its maximum. `pageLength`: the bytes read, copied and sent of each error counter page
+// (the parameters tested lie in its first 64). `firstIssuerLine`: the maximum value test logs the
+// line of its unit attention checks in its first pass too.
+void OwnInitiatorRlecComparisonWith(Steps& s, ui16 pageLength);
+void OwnInitiatorRlecMaxValueWith(Steps& s, ui16 pageLength, bool firstIssuerLine);
+inline void OwnInitiatorRlecComparisonBody(Steps& s) { OwnInitiatorRlecComparisonWith(s, 64); }
+inline void OwnInitiatorRlecMaxValueBody(Steps& s) { OwnInitiatorRlecMaxValueWith(s, 64, true); }
 }  // namespace modesel

@@ -234,16 +234,16 @@ void pageLine(ui8 page, int index) {
             index);
 }
 
-void readErrorPage(Steps& s, ui8 pc, ui8 page) {
+void readErrorPage(Steps& s, ui8 pc, ui8 page, ui16 length) {
     dmarst("A");
     s.options(kGood);
-    s.pass(log_sense(0, 0, pc, page, 0, 64));
+    s.pass(log_sense(0, 0, pc, page, 0, length));
 }
 
-void selectErrorPage(Steps& s, ui8 pc) {
+void selectErrorPage(Steps& s, ui8 pc, ui16 length) {
     dmarst("A");
     s.options(kGood);
-    s.pass(log_select(0, 0, pc, 64));
+    s.pass(log_select(0, 0, pc, length));
 }
 
 void putBytes(ui32 at, std::initializer_list<ui8> bytes) {
@@ -252,7 +252,7 @@ void putBytes(ui32 at, std::initializer_list<ui8> bytes) {
 
 // One block written and read back, which runs the threshold comparison; RLEC set in the control
 // page; the own initiator sees nothing of its own LOG and MODE SELECTs.
-void forceComparison(Steps& s, ui32 own) {
+void forceComparison(Steps& s, ui32 own, bool issuerLine = true) {
     log_msg(" - Prepare to force comparison");
     s.options(kGood);
     s.pass(write6(65536));
@@ -269,7 +269,7 @@ void forceComparison(Steps& s, ui32 own) {
     put_byte("W", 18, get_byte("W", 18) | 0x01);
     s.options(kGood);
     s.pass(cdb10(0x55, s.lun(0x10), 0, 0, 0, 0, 0, 0, 28, 0));
-    log_msg(" - Get both expected unit atten's. for initiator #%d", own);
+    if (issuerLine) log_msg(" - Get both expected unit atten's. for initiator #%d", own);
     s.sense(0x00, 0x0000);
     s.sense(0x00, 0x0000);
 }
@@ -282,7 +282,7 @@ void resetAndWait(Steps& s) {
 
 }  // namespace
 
-void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
+void modesel::OwnInitiatorRlecComparisonWith(Steps& s, ui16 pageLength) {
     s.options(kGood);
     set_fixed(0);
     const ui32 own = get_g_info("iid");
@@ -294,18 +294,18 @@ void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
                 log_msg(greater ? " - Test cumulative > threshold case" : " - Test cumulative != threshold case");
                 log_msg(" - Get threshold parameters");
                 pageLine(page, index);
-                readErrorPage(s, 0x00, page);
+                readErrorPage(s, 0x00, page, pageLength);
                 log_msg(" - The parameter value = 0x%08X", get_long("R", o));
                 log_msg(" - Copy threshold parameters to Z-Edaz write buf");
-                copybuf("RW", 0, 64);
+                copybuf("RW", 0, pageLength);
                 log_msg(" - Force threshold parameter to be 0x00000002");
                 putBytes(o, {0x00, 0x00, 0x00, 0x02});
-                selectErrorPage(s, 0x00);
+                selectErrorPage(s, 0x00, pageLength);
                 log_msg(" - Get cumulative parameters");
                 pageLine(page, index);
-                readErrorPage(s, 0x01, page);
+                readErrorPage(s, 0x01, page, pageLength);
                 log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
-                copybuf("RW", 0, 64);
+                copybuf("RW", 0, pageLength);
                 log_msg(greater ? " - Set cum. val. > thres. val.(0x%08X)" : " - Set cum. val. != thres. val.(0x%08X)", 2);
                 putBytes(o, {0x00, 0x00, 0x00, 0x03});
                 // TMC (control byte bits 3-2): 2 not equal, 3 greater than; ETC (bit 4) on.
@@ -314,11 +314,11 @@ void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
                 const ui8 tmc = greater ? 0x0C : 0x08;
                 log_msg(" - Set the ETC bit to enable threshold compare");
                 put_byte("W", o - 2, static_cast<ui8>((control & ~0x0C) | tmc | 0x10));
-                selectErrorPage(s, 0x01);
+                selectErrorPage(s, 0x01, pageLength);
                 forceComparison(s, own);
                 log_msg(" - Force counter updates");
                 pageLine(page, index);
-                readErrorPage(s, 0x01, page);
+                readErrorPage(s, 0x01, page, pageLength);
                 s.options(kCheckCondition);
                 log_msg(" - Next command should generate a check cond.");
                 s.pass(test_unit_ready());
@@ -330,7 +330,7 @@ void modesel::OwnInitiatorRlecComparisonBody(Steps& s) {
     }
 }
 
-void modesel::OwnInitiatorRlecMaxValueBody(Steps& s) {
+void modesel::OwnInitiatorRlecMaxValueWith(Steps& s, ui16 pageLength, bool firstIssuerLine) {
     s.options(kGood);
     set_fixed(0);
     const ui32 own = get_g_info("iid");
@@ -342,20 +342,20 @@ void modesel::OwnInitiatorRlecMaxValueBody(Steps& s) {
         log_msg(" - Test cumulative == max. value");
         log_msg(" - Get cumulative parameters");
         pageLine(page, kIndex);
-        readErrorPage(s, 0x01, page);
+        readErrorPage(s, 0x01, page, pageLength);
         log_msg(" - The parameter value = 0x%08X", get_long("R", kValue));
         log_msg(" - Copy cumulative parameters to Z-Edaz write buf");
-        copybuf("RW", 0, 64);
+        copybuf("RW", 0, pageLength);
         // All eight value bytes, whatever the line says.
         log_msg(" - Force cumulative parameter to be 0xFFFFFFFF");
         putBytes(kValue, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-        selectErrorPage(s, 0x01);
-        forceComparison(s, own);
+        selectErrorPage(s, 0x01, pageLength);
+        forceComparison(s, own, firstIssuerLine || page != 0x02);
         log_msg(" - Next command should generate a check cond.");
         pageLine(page, kIndex);
         s.options(kCheckCondition);
         dmarst("A");
-        s.pass(log_sense(0, 0, 1, page, 0, 64));
+        s.pass(log_sense(0, 0, 1, page, 0, pageLength));
         s.options(kGood);
         log_msg(" - Verify proper sense data for init. #%d", own);
         s.sense(0x01, 0x5B02);

@@ -176,8 +176,11 @@ struct PcStage {
     bool select;                                   // a MODE SELECT, and the unit attention after it
 };
 
+// The peripheral device page of a drive that keeps one (page length 0x0E; byte 13 not checked).
+constexpr ui8 kPeripheralPage = 0x09;
+
 // configMask: the changeable bits of the device configuration page byte 10 (none on this drive).
-std::vector<PcStage> pcStages(ui8 configMask) {
+std::vector<PcStage> pcStages(const Pages& pages, ui8 configMask) {
     std::vector<PcStage> v;
     v.push_back({0x00, "no requested page", {}, true});
     std::vector<std::pair<ui8, ui8>> b{{0, 0x01}, {1, 0x0A}, {2, 0x04}};
@@ -186,6 +189,13 @@ std::vector<PcStage> pcStages(ui8 configMask) {
     b = {{0, 0x02}, {1, 0x0E}, {10, 0xFF}, {11, 0xFF}, {12, 0x03}};
     span(b, 13, 15, 0x00);
     v.push_back({0x02, "discon/recon page", b, true});
+    if (pages.Implemented(kPeripheralPage)) {
+        b = {{0, 0x09}, {1, 0x0E}};
+        span(b, 2, 12, 0x00);
+        b.emplace_back(14, 0xFF);
+        b.emplace_back(15, 0x05);
+        v.push_back({kPeripheralPage, "peripheral dev. page", b, true});
+    }
     b = {{0, 0x0A}, {1, 0x0A}, {2, 0x01}};
     span(b, 3, 11, 0x00);
     v.push_back({0x0A, "control mode page", b, true});
@@ -213,7 +223,8 @@ std::vector<PcStage> pcStages(ui8 configMask) {
 void xorByte(ui32 at, ui8 mask) { put_byte("W", at, get_byte("W", at) ^ mask); }
 
 // "Modify those changeable parameters": the stage's change of the copy in "W".
-void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3, ui8 configMask) {
+void pcChange(Steps& s, const PcStage& st, bool ten, const Pages& pages, ui8 configMask) {
+    const bool gen3 = pages.gen3;
     const ui32 page = ten ? 16 : 12;
     const ui32 deviceSpecific = ten ? 3 : 2, density = ten ? 8 : 4, lengthLow = ten ? 15 : 11;
     const char* modify = " - Modify those changeable parameters";
@@ -246,7 +257,7 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3, ui8 configMask) 
             log_msg(" - Verify response from setting an illegal value");
             s.options(kCheckCondition);
             dmarst("A");
-            s.pass(ModeSelect(ten, s.lun(0x10), Pages(gen3).ReplyLength(st.page, ten)));
+            s.pass(ModeSelect(ten, s.lun(0x10), pages.ReplyLength(st.page, ten)));
             s.options(kGood);
             s.sense(0x01, 0x3700);
             log_msg(" - Restore the original value");
@@ -254,6 +265,13 @@ void pcChange(Steps& s, const PcStage& st, bool ten, bool gen3, ui8 configMask) 
             log_msg(" - Create legal changed value");
             const ui8 b = get_byte("W", low);
             put_byte("W", low, b & 0x03 ? b & ~0x03 : 0x03);
+            break;
+        }
+        case kPeripheralPage: {
+            log_msg("%s", modify);
+            put_byte("W", page + 14, ten ? 0x0A : 0x05);
+            const ui8 b = get_byte("W", page + 15);
+            put_byte("W", page + 15, b & 0x05 ? b & ~0x05 : b | 0x05);
             break;
         }
         case 0x0A:
@@ -311,9 +329,24 @@ void attentionCheck(Steps& s, bool changed, ui32 own, ui32 target, bool walk) {
     s.pass(iid(0, own));
 }
 
+// The peripheral device page keeps saved parameters: its defaults are written back.
+void restorePeripheral(Steps& s, bool ten, const Pages& pages) {
+    const ui16 length = pages.ReplyLength(kPeripheralPage, ten);
+    log_msg(" - Peripheral dev. page has saved params...");
+    log_msg("   ...thus restore default values for that page");
+    log_msg(" - Get default values on peripheral dev. page");
+    s.hold(GetModePage(s.ctx.utils, ten, 0x80, kPeripheralPage, length) != 1);
+    log_msg(" - Copy these parameters to write buffer");
+    DataCopy(ten, length);
+    log_msg(" - Restore default params to peripheral dev. page");
+    dmarst("A");
+    s.options(kGood);
+    s.pass(ModeSelect(ten, s.lun(0x10), length));
+}
+
 template <class T>
-void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 configMask = 0) {
-    constexpr bool gen3 = kGen3<T>;
+void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 configMask = 0,
+                 const Pages& pages = Pages(kGen3<T>)) {
     utilities* u = s.ctx.utils;
     const ui32 page = ten ? 16 : 12;
     bus_reset();
@@ -328,8 +361,9 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 conf
     s.sense(0x05, 0x3900);
     s.fieldPointer(2, 7);
 
-    for (const PcStage& st : pcStages(configMask)) {
-        const ui16 length = Pages(gen3).ReplyLength(st.page, ten);
+    const bool gen3 = pages.gen3;
+    for (const PcStage& st : pcStages(pages, configMask)) {
+        const ui16 length = pages.ReplyLength(st.page, ten);
         log_msg(" - Get changeable values on %s", st.name);
         s.hold(GetModePage(u, ten, 0x40, st.page, length) != 1);
         HeaderAndDescriptor(s, t, ten, length);
@@ -342,7 +376,7 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 conf
             }
             log_msg(" - Copy these parameters to write buffer");
             DataCopy(ten, length);
-            pcChange(s, st, ten, gen3, configMask);
+            pcChange(s, st, ten, pages, configMask);
             dmarst("A");
             s.options(kGood);
             s.pass(ModeSelect(ten, s.lun(0x10), length));
@@ -363,11 +397,12 @@ void pcFieldBody(Steps& s, T& t, bool ten, ui32& own, bool walk = true, ui8 conf
         }
         attentionCheck(s, st.select, own, target, walk);
     }
+    if (pages.Implemented(kPeripheralPage)) restorePeripheral(s, ten, pages);
 
     log_msg(" - Verify current values = default values after reset");
     bus_reset();
     s.hold(u->WaitMediaReady(300000, 0, 1) != 1);
-    const ui16 all = Pages(gen3).ReplyLength(0x3F, ten);
+    const ui16 all = pages.ReplyLength(0x3F, ten);
     log_msg(" - Get default values on all pages page");
     s.hold(GetModePage(u, ten, 0x80, 0x3F, all) != 1);
     HeaderAndDescriptor(s, t, ten, all);
@@ -799,9 +834,10 @@ i16 ModesenseVrk3Morvale::PcField10(ui16 n) {
         iid(0, own);
     });
 }
-void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask) {
+void modesense::OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask,
+                                        const modesteps::Pages& pages) {
     ui32 own = 0;
-    pcFieldBody(s, t, ten, own, false, configMask);
+    pcFieldBody(s, t, ten, own, false, configMask, pages);
 }
 
 i16 ModesenseVrk3Morvale::PageCode6(ui16 n) {

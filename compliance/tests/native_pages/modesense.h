@@ -155,6 +155,9 @@ void DefaultPageBody(Steps& s, ModesenseVrk3Morvale& t, ui8 page, const modestep
 // 10 and 11 as a layer whose tester acts as one initiator runs them: after each change the test's
 // own initiator alone is asked, and must report nothing; the rest as the generation-3 sub-test.
 // configMask: the changeable bits the drive reports in the device configuration page's byte 10
-// (none natively); where there are some, bit 0 is toggled in that page's MODE SELECT.
-void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask = 0);
+// (none natively); where there are some, bit 0 is toggled in that page's MODE SELECT. A drive whose
+// pages hold the peripheral device page (0x09) has it checked and changed after the
+// disconnect-reconnect page, and its defaults written back before the closing reset.
+void OwnInitiatorPcFieldBody(Steps& s, ModesenseVrk3Morvale& t, bool ten, ui8 configMask = 0,
+                             const modesteps::Pages& pages = modesteps::Pages(true));
 }  // namespace modesense

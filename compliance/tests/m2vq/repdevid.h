@@ -1,0 +1,18 @@
+// REPORT DEVICE IDENTIFIER (MAINTENANCE IN 0xA3, service action 05) in the VQ personality of the
+// VRK-M2: RepdevidM2ScsiVq over RepdevidVrk3Vq, and RepdevidM2SataVq, the native SATA layer over it.
+#pragma once
+
+#include "compliance/tests/m2native/repdevid.h"
+#include "compliance/tests/m2vq/vq_layer.h"
+#include "compliance/tests/oem/plain.h"
+
+class RepdevidM2ScsiVq : public vq::ScsiLayer<RepdevidVrk3Vq> {
+public:
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 AllocLength(ui16 n) override {
+        return m2::Run(Context(), n, m2::kRepdevidAllocationLines,
+                       [](Steps& s) { m2::RepdevidAllocationBody(s, m2::Rule::Exact); });
+    }
+};
+
+class RepdevidM2SataVq : public RepdevidM2Sata<RepdevidM2ScsiVq> {};
