@@ -33,8 +33,9 @@ struct AttributeData {
     uint32_t maxCapacityMb = 160000;   // MAXIMUM CAPACITY IN PARTITION
     uint32_t mediumLength = 1700;      // MEDIUM LENGTH, metres
     uint32_t mediumWidth = 127;        // MEDIUM WIDTH, tenths of a millimetre
-    // Refusals of a non-zero volume or partition number point at bit 7 of their byte (sense bytes
-    // CF 00 05) on the VRK-M2 and older drives, at the byte alone (C0 00 05) on VRK-P3.
+    // READ ATTRIBUTE's refusals of a non-zero volume or partition number point at bit 7 of their
+    // byte (sense bytes CF 00 05) on the VRK-M2 and older drives, at the byte alone (C0 00 05) on
+    // VRK-P3; WRITE ATTRIBUTE's point at bit 7 on every drive.
     bool volumeBitPointer = true;
     // READ/WRITE ATTRIBUTE (0x8C/0x8D) carry the sense-key-specific bytes over SCSI; over SATA
     // they do not, and the vendor commands 0xCC/0xCD never do.

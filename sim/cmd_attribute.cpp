@@ -7,8 +7,8 @@
 //     VOLUME IDENTIFIER (0x0008) and the eleven writable host attributes 0x0800-0x080A (40);
 //   - MAXIMUM CAPACITY 160,000 MB and MEDIUM LENGTH 1,700 on VRK-M2, 163,840 and 640 on VRK-P3;
 //   - sense-key-specific bytes: the vendor commands never carry them, READ/WRITE ATTRIBUTE only
-//     over SCSI; a refused volume or partition number points at bit 7 of its byte on VRK-M2 and
-//     at the byte alone on VRK-P3;
+//     over SCSI; a refused volume or partition number points at bit 7 of its byte on VRK-M2, and
+//     on VRK-P3 at the byte alone in READ ATTRIBUTE (WRITE ATTRIBUTE keeps bit 7);
 //   - over SATA an odd parameter list loses its last byte, and the vendor write refuses an odd
 //     list too short for one attribute as an invalid CDB field.
 // WORM rules: a WORM cartridge takes writes and filemarks only at the end of data (elsewhere
@@ -242,11 +242,12 @@ void onMedium(DriveCore& core, MediumEvent e) {
 struct AttributeCdb {
     bool vendor;
     uint8_t volumeByte, partitionByte, firstByte, lengthByte;
+    bool write = false;
 };
 constexpr AttributeCdb kRead16{false, 5, 7, 8, 10};
 constexpr AttributeCdb kRead12{true, 2, 3, 4, 6};
-constexpr AttributeCdb kWrite16{false, 5, 7, 0, 10};
-constexpr AttributeCdb kWrite12{true, 2, 3, 0, 6};
+constexpr AttributeCdb kWrite16{false, 5, 7, 0, 10, true};
+constexpr AttributeCdb kWrite12{true, 2, 3, 0, 6, true};
 
 bool pointers(const Command& cmd, const AttributeCdb& f) {
     const AttributeData* ad = attributeData(cmd.profile());
@@ -257,7 +258,8 @@ bool pointers(const Command& cmd, const AttributeCdb& f) {
 bool checkNumber(Command& cmd, const AttributeCdb& f, uint8_t byte) {
     if (cmd.byte(byte) == 0) return true;
     const AttributeData* ad = attributeData(cmd.profile());
-    cmd.check(cdbField(byte, ad && !ad->volumeBitPointer ? -1 : 7, pointers(cmd, f)));
+    const bool bitPointer = f.write || !ad || ad->volumeBitPointer;
+    cmd.check(cdbField(byte, bitPointer ? 7 : -1, pointers(cmd, f)));
     return false;
 }
 

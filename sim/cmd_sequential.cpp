@@ -260,8 +260,9 @@ void space6(Command& cmd) {
     const int32_t count = cmd.s24(2);
     const uint64_t from = core.pos;
     std::optional<Sense> answer;
+    const bool unsignedResidue = cmd.profile().spaceBopResidueUnsigned;
     auto beginning = [&](int64_t notDone) {
-        return Sense::fixed(key::kNoSense, asc::kBeginningOfPartition).eom().information(-notDone);
+        return Sense::fixed(key::kNoSense, asc::kBeginningOfPartition).eom().information(unsignedResidue ? notDone : -notDone);
     };
 
     switch (code) {
@@ -349,8 +350,10 @@ void space6(Command& cmd) {
                 for (;;) {
                     if (at == 0) {
                         core.pos = 0;
-                        // Into BOP: information = filemarks passed - |count|.
-                        answer = Sense::fixed(key::kNoSense, asc::kBeginningOfPartition).eom().information(passed - want);
+                        // Into BOP: information = filemarks passed - |count| (none where the
+                        // residue is reported unsigned: a run of filemarks has no count not done).
+                        answer = Sense::fixed(key::kNoSense, asc::kBeginningOfPartition).eom();
+                        if (!unsignedResidue) answer->information(passed - want);
                         break;
                     }
                     --at;
@@ -434,7 +437,10 @@ void readPosition(Command& cmd) {
         be::put32(b + 4, static_cast<uint32_t>(core.pos));
         // The next object to go from the buffer to the medium.
         be::put32(b + 8, static_cast<uint32_t>(core.pos >= buffered ? core.pos - buffered : 0));
-        be::put24(b + 13, static_cast<uint32_t>(std::min<uint64_t>(buffered, 0xFFFFFF)));
+        uint64_t counted = buffered;
+        if (!cmd.profile().quirks.bufferedCountsFilemarks)
+            counted -= p.filemarksBefore(p.size()) - p.filemarksBefore(p.size() - buffered);
+        be::put24(b + 13, static_cast<uint32_t>(std::min<uint64_t>(counted, 0xFFFFFF)));
         be::put32(b + 16, static_cast<uint32_t>(std::min<uint64_t>(core.bufferedBytes, 0xFFFFFFFF)));
         return cmd.respond(b, sizeof b, sizeof b);
     }

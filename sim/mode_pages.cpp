@@ -8,7 +8,7 @@
 //     TQ80/TQ160, generation 1 VRK1/VRK80) have no page 0x26 (104/108 bytes), select density 0x50,
 //     0x98 or 0x99 (0x98 without compression, 0x40 accepted but cosmetic; a cartridge in a format
 //     the drive only reads keeps its own) and support 19 test flags;
-//   - the VQ personality adds the peripheral device page 0x09 (saved over a reset), moves the
+//   - the VQ personality of the VRK-M2 family adds the peripheral device page 0x09 (saved over a reset), moves the
 //     vendor text page to 0x30 and uses 0x3E for the Zunt page (160/164 bytes in all);
 //   - the KRT personality may change bits 0-1 of device configuration byte 10 (CLNCHK);
 //   - the default write delay comes from the profile (0x00C8 native, 0x012C KRT, 0x0064 VQ and
@@ -176,7 +176,8 @@ void addModePageData(Profile& p) {
     }
     const bool tapeOfOthers = p.identity.vendor != "MORVALE ";
     const bool gen3 = !tapeOfOthers && p.generation >= 3;
-    const bool vq = p.personality == Personality::Vq;
+    // The VQ pages belong to the VRK-M2 VQ personality; VRK-P3 keeps its native pages in it.
+    const bool vq = p.personality == Personality::Vq && p.family != 10;
     auto& pages = set.pages;
     pages.push_back(errorRecoveryPage());
     pages.push_back(disconnectPage());

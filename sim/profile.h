@@ -95,6 +95,9 @@ struct Quirks {
     bool evenDataOut = false;
     // Opcode 0x0B (sent in place of REWIND by some harness targets) is taken as REWIND.
     bool rewindAlias0B = false;
+    // READ POSITION's count of buffered objects (bytes 13-15) takes in the buffered filemarks; the
+    // VRK-P3 counts blocks only.
+    bool bufferedCountsFilemarks = true;
 };
 
 // Typed, immutable extension data that later families attach to a profile.
@@ -179,6 +182,9 @@ struct Profile {
     // cartridge's load and calibration (the KRT personality; the unit attention 28/00 follows); the
     // other drives answer NOT READY 04/01.
     bool busyWhileLoading = false;
+    // A SPACE stopped at BOP reports the part of its count not done as a positive information field,
+    // and none for sequential filemarks (VRK-P3); the other drives report the signed residue.
+    bool spaceBopResidueUnsigned = false;
     // ILLEGAL REQUEST for a long ERASE away from BOP: the vendor code 82/00 of the native drives.
     AscQ eraseAwayFromBop{0x82, 0x00};
     // LOAD with EOT: generation 3 answers 05/24/00 pointing at byte 4 bit 2; generation 2 05/00/00.

@@ -10,7 +10,12 @@
 //     envelope of 40 stripes is stretched by the extra stripes of "EnvExtension", so that one that
 //     no longer fits ends on the next track;
 //   - the unit attention after the vendor reset is 6/29/02 on most drives, 6/29/03 on VRK-P3; the
-//     VQ personality reports 6/28/00 after it when a cartridge is loaded;
+//     VQ personality reports 6/28/00 after it when a cartridge is loaded (not VRK-P3, whose VQ
+//     personality answers as its native one but for its identity);
+//   - VRK-P3 winds at 200 MB/s (the others 4 GB/s), compresses at most 2:1 and its default
+//     cartridge holds 2 GiB;
+//   - a SPACE stopped at BOP reports the count not done as a positive number on VRK-P3 (and no
+//     information for sequential filemarks), the signed residue on the others;
 //   - VRK-P3 reports a cartridge held after UNLOAD with HOLD as 2/04/02 (the others 2/3A/00),
 //     answers 2/5A/01 instead of BUSY while an immediate unload runs, and refuses the vendor
 //     bits of the control byte of WRITE FILEMARKS and LOAD UNLOAD;
@@ -110,6 +115,7 @@ Profile fromRow(const ProductRow& r) {
     p.medium.density = r.density;
     p.limits = BlockLimits{r.granularity, r.maxBlock, r.minBlock};
     p.quirks.immediateFilemarksFlush = r.generation == 2;
+    p.quirks.bufferedCountsFilemarks = p.identity.product != "VRK-P3";
     // LOAD with EOT: the generation-2 drives answer 05/00/00 without a field pointer.
     p.loadEotWithoutFieldPointer = r.generation == 2;
     p.refusesClothCleaning = r.generation >= 3;
@@ -123,9 +129,19 @@ Profile fromRow(const ProductRow& r) {
         p.defaultWriteDelay = 0x0064;
         p.heldNotReady = AscQ{0x04, 0x02};      // initializing command required
         p.unloadingNotReady = AscQ{0x5A, 0x01};  // operator medium removal request
+        // Back from a reset with the tape it holds well within the 15 s its tests wait before they
+        // ask for the medium again (their waits have no calibration phase).
+        p.timing.calibration = std::chrono::seconds(8);
         // WRITE FILEMARKS and LOAD UNLOAD refuse the vendor bits of their control byte.
         p.vendorControlBitsRefused.set(0x10);
         p.vendorControlBitsRefused.set(0x1B);
+        // Its tape winds slower than the VRK-M2's, and it compresses at most 2:1 (its 800/1600 GB
+        // density): a rewind from 2 GB of written data takes over 6.2 s also with compression on.
+        p.timing.windBytesPerSecond = 200e6;
+        p.maxCompressionRatio = 2;
+        // The test cartridge holds the 31,000 blocks of 64 KiB that the rewind timing writes.
+        p.medium.capacityBytes = uint64_t(2) << 30;
+        p.spaceBopResidueUnsigned = true;
     }
     return p;
 }
@@ -235,7 +251,8 @@ void applyPersonality(Profile& p, Personality per) {
             break;
         case Personality::Vq:
             p.defaultWriteDelay = 0x0064;
-            p.resetReportsMediumChange = true;
+            // The VRK-P3 drive keeps its native reset behaviour in the VQ personality.
+            p.resetReportsMediumChange = p.identity.product != "VRK-P3";
             break;
         default: break;
     }

@@ -229,6 +229,19 @@ TEST_F(Attributes, ReadAttributeRefusalsByProfile) {
     EXPECT_TRUE(IsCheck(writeData(write12(0), {}), key::kNotReady, asc::kMediumNotPresent));
 }
 
+// WRITE ATTRIBUTE's volume and partition refusals point at bit 7 of their byte on every drive,
+// the VRK-P3 too, whose READ ATTRIBUTE names the byte alone.
+TEST_F(Attributes, WriteAttributeNumbersPointAtBitSeven) {
+    for (const char* profile : {"VRK-M2", "VRK-P3", "VRK-P3/VQ/SCSI"}) {
+        makeDrive(profile);
+        std::vector<uint8_t> list;
+        EXPECT_TRUE(IsCheckAt(writeData(write16(10, 1, 0), list), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xCF, 5))
+            << profile;
+        EXPECT_TRUE(IsCheckAt(writeData(write16(10, 0, 1), list), key::kIllegalRequest, asc::kInvalidFieldInCdb, 0xCF, 7))
+            << profile;
+    }
+}
+
 TEST_F(Attributes, SataRoundsOddAllocationsAndPadsWholeOddLists) {
     makeDrive("VRK-M2/MORVALE/SATA");
     std::vector<uint8_t> d;

@@ -259,3 +259,31 @@ TEST_F(Sim, OtherFamiliesAddBufferIdsAndModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// READ POSITION bytes 13-15: the objects in the drive's write buffer. The VRK-P3 counts blocks only
+// (a buffered filemark is not one); the other drives count the filemark too.
+TEST_F(Sim, BufferedCountOfReadPositionAndFilemarks) {
+    for (const char* profile : {"VRK-P3", "VRK-P3/VQ/SCSI", "VRK-M2"}) {
+        SCOPED_TRACE(profile);
+        const bool blocksOnly = std::string(profile).rfind("VRK-P3", 0) == 0;
+        makeDrive(profile);
+        ASSERT_TRUE(IsGood(rewind()));
+        const std::vector<uint8_t> block(65536, 0x5A);
+        ASSERT_TRUE(IsGood(writeVariable(block)));
+        ASSERT_TRUE(IsGood(writeVariable(block)));
+        // WRITE FILEMARKS with IMMED: one mark, nothing flushed.
+        ASSERT_TRUE(IsGood(writeFilemarks(1, true)));
+        std::vector<uint8_t> pos;
+        ASSERT_TRUE(IsGood(readPosition(pos)));
+        EXPECT_EQ(be::get32(&pos[4]), 3u);
+        EXPECT_EQ(be::get24(&pos[13]), blocksOnly ? 2u : 3u);
+        // Without IMMED everything goes to the medium.
+        ASSERT_TRUE(IsGood(writeFilemarks(0)));
+        ASSERT_TRUE(IsGood(readPosition(pos)));
+        EXPECT_EQ(be::get24(&pos[13]), 0u);
+    }
+}
+
+}  // namespace

@@ -176,6 +176,41 @@ TEST_F(Sim, PowerCycleGoesAwayThenRecalibrates) {
     EXPECT_TRUE(IsGood(readVariable(b, 512)));
 }
 
+// The VRK-P3 is ready again within 15 s of a power cycle: its tests wait 15 s after the reset
+// and then expect media access ready from a wait that knows no calibration phase.
+TEST_F(Sim, VrkP3IsReadyWithinFifteenSecondsOfAPowerCycle) {
+    for (const char* profile : {"VRK-P3", "VRK-P3/VQ/SCSI"}) {
+        makeDrive(profile);
+        ASSERT_TRUE(IsGood(writeVariable(512)));
+        drive().powerCycle();
+        clock().sleepFor(15s);
+        const ScsiResult attention = tur();
+        ASSERT_EQ(attention.status, status::kCheckCondition) << profile;
+        EXPECT_EQ(attention.sense[2] & 0x0F, key::kUnitAttention) << profile;
+        EXPECT_TRUE(IsGood(tur())) << profile;
+        EXPECT_EQ(pos(), 0u);
+    }
+    // The VRK-M2 still calibrates for longer.
+    makeDrive("VRK-M2");
+    drive().powerCycle();
+    clock().sleepFor(15s);
+    tur();
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kBecomingReady));
+}
+
+// The rewind timing of the VRK-P3 writes 31,000 blocks of 64 KiB of whatever the tester's buffer
+// holds, with the drive's power-on compression: even blocks of zeros take half their length of
+// tape, so the rewind from after them takes over 6.2 s.
+TEST_F(Sim, VrkP3RewindAfterCompressibleDataTakesOverTheImmediateLimit) {
+    makeDrive("VRK-P3");
+    const std::vector<uint8_t> zeros(65536, 0);
+    for (int i = 0; i < 31000; ++i) ASSERT_TRUE(IsGood(writeVariable(zeros))) << i;
+    ASSERT_TRUE(IsGood(writeFilemarks(1)));
+    const pf::Ns t0 = now();
+    ASSERT_TRUE(IsGood(rewind()));
+    EXPECT_GT(now() - t0, 6200ms);
+}
+
 TEST_F(Sim, CommandsFromSeveralInitiatorsRunOneAtATime) {
     makeDrive();
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(IsGood(writeVariable(65536)));

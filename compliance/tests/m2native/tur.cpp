@@ -15,7 +15,9 @@ namespace {
 constexpr DWORD kLongestResetMs = 300000;
 }  // namespace
 
-void TurUnitAttentionBody(Steps& s) {
+void TurUnitAttentionBody(Steps& s) { ResetAttentionBody(s, 0x2902); }
+
+void ResetAttentionBody(Steps& s, ui16 resetAttention) {
     s.options(kGood);
     bus_reset();
     log_msg(" - Allow target to process reset");
@@ -34,7 +36,7 @@ void TurUnitAttentionBody(Steps& s) {
         }
     }
     log_msg(" - OPERATION_IN_PROGRESS no longer reported");
-    if (s.ctx.senseCheck->CheckSenseFields(0x06, 0x2902, 0) != 0) s.fail(" - First UA is not bus reset related");
+    if (s.ctx.senseCheck->CheckSenseFields(0x06, resetAttention, 0) != 0) s.fail(" - First UA is not bus reset related");
 }
 
 }  // namespace m2

@@ -10,6 +10,8 @@ extern const generic::Row kTurSataReserved;
 // The unit attention after a reset: the drive may report the operation in progress for a while
 // (at most 300 s on the platform clock), then 06/29/02.
 void TurUnitAttentionBody(Steps& s);
+// The same with the unit attention the drive reports after the reset (ASC << 8 | ASCQ).
+void ResetAttentionBody(Steps& s, ui16 resetAttention);
 constexpr SubTestLines kUnitAttentionLines = VRK_SUB_TEST_LINES("unit attention initiators");
 }  // namespace m2
 

@@ -71,6 +71,11 @@ public:
     virtual i16 IntermediateStatus(ui16 n);
     virtual i16 DownloadWhileCalibrating(ui16 n);
     virtual i16 CleaningTapeAlert(ui16 n);
+
+protected:
+    // The run groups. A layer whose runner logs no banner for the cleaning-rejection wait (50) and
+    // leaves the index alone there passes false.
+    static std::vector<staged::Stage<MiscVrk3Morvale>> Stages(bool numbered50 = true);
 };
 
 // The density support descriptor data REPORT DENSITY SUPPORT returns for a medium (56 bytes).

@@ -251,14 +251,14 @@ void cleaningAlertBody(Steps& s) {
 
 }  // namespace
 
-i16 MiscVrk3Morvale::RunSubTests(ui16* index) {
+std::vector<Stage<MiscVrk3Morvale>> MiscVrk3Morvale::Stages(bool numbered50) {
     using M = MiscVrk3Morvale;
-    static const std::vector<Stage<M>> kStages = {
+    return {
         {.number = 1,
          .members = {&M::LoadRejection, &M::TurRejection, &M::EraseRejection, &M::LocateRejection,
                      &M::RewindRejection, &M::SpaceRejection, &M::FilemarkRejection, &M::DensityRejection,
                      &M::NonMediaAccess, &M::ExhaustiveResets}},
-        {.eject = true, .wait = Wait::CleaningRejected, .kind = 10000, .number = 50, .members = {}, .numberedInFullRun = true},
+        {.eject = true, .wait = Wait::CleaningRejected, .kind = 10000, .number = 50, .members = {}, .numberedInFullRun = numbered50},
         {.wait = Wait::CleaningReady, .kind = 20000, .number = 51, .members = {&M::CleaningTapeAlert}},
         {.eject = true, .wait = Wait::Media, .kind = 10000, .heading = 0, .number = 70,
          .members = {&M::DensityMediaVrk1, &M::Vrk1DensityCode, &M::Vrk1WriteRejection}},
@@ -275,6 +275,10 @@ i16 MiscVrk3Morvale::RunSubTests(ui16* index) {
                      &M::InquiryWhileCalibrating, &M::DensityMediaVrk3, &M::CommandsDuringBusy,
                      &M::CleanBitOnModePage, &M::IntermediateStatus, &M::DownloadWhileCalibrating}},
     };
+}
+
+i16 MiscVrk3Morvale::RunSubTests(ui16* index) {
+    static const std::vector<Stage<MiscVrk3Morvale>> kStages = Stages();
     return RunStages(this, kStages, index, true);
 }
 
