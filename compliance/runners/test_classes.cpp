@@ -1,7 +1,6 @@
-// The one place where a class name becomes an object. A personality or drive layer whose classes
-// are not built yet has an empty row (every creator null): the factories refuse a selection that
-// needs one of them. Filling a row in is the whole of adding a layer to the runners:
-// `VRK_STEM_CREATORS(<Layer>, <Person>)` in place of its `{}`, and its folder's headers included.
+// The one place where a class name becomes an object: one row of creators per drive layer and
+// personality, `VRK_STEM_CREATORS(<Layer>, <Person>)`, with its folder's headers included. A null
+// creator (a class this build lacks) makes the factories refuse a selection that needs it.
 #include "compliance/runners/test_classes.h"
 
 #include <atomic>
@@ -166,6 +165,7 @@
 #include "compliance/tests/m2brix/writeattrib.h"
 #include "compliance/tests/m2brix/writebuf.h"
 #include "compliance/tests/m2brix/writeflmrk.h"
+#include "compliance/tests/vrkp3/classes.h"
 #include "compliance/tests/krt_m2/erase.h"
 #include "compliance/tests/krt_m2/glc.h"
 #include "compliance/tests/krt_m2/inquiry.h"
@@ -308,7 +308,8 @@ using CreatorRow = TestCreator[kStemCount];
 #define VRK_EXPAND2(...) VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(VRK_EXPAND1(__VA_ARGS__))))
 #define VRK_EXPAND1(...) __VA_ARGS__
 
-// Built: every VRK-M2 personality over both interfaces.
+// Built: every VRK-M2 personality over both interfaces, and the VRK-P3 (its Vscc and Vscd entries
+// empty).
 const CreatorRow kM2ScsiMorvale = VRK_STEM_CREATORS(M2Scsi, Morvale);
 const CreatorRow kM2SataMorvale = VRK_STEM_CREATORS(M2Sata, Morvale);
 const CreatorRow kM2ScsiKrt = VRK_STEM_CREATORS(M2Scsi, Krt);
@@ -319,10 +320,8 @@ const CreatorRow kM2ScsiVq = VRK_STEM_CREATORS(M2Scsi, Vq);
 const CreatorRow kM2SataVq = VRK_STEM_CREATORS(M2Sata, Vq);
 const CreatorRow kM2ScsiBrix = VRK_STEM_CREATORS(M2Scsi, Brix);
 const CreatorRow kM2SataBrix = VRK_STEM_CREATORS(M2Sata, Brix);
-
-// Not built yet: each of these rows becomes VRK_STEM_CREATORS(<Layer>, <Person>) when its classes
-// exist (the VRK-P3 rows too: their Vscc and Vscd entries come out empty).
-const CreatorRow kP3Morvale = {}, kP3Vq = {};
+const CreatorRow kP3Morvale = VRK_STEM_CREATORS(P3, Morvale);
+const CreatorRow kP3Vq = VRK_STEM_CREATORS(P3, Vq);
 
 const CreatorRow* Row(Layer layer, Person person) {
     switch (layer) {

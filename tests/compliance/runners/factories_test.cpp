@@ -154,11 +154,8 @@ TEST_F(FactoryTest, TheSingleSelectionsNameEach476ClassOnce) {
     EXPECT_EQ(names.size(), 476u);
     EXPECT_FALSE(names.count("VsccP3Morvale"));
     EXPECT_TRUE(names.count("WriteP3Vq"));
-    // Built now: the VRK-M2 Morvale and KRTX classes over both interfaces.
-    for (const char* person : {"Morvale", "Krtx"})
-        for (const char* layer : {"M2Scsi", "M2Sata"})
-            for (const char* stem : kValueLineRows) EXPECT_TRUE(built.count(std::string(stem) + layer + person));
-    EXPECT_GE(built.size(), 160u);
+    // Every class of both suites is built.
+    EXPECT_EQ(built.size(), 476u);
 }
 
 // The runs of all make their objects in the table's order, for every personality whose classes

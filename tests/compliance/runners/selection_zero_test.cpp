@@ -3,8 +3,9 @@
 // row, Browse to data/validation/, Execute, OK; the scripted operator answers the media prompts and
 // puts a cartridge in when the notice asks. One CTest per personality and interface.
 //
-// The two VRK-P3 rows are added with its classes; KRT's rows wait for its Internal object, which
-// after the intervention tests finds a repair code it cannot remove.
+// Not here yet: the two VRK-P3 rows (whose selection 0 ends at its Misc object) and KRT's rows, which
+// wait for its Internal object (after the intervention tests it finds a repair code it cannot
+// remove).
 #include <cstdlib>
 #include <fstream>
 
