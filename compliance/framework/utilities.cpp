@@ -284,11 +284,21 @@ i16 utilities::RemoveRepairCode() {
     try {
         // Vendor diagnostic page 0x99, page length 18, function 8: remove the repair code.
         const ui8 page[22] = {0x99, 0, 0, 0x12, 0x08};
-        PutBytes('W', sizeof page, page);
-        dmarst("A");
+        const auto send = [&] {
+            PutBytes('W', sizeof page, page);
+            dmarst("A");
+            return cdb6(0x1D, 0x10, 0, 0, 22, 0);
+        };
         log_msg(" - Command should be accepted, removes the repair code");
         LogSettings();
-        mustPass(cdb6(0x1D, 0x10, 0, 0, 22, 0));
+        i16 result = send();
+        // A unit attention (a reset that the test before this one left) only reports the event:
+        // the drive did not act on the page, so it goes once more.
+        if (result != 0 && (get_byte("S", 2) & 0x0F) == 0x06) {
+            log_msg(" - Unit attention reported, send the page again");
+            result = send();
+        }
+        mustPass(result);
         log_msg(" - Verify the repair code was removed");
         LogSettings();
         mustPass(cdb6(0x1D, 0x04, 0, 0, 0, 0));

@@ -3,9 +3,6 @@
 // row, Browse to data/validation/, Execute, OK; the scripted operator answers the media prompts and
 // puts a cartridge in when the notice asks. One CTest per personality and interface.
 //
-// Not here yet: the two VRK-P3 rows (whose selection 0 ends at its Misc object) and KRT's rows, which
-// wait for its Internal object (after the intervention tests it finds a repair code it cannot
-// remove).
 #include <cstdlib>
 #include <fstream>
 
@@ -33,6 +30,8 @@ const SelectionZeroRow kRows[] = {
     {"VqSata", "VRK-M2/VQ/SATA", 2},
     {"BrixScsi", "VRK-M2/BRIX/SCSI", 1},
     {"BrixSata", "VRK-M2/BRIX/SATA", 1},
+    {"KrtScsi", "VRK-M2/KRT/SCSI", 3},
+    {"KrtSata", "VRK-M2/KRT/SATA", 3},
 };
 
 class SelectionZero : public RunnersFixture, public ::testing::WithParamInterface<SelectionZeroRow> {};

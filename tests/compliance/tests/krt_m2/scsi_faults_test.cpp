@@ -134,7 +134,25 @@ ObjectRun SmallAdapter() {
     r.absentLines = {" - No 65536 byte blocks fit the adapter's maximum transfer, skipped"};
     return r;
 }
-const ObjectRun kMendRuns[] = {SmallAdapter()};
+// A unit attention pending from the object before (its reset) answers the repair code removal's
+// first SEND DIAGNOSTIC: the page goes again and the run goes on.
+ObjectRun AttentionBeforeRemoval() {
+    ObjectRun r = KrtAlone("TurM2ScsiKrt_attentionBeforeRemoval", Make<TurM2ScsiKrt>, false, 2, Verdict::Pass,
+                           {" - Command should be accepted, removes the repair code",
+                            " - Unit attention reported, send the page again", " - Verify the repair code was removed"});
+    r.absentLines = {" - Repair code cannot be removed"};
+    r.answer = [](RecordingDrive&) -> RecordingDrive::Answer {
+        auto sent = std::make_shared<bool>(false);
+        return [sent](const sim::ScsiRequest& q, sim::ScsiResult& res) {
+            if (*sent || q.cdb[0] != 0x1D || q.transferLength < 5 || q.data[0] != 0x99 || q.data[4] != 0x08) return false;
+            *sent = true;
+            res = CheckResult(0x06, 0x29, 0x02);
+            return true;
+        };
+    };
+    return r;
+}
+const ObjectRun kMendRuns[] = {SmallAdapter(), AttentionBeforeRemoval()};
 
 VRK_OBJECT_RUNS(KrtScsiMends, kMendRuns);
 
