@@ -65,6 +65,7 @@ void ObjectRunFixture::start(const ObjectRun& row) {
     connect(row.profile, row.tweak, row.loaded, adapter);
     ASSERT_TRUE(drive_);
     drive_->setKeepData(row.keepData);
+    if (row.autoReload) drive_->setAutoReload(true);
     if (row.cartridge && row.loaded) {
         sim::CartridgeSpec spec = drive_->defaultCartridgeSpec();
         row.cartridge(spec);

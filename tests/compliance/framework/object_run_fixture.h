@@ -68,6 +68,9 @@ struct ObjectRun {
     // Changes the drive's default cartridge (capacity, early-warning margin ...) before the run.
     std::function<void(sim::CartridgeSpec&)> cartridge = {};
     bool loaded = true;  // false: the drive starts without a cartridge
+    // The drive brings an unloaded cartridge back after the profile's reload delay (an operator who
+    // puts the cartridge in again as soon as the drive ejects it, where no prompt asks for it).
+    bool autoReload = false;
     DWORD maxTransfer = kTesterMaxTransfer;
     // ResetTester's interface: 1 on a SATA profile, 0 on the others, unless given.
     std::optional<ui32> hostInterface = {};
