@@ -88,4 +88,14 @@ inline ObjectRun CommandAll(const std::string& key, ObjectRun row, bool sata) {
     return row;
 }
 
+// The lines of the two numbers the shipped exclusion file lists that every personality runs alone:
+// Misc 183, whose wait ends with the tape ready, not calibrating; Readbuf 13, which passes over SCSI
+// and fails over SATA (the bridge moves an odd length one byte short).
+inline const std::vector<std::string> kTapeReadyNotCalibrating = {
+    " - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
+    " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"};
+inline const std::vector<std::string> kEchoDescOverScsi = {" - Passed validation of echo buffer desc. mode test"};
+inline const std::vector<std::string> kEchoDescOverSata = {" - Receive 2 bytes, and expected 3 bytes",
+                                                           " - Failed validation of echo buffer desc. mode test"};
+
 }  // namespace vrktest
