@@ -2,6 +2,9 @@
 // drive answers of the fault rows.
 #pragma once
 
+#include <memory>
+
+#include "platform/win32/timing.h"
 #include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
 
@@ -49,6 +52,22 @@ inline sim::ScsiResult CheckResult(uint8_t key, uint8_t asc, uint8_t ascq) {
     res.sense[12] = asc;
     res.sense[13] = ascq;
     return res;
+}
+
+// A drive that never ends a reset: after the vendor reset (SEND DIAGNOSTIC of page 0x99 with byte 5
+// bit 7), every TEST UNIT READY takes 10 s and reports the operation in progress.
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> BusyAfterReset() {
+    return [](RecordingDrive& drive) -> RecordingDrive::Answer {
+        auto reset = std::make_shared<bool>(false);
+        return [&drive, reset](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+            if (r.cdb[0] == 0x1D && r.transferLength > 5 && r.data[0] == 0x99 && (r.data[5] & 0x80)) *reset = true;
+            if (r.cdb[0] != 0x00 || !*reset) return false;
+            res = drive.sim::Drive::execute(r);
+            Sleep(10000);
+            res = CheckResult(0x00, 0x00, 0x16);
+            return true;
+        };
+    };
 }
 
 // A drive answering the prefix with CHECK CONDITION and the sense given.
