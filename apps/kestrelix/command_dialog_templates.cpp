@@ -7,6 +7,7 @@
 #include "apps/kestrelix/tool_templates_write.h"
 #include "apps/kestrelix/tool_templates_engineering.h"
 #include "apps/kestrelix/tool_templates_update.h"
+#include "apps/kestrelix/suites.h"
 
 using namespace afx::ui::rc;
 
@@ -19,4 +20,5 @@ void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     AddEngineeringToolTemplates(r);
     AddReadToolTemplates(r);
     AddUpdateToolTemplates(r);
+    AddSuiteTemplates(r);
 }

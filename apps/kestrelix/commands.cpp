@@ -7,6 +7,7 @@
 #include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"
 #include "apps/kestrelix/commands_tools_update.h"
+#include "apps/kestrelix/suites.h"
 
 #include "shell/command_registry.h"
 #include "shell/resource.h"
@@ -22,4 +23,5 @@ void RegisterKestrelixCommands() {
     RegisterEngineeringTools();
     RegisterReadTools();
     RegisterUpdateTools();
+    RegisterSuites();
 }

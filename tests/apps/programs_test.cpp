@@ -163,7 +163,7 @@ TEST_F(Programs, RunMainsSettingsAttachItsDriveWithoutAWord) {
     EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
     EXPECT_EQ(std::string::npos, out.find("Wexmoor: ")) << "no settings problem: " << out;
     EXPECT_NE(std::string::npos, out.find("VRK-M2")) << out;
-    EXPECT_NE(std::string::npos, out.find("VM2000001")) << out;
+    EXPECT_NE(std::string::npos, out.find("U000000401")) << out;
     // Written again while it still carries run-main's first line; left alone once that line is gone.
     const std::string made = slurp(file);
     std::ofstream(file, std::ios::app) << "# a line of the user's\n";

@@ -174,7 +174,13 @@ TEST_F(Frame, AfterConnectingTheReadyCommandsWithSomethingBehindThemAreEnabled) 
             EXPECT_FALSE(drv().menuItem(c.id).enabled) << c.name;
         }
     }
-    EXPECT_FALSE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
+    for (const CommandInfo& c : CommandTable()) {
+        if (c.action == CommandAction::Registered && !FindCommandHandler(c.id)) {
+            EXPECT_FALSE(drv().menuItem(c.id).enabled) << c.name;
+        }
+    }
+    // The drive test is registered by the program; a later registration replaces its handler.
+    EXPECT_TRUE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
     int runs = 0;
     ASSERT_TRUE(RegisterCommandHandler(ID_TESTING_DRIVE_TEST, [&runs](CMainFrame&) { ++runs; }));
     EXPECT_TRUE(drv().menuItem(ID_TESTING_DRIVE_TEST).enabled);
