@@ -6,11 +6,4 @@
 #include "compliance/tests/m2native/internal.h"
 #include "compliance/tests/oem/plain.h"
 
-class InternalM2ScsiKrt : public krt::ScsiLayer<InternalVrk3Krt> {
-public:
-    // SEND DIAGNOSTIC with PF: list length 0 taken, 2 to 20 refused.
-    i16 SendDiagPfBit(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("send. diag. PF bit"),
-                       [](Steps& s) { SendDiagPfBitBody(s, 2, false); });
-    }
-};
+class InternalM2ScsiKrt : public m2::InternalM2Overrides<krt::ScsiLayer<InternalVrk3Krt>> {};

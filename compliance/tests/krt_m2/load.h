@@ -5,9 +5,4 @@
 #include "compliance/tests/m2native/load.h"
 #include "compliance/tests/oem/plain.h"
 
-class LoadM2ScsiKrt : public krt::ScsiLayer<LoadVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLoadLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LoadM2ScsiKrt : public m2::LoadM2Overrides<krt::ScsiLayer<LoadVrk3Krt>> {};

@@ -5,9 +5,4 @@
 #include "compliance/tests/m2native/locate.h"
 #include "compliance/tests/oem/plain.h"
 
-class LocateM2ScsiKrt : public krt::ScsiLayer<LocateVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLocateLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LocateM2ScsiKrt : public m2::LocateM2Overrides<krt::ScsiLayer<LocateVrk3Krt>> {};

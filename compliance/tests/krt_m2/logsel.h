@@ -5,15 +5,9 @@
 #include "compliance/tests/m2native/logsel.h"
 #include "compliance/tests/oem/logsel.h"
 
-class LogselM2ScsiKrt : public krt::ScsiLayer<LogselVrk3Krt> {
+class LogselM2ScsiKrt : public m2::LogselM2Overrides<krt::ScsiLayer<LogselVrk3Krt>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogselLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("hard reset"), m2::LogselHardResetBody);
+    i16 ListLength(ui16 n) override {
+        return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
     }
-    i16 PcrBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PCR bit"), m2::LogselPcrBody); }
-    i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
-    i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
-    i16 ListLength(ui16 n) override { return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody); }
 };

@@ -13,18 +13,11 @@ extern const m2::ProperLunRow kLogsenseLun;
 inline constexpr m2::AllocationPages kScsiAllocationPages{.supportedFull = 13, .driveUsage = true};
 }  // namespace krt
 
-class LogsenseM2ScsiKrt : public krt::ScsiLayer<LogsenseVrk3Krt> {
+class LogsenseM2ScsiKrt : public m2::LogsenseM2Overrides<krt::ScsiLayer<LogsenseVrk3Krt>> {
 public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, krt::kLogsenseLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Exact, krt::kScsiAllocationPages); });
-    }
-    i16 TapeAlertParams(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("tape alert params"), m2::TapeAlertParamsBody);
-    }
-    i16 CompressionStats(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("R/W comp. ratio stats."), m2::CompressionStatsBody);
     }
 };

@@ -8,12 +8,7 @@
 #include "compliance/tests/m2native/medrmv.h"
 #include "compliance/tests/oem/medrmv.h"
 
-class MedrmvM2ScsiKrt : public krt::ScsiLayer<MedrmvVrk3Krt> {
+class MedrmvM2ScsiKrt : public m2::MedrmvM2Overrides<krt::ScsiLayer<MedrmvVrk3Krt>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kMedrmvLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 PreventBit(ui16 n) override { return m2::Run(Context(), n, krt::kPreventBitLines, krt::PreventBitBody); }
-    i16 ResetConditions(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
-    }
 };

@@ -8,14 +8,7 @@
 #include "compliance/tests/m2native/misc.h"
 #include "compliance/tests/oem/misc.h"
 
-class MiscM2ScsiKrt : public krt::ScsiLayer<MiscVrk3Krt> {
+class MiscM2ScsiKrt : public m2::MiscM2Overrides<krt::ScsiLayer<MiscVrk3Krt>> {
 public:
-    i16 UnsupportedCommands(ui16 n) override {
-        return m2::Run(Context(), n, m2::kUnsupportedLines, [](Steps& s) { m2::MiscUnsupportedBody(s, 3); });
-    }
-    i16 UniqueLun(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::UniqueLun); }
-    i16 Reselection(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Reselection); }
-    i16 SuspectReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::SuspectReset); }
-    i16 ExhaustiveResets(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ExhaustiveResets); }
     i16 CleanBitOnModePage(ui16 n) override { return krt::CleanBitOnModePage(Context(), n); }
 };

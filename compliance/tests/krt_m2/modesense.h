@@ -12,12 +12,8 @@ namespace krt {
 inline constexpr ui8 kConfigMask = 0x03;
 }  // namespace krt
 
-class ModesenseM2ScsiKrt : public krt::ScsiLayer<ModesenseVrk3Krt> {
+class ModesenseM2ScsiKrt : public m2::ModesenseM2Overrides<krt::ScsiLayer<ModesenseVrk3Krt>> {
 public:
-    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun6); }
-    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun10); }
-    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
-    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     // The unit attentions after each change asked of the own initiator only.
     i16 PcField6(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-6)"),

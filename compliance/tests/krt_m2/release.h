@@ -6,14 +6,4 @@
 #include "compliance/tests/m2native/reserve.h"
 #include "compliance/tests/oem/plain.h"
 
-class ReleaseM2ScsiKrt : public krt::ScsiLayer<ReleaseVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReleaseLun); }
-    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
-    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
-    i16 Functionality(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Functionality); }
-    i16 ThirdParty(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ThirdParty); }
-    i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x57); });
-    }
-};
+class ReleaseM2ScsiKrt : public m2::ReleaseM2Overrides<krt::ScsiLayer<ReleaseVrk3Krt>> {};

@@ -5,9 +5,8 @@
 #include "compliance/tests/m2native/repdevid.h"
 #include "compliance/tests/oem/plain.h"
 
-class RepdevidM2ScsiKrt : public krt::ScsiLayer<RepdevidVrk3Krt> {
+class RepdevidM2ScsiKrt : public m2::RepdevidM2Overrides<krt::ScsiLayer<RepdevidVrk3Krt>> {
 public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 AllocLength(ui16 n) override {
         return m2::Run(Context(), n, m2::kRepdevidAllocationLines, [](Steps& s) { m2::RepdevidAllocationBody(s, m2::Rule::Exact); });
     }

@@ -5,11 +5,4 @@
 #include "compliance/tests/m2native/repluns.h"
 #include "compliance/tests/oem/plain.h"
 
-class ReplunsM2ScsiKrt : public krt::ScsiLayer<ReplunsVrk3Krt> {
-public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::ReplunsAllocationBody(s, m2::Rule::Exact); });
-    }
-};
+class ReplunsM2ScsiKrt : public m2::ReplunsM2Overrides<krt::ScsiLayer<ReplunsVrk3Krt>> {};

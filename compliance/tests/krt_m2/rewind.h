@@ -5,9 +5,4 @@
 #include "compliance/tests/m2native/rewind.h"
 #include "compliance/tests/oem/plain.h"
 
-class RewindM2ScsiKrt : public krt::ScsiLayer<RewindVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kRewindLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class RewindM2ScsiKrt : public m2::RewindM2Overrides<krt::ScsiLayer<RewindVrk3Krt>> {};

@@ -6,11 +6,4 @@
 #include "compliance/tests/m2native/senddiag.h"
 #include "compliance/tests/oem/senddiag.h"
 
-class SenddiagM2ScsiKrt : public krt::ScsiLayer<SenddiagVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSenddiagLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ReservationConflict(ui16 n) override {
-        return m2::Run(Context(), n, m2::kReservationConflictLines, [](Steps& s) { m2::ReservedDiagnosticBody(s, true); });
-    }
-};
+class SenddiagM2ScsiKrt : public m2::SenddiagM2Overrides<krt::ScsiLayer<SenddiagVrk3Krt>> {};

@@ -12,12 +12,11 @@ inline constexpr ui32 kSenseBytes = 44;
 extern const m2::ProperLunRow kSenseLun;
 }  // namespace krt
 
-class SenseM2ScsiKrt : public krt::ScsiLayer<SenseVrk3Krt> {
+class SenseM2ScsiKrt : public m2::SenseM2Overrides<krt::ScsiLayer<SenseVrk3Krt>> {
 public:
     i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, krt::kSenseLun); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Exact, krt::kSenseBytes); });
     }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };

@@ -6,10 +6,4 @@
 #include "compliance/tests/m2native/setdevid.h"
 #include "compliance/tests/oem/plain.h"
 
-class SetdevidM2ScsiKrt : public krt::ScsiLayer<SetdevidVrk3Krt> {
-public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kSetdevidListLengthLines, [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
-    }
-};
+class SetdevidM2ScsiKrt : public m2::SetdevidM2Overrides<krt::ScsiLayer<SetdevidVrk3Krt>> {};

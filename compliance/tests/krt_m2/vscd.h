@@ -6,12 +6,4 @@
 #include "compliance/tests/m2native/vscd.h"
 #include "compliance/tests/oem/plain.h"
 
-class VscdM2ScsiKrt : public krt::ScsiLayer<VscdVrk3Krt, krt::kVrk2Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kListLengthLines,
-                       [](Steps& s) { attributes::ListLengthBody(s, kVendorAttributeForm, m2::kM2ListLengths); });
-    }
-};
+class VscdM2ScsiKrt : public m2::VscdM2Overrides<krt::ScsiLayer<VscdVrk3Krt, krt::kVrk2Krt>> {};

@@ -5,16 +5,4 @@
 #include "compliance/tests/m2native/write.h"
 #include "compliance/tests/oem/plain.h"
 
-class WriteM2ScsiKrt : public krt::ScsiLayer<WriteVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-    i16 FixedLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kFixedLengthLines, [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
-    }
-    i16 VariableLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kVariableLengthLines,
-                       [](Steps& s) { VariableLengthBody(s, m2::WriteLengths()); });
-    }
-};
+class WriteM2ScsiKrt : public m2::WriteM2Overrides<krt::ScsiLayer<WriteVrk3Krt>> {};

@@ -6,12 +6,4 @@
 #include "compliance/tests/m2native/writeattrib.h"
 #include "compliance/tests/oem/plain.h"
 
-class WriteattribM2ScsiKrt : public krt::ScsiLayer<WriteattribVrk3Krt, krt::kVrk2Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kListLengthLines,
-                       [](Steps& s) { attributes::ListLengthBody(s, kWriteAttributeForm, m2::kM2ListLengths); });
-    }
-};
+class WriteattribM2ScsiKrt : public m2::WriteattribM2Overrides<krt::ScsiLayer<WriteattribVrk3Krt, krt::kVrk2Krt>> {};

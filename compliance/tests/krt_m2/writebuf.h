@@ -5,11 +5,4 @@
 #include "compliance/tests/m2native/writebuf.h"
 #include "compliance/tests/oem/plain.h"
 
-class WritebufM2ScsiKrt : public krt::ScsiLayer<WritebufVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWritebufLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 EchoBuffer(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("echo buffer mode"), m2::WritebufEchoBody);
-    }
-};
+class WritebufM2ScsiKrt : public m2::WritebufM2Overrides<krt::ScsiLayer<WritebufVrk3Krt>> {};

@@ -5,9 +5,4 @@
 #include "compliance/tests/m2native/writeflmrk.h"
 #include "compliance/tests/oem/plain.h"
 
-class WriteflmrkM2ScsiKrt : public krt::ScsiLayer<WriteflmrkVrk3Krt> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteflmrkLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class WriteflmrkM2ScsiKrt : public m2::WriteflmrkM2Overrides<krt::ScsiLayer<WriteflmrkVrk3Krt>> {};

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2native/load.h"
 #include "compliance/tests/oem/plain.h"
 
-class LoadM2ScsiBrix : public brix::ScsiLayer<LoadVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLoadLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LoadM2ScsiBrix : public m2::LoadM2Overrides<brix::ScsiLayer<LoadVrk3Brix>> {};
 
 class LoadM2SataBrix : public LoadM2Sata<LoadM2ScsiBrix> {};

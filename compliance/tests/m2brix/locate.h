@@ -6,11 +6,6 @@
 #include "compliance/tests/m2native/locate.h"
 #include "compliance/tests/oem/plain.h"
 
-class LocateM2ScsiBrix : public brix::ScsiLayer<LocateVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLocateLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LocateM2ScsiBrix : public m2::LocateM2Overrides<brix::ScsiLayer<LocateVrk3Brix>> {};
 
 class LocateM2SataBrix : public LocateM2Sata<LocateM2ScsiBrix> {};

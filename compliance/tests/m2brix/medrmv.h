@@ -6,16 +6,6 @@
 #include "compliance/tests/m2native/medrmv.h"
 #include "compliance/tests/oem/medrmv.h"
 
-class MedrmvM2ScsiBrix : public brix::ScsiLayer<MedrmvVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kMedrmvLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 PreventBit(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("prevent bit"), m2::PreventBitBody);
-    }
-    i16 ResetConditions(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
-    }
-};
+class MedrmvM2ScsiBrix : public m2::MedrmvM2Overrides<brix::ScsiLayer<MedrmvVrk3Brix>> {};
 
 class MedrmvM2SataBrix : public MedrmvM2Sata<MedrmvM2ScsiBrix> {};

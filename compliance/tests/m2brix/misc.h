@@ -6,15 +6,6 @@
 #include "compliance/tests/m2native/misc.h"
 #include "compliance/tests/oem/misc.h"
 
-class MiscM2ScsiBrix : public brix::ScsiLayer<MiscVrk3Brix> {
-public:
-    i16 UnsupportedCommands(ui16 n) override {
-        return m2::Run(Context(), n, m2::kUnsupportedLines, [](Steps& s) { m2::MiscUnsupportedBody(s, 3); });
-    }
-    i16 UniqueLun(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::UniqueLun); }
-    i16 Reselection(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Reselection); }
-    i16 SuspectReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::SuspectReset); }
-    i16 ExhaustiveResets(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ExhaustiveResets); }
-};
+class MiscM2ScsiBrix : public m2::MiscM2Overrides<brix::ScsiLayer<MiscVrk3Brix>> {};
 
 class MiscM2SataBrix : public MiscM2Sata<MiscM2ScsiBrix> {};

@@ -6,13 +6,6 @@
 #include "compliance/tests/m2native/read.h"
 #include "compliance/tests/oem/plain.h"
 
-class ReadM2ScsiBrix : public brix::ScsiLayer<ReadVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReadLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 Permutate64K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate64K); }
-    i16 Permutate512K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate512K); }
-    i16 ReadEod(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReadEod); }
-};
+class ReadM2ScsiBrix : public m2::ReadM2Overrides<brix::ScsiLayer<ReadVrk3Brix>> {};
 
 class ReadM2SataBrix : public ReadM2Sata<ReadM2ScsiBrix> {};

@@ -6,18 +6,6 @@
 #include "compliance/tests/m2native/recdiag.h"
 #include "compliance/tests/oem/plain.h"
 
-class RecdiagM2ScsiBrix : public brix::ScsiLayer<RecdiagVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kRecdiagLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::RecdiagAllocationBody(s, m2::Rule::Exact); });
-    }
-    i16 ReservationConflict(ui16 n) override {
-        return m2::Run(Context(), n, m2::kReservationConflictLines,
-                       [](Steps& s) { m2::ReservedDiagnosticBody(s, false); });
-    }
-};
+class RecdiagM2ScsiBrix : public m2::RecdiagM2Overrides<brix::ScsiLayer<RecdiagVrk3Brix>> {};
 
 class RecdiagM2SataBrix : public RecdiagM2Sata<RecdiagM2ScsiBrix> {};

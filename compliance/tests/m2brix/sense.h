@@ -6,14 +6,6 @@
 #include "compliance/tests/m2native/sense.h"
 #include "compliance/tests/oem/sense.h"
 
-class SenseM2ScsiBrix : public brix::ScsiLayer<SenseVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSenseLun); }
-    i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Exact); });
-    }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-};
+class SenseM2ScsiBrix : public m2::SenseM2Overrides<brix::ScsiLayer<SenseVrk3Brix>> {};
 
 class SenseM2SataBrix : public SenseM2Sata<SenseM2ScsiBrix> {};

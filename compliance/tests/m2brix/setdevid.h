@@ -6,9 +6,8 @@
 #include "compliance/tests/m2native/setdevid.h"
 #include "compliance/tests/oem/plain.h"
 
-class SetdevidM2ScsiBrix : public brix::ScsiLayer<SetdevidVrk3Brix> {
+class SetdevidM2ScsiBrix : public m2::SetdevidM2Overrides<brix::ScsiLayer<SetdevidVrk3Brix>> {
 public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     // Odd lengths up to 64 are taken over SCSI; the doubled lengths end at 2^30.
     i16 ParamListLength(ui16 n) override {
         return m2::Run(Context(), n, m2::kSetdevidListLengthLines,

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2native/space.h"
 #include "compliance/tests/oem/plain.h"
 
-class SpaceM2ScsiBrix : public brix::ScsiLayer<SpaceVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSpaceLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class SpaceM2ScsiBrix : public m2::SpaceM2Overrides<brix::ScsiLayer<SpaceVrk3Brix>> {};
 
 class SpaceM2SataBrix : public SpaceM2Sata<SpaceM2ScsiBrix> {};

@@ -6,10 +6,8 @@
 #include "compliance/tests/m2native/tur.h"
 #include "compliance/tests/oem/tur.h"
 
-class TurM2ScsiBrix : public brix::ScsiLayer<TurVrk3Brix> {
+class TurM2ScsiBrix : public m2::TurM2Overrides<brix::ScsiLayer<TurVrk3Brix>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kTurLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 UnitAttentionInitiators(ui16 n) override {
         return m2::Run(Context(), n, m2::kUnitAttentionLines, m2::TurUnitAttentionBody);
     }

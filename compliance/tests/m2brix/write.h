@@ -6,18 +6,6 @@
 #include "compliance/tests/m2native/write.h"
 #include "compliance/tests/oem/plain.h"
 
-class WriteM2ScsiBrix : public brix::ScsiLayer<WriteVrk3Brix> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-    i16 FixedLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kFixedLengthLines, [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
-    }
-    i16 VariableLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kVariableLengthLines,
-                       [](Steps& s) { VariableLengthBody(s, m2::WriteLengths()); });
-    }
-};
+class WriteM2ScsiBrix : public m2::WriteM2Overrides<brix::ScsiLayer<WriteVrk3Brix>> {};
 
 class WriteM2SataBrix : public WriteM2Sata<WriteM2ScsiBrix> {};

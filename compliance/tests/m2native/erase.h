@@ -7,15 +7,19 @@
 namespace m2 {
 extern const ProperLunRow kEraseLun;
 extern const generic::Row kEraseSataReserved;
-}  // namespace m2
 
-class EraseM2ScsiMorvale : public m2::ScsiLayer<EraseVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class EraseM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kEraseLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kEraseLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 ImmediateBit(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ImmediateBit); }
     i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
 };
+}  // namespace m2
+
+class EraseM2ScsiMorvale : public m2::EraseM2Overrides<m2::ScsiLayer<EraseVrk3Morvale>> {};
 
 template <class Scsi>
 class EraseM2Sata : public m2::SataLayer<Scsi> {

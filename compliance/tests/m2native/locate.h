@@ -8,14 +8,18 @@
 namespace m2 {
 extern const ProperLunRow kLocateLun;
 extern const generic::Row kLocateSataReserved;
-}  // namespace m2
 
-class LocateM2ScsiMorvale : public m2::ScsiLayer<LocateVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class LocateM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLocateLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kLocateLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
 };
+}  // namespace m2
+
+class LocateM2ScsiMorvale : public m2::LocateM2Overrides<m2::ScsiLayer<LocateVrk3Morvale>> {};
 
 template <class Scsi>
 class LocateM2Sata : public m2::SataLayer<Scsi> {

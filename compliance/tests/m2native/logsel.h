@@ -39,22 +39,30 @@ inline void LogselListLengthBody(Steps& s) { LogselListLengthWith(s, kNativeLogs
 constexpr SubTestLines kLogselListLengthLines{"Validating parameter list length test",
                                               " - Passed validation of parameter list length test",
                                               " - Failed validation parameter list length test"};
-}  // namespace m2
 
-class LogselM2ScsiMorvale : public m2::ScsiLayer<LogselVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class LogselM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogselLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kLogselLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("hard reset"), m2::LogselHardResetBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("hard reset"), m2::LogselHardResetBody);
     }
-    i16 PcrBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PCR bit"), m2::LogselPcrBody); }
-    i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
-    i16 PcField(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody); }
+    i16 PcrBit(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("PCR bit"), m2::LogselPcrBody);
+    }
+    i16 SpBit(ui16 n) override { return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
+    i16 PcField(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("PC field"), m2::LogselPcFieldBody);
+    }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
+        return m2::Run(this->Context(), n, m2::kLogselListLengthLines, m2::LogselListLengthBody);
     }
 };
+}  // namespace m2
+
+class LogselM2ScsiMorvale : public m2::LogselM2Overrides<m2::ScsiLayer<LogselVrk3Morvale>> {};
 
 template <class Scsi>
 class LogselM2Sata : public m2::SataLayer<Scsi> {

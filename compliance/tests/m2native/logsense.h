@@ -46,30 +46,38 @@ void TapeAlertParamsBody(Steps& s);
 void CompressionStatsBody(Steps& s);
 // The last n error events page: its header, and each event's code, control byte (0x61) and length.
 void LastErrorEventsBody(Steps& s);
-}  // namespace m2
 
-class LogsenseM2ScsiMorvale : public m2::ScsiLayer<LogsenseVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class LogsenseM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogsenseLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kLogsenseLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Exact); });
     }
     i16 TapeAlertParams(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("tape alert params"), m2::TapeAlertParamsBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("tape alert params"), m2::TapeAlertParamsBody);
     }
     i16 CompressionStats(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("R/W comp. ratio stats."), m2::CompressionStatsBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("R/W comp. ratio stats."), m2::CompressionStatsBody);
     }
 };
+}  // namespace m2
+
+class LogsenseM2ScsiMorvale : public m2::LogsenseM2Overrides<m2::ScsiLayer<LogsenseVrk3Morvale>> {};
 
 // Pages: what the allocation walk (11) reads of the personality's drive.
 template <class Scsi, const m2::AllocationPages& Pages = m2::kNativeAllocationPages>
 class LogsenseM2Sata : public m2::SataLayer<Scsi> {
 public:
-    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kLogsenseSataReserved); }
-    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kLogsenseSataReserved)); }
+    i16 ReservedFields(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kLogsenseSataReserved);
+    }
+    i16 FlagLink(ui16 n) override {
+        return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kLogsenseSataReserved));
+    }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Rounded, Pages); });

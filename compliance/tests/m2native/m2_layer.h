@@ -13,7 +13,11 @@
 // template over a SCSI-layer class (`TurM2Sata<TurM2ScsiMorvale>`), so that a personality layer
 // that derives from the native SCSI class (KRTX) instantiates the same SATA layer over its own.
 // Every kind is a function of the test object's context and of a row held as data, so the layers
-// of the other personalities call the same bodies with rows of their own.
+// of the other personalities call the same bodies with rows of their own. The overrides a command's
+// SCSI classes share across personalities are written once, in `m2::<Cmd>M2Overrides<Base>`, a
+// template over a personality's SCSI layer (`TurM2ScsiMorvale` derives from
+// `TurM2Overrides<ScsiLayer<TurVrk3Morvale>>`, `TurM2ScsiKrt` from the same over the KRT layer); a
+// personality's class keeps as its own only the members where it differs.
 #pragma once
 
 #include "compliance/tests/native_a/generic_kinds.h"

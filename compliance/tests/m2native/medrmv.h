@@ -15,19 +15,23 @@ void AllowRemoval(Steps& s);
 void PreventBitBody(Steps& s);
 // A hard reset clears the prevention: the unload then succeeds (the operator reloads after it).
 void ResetConditionsBody(Steps& s);
-}  // namespace m2
 
-class MedrmvM2ScsiMorvale : public m2::ScsiLayer<MedrmvVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class MedrmvM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kMedrmvLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kMedrmvLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 PreventBit(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("prevent bit"), m2::PreventBitBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("prevent bit"), m2::PreventBitBody);
     }
     i16 ResetConditions(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("reset conditions"), m2::ResetConditionsBody);
     }
 };
+}  // namespace m2
+
+class MedrmvM2ScsiMorvale : public m2::MedrmvM2Overrides<m2::ScsiLayer<MedrmvVrk3Morvale>> {};
 
 template <class Scsi>
 class MedrmvM2Sata : public m2::SataLayer<Scsi> {

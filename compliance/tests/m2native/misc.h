@@ -13,18 +13,22 @@ void MiscUnsupportedBody(Steps& s, int commandSet);
 // device attributes, or the 10 medium attributes.
 void DegaussedAttributesBody(Steps& s, bool device);
 constexpr SubTestLines kUnsupportedLines = VRK_SUB_TEST_LINES("unsupported commands");
-}  // namespace m2
 
-class MiscM2ScsiMorvale : public m2::ScsiLayer<MiscVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class MiscM2Overrides : public Base {
 public:
     i16 UnsupportedCommands(ui16 n) override {
-        return m2::Run(Context(), n, m2::kUnsupportedLines, [](Steps& s) { m2::MiscUnsupportedBody(s, 3); });
+        return m2::Run(this->Context(), n, m2::kUnsupportedLines, [](Steps& s) { m2::MiscUnsupportedBody(s, 3); });
     }
     i16 UniqueLun(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::UniqueLun); }
     i16 Reselection(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Reselection); }
     i16 SuspectReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::SuspectReset); }
     i16 ExhaustiveResets(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ExhaustiveResets); }
 };
+}  // namespace m2
+
+class MiscM2ScsiMorvale : public m2::MiscM2Overrides<m2::ScsiLayer<MiscVrk3Morvale>> {};
 
 template <class Scsi>
 class MiscM2Sata : public m2::SataLayer<Scsi> {

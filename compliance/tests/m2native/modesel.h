@@ -14,31 +14,35 @@ constexpr SubTestLines kRlecComparisonLines{"Validating RLEC bit comparison test
                                             " - Failed val. of RLEC bit comparison test"};
 constexpr SubTestLines kRlecMaxValueLines{"Validating RLEC bit max. value test", " - Passed val. of RLEC bit max. value test",
                                           " - Failed val. of RLEC bit max. value test"};
-}  // namespace m2
 
-class ModeselM2ScsiMorvale : public m2::ScsiLayer<ModeselVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ModeselM2Overrides : public Base {
 public:
-    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun6); }
-    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun10); }
+    i16 ProperLun6(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kModeselLun6); }
+    i16 ProperLun10(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kModeselLun10); }
     i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     // No list length of 1.
     i16 ListLength6(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len. (CDB-6)"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("param. list len. (CDB-6)"),
                        [](Steps& s) { modesel::ListLengthBody(s, false, modesteps::Pages(true), false); });
     }
     i16 ListLength10(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len. (CDB-10)"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("param. list len. (CDB-10)"),
                        [](Steps& s) { modesel::ListLengthBody(s, true, modesteps::Pages(true), false); });
     }
     // The unit attentions asked of the own initiator only.
     i16 RlecComparison(ui16 n) override {
-        return m2::Run(Context(), n, m2::kRlecComparisonLines, modesel::OwnInitiatorRlecComparisonBody);
+        return m2::Run(this->Context(), n, m2::kRlecComparisonLines, modesel::OwnInitiatorRlecComparisonBody);
     }
     i16 RlecMaxValue(ui16 n) override {
-        return m2::Run(Context(), n, m2::kRlecMaxValueLines, modesel::OwnInitiatorRlecMaxValueBody);
+        return m2::Run(this->Context(), n, m2::kRlecMaxValueLines, modesel::OwnInitiatorRlecMaxValueBody);
     }
 };
+}  // namespace m2
+
+class ModeselM2ScsiMorvale : public m2::ModeselM2Overrides<m2::ScsiLayer<ModeselVrk3Morvale>> {};
 
 template <class Scsi>
 class ModeselM2Sata : public m2::SataLayer<Scsi> {

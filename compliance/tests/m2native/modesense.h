@@ -27,24 +27,28 @@ struct EvenCountForm {
     SubTestLines lines10 = kModesenseAllocation10;
 };
 inline constexpr EvenCountForm kNativeEvenCount{};
-}  // namespace m2
 
-class ModesenseM2ScsiMorvale : public m2::ScsiLayer<ModesenseVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ModesenseM2Overrides : public Base {
 public:
-    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun6); }
-    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun10); }
+    i16 ProperLun6(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kModesenseLun6); }
+    i16 ProperLun10(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kModesenseLun10); }
     i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     // The unit attentions after each change asked of the own initiator only.
     i16 PcField6(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-6)"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-6)"),
                        [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, false); });
     }
     i16 PcField10(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-10)"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("PC field (CDB-10)"),
                        [this](Steps& s) { modesense::OwnInitiatorPcFieldBody(s, *this, true); });
     }
 };
+}  // namespace m2
+
+class ModesenseM2ScsiMorvale : public m2::ModesenseM2Overrides<m2::ScsiLayer<ModesenseVrk3Morvale>> {};
 
 // EvenCount: the pages and lines of the personality's even count walks (14, 15).
 template <class Scsi, const m2::EvenCountForm& EvenCount = m2::kNativeEvenCount>

@@ -14,19 +14,25 @@ void ReadKeysLengthBody(Steps& s);
 // READ RESERVATION after REGISTER (a new generation, no reservation) and after RESERVE (one
 // descriptor of the test key, logical-unit scope, write exclusive).
 void ReservationDescriptorBody(Steps& s);
-}  // namespace m2
 
-class PersisresinM2ScsiMorvale : public m2::ScsiLayer<PersisresinVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class PersisresinM2Overrides : public Base {
 public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 Generation(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("generation"), m2::GenerationBody); }
+    i16 Generation(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("generation"), m2::GenerationBody);
+    }
     i16 ReadKeysLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES_PLAIN("add. len. read keys"), m2::ReadKeysLengthBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES_PLAIN("add. len. read keys"), m2::ReadKeysLengthBody);
     }
     i16 ReservationDescriptor(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("res. desc. block"), m2::ReservationDescriptorBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("res. desc. block"), m2::ReservationDescriptorBody);
     }
 };
+}  // namespace m2
+
+class PersisresinM2ScsiMorvale : public m2::PersisresinM2Overrides<m2::ScsiLayer<PersisresinVrk3Morvale>> {};
 
 template <class Scsi>
 class PersisresinM2Sata : public m2::WaitOnlyLayer<Scsi> {};

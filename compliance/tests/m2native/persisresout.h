@@ -20,33 +20,37 @@ public:
         return this->MissedErrorCheck();
     }
 };
-}  // namespace m2
 
-class PersisresoutM2ScsiMorvale : public m2::ScsiLayer<PersisresoutVrk3Morvale, m2::kVrk3Morvale, m2::kScsiExeProgram> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer: the
+// persistent reservation sub-tests do not map onto the simulated tester; the parameter list
+// length walk runs.
+template <class Base>
+class PersisresoutM2Overrides : public Base {
 public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+    i16 FlagLink(ui16 n) override { return NotMappedTest(*this, n, NotMapped::FlagLink); }
     i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"), m2::PersisresoutListLengthBody);
+        return Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"), PersisresoutListLengthBody);
     }
-    i16 Aptpl(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Aptpl); }
-    i16 ReserveKey(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReserveKey); }
-    i16 ServiceActionKey(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ServiceActionKey); }
-    i16 TypeFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::TypeFunction); }
-    i16 RegisterFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::RegisterFunction); }
-    i16 RegisterIgnoreFunction(ui16 n) override {
-        return m2::NotMappedTest(*this, n, m2::NotMapped::RegisterIgnoreFunction);
-    }
-    i16 ReserveFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReserveFunction); }
-    i16 ReleaseFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReleaseFunction); }
-    i16 ClearFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ClearFunction); }
-    i16 PreemptFunction(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::PreemptFunction); }
-    i16 PreemptClearFunction(ui16 n) override {
-        return m2::NotMappedTest(*this, n, m2::NotMapped::PreemptClearFunction);
-    }
+    i16 Aptpl(ui16 n) override { return NotMappedTest(*this, n, NotMapped::Aptpl); }
+    i16 ReserveKey(ui16 n) override { return NotMappedTest(*this, n, NotMapped::ReserveKey); }
+    i16 ServiceActionKey(ui16 n) override { return NotMappedTest(*this, n, NotMapped::ServiceActionKey); }
+    i16 TypeFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::TypeFunction); }
+    i16 RegisterFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::RegisterFunction); }
+    i16 RegisterIgnoreFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::RegisterIgnoreFunction); }
+    i16 ReserveFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::ReserveFunction); }
+    i16 ReleaseFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::ReleaseFunction); }
+    i16 ClearFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::ClearFunction); }
+    i16 PreemptFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::PreemptFunction); }
+    i16 PreemptClearFunction(ui16 n) override { return NotMappedTest(*this, n, NotMapped::PreemptClearFunction); }
     i16 CommandsUnderReservation(ui16 n) override {
-        return m2::NotMappedTest(*this, n, m2::NotMapped::CommandsUnderReservation);
+        return NotMappedTest(*this, n, NotMapped::CommandsUnderReservation);
     }
 };
+}  // namespace m2
+
+class PersisresoutM2ScsiMorvale
+    : public m2::PersisresoutM2Overrides<
+          m2::ScsiLayer<PersisresoutVrk3Morvale, m2::kVrk3Morvale, m2::kScsiExeProgram>> {};
 
 // The SATA layer's banner names no ".exe".
 template <class Scsi>

@@ -7,16 +7,20 @@
 namespace m2 {
 extern const ProperLunRow kReadLun;
 extern const generic::Row kReadSataReserved;
-}  // namespace m2
 
-class ReadM2ScsiMorvale : public m2::ScsiLayer<ReadVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ReadM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReadLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kReadLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 Permutate64K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate64K); }
     i16 Permutate512K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate512K); }
     i16 ReadEod(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReadEod); }
 };
+}  // namespace m2
+
+class ReadM2ScsiMorvale : public m2::ReadM2Overrides<m2::ScsiLayer<ReadVrk3Morvale>> {};
 
 template <class Scsi>
 class ReadM2Sata : public m2::SataLayer<Scsi> {

@@ -13,24 +13,28 @@ void ReadbufAllocationBody(Steps& s, Rule rule);
 // The echo buffer with the pattern from 7, the length 1 left out (evenTransfers: over SATA).
 void ReadbufEchoBody(Steps& s, bool evenTransfers);
 constexpr SubTestLines kEchoBufferLines = VRK_SUB_TEST_LINES("echo buffer mode");
-}  // namespace m2
 
-class ReadbufM2ScsiMorvale : public m2::ScsiLayer<ReadbufVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ReadbufM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReadbufLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kReadbufLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::ReadbufAllocationBody(s, m2::Rule::Exact); });
     }
     i16 EchoBufferMode(ui16 n) override {
-        return m2::Run(Context(), n, m2::kEchoBufferLines, [](Steps& s) { m2::ReadbufEchoBody(s, false); });
+        return m2::Run(this->Context(), n, m2::kEchoBufferLines, [](Steps& s) { m2::ReadbufEchoBody(s, false); });
     }
     i16 EchoDescriptorMode(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("echo buffer desc. mode"),
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("echo buffer desc. mode"),
                        [](Steps& s) { EchoDescriptorModeBody(s, true); });
     }
 };
+}  // namespace m2
+
+class ReadbufM2ScsiMorvale : public m2::ReadbufM2Overrides<m2::ScsiLayer<ReadbufVrk3Morvale>> {};
 
 template <class Scsi>
 class ReadbufM2Sata : public m2::SataLayer<Scsi> {

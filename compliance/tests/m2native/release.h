@@ -9,19 +9,23 @@ namespace m2 {
 extern const ProperLunRow kReleaseLun;
 extern const generic::Row kReleaseSataReserved6, kReleaseSataReserved10;
 extern const FlagLinkRow kReleaseFlagLink6, kReleaseFlagLink10;
-}  // namespace m2
 
-class ReleaseM2ScsiMorvale : public m2::ScsiLayer<ReleaseVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ReleaseM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReleaseLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kReleaseLun); }
     i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     i16 Functionality(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Functionality); }
     i16 ThirdParty(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ThirdParty); }
     i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x57); });
+        return m2::Run(this->Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x57); });
     }
 };
+}  // namespace m2
+
+class ReleaseM2ScsiMorvale : public m2::ReleaseM2Overrides<m2::ScsiLayer<ReleaseVrk3Morvale>> {};
 
 template <class Scsi>
 class ReleaseM2Sata : public m2::SataLayer<Scsi> {

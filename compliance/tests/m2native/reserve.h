@@ -24,25 +24,29 @@ void ThirdPartyReserveBody(Steps& s);
 
 constexpr SubTestLines kParamListLength = VRK_SUB_TEST_LINES("param. list len.");
 constexpr SubTestLines kFunctionality = VRK_SUB_TEST_LINES("funtionality");
-}  // namespace m2
 
-class ReserveM2ScsiMorvale : public m2::ScsiLayer<ReserveVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class ReserveM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReserveLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kReserveLun); }
     i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
     i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     i16 Functionality(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Functionality); }
     i16 ThirdParty(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ThirdParty); }
     i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x56); });
+        return m2::Run(this->Context(), n, m2::kParamListLength, [](Steps& s) { m2::ParamListLengthBody(s, 0x56); });
     }
     i16 FlushData(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("flush data to tape"), m2::ReserveFlushBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("flush data to tape"), m2::ReserveFlushBody);
     }
     i16 RemainInEffect(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("remian in effect"), m2::RemainInEffectBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("remian in effect"), m2::RemainInEffectBody);
     }
 };
+}  // namespace m2
+
+class ReserveM2ScsiMorvale : public m2::ReserveM2Overrides<m2::ScsiLayer<ReserveVrk3Morvale>> {};
 
 template <class Scsi>
 class ReserveM2Sata : public m2::SataLayer<Scsi> {

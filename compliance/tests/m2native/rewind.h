@@ -8,14 +8,18 @@
 namespace m2 {
 extern const ProperLunRow kRewindLun;
 extern const generic::Row kRewindSataReserved;
-}  // namespace m2
 
-class RewindM2ScsiMorvale : public m2::ScsiLayer<RewindVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class RewindM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kRewindLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kRewindLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
 };
+}  // namespace m2
+
+class RewindM2ScsiMorvale : public m2::RewindM2Overrides<m2::ScsiLayer<RewindVrk3Morvale>> {};
 
 template <class Scsi>
 class RewindM2Sata : public m2::SataLayer<Scsi> {

@@ -20,8 +20,3 @@ void SenseAllocationBody(Steps& s, Rule rule, ui32 full) {
 }
 
 }  // namespace m2
-
-i16 SenseM2ScsiMorvale::AllocationLength(ui16 n) {
-    return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                   [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Exact); });
-}

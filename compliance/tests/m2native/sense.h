@@ -10,14 +10,21 @@ extern const ProperLunRow kSenseLun;
 extern const generic::Row kSenseSataReserved;
 // Allocation lengths 0 and 2 to full + 5 against the drive's `full` bytes of sense data (30 here).
 void SenseAllocationBody(Steps& s, Rule rule, ui32 full = 30);
-}  // namespace m2
 
-class SenseM2ScsiMorvale : public m2::ScsiLayer<SenseVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class SenseM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSenseLun); }
-    i16 AllocationLength(ui16 n) override;
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kSenseLun); }
+    i16 AllocationLength(ui16 n) override {
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("allocation length"),
+                       [](Steps& s) { m2::SenseAllocationBody(s, m2::Rule::Exact); });
+    }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
+}  // namespace m2
+
+class SenseM2ScsiMorvale : public m2::SenseM2Overrides<m2::ScsiLayer<SenseVrk3Morvale>> {};
 
 template <class Scsi>
 class SenseM2Sata : public m2::SataLayer<Scsi> {

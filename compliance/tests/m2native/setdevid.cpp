@@ -91,8 +91,3 @@ void SetdevidListLengthBody(Steps& s, bool evenOnly, ui32 lastDoubled) {
 }
 
 }  // namespace m2
-
-i16 SetdevidM2ScsiMorvale::ParamListLength(ui16 n) {
-    return m2::Run(Context(), n, m2::kSetdevidListLengthLines,
-                   [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
-}

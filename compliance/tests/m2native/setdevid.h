@@ -20,13 +20,20 @@ i16 ReportDeviceIdentifier(ui32 allocation);
 // wraps to 0.
 void SetdevidListLengthBody(Steps& s, bool evenOnly, ui32 lastDoubled = 0x80000000u);
 constexpr SubTestLines kSetdevidListLengthLines = VRK_SUB_TEST_LINES("param. list len.");
-}  // namespace m2
 
-class SetdevidM2ScsiMorvale : public m2::ScsiLayer<SetdevidVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class SetdevidM2Overrides : public Base {
 public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ParamListLength(ui16 n) override;
+    i16 ParamListLength(ui16 n) override {
+        return m2::Run(this->Context(), n, m2::kSetdevidListLengthLines,
+                       [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
+    }
 };
+}  // namespace m2
+
+class SetdevidM2ScsiMorvale : public m2::SetdevidM2Overrides<m2::ScsiLayer<SetdevidVrk3Morvale>> {};
 
 template <class Scsi>
 class SetdevidM2Sata : public m2::SataLayer<Scsi> {

@@ -7,14 +7,18 @@
 namespace m2 {
 extern const ProperLunRow kSpaceLun;
 extern const generic::Row kSpaceSataReserved;
-}  // namespace m2
 
-class SpaceM2ScsiMorvale : public m2::ScsiLayer<SpaceVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class SpaceM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSpaceLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kSpaceLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
 };
+}  // namespace m2
+
+class SpaceM2ScsiMorvale : public m2::SpaceM2Overrides<m2::ScsiLayer<SpaceVrk3Morvale>> {};
 
 template <class Scsi>
 class SpaceM2Sata : public m2::SataLayer<Scsi> {

@@ -28,18 +28,26 @@ void DriveTestBody(Steps& s, SystemVrk2Morvale& t);
 // One fixed block of 128 KiB at the logical end: early warning with EOM and no information.
 void QuickFixedAtLeotBody(Steps& s, ui32& counter);
 constexpr ui32 k128K = 131072;
-}  // namespace m2
 
-class SystemM2ScsiMorvale : public m2::ScsiLayer<SystemVrk3Morvale> {
+// The overrides the SCSI classes of every personality share, over that personality's SCSI layer. With
+// `Strict` the permutations run strictly (see PermutationBody), as the other personalities run them.
+template <class Base, bool Strict = false>
+class SystemM2Overrides : public Base {
 public:
     i16 EraseLongBit(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::EraseLongBit); }
-    i16 ReadPermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kReadPermutations); }
-    i16 WritePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kWritePermutations); }
-    i16 WriteflmrkPermutations(ui16 n) override {
-        return m2::Permutations(Context(), n, *this, m2::kWriteflmrkPermutations);
-    }
-    i16 LocatePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kLocatePermutations); }
-    i16 SpacePermutations(ui16 n) override { return m2::Permutations(Context(), n, *this, m2::kSpacePermutations); }
+    i16 ReadPermutations(ui16 n) override { return RunPermutations(n, m2::kReadPermutations); }
+    i16 WritePermutations(ui16 n) override { return RunPermutations(n, m2::kWritePermutations); }
+    i16 WriteflmrkPermutations(ui16 n) override { return RunPermutations(n, m2::kWriteflmrkPermutations); }
+    i16 LocatePermutations(ui16 n) override { return RunPermutations(n, m2::kLocatePermutations); }
+    i16 SpacePermutations(ui16 n) override { return RunPermutations(n, m2::kSpacePermutations); }
+
+private:
+    i16 RunPermutations(ui16 n, const Permutation& p) { return m2::Permutations(this->Context(), n, *this, p, Strict); }
+};
+}  // namespace m2
+
+class SystemM2ScsiMorvale : public m2::SystemM2Overrides<m2::ScsiLayer<SystemVrk3Morvale>> {
+public:
     i16 DriveTest(ui16 n) override;
 };
 

@@ -13,12 +13,18 @@ void TurUnitAttentionBody(Steps& s);
 // The same with the unit attention the drive reports after the reset (ASC << 8 | ASCQ).
 void ResetAttentionBody(Steps& s, ui16 resetAttention);
 constexpr SubTestLines kUnitAttentionLines = VRK_SUB_TEST_LINES("unit attention initiators");
+
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class TurM2Overrides : public Base {
+public:
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kTurLun); }
+    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
+};
 }  // namespace m2
 
-class TurM2ScsiMorvale : public m2::ScsiLayer<TurVrk3Morvale> {
+class TurM2ScsiMorvale : public m2::TurM2Overrides<m2::ScsiLayer<TurVrk3Morvale>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kTurLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 UnitAttentionInitiators(ui16 n) override;
 };
 

@@ -7,17 +7,21 @@
 
 namespace m2 {
 extern const generic::Row kVscdSataReserved;
-}  // namespace m2
 
-class VscdM2ScsiMorvale : public m2::ScsiLayer<VscdVrk3Morvale, m2::kVrk2Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class VscdM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kAttributeLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kListLengthLines,
+        return m2::Run(this->Context(), n, m2::kListLengthLines,
                        [](Steps& s) { attributes::ListLengthBody(s, kVendorAttributeForm, m2::kM2ListLengths); });
     }
 };
+}  // namespace m2
+
+class VscdM2ScsiMorvale : public m2::VscdM2Overrides<m2::ScsiLayer<VscdVrk3Morvale, m2::kVrk2Morvale>> {};
 
 template <class Scsi>
 class VscdM2Sata : public m2::SataLayer<Scsi> {

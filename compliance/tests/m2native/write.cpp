@@ -12,12 +12,3 @@ TransferLengthForm WriteLengths() {
 }
 
 }  // namespace m2
-
-i16 WriteM2ScsiMorvale::FixedLength(ui16 n) {
-    return m2::Run(Context(), n, m2::kFixedLengthLines, [](Steps& s) { FixedLengthBody(s, m2::WriteLengths()); });
-}
-
-i16 WriteM2ScsiMorvale::VariableLength(ui16 n) {
-    return m2::Run(Context(), n, m2::kVariableLengthLines,
-                   [](Steps& s) { VariableLengthBody(s, m2::WriteLengths()); });
-}

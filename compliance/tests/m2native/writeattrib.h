@@ -18,17 +18,22 @@ constexpr SubTestLines kReadOnlyLines = VRK_SUB_TEST_LINES_PLAIN("read only attr
 const attributes::Form& SataWriteAttributeForm();
 // The list lengths the layers try never include 1.
 inline constexpr attributes::ListLengthForm kM2ListLengths{.first = 2};
-}  // namespace m2
 
-class WriteattribM2ScsiMorvale : public m2::ScsiLayer<WriteattribVrk3Morvale, m2::kVrk2Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class WriteattribM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kAttributeLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kListLengthLines,
+        return m2::Run(this->Context(), n, m2::kListLengthLines,
                        [](Steps& s) { attributes::ListLengthBody(s, kWriteAttributeForm, m2::kM2ListLengths); });
     }
 };
+}  // namespace m2
+
+class WriteattribM2ScsiMorvale
+    : public m2::WriteattribM2Overrides<m2::ScsiLayer<WriteattribVrk3Morvale, m2::kVrk2Morvale>> {};
 
 template <class Scsi>
 class WriteattribM2Sata : public m2::SataLayer<Scsi> {

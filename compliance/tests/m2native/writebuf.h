@@ -11,22 +11,30 @@ extern const generic::Row kWritebufSataReserved;
 // and read back under ignored offsets and buffer ids, the parameter list lengths up to the capacity
 // (multiples of 4 taken) and the capacity + 4 refused.
 void WritebufEchoBody(Steps& s);
-}  // namespace m2
 
-class WritebufM2ScsiMorvale : public m2::ScsiLayer<WritebufVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class WritebufM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWritebufLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kWritebufLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 EchoBuffer(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("echo buffer mode"), m2::WritebufEchoBody);
+        return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("echo buffer mode"), m2::WritebufEchoBody);
     }
 };
+}  // namespace m2
+
+class WritebufM2ScsiMorvale : public m2::WritebufM2Overrides<m2::ScsiLayer<WritebufVrk3Morvale>> {};
 
 template <class Scsi>
 class WritebufM2Sata : public m2::SataLayer<Scsi> {
 public:
-    i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kWritebufSataReserved); }
-    i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kWritebufSataReserved)); }
+    i16 ReservedFields(ui16 n) override {
+        return m2::SataReservedFields(this->Context(), n, m2::kWritebufSataReserved);
+    }
+    i16 FlagLink(ui16 n) override {
+        return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kWritebufSataReserved));
+    }
 };
 
 class WritebufM2SataMorvale : public WritebufM2Sata<WritebufM2ScsiMorvale> {};

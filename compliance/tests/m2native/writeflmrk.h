@@ -7,14 +7,18 @@
 namespace m2 {
 extern const ProperLunRow kWriteflmrkLun;
 extern const generic::Row kWriteflmrkSataReserved;
-}  // namespace m2
 
-class WriteflmrkM2ScsiMorvale : public m2::ScsiLayer<WriteflmrkVrk3Morvale> {
+// The overrides every personality's SCSI class shares, over that personality's SCSI layer.
+template <class Base>
+class WriteflmrkM2Overrides : public Base {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteflmrkLun); }
+    i16 ProperLun(ui16 n) override { return m2::ProperLun(this->Context(), n, m2::kWriteflmrkLun); }
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
 };
+}  // namespace m2
+
+class WriteflmrkM2ScsiMorvale : public m2::WriteflmrkM2Overrides<m2::ScsiLayer<WriteflmrkVrk3Morvale>> {};
 
 template <class Scsi>
 class WriteflmrkM2Sata : public m2::SataLayer<Scsi> {

@@ -6,12 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class EraseM2ScsiVq : public vq::ScsiLayer<EraseVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kEraseLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ImmediateBit(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ImmediateBit); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class EraseM2ScsiVq : public m2::EraseM2Overrides<vq::ScsiLayer<EraseVrk3Vq>> {};
 
 class EraseM2SataVq : public EraseM2Sata<EraseM2ScsiVq> {};

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class LoadM2ScsiVq : public vq::ScsiLayer<LoadVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLoadLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LoadM2ScsiVq : public m2::LoadM2Overrides<vq::ScsiLayer<LoadVrk3Vq>> {};
 
 class LoadM2SataVq : public LoadM2Sata<LoadM2ScsiVq> {};

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class LocateM2ScsiVq : public vq::ScsiLayer<LocateVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLocateLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class LocateM2ScsiVq : public m2::LocateM2Overrides<vq::ScsiLayer<LocateVrk3Vq>> {};
 
 class LocateM2SataVq : public LocateM2Sata<LocateM2ScsiVq> {};

@@ -16,10 +16,8 @@ inline const m2::LogselForm kLogsel{.pages = &oem::vq::kPages,
                                     .pcrNoSenseLine = " - Expect no sense to be generated for this init."};
 }  // namespace vq
 
-class LogselM2ScsiVq : public vq::ScsiLayer<LogselVrk3Vq> {
+class LogselM2ScsiVq : public m2::LogselM2Overrides<vq::ScsiLayer<LogselVrk3Vq>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogselLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 HardReset(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("hard reset"),
                        [](Steps& s) { m2::LogselHardResetWith(s, vq::kLogsel); });
@@ -27,7 +25,6 @@ public:
     i16 PcrBit(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PCR bit"), [](Steps& s) { m2::LogselPcrWith(s, vq::kLogsel); });
     }
-    i16 SpBit(ui16 n) override { return m2::Run(Context(), n, VRK_SUB_TEST_LINES("SP bit"), m2::LogselSpBody); }
     i16 PcField(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("PC field"),
                        [](Steps& s) { m2::LogselPcFieldWith(s, vq::kLogsel); });

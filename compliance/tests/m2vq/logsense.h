@@ -17,19 +17,11 @@ inline constexpr m2::PointerLength kErrorCounters[] = {
 inline constexpr m2::AllocationPages kAllocationPages{.errorCounters = kErrorCounters, .tapeAlertGated = false};
 }  // namespace vq
 
-class LogsenseM2ScsiVq : public vq::ScsiLayer<LogsenseVrk3Vq> {
+class LogsenseM2ScsiVq : public m2::LogsenseM2Overrides<vq::ScsiLayer<LogsenseVrk3Vq>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kLogsenseLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     i16 AllocationLength(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
                        [](Steps& s) { m2::LogsenseAllocationBody(s, m2::Rule::Exact, vq::kAllocationPages); });
-    }
-    i16 TapeAlertParams(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("tape alert params"), m2::TapeAlertParamsBody);
-    }
-    i16 CompressionStats(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("R/W comp. ratio stats."), m2::CompressionStatsBody);
     }
 };
 

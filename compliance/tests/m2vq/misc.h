@@ -6,15 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/misc.h"
 
-class MiscM2ScsiVq : public vq::ScsiLayer<MiscVrk3Vq> {
-public:
-    i16 UnsupportedCommands(ui16 n) override {
-        return m2::Run(Context(), n, m2::kUnsupportedLines, [](Steps& s) { m2::MiscUnsupportedBody(s, 3); });
-    }
-    i16 UniqueLun(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::UniqueLun); }
-    i16 Reselection(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Reselection); }
-    i16 SuspectReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::SuspectReset); }
-    i16 ExhaustiveResets(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ExhaustiveResets); }
-};
+class MiscM2ScsiVq : public m2::MiscM2Overrides<vq::ScsiLayer<MiscVrk3Vq>> {};
 
 class MiscM2SataVq : public MiscM2Sata<MiscM2ScsiVq> {};

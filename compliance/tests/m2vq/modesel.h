@@ -11,12 +11,8 @@ namespace vq {
 inline constexpr ui16 kErrorPageLength = 176;
 }  // namespace vq
 
-class ModeselM2ScsiVq : public vq::ScsiLayer<ModeselVrk3Vq> {
+class ModeselM2ScsiVq : public m2::ModeselM2Overrides<vq::ScsiLayer<ModeselVrk3Vq>> {
 public:
-    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun6); }
-    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModeselLun10); }
-    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
-    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     // No list length of 1; the peripheral device and Zunt pages too.
     i16 ListLength6(ui16 n) override {
         return m2::Run(Context(), n, VRK_SUB_TEST_LINES("param. list len. (CDB-6)"),

@@ -15,12 +15,8 @@ inline constexpr m2::EvenCountForm kEvenCount{.pages = kEvenCountPages,
                                               .lines10 = VRK_SUB_TEST_LINES("allocation length (CDB-10)")};
 }  // namespace vq
 
-class ModesenseM2ScsiVq : public vq::ScsiLayer<ModesenseVrk3Vq> {
+class ModesenseM2ScsiVq : public m2::ModesenseM2Overrides<vq::ScsiLayer<ModesenseVrk3Vq>> {
 public:
-    i16 ProperLun6(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun6); }
-    i16 ProperLun10(ui16 n) override { return m2::ProperLun(Context(), n, m2::kModesenseLun10); }
-    i16 FlagLink6(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink6); }
-    i16 FlagLink10(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink10); }
     i16 PeripheralDevice(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::PeripheralDevice); }
     // The unit attentions after each change asked of the own initiator only; the VQ drive's pages
     // (its peripheral device page checked, changed and reset to its defaults, its longer all pages).

@@ -6,13 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class ReadM2ScsiVq : public vq::ScsiLayer<ReadVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kReadLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 Permutate64K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate64K); }
-    i16 Permutate512K(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::Permutate512K); }
-    i16 ReadEod(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::ReadEod); }
-};
+class ReadM2ScsiVq : public m2::ReadM2Overrides<vq::ScsiLayer<ReadVrk3Vq>> {};
 
 class ReadM2SataVq : public ReadM2Sata<ReadM2ScsiVq> {};

@@ -6,13 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class RepdevidM2ScsiVq : public vq::ScsiLayer<RepdevidVrk3Vq> {
-public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 AllocLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kRepdevidAllocationLines,
-                       [](Steps& s) { m2::RepdevidAllocationBody(s, m2::Rule::Exact); });
-    }
-};
+class RepdevidM2ScsiVq : public m2::RepdevidM2Overrides<vq::ScsiLayer<RepdevidVrk3Vq>> {};
 
 class RepdevidM2SataVq : public RepdevidM2Sata<RepdevidM2ScsiVq> {};

@@ -6,13 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class ReplunsM2ScsiVq : public vq::ScsiLayer<ReplunsVrk3Vq> {
-public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 AllocationLength(ui16 n) override {
-        return m2::Run(Context(), n, VRK_SUB_TEST_LINES("allocation length"),
-                       [](Steps& s) { m2::ReplunsAllocationBody(s, m2::Rule::Exact); });
-    }
-};
+class ReplunsM2ScsiVq : public m2::ReplunsM2Overrides<vq::ScsiLayer<ReplunsVrk3Vq>> {};
 
 class ReplunsM2SataVq : public ReplunsM2Sata<ReplunsM2ScsiVq> {};

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class RewindM2ScsiVq : public vq::ScsiLayer<RewindVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kRewindLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class RewindM2ScsiVq : public m2::RewindM2Overrides<vq::ScsiLayer<RewindVrk3Vq>> {};
 
 class RewindM2SataVq : public RewindM2Sata<RewindM2ScsiVq> {};

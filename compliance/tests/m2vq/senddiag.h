@@ -6,13 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/senddiag.h"
 
-class SenddiagM2ScsiVq : public vq::ScsiLayer<SenddiagVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kSenddiagLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ReservationConflict(ui16 n) override {
-        return m2::Run(Context(), n, m2::kReservationConflictLines, [](Steps& s) { m2::ReservedDiagnosticBody(s, true); });
-    }
-};
+class SenddiagM2ScsiVq : public m2::SenddiagM2Overrides<vq::ScsiLayer<SenddiagVrk3Vq>> {};
 
 class SenddiagM2SataVq : public SenddiagM2Sata<SenddiagM2ScsiVq> {};

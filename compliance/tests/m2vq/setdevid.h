@@ -6,13 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class SetdevidM2ScsiVq : public vq::ScsiLayer<SetdevidVrk3Vq> {
-public:
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ParamListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kSetdevidListLengthLines,
-                       [](Steps& s) { m2::SetdevidListLengthBody(s, false); });
-    }
-};
+class SetdevidM2ScsiVq : public m2::SetdevidM2Overrides<vq::ScsiLayer<SetdevidVrk3Vq>> {};
 
 class SetdevidM2SataVq : public SetdevidM2Sata<SetdevidM2ScsiVq> {};

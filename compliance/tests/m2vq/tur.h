@@ -6,10 +6,8 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/tur.h"
 
-class TurM2ScsiVq : public vq::ScsiLayer<TurVrk3Vq> {
+class TurM2ScsiVq : public m2::TurM2Overrides<vq::ScsiLayer<TurVrk3Vq>> {
 public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kTurLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
     // The bus reset's unit attention, then the medium change's (06/28/00) with no command between.
     i16 UnitAttentionInitiators(ui16 n) override;
 };

@@ -6,14 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class VscdM2ScsiVq : public vq::ScsiLayer<VscdVrk3Vq, vq::kVrk2Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kAttributeLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 ListLength(ui16 n) override {
-        return m2::Run(Context(), n, m2::kListLengthLines,
-                       [](Steps& s) { attributes::ListLengthBody(s, kVendorAttributeForm, m2::kM2ListLengths); });
-    }
-};
+class VscdM2ScsiVq : public m2::VscdM2Overrides<vq::ScsiLayer<VscdVrk3Vq, vq::kVrk2Vq>> {};
 
 class VscdM2SataVq : public VscdM2Sata<VscdM2ScsiVq> {};

@@ -6,11 +6,6 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class WriteflmrkM2ScsiVq : public vq::ScsiLayer<WriteflmrkVrk3Vq> {
-public:
-    i16 ProperLun(ui16 n) override { return m2::ProperLun(Context(), n, m2::kWriteflmrkLun); }
-    i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
-    i16 HardReset(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::HardReset); }
-};
+class WriteflmrkM2ScsiVq : public m2::WriteflmrkM2Overrides<vq::ScsiLayer<WriteflmrkVrk3Vq>> {};
 
 class WriteflmrkM2SataVq : public WriteflmrkM2Sata<WriteflmrkM2ScsiVq> {};

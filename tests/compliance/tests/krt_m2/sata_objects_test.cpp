@@ -51,17 +51,12 @@ const ObjectRun kCountedRuns[] = {
                                          " - Passed validation of allocation length (CDB-10) test"}),
 };
 
-const std::vector<std::string> kCalibrating = {" - Succeeded waiting for media access ready state",
-                                               " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84", " - SC found to be = 0x04",
-                                               " - Failed validation CUP while tape cal. test"};
-
 // The numbers of the shipped exclusion file under the keys these classes share: Readbuf 13 fails
 // behind the bridge (it wants an odd length of the descriptor whole), Misc 183 on any drive whose
 // wait ends with the tape ready.
 const ObjectRun kExcludedRuns[] = {
-    KrtAlone(VRK_KRT_SATA(Readbuf), true, 13, Verdict::Fail,
-             {" - Receive 2 bytes, and expected 3 bytes", " - Failed validation of echo buffer desc. mode test"}),
-    KrtAlone(VRK_KRT_SATA(Misc), true, 183, Verdict::Fail, kCalibrating),
+    KrtAlone(VRK_KRT_SATA(Readbuf), true, 13, Verdict::Fail, kEchoDescOverSata),
+    KrtAlone(VRK_KRT_SATA(Misc), true, 183, Verdict::Fail, kTapeReadyNotCalibrating),
 };
 
 // The persistent reservation classes: whatever number is asked for, the run waits for the medium

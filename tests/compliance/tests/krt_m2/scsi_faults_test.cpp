@@ -21,22 +21,6 @@ std::function<RecordingDrive::Answer(RecordingDrive&)> MediumChangeFirst() {
     });
 }
 
-// A drive that never ends a reset: after the vendor reset (SEND DIAGNOSTIC of page 0x99 with byte 5
-// bit 7), every TEST UNIT READY takes 10 s and reports the operation in progress.
-std::function<RecordingDrive::Answer(RecordingDrive&)> BusyAfterReset() {
-    return [](RecordingDrive& drive) -> RecordingDrive::Answer {
-        auto reset = std::make_shared<bool>(false);
-        return [&drive, reset](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-            if (r.cdb[0] == 0x1D && r.transferLength > 5 && r.data[0] == 0x99 && (r.data[5] & 0x80)) *reset = true;
-            if (r.cdb[0] != 0x00 || !*reset) return false;
-            res = drive.sim::Drive::execute(r);
-            Sleep(10000);
-            res = CheckResult(0x00, 0x00, 0x16);
-            return true;
-        };
-    };
-}
-
 ObjectRun Fault(std::string name, std::function<ComplianceTest*()> make, ui16 index, std::vector<std::string> lines,
                 std::function<void(ObjectRun&)> change) {
     ObjectRun r = KrtFault(std::move(name), std::move(make), index, std::move(lines));

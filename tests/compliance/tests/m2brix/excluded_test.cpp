@@ -10,17 +10,11 @@ namespace {
 
 using namespace vrktest;
 
-const std::vector<std::string> kCalibrating = {" - Succeeded waiting for media access ready state",
-                                               " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84", " - SC found to be = 0x04",
-                                               " - Failed validation CUP while tape cal. test"};
-
 const ObjectRun kExcludedRuns[] = {
-    BrixRun("ReadbufM2ScsiBrix_13", Make<ReadbufM2ScsiBrix>, false, 13, Verdict::Pass,
-            {" - Passed validation of echo buffer desc. mode test"}),
-    BrixRun("ReadbufM2SataBrix_13", Make<ReadbufM2SataBrix>, true, 13, Verdict::Fail,
-            {" - Receive 2 bytes, and expected 3 bytes", " - Failed validation of echo buffer desc. mode test"}),
-    BrixRun("MiscM2ScsiBrix_183", Make<MiscM2ScsiBrix>, false, 183, Verdict::Fail, kCalibrating),
-    BrixRun("MiscM2SataBrix_183", Make<MiscM2SataBrix>, true, 183, Verdict::Fail, kCalibrating),
+    BrixRun("ReadbufM2ScsiBrix_13", Make<ReadbufM2ScsiBrix>, false, 13, Verdict::Pass, kEchoDescOverScsi),
+    BrixRun("ReadbufM2SataBrix_13", Make<ReadbufM2SataBrix>, true, 13, Verdict::Fail, kEchoDescOverSata),
+    BrixRun("MiscM2ScsiBrix_183", Make<MiscM2ScsiBrix>, false, 183, Verdict::Fail, kTapeReadyNotCalibrating),
+    BrixRun("MiscM2SataBrix_183", Make<MiscM2SataBrix>, true, 183, Verdict::Fail, kTapeReadyNotCalibrating),
 };
 
 VRK_OBJECT_RUNS(BrixExcluded, kExcludedRuns);

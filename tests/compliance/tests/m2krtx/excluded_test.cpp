@@ -10,17 +10,11 @@ namespace {
 
 using namespace vrktest;
 
-const std::vector<std::string> kCalibrating = {" - Succeeded waiting for media access ready state",
-                                               " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84", " - SC found to be = 0x04",
-                                               " - Failed validation CUP while tape cal. test"};
-
 const ObjectRun kExcludedRuns[] = {
-    KrtxAlone("ReadbufM2ScsiKrtx", Make<ReadbufM2ScsiKrtx>, false, 13, Verdict::Pass,
-              {" - Passed validation of echo buffer desc. mode test"}),
-    KrtxAlone("ReadbufM2SataKrtx", Make<ReadbufM2SataKrtx>, true, 13, Verdict::Fail,
-              {" - Receive 2 bytes, and expected 3 bytes", " - Failed validation of echo buffer desc. mode test"}),
-    KrtxAlone("MiscM2ScsiKrtx", Make<MiscM2ScsiKrtx>, false, 183, Verdict::Fail, kCalibrating),
-    KrtxAlone("MiscM2SataKrtx", Make<MiscM2SataKrtx>, true, 183, Verdict::Fail, kCalibrating),
+    KrtxAlone("ReadbufM2ScsiKrtx", Make<ReadbufM2ScsiKrtx>, false, 13, Verdict::Pass, kEchoDescOverScsi),
+    KrtxAlone("ReadbufM2SataKrtx", Make<ReadbufM2SataKrtx>, true, 13, Verdict::Fail, kEchoDescOverSata),
+    KrtxAlone("MiscM2ScsiKrtx", Make<MiscM2ScsiKrtx>, false, 183, Verdict::Fail, kTapeReadyNotCalibrating),
+    KrtxAlone("MiscM2SataKrtx", Make<MiscM2SataKrtx>, true, 183, Verdict::Fail, kTapeReadyNotCalibrating),
 };
 
 VRK_OBJECT_RUNS(KrtxExcluded, kExcludedRuns);

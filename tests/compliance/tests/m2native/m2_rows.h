@@ -2,6 +2,9 @@
 // drive answers of the fault rows.
 #pragma once
 
+#include <memory>
+
+#include "platform/win32/timing.h"
 #include "tests/compliance/framework/object_run_fixture.h"
 #include "tests/compliance/tests/native_a/drive_answers.h"
 
@@ -51,6 +54,22 @@ inline sim::ScsiResult CheckResult(uint8_t key, uint8_t asc, uint8_t ascq) {
     return res;
 }
 
+// A drive that never ends a reset: after the vendor reset (SEND DIAGNOSTIC of page 0x99 with byte 5
+// bit 7), every TEST UNIT READY takes 10 s and reports the operation in progress.
+inline std::function<RecordingDrive::Answer(RecordingDrive&)> BusyAfterReset() {
+    return [](RecordingDrive& drive) -> RecordingDrive::Answer {
+        auto reset = std::make_shared<bool>(false);
+        return [&drive, reset](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+            if (r.cdb[0] == 0x1D && r.transferLength > 5 && r.data[0] == 0x99 && (r.data[5] & 0x80)) *reset = true;
+            if (r.cdb[0] != 0x00 || !*reset) return false;
+            res = drive.sim::Drive::execute(r);
+            Sleep(10000);
+            res = CheckResult(0x00, 0x00, 0x16);
+            return true;
+        };
+    };
+}
+
 // A drive answering the prefix with CHECK CONDITION and the sense given.
 inline std::function<RecordingDrive::Answer(RecordingDrive&)> CheckOn(std::vector<uint8_t> prefix, uint8_t key,
                                                                       uint8_t asc, uint8_t ascq) {
@@ -87,5 +106,15 @@ inline ObjectRun CommandAll(const std::string& key, ObjectRun row, bool sata) {
     if (key == "Misc") return MiscRun(std::move(row), sata);
     return row;
 }
+
+// The lines of the two numbers the shipped exclusion file lists that every personality runs alone:
+// Misc 183, whose wait ends with the tape ready, not calibrating; Readbuf 13, which passes over SCSI
+// and fails over SATA (the bridge moves an odd length one byte short).
+inline const std::vector<std::string> kTapeReadyNotCalibrating = {
+    " - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
+    " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"};
+inline const std::vector<std::string> kEchoDescOverScsi = {" - Passed validation of echo buffer desc. mode test"};
+inline const std::vector<std::string> kEchoDescOverSata = {" - Receive 2 bytes, and expected 3 bytes",
+                                                           " - Failed validation of echo buffer desc. mode test"};
 
 }  // namespace vrktest

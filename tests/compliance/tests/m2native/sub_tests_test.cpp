@@ -167,19 +167,17 @@ const ObjectRun kAloneRuns[] = {
     // while the tape calibrates.
     {.name = "MiscM2ScsiMorvale_183", .make = Make<MiscM2ScsiMorvale>, .steps = {{183, Verdict::Fail}},
      .exclusions = Exclusions::Shipped,
-     .expectLines = {" - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
-                     " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"}},
+     .expectLines = kTapeReadyNotCalibrating},
     {.name = "MiscM2SataMorvale_183", .make = Make<MiscM2SataMorvale>, .steps = {{183, Verdict::Fail}},
      .profile = kSata, .exclusions = Exclusions::Shipped,
-     .expectLines = {" - Succeeded waiting for media access ready state", " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84",
-                     " - SC found to be = 0x04", " - Failed validation CUP while tape cal. test"}},
+     .expectLines = kTapeReadyNotCalibrating},
     // Readbuf 13, excluded: the echo buffer descriptor test that the SATA layer inherits wants every
     // length read whole, where the SATA bridge moves an odd length one byte short (as the layer's own
     // allocation and echo buffer tests expect); over SCSI it passes.
-    VRK_SCSI(Readbuf, 13, {" - Passed validation of echo buffer desc. mode test"}),
+    VRK_SCSI(Readbuf, 13, kEchoDescOverScsi),
     {.name = "ReadbufM2SataMorvale_13", .make = Make<ReadbufM2SataMorvale>, .steps = {{13, Verdict::Fail}},
      .profile = kSata, .exclusions = Exclusions::Shipped,
-     .expectLines = {" - Receive 2 bytes, and expected 3 bytes", " - Failed validation of echo buffer desc. mode test"}},
+     .expectLines = kEchoDescOverSata},
     // The persistent reservation classes over SATA run nothing, whatever the index.
     {.name = "PersisresinM2SataMorvale_5", .make = Make<PersisresinM2SataMorvale>, .steps = {{5, Verdict::Pass}},
      .profile = kSata, .exclusions = Exclusions::Shipped, .absentLines = {"***************** SUB-TEST (5) *****************"}},

@@ -9,18 +9,13 @@ namespace {
 
 using namespace vrktest;
 
-const std::vector<std::string> kCalibrating = {" - Succeeded waiting for media access ready state",
-                                               " - Verifing SC=0x05, ASC=0x24, ASCQ=0x84", " - SC found to be = 0x04",
-                                               " - Failed validation CUP while tape cal. test"};
 const std::vector<std::string> kDataSecurity = {" - Failed validation mode sel. data security page test"};
 
 const ObjectRun kExcludedRuns[] = {
-    VqAlone("ReadbufM2ScsiVq", Make<ReadbufM2ScsiVq>, false, 13, Verdict::Pass,
-            {" - Passed validation of echo buffer desc. mode test"}),
-    VqAlone("ReadbufM2SataVq", Make<ReadbufM2SataVq>, true, 13, Verdict::Fail,
-            {" - Receive 2 bytes, and expected 3 bytes", " - Failed validation of echo buffer desc. mode test"}),
-    VqAlone("MiscM2ScsiVq", Make<MiscM2ScsiVq>, false, 183, Verdict::Fail, kCalibrating),
-    VqAlone("MiscM2SataVq", Make<MiscM2SataVq>, true, 183, Verdict::Fail, kCalibrating),
+    VqAlone("ReadbufM2ScsiVq", Make<ReadbufM2ScsiVq>, false, 13, Verdict::Pass, kEchoDescOverScsi),
+    VqAlone("ReadbufM2SataVq", Make<ReadbufM2SataVq>, true, 13, Verdict::Fail, kEchoDescOverSata),
+    VqAlone("MiscM2ScsiVq", Make<MiscM2ScsiVq>, false, 183, Verdict::Fail, kTapeReadyNotCalibrating),
+    VqAlone("MiscM2SataVq", Make<MiscM2SataVq>, true, 183, Verdict::Fail, kTapeReadyNotCalibrating),
     VqAlone("ModeselM2ScsiVq", Make<ModeselM2ScsiVq>, false, 34, Verdict::Fail, kDataSecurity),
     VqAlone("ModeselM2SataVq", Make<ModeselM2SataVq>, true, 34, Verdict::Fail, kDataSecurity),
     {.name = "ModeselM2ScsiMorvale_34", .make = Make<ModeselM2ScsiMorvale>, .steps = {{34, Verdict::Pass}},

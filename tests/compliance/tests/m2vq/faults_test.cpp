@@ -24,27 +24,6 @@ std::function<RecordingDrive::Answer(RecordingDrive&)> RefusedWhen(std::function
     };
 }
 
-// A drive that never ends a reset: after the vendor reset (SEND DIAGNOSTIC of page 0x99 with byte 5
-// bit 7), every TEST UNIT READY takes 10 s and reports the operation in progress.
-std::function<RecordingDrive::Answer(RecordingDrive&)> BusyAfterReset() {
-    return [](RecordingDrive& drive) -> RecordingDrive::Answer {
-        auto reset = std::make_shared<bool>(false);
-        return [&drive, reset](const sim::ScsiRequest& r, sim::ScsiResult& res) {
-            if (r.cdb[0] == 0x1D && r.transferLength > 5 && r.data[0] == 0x99 && (r.data[5] & 0x80)) *reset = true;
-            if (r.cdb[0] != 0x00 || !*reset) return false;
-            res = drive.sim::Drive::execute(r);
-            Sleep(10000);
-            res = sim::ScsiResult{};
-            res.status = sim::status::kCheckCondition;
-            res.senseLength = 30;
-            res.sense[0] = 0x70;
-            res.sense[7] = 0x16;
-            res.sense[13] = 0x16;
-            return true;
-        };
-    };
-}
-
 // The text of attribute 0x0005 (its 8 bytes) made another maker's in an attribute list read with
 // the vendor-specific command.
 void otherManufacturer(const sim::ScsiRequest& r, sim::ScsiResult& res) {
