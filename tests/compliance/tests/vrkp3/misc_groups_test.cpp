@@ -50,7 +50,8 @@ constexpr Verdict F = Verdict::Fail;
 // The failing numbers: the density reports of 70, 90 and 179 want the one descriptor of the
 // older cartridge's format (additional length 0x36) or the VRK-M2's density 0x51, where the VRK-P3
 // answers its three descriptors whatever the medium; 183 is the code load the drive refuses with
-// a tape loaded (as on the generation-3 drive). 72, 92, 110, 111 and 170 fail as the lines say.
+// a tape loaded (as on the generation-3 drive); 170 wants VERIFY(6) refused, which the VRK-P3
+// carries out. 72, 92, 110 and 111 fail as the lines say.
 const Group kGroups[] = {
     {Vrk1,
      {{70, F, {" - Validating byte #1 = 0x36", " - Drive is reporting = 0x9E", " - Failed val. rpt. density media bit VRK1 test"}},
