@@ -26,7 +26,7 @@ void logLine(const char* format, const Args&... args) {
 }
 
 // LocateReadUnloadTape asks for an unload before and after the locates.
-const char* const kUnloadNotice = "\r\n    Unloading the tape as specified in the .ini file\r\n";
+const char* const kUnloadNotice = "\r\n    Unloading the tape as the .ini file asks\r\n";
 
 }  // namespace
 
