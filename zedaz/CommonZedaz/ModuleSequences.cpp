@@ -1,11 +1,13 @@
 #include "zedaz/CommonZedaz/ModuleSequences.h"
 
+#include "compliance/framework/zedaz_interface.h"
 #include "platform/crt/rand.h"
 #include "zedaz/CommonVal/CdbIssuer.h"
 #include "zedaz/CommonVal/DriveIdentity.h"
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
 #include "zedaz/CommonZedaz/TestModule.h"
+#include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
@@ -73,6 +75,46 @@ CheckConditionSense FetchCheckConditionSense() {
     CdbIssuer().RememberCommand();
     if (!ScsiCommands().RequestSense(0, 0, 0)) return CheckConditionSense::FetchFailed;
     return RequestSenseCommand().GetEndOfMedium() ? CheckConditionSense::EndOfMedium : CheckConditionSense::Other;
+}
+
+LONG VariableWritePass(Tester& tester, const char* source, DWORD pass, DWORD limit, DWORD interval,
+                       const std::function<DWORD()>& nextSize) {
+    ScsiCommands commands;
+    DWORD blocks = 0;
+    DWORD size = 0;
+    bool endOfMedium = false;
+    while (blocks < limit && !endOfMedium) {
+        if (OperatorStopped()) return 0;
+        size = nextSize();
+        tester.ReserveBufferSpace(size);
+        if (!commands.Write6VariableAny(size)) {
+            tester.ReportFailure(source, __LINE__, false);
+            return -1;
+        }
+        if (get_f_status("TE") != 0) {
+            const CheckConditionSense sense = FetchCheckConditionSense();
+            if (sense == CheckConditionSense::FetchFailed) {
+                tester.ReportFailure(source, __LINE__, false);
+                return -1;
+            }
+            if (sense == CheckConditionSense::Other) {
+                RequestSenseCommand().PrintSenseExpectedGood();
+                LogStandard("Write command failed\r\n");
+                tester.ReportFailure(source, __LINE__, false);
+                ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
+                return -1;
+            }
+            // A byte residue: the pass ends without the block that met the end.
+            endOfMedium = true;
+        } else {
+            if (blocks % interval == 0) ShowPassProgress("Wr Pass", pass, blocks, size, "\r");
+            ++blocks;
+        }
+        tester.AdvanceBufferOffset(size);
+    }
+    ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
+    tester.EndPass();
+    return static_cast<LONG>(blocks);
 }
 
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending) {

@@ -8,6 +8,8 @@
 #include "platform/win32/types.h"
 #include "zedaz/LogFile.h"
 
+class Tester;
+
 // The progress intervals of the passes (blocks between two progress lines); each module sets its
 // own before its first pass and it stays for the rest of the run.
 extern DWORD VariableProgressInterval;
@@ -43,6 +45,13 @@ bool ForEachTestPartition(const BYTE* list6, const std::function<bool()>& body);
 // the sense fetched. The end of medium ends a write pass; any other sense the caller prints its own way.
 enum class CheckConditionSense { EndOfMedium, Other, FetchFailed };
 CheckConditionSense FetchCheckConditionSense();
+
+// The write pass of the variable-block modules (residual, SILI): blocks of `nextSize()` bytes from
+// the tester's write buffer until `limit` blocks or the end of medium, a progress line every
+// `interval` blocks. The block count; 0 when the operator stopped; -1 on a failure, reported with
+// `source`.
+LONG VariableWritePass(Tester& tester, const char* source, DWORD pass, DWORD limit, DWORD interval,
+                       const std::function<DWORD()>& nextSize);
 
 // "    <label> = %08ld: Blk_Num = %08ld: Blk_Siz = 0x%08lx" and the ending, to the screen.
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending);

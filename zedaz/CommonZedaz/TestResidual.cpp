@@ -84,46 +84,13 @@ bool TestResidual::Subtest1() {
 
 LONG TestResidual::WritePass(DWORD pass, DWORD limit) {
     Tester& tester = *ModuleTester;
-    ScsiCommands commands;
     set_timeout(InitCmndTimeout);
     xfermode("DMARW", 0x20000);
     if (!tester.FillWriteBuffer(static_cast<WORD>(Fillpr0))) return -1;
     tester.ResetBufferOffset();
     const DWORD size = ResidualBlockSize;
     ShowPassProgress("Wr Pass", pass, 0, size, "\r");
-    DWORD blocks = 0;
-    bool endOfMedium = false;
-    while (blocks < limit && !endOfMedium) {
-        if (OperatorStopped()) return 0;
-        tester.ReserveBufferSpace(size);
-        if (!commands.Write6VariableAny(size)) {
-            tester.ReportFailure(Source, __LINE__, false);
-            return -1;
-        }
-        if (get_f_status("TE") != 0) {
-            const CheckConditionSense sense = FetchCheckConditionSense();
-            if (sense == CheckConditionSense::FetchFailed) {
-                tester.ReportFailure(Source, __LINE__, false);
-                return -1;
-            }
-            if (sense == CheckConditionSense::Other) {
-                RequestSenseCommand().PrintSenseExpectedGood();
-                LogStandard("Write command failed\r\n");
-                tester.ReportFailure(Source, __LINE__, false);
-                ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
-                return -1;
-            }
-            // A byte residue: the pass ends without the block that met the end.
-            endOfMedium = true;
-        } else {
-            if (blocks % ResidualProgressInterval == 0) ShowPassProgress("Wr Pass", pass, blocks, size, "\r");
-            ++blocks;
-        }
-        tester.AdvanceBufferOffset(size);
-    }
-    ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
-    tester.EndPass();
-    return static_cast<LONG>(blocks);
+    return VariableWritePass(tester, Source, pass, limit, ResidualProgressInterval, [size] { return size; });
 }
 
 bool TestResidual::ReadPass(DWORD pass, DWORD count) { return lengthPass(pass, count, false); }

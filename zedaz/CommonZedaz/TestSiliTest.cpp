@@ -88,47 +88,14 @@ bool TestSiliTest::Subtest1() {
 
 LONG TestSiliTest::WritePass(DWORD pass, DWORD limit, DWORD seed) {
     Tester& tester = *ModuleTester;
-    ScsiCommands commands;
     xfermode("DMARW", 0x20000);
     if (!tester.FillWriteBuffer(static_cast<WORD>(seed))) return -1;
     dmarst("A");
     tester.ResetBufferOffset();
     const bool sas = tester.UseSasMultipleOf4();
     ShowPassProgress("Wr Pass", pass, 0, 0, "\r");
-    DWORD blocks = 0;
-    DWORD size = 0;
-    bool endOfMedium = false;
-    while (blocks < limit && !endOfMedium) {
-        if (OperatorStopped()) return 0;
-        size = DrawBlockSize(SiliTestMinBlockSize, SiliTestMaxBlockSize, sas);
-        tester.ReserveBufferSpace(size);
-        if (!commands.Write6VariableAny(size)) {
-            tester.ReportFailure(Source, __LINE__, false);
-            return -1;
-        }
-        if (get_f_status("TE") != 0) {
-            const CheckConditionSense sense = FetchCheckConditionSense();
-            if (sense == CheckConditionSense::FetchFailed) {
-                tester.ReportFailure(Source, __LINE__, false);
-                return -1;
-            }
-            if (sense == CheckConditionSense::Other) {
-                RequestSenseCommand().PrintSenseExpectedGood();
-                LogStandard("Write command failed\r\n");
-                tester.ReportFailure(Source, __LINE__, false);
-                ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
-                return -1;
-            }
-            endOfMedium = true;
-        } else {
-            if (blocks % SiliProgressInterval == 0) ShowPassProgress("Wr Pass", pass, blocks, size, "\r");
-            ++blocks;
-        }
-        tester.AdvanceBufferOffset(size);
-    }
-    ShowPassProgress("Wr Pass", pass, blocks, size, "\r\n");
-    tester.EndPass();
-    return static_cast<LONG>(blocks);
+    return VariableWritePass(tester, Source, pass, limit, SiliProgressInterval,
+                             [sas] { return DrawBlockSize(SiliTestMinBlockSize, SiliTestMaxBlockSize, sas); });
 }
 
 LONG TestSiliTest::ReadPass(DWORD pass, DWORD count, DWORD seed) {
