@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 
 // --- CSenseData -----------------------------------------------------------------------------------
 

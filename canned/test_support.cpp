@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "device/device.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 
 IMPLEMENT_DYNAMIC(CTestIFException, CException)
 

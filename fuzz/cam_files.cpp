@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "fuzz/support/fuzz_support.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "tools/convert_cam_files.h"
 
 namespace {

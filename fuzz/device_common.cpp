@@ -2,7 +2,7 @@
 
 #include "compliance/framework/zedaz_interface.h"
 #include "device/pass_through.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 
 namespace vrkfuzz {
 

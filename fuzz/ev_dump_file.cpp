@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "tools/ev_dump_decrypt.h"
 #include "tools/ev_encoding.h"
 

@@ -13,7 +13,7 @@
 #include "compliance/framework/utilities_family.h"
 #include "compliance/framework/zedaz_interface.h"
 #include "fuzz/device_common.h"
-#include "shell/dialogs_b/log_sense.h"
+#include "shell/dialogs/log_sense.h"
 #include "sim/drive.h"
 
 namespace {

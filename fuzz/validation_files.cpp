@@ -7,7 +7,7 @@
 
 #include "compliance/framework/compliance_test.h"
 #include "fuzz/support/fuzz_support.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/connection.h"
 
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 

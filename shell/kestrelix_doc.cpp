@@ -1,7 +1,7 @@
 #include "shell/kestrelix_doc.h"
 
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
-#include "shell/log_buffer.h"
 
 IMPLEMENT_DYNCREATE(CKestrelixDoc, CRichEditDoc)
 

@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/ui/afxcmn.h"
 #include "platform/afx/ui/model.h"
@@ -7,7 +8,6 @@
 #include "shell/command_registry.h"
 #include "shell/connection.h"
 #include "shell/kestrelix_doc.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/splash.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <vector>
 
+#include "log/log_buffer.h"
 #include "platform/afx/ui/winuser.h"
 #include "shell/edition.h"
-#include "shell/log_buffer.h"
 
 int g_bConnected = 0;
 int g_bBusy = 0;

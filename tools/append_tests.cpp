@@ -6,7 +6,7 @@
 
 #include "platform/crt/crt_time.h"
 #include "platform/crt/rand.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/tape_steps.h"
 
 using dialogs_b::LogFormat;

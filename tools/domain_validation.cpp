@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_engineering.h"
 
 using dialogs_b::LogFormat;

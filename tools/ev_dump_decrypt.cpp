@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/ev_encoding.h"
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"

@@ -8,7 +8,7 @@
 #include "platform/afx/ui/afxdlgs.h"
 #include "platform/crt/crt_direct.h"
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_update.h"
 #include "tools/tape_steps.h"
 #include "zedaz/HarnessMain.h"

@@ -1,6 +1,6 @@
 #include "tools/glacet_media.h"
 
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_engineering.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/win32/timing.h"
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/command_dialog.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/tape_steps.h"
 
 using dialogs_b::LogFormat;

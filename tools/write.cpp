@@ -2,9 +2,9 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/aligned_buffer.h"
-#include "shell/dialogs_b/dialog_helpers.h"
-#include "shell/dialogs_b/read.h"
-#include "shell/dialogs_b/resource_b.h"
+#include "shell/dialogs/dialog_helpers.h"
+#include "shell/dialogs/dialog_ids.h"
+#include "shell/dialogs/read.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"

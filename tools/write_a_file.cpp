@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"

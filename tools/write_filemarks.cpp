@@ -1,7 +1,7 @@
 #include "tools/write_filemarks.h"
 
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 

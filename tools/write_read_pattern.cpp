@@ -6,7 +6,7 @@
 #include "platform/afx/ui/afxdlgs.h"
 #include "platform/win32/windows.h"
 #include "shell/aligned_buffer.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 

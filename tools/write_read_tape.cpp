@@ -5,7 +5,7 @@
 #include "platform/crt/crt_time.h"
 #include "platform/crt/rand.h"
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/dialog_helpers.h"
+#include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 

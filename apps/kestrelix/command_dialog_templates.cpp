@@ -1,8 +1,7 @@
 #include "apps/kestrelix/command_dialog_templates.h"
 
 #include "apps/kestrelix/canned_testing.h"
-#include "apps/kestrelix/command_dialog_templates_a.h"
-#include "apps/kestrelix/command_dialog_templates_b.h"
+#include "apps/kestrelix/shell_dialog_templates.h"
 #include "apps/kestrelix/tool_templates_read.h"
 #include "apps/kestrelix/tool_templates_write.h"
 #include "apps/kestrelix/tool_templates_engineering.h"

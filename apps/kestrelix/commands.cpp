@@ -1,8 +1,7 @@
 #include "apps/kestrelix/commands.h"
 
 #include "apps/kestrelix/canned_testing.h"
-#include "apps/kestrelix/commands_a.h"
-#include "apps/kestrelix/commands_b.h"
+#include "apps/kestrelix/commands_shell_dialogs.h"
 #include "apps/kestrelix/commands_tools_read.h"
 #include "apps/kestrelix/commands_tools_write.h"
 #include "apps/kestrelix/commands_tools_engineering.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "device/device.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 
 namespace zedaz::device {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "shell/os_version.h"
 
 namespace runners {

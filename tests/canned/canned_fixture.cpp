@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/base/clock.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "sim/bytes.h"

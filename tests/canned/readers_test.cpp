@@ -6,8 +6,8 @@
 
 #include "canned/cdb.h"
 #include "canned/test_support.h"
+#include "log/log_buffer.h"
 #include "platform/afx/ui/scripted.h"
-#include "shell/log_buffer.h"
 #include "tests/device/device_fixture.h"
 
 namespace {

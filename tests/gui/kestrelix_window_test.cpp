@@ -23,9 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "log/log_buffer.h"
 #include "platform/afx/qt/afxqt.h"
 #include "platform/afx/qt/qtdriver.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/splash.h"

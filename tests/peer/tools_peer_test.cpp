@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "device/device.h"
+#include "log/log_buffer.h"
 #include "platform/crt/rand.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
 #include "platform/win32/storage/stack.h"
 #include "platform/win32/storage/storage.h"
 #include "shell/SettingsRecords.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "tests/peer/tgtd.h"
 #include "tests/support/fixtures.h"

@@ -6,10 +6,10 @@
 #include <atomic>
 
 #include "apps/kestrelix/resources.h"
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 #include "shell/command_dialog.h"
 #include "shell/command_registry.h"
-#include "shell/log_buffer.h"
 #include "shell/resource.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -2,8 +2,8 @@
 // its bound, the console probe, Cancel, and the edge cases of the scan.
 #include <gtest/gtest.h>
 
+#include "log/log_buffer.h"
 #include "shell/connection.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "sim/asc.h"

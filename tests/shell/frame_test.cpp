@@ -7,13 +7,13 @@
 #include <atomic>
 #include <thread>
 
+#include "log/log_buffer.h"
 #include "platform/afx/ui/afxcmn.h"
 #include "platform/win32/system.h"
 #include "platform/win32/version.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
 #include "shell/command_table.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/splash.h"

@@ -6,10 +6,10 @@
 
 #include <atomic>
 
+#include "log/log_buffer.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_dialog.h"
 #include "shell/command_registry.h"
-#include "shell/log_buffer.h"
 #include "shell/resource.h"
 #include "tests/shell/settings_samples.h"
 #include "tests/shell/shell_fixture.h"

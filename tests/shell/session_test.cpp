@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "apps/kestrelix/program_end.h"
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
 #include "shell/SettingsStore.h"
-#include "shell/dialogs_b/resource_b.h"
-#include "shell/log_buffer.h"
+#include "shell/dialogs/dialog_ids.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "sim/drive.h"

@@ -10,7 +10,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
 #include "shell/connection.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/splash.h"

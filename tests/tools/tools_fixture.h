@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "log/log_buffer.h"
 #include "platform/afx/ui/resources.h"
 #include "shell/SettingsStore.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "tests/shell/shell_fixture.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/crt/rand.h"
-#include "shell/dialogs_b/read.h"
-#include "shell/dialogs_b/resource_b.h"
+#include "shell/dialogs/dialog_ids.h"
+#include "shell/dialogs/read.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/tape_steps.h"

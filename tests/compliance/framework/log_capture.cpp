@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "tests/compliance/framework/framework_fixture.h"
 
 namespace vrktest {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "compliance/framework/zedaz_interface.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "tests/compliance/framework/framework_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compliance/runners/test_factories.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "shell/os_version.h"
 #include "tests/device/device_fixture.h"
 #include "tests/support/fixtures.h"

@@ -11,8 +11,8 @@
 
 #include "compliance/runners/regression_worker.h"
 #include "compliance/runners/test_classes.h"
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
-#include "shell/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/os_version.h"
 #include "shell/resource.h"

@@ -14,7 +14,7 @@
 #include "platform/base/paths.h"
 #include "tests/compliance/runners/runners_fixture.h"
 #include "platform/afx/core/afxcontext.h"
-#include "shell/log_buffer.h"
+#include "log/log_buffer.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "tests/shell/shell_fixture.h"

@@ -1,4 +1,0 @@
-// What the tape-motion, report, Log Sense, Mode Sense and Read commands open.
-#pragma once
-
-void RegisterCommandDialogsB();
