@@ -9,7 +9,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "tools/tape_steps.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 

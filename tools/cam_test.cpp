@@ -8,7 +8,7 @@
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -131,5 +131,5 @@ void CCamTest::Run() {
     auto* params = new CamTestParams;
     params->m_nBlockSize = m_nBlockSize;
     params->m_strPath = m_strPath;
-    dialogs_b::StartBlockWorker(CamTestThread, params);
+    dialogs::StartBlockWorker(CamTestThread, params);
 }

@@ -6,7 +6,7 @@
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -124,4 +124,4 @@ void CConvertCamFiles::OnBrowse() { BrowseForToolFile(this, m_strPath, IDC_CONV_
 
 void CConvertCamFiles::StoreSettings() { g_Settings.m_pConvertCamFilesSettings->SetFolder(m_strPath); }
 
-void CConvertCamFiles::Run() { dialogs_b::StartBlockWorker(ConvertCamFilesThread, new CString(m_strPath)); }
+void CConvertCamFiles::Run() { dialogs::StartBlockWorker(ConvertCamFilesThread, new CString(m_strPath)); }

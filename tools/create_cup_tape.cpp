@@ -8,7 +8,7 @@
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -139,5 +139,5 @@ void CCreateCupTape::StoreSettings() {
 }
 
 void CCreateCupTape::Run() {
-    dialogs_b::StartBlockWorker(CreateCupTapeThread, new CreateCupTapeParams{m_strImagePath, m_nOption});
+    dialogs::StartBlockWorker(CreateCupTapeThread, new CreateCupTapeParams{m_strImagePath, m_nOption});
 }

@@ -5,7 +5,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_engineering.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -98,4 +98,4 @@ void CDomainValidation::ReadControls() {
     m_nIterations = static_cast<int>(GetDlgItemInt(IDC_DV_ITERATIONS, nullptr, TRUE));
 }
 
-void CDomainValidation::Run() { dialogs_b::StartBlockWorker(DomainValidationThread, new int(m_nIterations)); }
+void CDomainValidation::Run() { dialogs::StartBlockWorker(DomainValidationThread, new int(m_nIterations)); }

@@ -10,7 +10,7 @@
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -197,4 +197,4 @@ void CEvDump::OnBrowse() {
 
 void CEvDump::StoreSettings() { g_Settings.m_pEvDumpSettings->SetDumpFile(m_strDumpFile); }
 
-void CEvDump::Run() { dialogs_b::StartBlockWorker(EvDumpThread, new CString(m_strDumpFile)); }
+void CEvDump::Run() { dialogs::StartBlockWorker(EvDumpThread, new CString(m_strDumpFile)); }

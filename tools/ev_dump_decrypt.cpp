@@ -9,7 +9,7 @@
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -138,5 +138,5 @@ void CEvDumpDecrypt::Run() {
     auto* params = new EvDumpDecryptParams;
     params->m_strDumpFile = m_strDumpFile;
     params->m_strOutputFile = m_strOutputFile;
-    dialogs_b::StartBlockWorker(EvDumpDecryptWorker, params);
+    dialogs::StartBlockWorker(EvDumpDecryptWorker, params);
 }

@@ -13,7 +13,7 @@
 #include "tools/tape_steps.h"
 #include "zedaz/HarnessMain.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -346,4 +346,4 @@ void CFirmwareUpdate::StoreSettings() {
     record.SetProductClass(m_Block.GetProductClass());
 }
 
-void CFirmwareUpdate::Run() { dialogs_b::StartBlockWorker(FirmwareUpdateThread, new CFirmwareUpdateSettings(m_Block)); }
+void CFirmwareUpdate::Run() { dialogs::StartBlockWorker(FirmwareUpdateThread, new CFirmwareUpdateSettings(m_Block)); }

@@ -117,4 +117,4 @@ void CGlacetMedia::ReadControls() {
     m_Params.m_nSata = GetTick(IDC_WORM_SATA);
 }
 
-void CGlacetMedia::Run() { dialogs_b::StartBlockWorker(GlacetMediaThread, new GlacetMediaParams(m_Params)); }
+void CGlacetMedia::Run() { dialogs::StartBlockWorker(GlacetMediaThread, new GlacetMediaParams(m_Params)); }

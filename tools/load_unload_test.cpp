@@ -6,7 +6,7 @@
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -186,4 +186,4 @@ void CLoadUnloadTest::StoreSettings() {
     s.m_nTapeFormat = m_Params.m_nFormat;
 }
 
-void CLoadUnloadTest::Run() { dialogs_b::StartBlockWorker(LoadUnloadTestThread, new LoadUnloadTestParams(m_Params)); }
+void CLoadUnloadTest::Run() { dialogs::StartBlockWorker(LoadUnloadTestThread, new LoadUnloadTestParams(m_Params)); }

@@ -100,4 +100,4 @@ void CReadAFile::OnBrowse() { BrowseForToolFile(this, m_strFileName, IDC_RAF_FIL
 
 void CReadAFile::StoreSettings() { g_Settings.m_pReadAFileSettings->SetFileName(m_strFileName); }
 
-void CReadAFile::Run() { dialogs_b::StartBlockWorker(ReadAFileThread, new CString(m_strFileName)); }
+void CReadAFile::Run() { dialogs::StartBlockWorker(ReadAFileThread, new CString(m_strFileName)); }

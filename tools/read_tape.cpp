@@ -7,7 +7,7 @@
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -96,4 +96,4 @@ void CReadTape::StoreSettings() {
     s.m_nIterations = m_Params.m_nIterations;
 }
 
-void CReadTape::Run() { dialogs_b::StartBlockWorker(ReadTapeThread, new ReadTapeParams(m_Params)); }
+void CReadTape::Run() { dialogs::StartBlockWorker(ReadTapeThread, new ReadTapeParams(m_Params)); }

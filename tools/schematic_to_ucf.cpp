@@ -6,7 +6,7 @@
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -225,4 +225,4 @@ void CWrite::StoreSettings() {
     s.m_nSeed = m_Params.m_nSeed;
 }
 
-void CWrite::Run() { dialogs_b::StartBlockWorker(WriteThread, new CWriteSettings(m_Params)); }
+void CWrite::Run() { dialogs::StartBlockWorker(WriteThread, new CWriteSettings(m_Params)); }

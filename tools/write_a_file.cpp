@@ -105,4 +105,4 @@ void CWriteAFile::OnBrowse() { BrowseForToolFile(this, m_strFileName, IDC_WAF_FI
 
 void CWriteAFile::StoreSettings() { g_Settings.m_pWriteAFileSettings->SetFileName(m_strFileName); }
 
-void CWriteAFile::Run() { dialogs_b::StartBlockWorker(WriteAFileThread, new CString(m_strFileName)); }
+void CWriteAFile::Run() { dialogs::StartBlockWorker(WriteAFileThread, new CString(m_strFileName)); }

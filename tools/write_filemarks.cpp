@@ -10,7 +10,7 @@ namespace {
 void RunWriteFilemarks(WriteFilemarksParams& p) {
     LogLine("\nWrite Filemarks\n");
     LogLine(p.m_nImmediate ? "Immediate bit set\n" : "Immediate bit reset\n");
-    dialogs_b::LogFormat("Number of filemarks: %d(0x%06X)", p.m_nCount, p.m_nCount);
+    dialogs::LogFormat("Number of filemarks: %d(0x%06X)", p.m_nCount, p.m_nCount);
     // Not quiet: the device logs the exchange; a failure's texts then appear a second time.
     if (g_pCurrentDevice->WriteFilemarks(p.m_nImmediate ? 1 : 0, p.m_nCount, 0, kToolCommandTimeout) != 0)
         AppendLastCommandTexts();
@@ -40,4 +40,4 @@ void CWriteFilemarks::StoreSettings() {
     g_Settings.m_pWriteFilemarksSettings->m_nImmediate = m_Params.m_nImmediate;
 }
 
-void CWriteFilemarks::Run() { dialogs_b::StartBlockWorker(WriteFilemarksThread, new WriteFilemarksParams(m_Params)); }
+void CWriteFilemarks::Run() { dialogs::StartBlockWorker(WriteFilemarksThread, new WriteFilemarksParams(m_Params)); }

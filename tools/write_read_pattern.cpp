@@ -10,7 +10,7 @@
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -227,6 +227,6 @@ void WrPattern::OnExecute() {
     params->m_strFolder = m_strFolder;  // only Browse changes the folder
     params->m_bFixed = IsDlgButtonChecked(IDC_WRP_FIXED) ? 1 : 0;
     params->m_bVerify = IsDlgButtonChecked(IDC_WRP_VERIFY) ? 1 : 0;
-    dialogs_b::StartBlockWorker(WrPatternThread, params);
+    dialogs::StartBlockWorker(WrPatternThread, params);
     OnOK();
 }

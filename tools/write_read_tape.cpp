@@ -9,7 +9,7 @@
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -164,4 +164,4 @@ void CWriteReadTape::StoreSettings() {
     s.m_nNumberOfBlocks = m_Params.m_nBlocks;
 }
 
-void CWriteReadTape::Run() { dialogs_b::StartBlockWorker(WriteReadTapeThread, new WriteReadTapeParams(m_Params)); }
+void CWriteReadTape::Run() { dialogs::StartBlockWorker(WriteReadTapeThread, new WriteReadTapeParams(m_Params)); }

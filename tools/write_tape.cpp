@@ -10,7 +10,7 @@
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -158,4 +158,4 @@ void CWriteTape::StoreSettings() {
     s.m_nTapeFormat = m_Params.m_nFormat;
 }
 
-void CWriteTape::Run() { dialogs_b::StartBlockWorker(WriteTapeThread, new WriteTapeParams(m_Params)); }
+void CWriteTape::Run() { dialogs::StartBlockWorker(WriteTapeThread, new WriteTapeParams(m_Params)); }

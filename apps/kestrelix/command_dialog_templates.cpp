@@ -12,8 +12,7 @@ using namespace afx::ui::rc;
 
 void AddCommandDialogTemplates(afx::ui::ResourceSet& r) {
     // The command dialogs' templates join here as their dialogs are built.
-    AddCommandDialogTemplatesA(r);
-    AddCommandDialogTemplatesB(r);
+    AddShellDialogTemplates(r);
     AddCannedTestingTemplate(r);
     AddWriteToolTemplates(r);
     AddEngineeringToolTemplates(r);

@@ -15,8 +15,7 @@ void RegisterKestrelixCommands() {
     // The single-command dialogs, the tools and the suites register here as they are built, e.g.
     //   RegisterCommandDialog<CErase>(ID_SCSI_ERASE);
     //   RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
-    RegisterCommandDialogsA();
-    RegisterCommandDialogsB();
+    RegisterShellDialogs();
     RegisterCannedTesting();
     RegisterWriteTools();
     RegisterEngineeringTools();

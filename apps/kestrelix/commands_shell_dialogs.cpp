@@ -13,7 +13,7 @@
 #include "shell/dialogs/tape_motion.h"
 #include "shell/resource.h"
 
-void RegisterCommandDialogsA() {
+void RegisterShellDialogs() {
     RegisterCommandDialog<CCustomCdb>(ID_SCSI_CUSTOM_CDB);
     RegisterCommandDialog<CTapeAlertFlags>(ID_SCSI_TAPE_ALERT_FLAGS);
     RegisterCommandDialog<CSendDiagPage30>(ID_SENDDIAG_PAGE30);
@@ -24,9 +24,6 @@ void RegisterCommandDialogsA() {
     RegisterCommandHandler(ID_ATA_DEVICE_RESET, [](CMainFrame&) { AtaDeviceReset(); });
     RegisterCommandHandler(ID_ATA_IDENTIFY_DEVICE, [](CMainFrame&) { AtaIdentifyDevice(); });
     RegisterCommandHandler(ID_ATA_IDENTIFY_PACKET_DEVICE, [](CMainFrame&) { AtaIdentifyPacketDevice(); });
-}
-
-void RegisterCommandDialogsB() {
     RegisterCommandDialog<CErase>(ID_SCSI_ERASE);
     RegisterCommandDialog<CLocate>(ID_SCSI_LOCATE);
     RegisterCommandDialog<CRewind>(ID_SCSI_REWIND);

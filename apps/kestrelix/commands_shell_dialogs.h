@@ -3,5 +3,4 @@
 // commands, Log Sense, Mode Sense and Read.
 #pragma once
 
-void RegisterCommandDialogsA();
-void RegisterCommandDialogsB();
+void RegisterShellDialogs();

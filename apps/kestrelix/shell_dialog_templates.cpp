@@ -193,20 +193,6 @@ void addTapeAlertFlags(ResourceSet& r) {
         .add(PUSHBUTTON("Cancel", IDCANCEL, 163, 25, 50, 14));
 }
 
-}  // namespace
-
-void AddCommandDialogTemplatesA(ResourceSet& r) {
-    addCustomCdb(r);
-    addAtaTaskFile(r);
-    addSendDiagPage30(r);
-    addSendDiagPage98(r);
-    addSendDiagPage99(r);
-    addSpace(r);
-    addTapeAlertFlags(r);
-}
-
-namespace {
-
 constexpr DWORD kNumberEdit = ES_AUTOHSCROLL;
 constexpr DWORD kPathEdit = ES_AUTOHSCROLL | ES_READONLY;
 
@@ -357,7 +343,14 @@ void addReadDialog(afx::ui::ResourceSet& r) {
 
 }  // namespace
 
-void AddCommandDialogTemplatesB(afx::ui::ResourceSet& r) {
+void AddShellDialogTemplates(ResourceSet& r) {
+    addCustomCdb(r);
+    addAtaTaskFile(r);
+    addSendDiagPage30(r);
+    addSendDiagPage98(r);
+    addSendDiagPage99(r);
+    addSpace(r);
+    addTapeAlertFlags(r);
     addTapeMotionDialogs(r);
     addReportDialogs(r);
     addLogSenseDialog(r);

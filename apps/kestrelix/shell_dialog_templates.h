@@ -5,5 +5,4 @@
 
 #include "platform/afx/ui/resources.h"
 
-void AddCommandDialogTemplatesA(afx::ui::ResourceSet& r);
-void AddCommandDialogTemplatesB(afx::ui::ResourceSet& r);
+void AddShellDialogTemplates(afx::ui::ResourceSet& r);

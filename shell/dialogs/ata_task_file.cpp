@@ -5,9 +5,9 @@
 #include "shell/dialogs/dialog_controls.h"
 #include "shell/dialogs/dialog_ids.h"
 
-using dialogs_a::CheckedOf;
-using dialogs_a::CheckOneOf;
-using dialogs_a::EnableControls;
+using dialogs::CheckedOf;
+using dialogs::CheckOneOf;
+using dialogs::EnableControls;
 
 namespace {
 
@@ -129,7 +129,7 @@ void CAtaTaskFile::DoDataExchange(CDataExchange* pDX) {
     const int sizeEdit = phase == IDC_ATA_DATA_IN ? IDC_ATA_IN_SIZE : phase == IDC_ATA_DATA_OUT ? IDC_ATA_OUT_SIZE : 0;
     if (sizeEdit) {
         DDX_Text(pDX, sizeEdit, m_nTransferSize);
-        DDV_MinMaxInt(pDX, m_nTransferSize, 0, dialogs_a::MaxTypedTransferLengthSigned());
+        DDV_MinMaxInt(pDX, m_nTransferSize, 0, dialogs::MaxTypedTransferLengthSigned());
     }
 }
 
@@ -145,7 +145,7 @@ void CAtaTaskFile::LoadSettings() {
 }
 
 void CAtaTaskFile::EnablePattern(BOOL enable) {
-    for (int id : kPatternRadios) dialogs_a::EnableControl(*this, id, enable);
+    for (int id : kPatternRadios) dialogs::EnableControl(*this, id, enable);
 }
 
 void CAtaTaskFile::OnNoData() {

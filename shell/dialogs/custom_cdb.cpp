@@ -6,8 +6,8 @@
 #include "shell/dialogs/dialog_controls.h"
 #include "shell/dialogs/dialog_ids.h"
 
-using dialogs_a::EnableControl;
-using dialogs_a::EnableControls;
+using dialogs::EnableControl;
+using dialogs::EnableControls;
 
 namespace {
 
@@ -58,9 +58,9 @@ void CCustomCdb::DoDataExchange(CDataExchange* pDX) {
     // request can carry.
     const int phase = pDX->m_bSaveAndValidate ? GetCheckedRadioButton(IDC_CDB_NO_DATA, IDC_CDB_DATA_OUT) : 0;
     DDX_Text(pDX, IDC_CDB_ALLOCATION_LENGTH, m_nAllocationLength);
-    if (phase == IDC_CDB_DATA_IN) DDV_MinMaxUInt(pDX, m_nAllocationLength, 0, dialogs_a::MaxTypedTransferLength());
+    if (phase == IDC_CDB_DATA_IN) DDV_MinMaxUInt(pDX, m_nAllocationLength, 0, dialogs::MaxTypedTransferLength());
     DDX_Text(pDX, IDC_CDB_TRANSFER_LENGTH, m_nTransferLength);
-    if (phase == IDC_CDB_DATA_OUT) DDV_MinMaxUInt(pDX, m_nTransferLength, 0, dialogs_a::MaxTypedTransferLength());
+    if (phase == IDC_CDB_DATA_OUT) DDV_MinMaxUInt(pDX, m_nTransferLength, 0, dialogs::MaxTypedTransferLength());
 }
 
 void CCustomCdb::LoadSettings() {

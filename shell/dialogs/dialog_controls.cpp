@@ -4,7 +4,7 @@
 
 #include "device/device.h"
 
-namespace dialogs_a {
+namespace dialogs {
 
 void EnableControls(CWnd& dlg, int first, int last, BOOL enable) {
     for (int id = first; id <= last; ++id)
@@ -28,4 +28,4 @@ int MaxTypedTransferLengthSigned() {
     return g_nMaxTransferLength > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(g_nMaxTransferLength);
 }
 
-}  // namespace dialogs_a
+}  // namespace dialogs

@@ -7,7 +7,7 @@
 
 #include "platform/afx/ui/afxwin.h"
 
-namespace dialogs_a {
+namespace dialogs {
 
 // Enables or disables every control of the dialog numbered first to last (missing numbers are
 // skipped).
@@ -24,4 +24,4 @@ void CheckOneOf(CWnd& dlg, std::initializer_list<int> buttons, int chosen);
 UINT MaxTypedTransferLength();
 int MaxTypedTransferLengthSigned();
 
-}  // namespace dialogs_a
+}  // namespace dialogs

@@ -1,10 +1,11 @@
-// Small helpers the single-command dialogs share.
+// Small helpers the command dialogs and the tools share: a formatted log line, and handing a
+// worker its heap block.
 #pragma once
 
 #include "shell/command_dialog.h"
 #include "shell/main_window.h"
 
-namespace dialogs_b {
+namespace dialogs {
 
 // One time-stamped log entry built with a format.
 template <class... Args>
@@ -20,4 +21,4 @@ void StartBlockWorker(AFX_THREADPROC pfn, Block* block) {
     if (!CCommandDialog::StartWorker(pfn, block)) delete block;
 }
 
-}  // namespace dialogs_b
+}  // namespace dialogs

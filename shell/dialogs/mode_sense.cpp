@@ -84,6 +84,6 @@ void CModeSense::Run() {
     LogLine(kPageControlLines[pageControl]);
     LogLine(page.line);
     std::vector<BYTE> buffer(m_nAllocationLength);
-    dialogs_b::LogFormat("Allocation length: 0x%04X", m_nAllocationLength);
+    dialogs::LogFormat("Allocation length: 0x%04X", m_nAllocationLength);
     g_pCurrentDevice->ModeSense10(0, page.code, pageControl, m_nAllocationLength, buffer.data(), 0, kModeSenseTimeout);
 }

@@ -9,7 +9,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/dialog_ids.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 
@@ -435,5 +435,5 @@ void CRead::Run() {
     s.m_nTransferLength = block->m_nTransferLength;
     s.m_nSeed = block->m_nSeed;
 
-    dialogs_b::StartBlockWorker(ReadThread, block);
+    dialogs::StartBlockWorker(ReadThread, block);
 }

@@ -6,7 +6,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/dialog_ids.h"
 
-using dialogs_b::LogFormat;
+using dialogs::LogFormat;
 
 namespace {
 

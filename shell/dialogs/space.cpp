@@ -60,10 +60,10 @@ void CSpace::LoadSettings() {
     SetDlgItemInt(IDC_SPACE_COUNT, static_cast<UINT>(r.m_nCount), TRUE);
 }
 
-void CSpace::OnCountedCode() { dialogs_a::EnableControls(*this, IDC_SPACE_COUNT, IDC_SPACE_COUNT_LABEL, TRUE); }
+void CSpace::OnCountedCode() { dialogs::EnableControls(*this, IDC_SPACE_COUNT, IDC_SPACE_COUNT_LABEL, TRUE); }
 
 void CSpace::OnEndOfData() {
-    dialogs_a::EnableControls(*this, IDC_SPACE_COUNT, IDC_SPACE_COUNT_LABEL, FALSE);
+    dialogs::EnableControls(*this, IDC_SPACE_COUNT, IDC_SPACE_COUNT_LABEL, FALSE);
     SetDlgItemInt(IDC_SPACE_COUNT, 0, TRUE);
 }
 

@@ -4,7 +4,7 @@
 #include "shell/dialogs/dialog_controls.h"
 #include "shell/dialogs/dialog_ids.h"
 
-using dialogs_a::EnableControl;
+using dialogs::EnableControl;
 
 namespace {
 
@@ -38,7 +38,7 @@ CTapeAlertFlags::CTapeAlertFlags(CWnd* pParent) : CCommandDialog(IDD_TAPE_ALERT_
 
 void CTapeAlertFlags::LoadSettings() {
     const CTapeAlertFlagsSettings& r = *g_Settings.m_pTapeAlertFlagsSettings;
-    dialogs_a::CheckOneOf(*this, {IDC_TA_SET_ALL, IDC_TA_SET_ONE, IDC_TA_REMOVE_ONE}, r.m_nAction);
+    dialogs::CheckOneOf(*this, {IDC_TA_SET_ALL, IDC_TA_SET_ONE, IDC_TA_REMOVE_ONE}, r.m_nAction);
     SetDlgItemInt(IDC_TA_SET_FLAG, static_cast<UINT>(r.m_nSetFlag), TRUE);
     SetDlgItemInt(IDC_TA_REMOVE_FLAG, static_cast<UINT>(r.m_nRemoveFlag), TRUE);
     EnableFlagEdits(r.m_nAction);
@@ -56,7 +56,7 @@ void CTapeAlertFlags::OnSetOne() { EnableFlagEdits(IDC_TA_SET_ONE); }
 void CTapeAlertFlags::OnRemoveOne() { EnableFlagEdits(IDC_TA_REMOVE_ONE); }
 
 void CTapeAlertFlags::ReadControls() {
-    m_nAction = dialogs_a::CheckedOf(*this, {IDC_TA_SET_ALL, IDC_TA_SET_ONE, IDC_TA_REMOVE_ONE});
+    m_nAction = dialogs::CheckedOf(*this, {IDC_TA_SET_ALL, IDC_TA_SET_ONE, IDC_TA_REMOVE_ONE});
     m_nSetFlag = static_cast<int>(GetDlgItemInt(IDC_TA_SET_FLAG, nullptr, TRUE));
     m_nRemoveFlag = static_cast<int>(GetDlgItemInt(IDC_TA_REMOVE_FLAG, nullptr, TRUE));
 }

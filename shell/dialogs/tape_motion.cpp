@@ -43,7 +43,7 @@ void CErase::StoreSettings() { g_Settings.m_pEraseSettings->m_nImmediate = m_nIm
 void CErase::Run() {
     auto* block = new CEraseBlock;
     block->m_nImmediate = m_nImmediate;
-    dialogs_b::StartBlockWorker(EraseThread, block);
+    dialogs::StartBlockWorker(EraseThread, block);
 }
 
 // ---- Locate -----------------------------------------------------------------------------------
@@ -77,7 +77,7 @@ void CLocate::Run() {
     block->m_nBlockAddress = m_nBlockAddress;
     block->m_byPartition = m_byPartition;
     block->m_nImmediate = m_nImmediate;
-    dialogs_b::StartBlockWorker(LocateThread, block);
+    dialogs::StartBlockWorker(LocateThread, block);
 }
 
 // ---- Rewind -----------------------------------------------------------------------------------
@@ -93,5 +93,5 @@ void CRewind::StoreSettings() { g_Settings.m_pRewindSettings->m_nImmediate = m_n
 void CRewind::Run() {
     auto* block = new CRewindBlock;
     block->m_nImmediate = m_nImmediate;
-    dialogs_b::StartBlockWorker(RewindThread, block);
+    dialogs::StartBlockWorker(RewindThread, block);
 }

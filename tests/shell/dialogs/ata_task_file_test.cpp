@@ -16,10 +16,10 @@ namespace {
 constexpr int kRegisters[7] = {IDC_ATA_FEATURES,     IDC_ATA_SECTOR_COUNT,  IDC_ATA_SECTOR_NUMBER, IDC_ATA_CYLINDER_LOW,
                                IDC_ATA_CYLINDER_HIGH, IDC_ATA_DEVICE_HEAD, IDC_ATA_COMMAND};
 
-class AtaTaskFileDialog : public DialogsAFixture {
+class AtaTaskFileDialog : public ChosenDriveFixture {
 protected:
     void SetUp() override {
-        DialogsAFixture::SetUp();
+        ChosenDriveFixture::SetUp();
         startConnected("VRK-M2/MORVALE/SATA", true);
     }
     static std::string taskFile(const devicetest::Received& r) {

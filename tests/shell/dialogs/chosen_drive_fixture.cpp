@@ -28,7 +28,7 @@ void AtaRecordingDrive::clearAtaDataOut() {
     ataOut_.clear();
 }
 
-void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR lun, DWORD maxTransfer) {
+void ChosenDriveFixture::startConnected(const std::string& profile, bool ata, UCHAR lun, DWORD maxTransfer) {
     sim::Profile p;
     ASSERT_TRUE(sim::findProfile(profile, &p)) << profile;
     sim::DriveOptions o;
@@ -45,23 +45,23 @@ void DialogsAFixture::startConnected(const std::string& profile, bool ata, UCHAR
     mark();
 }
 
-void DialogsAFixture::mark() {
+void ChosenDriveFixture::mark() {
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
     drive_->clear();
     if (ataDrive_) ataDrive_->clearAtaDataOut();
 }
 
-std::string DialogsAFixture::log() const {
+std::string ChosenDriveFixture::log() const {
     return devicetest::stamps(logText(logMark_));
 }
 
-void DialogsAFixture::run(UINT command) {
+void ChosenDriveFixture::run(UINT command) {
     threadsBeforeRun_ = afx::context().startedThreads();
     ASSERT_TRUE(drv().menuItem(command).enabled) << command;
     ASSERT_TRUE(drv().command(command)) << command;
 }
 
-void DialogsAFixture::waitForWorker() {
+void ChosenDriveFixture::waitForWorker() {
     // A worker that refuses at once can start and end within one pump, so the busy flag alone may
     // never be seen set: count the threads started instead.
     const long long before = threadsBeforeRun_;
@@ -73,11 +73,11 @@ void DialogsAFixture::waitForWorker() {
     ASSERT_TRUE(drv().runUntil([] { return g_bBusy == 0; }, 5000)) << "the frame stays busy";
 }
 
-void DialogsAFixture::expectAllStepsDone() {
+void ChosenDriveFixture::expectAllStepsDone() {
     for (const std::string& n : drv().notes()) EXPECT_EQ(n.find("was not possible"), std::string::npos) << n;
 }
 
-afx::ui::ScriptedDriver::DialogRecord DialogsAFixture::lastDialog() {
+afx::ui::ScriptedDriver::DialogRecord ChosenDriveFixture::lastDialog() {
     auto records = drv().dialogs();
     return records.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : records.back();
 }

@@ -24,7 +24,7 @@ private:
     std::vector<std::vector<uint8_t>> ataOut_;
 };
 
-class DialogsAFixture : public ShellFixture {
+class ChosenDriveFixture : public ShellFixture {
 protected:
     // A drive of the profile on an adapter of its own (task files reach its ATA side when `ata`),
     // the application started, the splash screen gone, connected; the drive forgets what the

@@ -15,7 +15,7 @@ namespace {
 
 using afx::ui::DialogScript;
 
-class CustomCdbDialog : public DialogsAFixture {
+class CustomCdbDialog : public ChosenDriveFixture {
 protected:
     // Types the bytes into the first CDB edits.
     static void typeCdb(DialogScript& s, const std::vector<const char*>& texts) {

@@ -14,7 +14,7 @@ namespace {
 
 using devicetest::bytesHex;
 
-class LogSenseDialog : public DialogsB {
+class LogSenseDialog : public ScriptedDialogFixture {
 protected:
     Script logSense(const char* pageCode, const char* length, int pageControl = 0, const char* pointer = nullptr) {
         return [=](afx::ui::DialogScript& s) {

@@ -9,7 +9,7 @@ namespace {
 
 using devicetest::bytesHex;
 
-class ModeSenseDialog : public DialogsB {};
+class ModeSenseDialog : public ScriptedDialogFixture {};
 
 TEST_F(ModeSenseDialog, ANewInstallationProposesCurrentValuesOfNoPage) {
     auto dialog = run(ID_SCSI_MODE_SENSE, IDD_MODE_SENSE, [](auto& s) { s.cancel(); });

@@ -27,7 +27,7 @@ struct ReadInput {
     const char* seed = nullptr;
 };
 
-class ReadDialog : public DialogsB {
+class ReadDialog : public ScriptedDialogFixture {
 protected:
     // Records written at BOP in variable mode, then the tape rewound.
     void writeTape(const std::vector<Bytes>& records) {

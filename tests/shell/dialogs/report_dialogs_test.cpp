@@ -10,7 +10,7 @@ namespace {
 
 using devicetest::bytesHex;
 
-class ReportDialogs : public DialogsB {};
+class ReportDialogs : public ScriptedDialogFixture {};
 
 struct ReportCase {
     const char* name;

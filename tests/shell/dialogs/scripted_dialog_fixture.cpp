@@ -4,7 +4,7 @@
 
 namespace shelltest {
 
-void DialogsB::SetUp() {
+void ScriptedDialogFixture::SetUp() {
     ShellFixture::SetUp();
     addDrive();
     startApp();
@@ -12,7 +12,7 @@ void DialogsB::SetUp() {
     tick(2000);  // the splash screen is gone
 }
 
-afx::ui::ScriptedDriver::DialogRecord DialogsB::run(UINT command, UINT templateId, const Script& script) {
+afx::ui::ScriptedDriver::DialogRecord ScriptedDialogFixture::run(UINT command, UINT templateId, const Script& script) {
     drive_->clear();
     drv().clearRecords();
     logMark_ = g_pLogBuffer ? g_pLogBuffer->GetLineCount() : 0;
@@ -24,13 +24,13 @@ afx::ui::ScriptedDriver::DialogRecord DialogsB::run(UINT command, UINT templateI
     return dialogs.empty() ? afx::ui::ScriptedDriver::DialogRecord{} : dialogs.front();
 }
 
-void DialogsB::awaitWorkers() {
+void ScriptedDialogFixture::awaitWorkers() {
     EXPECT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 48 * 3600 * 1000));
     drv().pump();
     EXPECT_EQ(g_bBusy, 0);
 }
 
-std::string DialogsB::newLog() const {
+std::string ScriptedDialogFixture::newLog() const {
     return devicetest::stamps(logText(logMark_));
 }
 

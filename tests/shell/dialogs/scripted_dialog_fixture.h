@@ -18,7 +18,7 @@ namespace shelltest {
 
 using Script = std::function<void(afx::ui::DialogScript&)>;
 
-class DialogsB : public ShellFixture {
+class ScriptedDialogFixture : public ShellFixture {
 protected:
     void SetUp() override;
 

@@ -11,10 +11,10 @@
 namespace shelltest {
 namespace {
 
-class SendDiagDialogs : public DialogsAFixture {
+class SendDiagDialogs : public ChosenDriveFixture {
 protected:
     void SetUp() override {
-        DialogsAFixture::SetUp();
+        ChosenDriveFixture::SetUp();
         startConnected();
     }
     // The one SEND DIAGNOSTIC that reached the drive: CDB and parameter list.

@@ -12,10 +12,10 @@
 namespace shelltest {
 namespace {
 
-class SpaceDialog : public DialogsAFixture {
+class SpaceDialog : public ChosenDriveFixture {
 protected:
     void SetUp() override {
-        DialogsAFixture::SetUp();
+        ChosenDriveFixture::SetUp();
         startConnected();
     }
 };

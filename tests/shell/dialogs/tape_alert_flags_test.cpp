@@ -12,10 +12,10 @@
 namespace shelltest {
 namespace {
 
-class TapeAlertFlagsDialog : public DialogsAFixture {
+class TapeAlertFlagsDialog : public ChosenDriveFixture {
 protected:
     void SetUp() override {
-        DialogsAFixture::SetUp();
+        ChosenDriveFixture::SetUp();
         startConnected();
     }
     static CTapeAlertFlagsSettings& record() { return *g_Settings.m_pTapeAlertFlagsSettings; }

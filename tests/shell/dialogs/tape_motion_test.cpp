@@ -12,7 +12,7 @@ namespace {
 
 using devicetest::bytesHex;
 
-class MotionDialogs : public DialogsB {};
+class MotionDialogs : public ScriptedDialogFixture {};
 
 struct MotionCase {
     const char* name;

@@ -31,7 +31,7 @@ const DialogTemplate& findTemplate(UINT id) {
 
 DWORD buttonType(const ControlTemplate& c) { return c.style & BS_TYPEMASK; }
 
-TEST(DialogsATemplates, CaptionsAndTheControlsTheDialogsName) {
+TEST(ShellDialogTemplates, CaptionsAndTheControlsTheDialogsName) {
     struct Control {
         int id;
         const char* className;
@@ -122,7 +122,7 @@ TEST(DialogsATemplates, CaptionsAndTheControlsTheDialogsName) {
     EXPECT_TRUE(findTemplate(IDD_SENDDIAG_PAGE99).control(1735)->style & WS_VISIBLE);
 }
 
-TEST(DialogsATemplates, EachRadioGroupIsOneGroupOfAutomaticRadios) {
+TEST(ShellDialogTemplates, EachRadioGroupIsOneGroupOfAutomaticRadios) {
     struct Group {
         UINT dialog;
         std::vector<int> radios;
@@ -156,7 +156,7 @@ TEST(DialogsATemplates, EachRadioGroupIsOneGroupOfAutomaticRadios) {
     }
 }
 
-TEST(DialogsATemplates, ControlsLieInsideTheirDialogAndVisibleOnesDoNotOverlap) {
+TEST(ShellDialogTemplates, ControlsLieInsideTheirDialogAndVisibleOnesDoNotOverlap) {
     for (UINT id : {IDD_CUSTOM_CDB, IDD_ATA_TASKFILE, IDD_SENDDIAG_PAGE30, IDD_SENDDIAG_PAGE98, IDD_SENDDIAG_PAGE99,
                     IDD_SPACE, IDD_TAPE_ALERT_FLAGS}) {
         SCOPED_TRACE(id);
@@ -181,9 +181,9 @@ TEST(DialogsATemplates, ControlsLieInsideTheirDialogAndVisibleOnesDoNotOverlap) 
     }
 }
 
-class DialogsAMenu : public DialogsAFixture {};
+class ShellDialogCommands : public ChosenDriveFixture {};
 
-TEST_F(DialogsAMenu, TheCommandsOpenTheirDialogsOnceConnectedAndWhileNoWorkerRuns) {
+TEST_F(ShellDialogCommands, TheCommandsOpenTheirDialogsOnceConnectedAndWhileNoWorkerRuns) {
     struct Command {
         UINT id;
         UINT dialog;  // 0: a fixed command without a dialog
@@ -223,7 +223,7 @@ TEST_F(DialogsAMenu, TheCommandsOpenTheirDialogsOnceConnectedAndWhileNoWorkerRun
     for (const Command& c : commands) EXPECT_TRUE(drv().menuItem(c.id).enabled) << c.id;
 }
 
-TEST_F(DialogsAMenu, TheChoicesSurviveARestartOfTheProgram) {
+TEST_F(ShellDialogCommands, TheChoicesSurviveARestartOfTheProgram) {
     startConnected();
     drv().onDialog(IDD_SPACE).click(IDC_SPACE_FILEMARKS).type(IDC_SPACE_COUNT, "-7").click(IDC_SPACE_EXECUTE);
     run(ID_SCSI_SPACE);
@@ -297,9 +297,9 @@ struct TemplateCase {
 
 bool isGroupBox(const ControlTemplate& c) { return c.className == "Button" && (c.style & 0x0F) == BS_GROUPBOX; }
 
-TEST(DialogsBTemplates, CaptionsTextsGeometryAndStartState) {
+TEST(ShellDialogTemplates, CaptionsTextsGeometryAndStartState) {
     afx::ui::ResourceSet r;
-    AddCommandDialogTemplatesB(r);
+    AddShellDialogTemplates(r);
     const TemplateCase cases[] = {
         {IDD_ERASE, "Erase", {{IDC_ERASE_EXECUTE, "Execute"}, {IDCANCEL, "Cancel"}, {IDC_ERASE_IMMEDIATE, "Immediate"}}, {}},
         {IDD_LOCATE,
@@ -367,7 +367,10 @@ TEST(DialogsBTemplates, CaptionsTextsGeometryAndStartState) {
           IDC_READ_ALL_ONES, IDC_READ_RANDOM, IDC_READ_FILE_CONTENTS, IDC_READ_SEED, IDC_READ_SEED_LABEL,
           IDC_READ_PATTERN_FILE, IDC_READ_PATTERN_BROWSE}},
     };
-    ASSERT_EQ(r.dialogs().size(), std::size(cases));
+    // Besides these, the seven of CaptionsAndTheControlsTheDialogsName: Custom CDB, ATA task file,
+    // the three Send Diagnostics pages, Space and Tape Alert Flags.
+    constexpr size_t kOtherDialogs = 7;
+    ASSERT_EQ(r.dialogs().size(), std::size(cases) + kOtherDialogs);
     for (const TemplateCase& c : cases) {
         SCOPED_TRACE(c.caption);
         const DialogTemplate* t = r.findDialog(c.id);
