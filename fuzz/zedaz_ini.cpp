@@ -91,16 +91,9 @@ void readKey(const IniFile& ini, IniFile& copy, const CString& section, const CS
     copy.SetKeyComments(section, key, comments);
 }
 
-void checkParameters(int type) {
-    switch (type) {
-        case ScsiVal: LoadScsiParameters(); LoadScsiValParameters(); break;
-        case ScsiZedaz: LoadScsiParameters(); LoadScsiZedazParameters(); break;
-        case FibreVal: LoadFibreParameters(); LoadFibreValParameters(); break;
-        case FibreZedaz: LoadFibreParameters(); LoadFibreZedazParameters(); break;
-        case SasVal: LoadSasParameters(); LoadSasValParameters(); break;
-        case SasZedaz: LoadSasParameters(); LoadSasZedazParameters(); break;
-        default: break;
-    }
+// The loaders as a run calls them, then the data patterns' and test modules' for every type.
+void checkParameters() {
+    LoadParameters();
     LoadPatternParameters();
     LoadTestParameters();
     if (OutputVerboseMode > 4) vrkfuzz::fail("a verbose mode above 4");
@@ -217,8 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_nMaxTransferLength = kMaxTransfers[type % 4];
         const int code = ValidateIniSections();
         if (code != 0 && (code < 29 || code > 36)) vrkfuzz::fail("an ini section check outside its codes");
-        LoadCommonParameters();
-        checkParameters(type);
+        checkParameters();
     }
     SetTesterType(HBAZedaz);
     SetDefaults();
