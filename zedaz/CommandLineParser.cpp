@@ -129,6 +129,7 @@ bool CommandLineParser::ParseAndCheck(int argc, const char* const* argv) {
 
 bool CommandLineParser::MatchArguments(const std::vector<CString>& arguments) {
     error_.Empty();
+    if (fileDepth_ == 0) filesRead_ = 0;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const CString& argument = arguments[i];
         const char first = argument.IsEmpty() ? '\0' : argument.GetString()[0];
@@ -188,6 +189,12 @@ bool CommandLineParser::ExpandArgumentFiles(const CString& name) {
         error_ = "Argument files nested too deeply: " + name;
         return false;
     }
+    // Files that name others several times each multiply: a few of them, each naming the next a
+    // hundred times, would keep the harness reading for hours.
+    if (filesRead_ >= MaxArgumentFiles) {
+        error_ = "Too many argument files: " + name;
+        return false;
+    }
     const DWORD attributes = GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error_ = "File not found: " + name;
@@ -207,6 +214,7 @@ bool CommandLineParser::ExpandArgumentFiles(const CString& name) {
     CurrentDirectoryGuard guard;
     if (!folder.IsEmpty()) guard.Set(folder);
     CString text;
+    ++filesRead_;
     if (!ReadArgumentFile(path, text)) return false;
     ++fileDepth_;
     const bool ok = MatchArguments(SplitArguments(text));

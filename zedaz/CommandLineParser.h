@@ -85,8 +85,10 @@ private:
 class CommandLineParser {
 public:
     enum : int { KindNamed = 0, KindPositional = 1 };
-    // Argument files may name further argument files, this many deep.
+    // Argument files may name further argument files, this many deep, and one command line reads
+    // at most this many of them.
     static constexpr int MaxArgumentFileDepth = 16;
+    static constexpr int MaxArgumentFiles = 64;
 
     explicit CommandLineParser(bool allowArgumentFiles);
     virtual ~CommandLineParser() = default;
@@ -122,6 +124,7 @@ private:
     CString error_;
     bool allowArgumentFiles_;
     int fileDepth_ = 0;
+    int filesRead_ = 0;
     SwitchOption help_;
     SwitchOption version_;
 };

@@ -561,6 +561,23 @@ void LoadCommonParameters() {
     }
 }
 
+void LoadParameters() {
+    LoadCommonParameters();
+    switch (TesterType) {
+        case ScsiVal: LoadScsiParameters(); LoadScsiValParameters(); break;
+        case ScsiZedaz: LoadScsiParameters(); LoadScsiZedazParameters(); break;
+        case FibreVal: LoadFibreParameters(); LoadFibreValParameters(); break;
+        case FibreZedaz: LoadFibreParameters(); LoadFibreZedazParameters(); break;
+        case SasVal: LoadSasParameters(); LoadSasValParameters(); break;
+        case SasZedaz: LoadSasParameters(); LoadSasZedazParameters(); break;
+        default: break;
+    }
+    if (IsScsiZedaz() || IsFibreZedaz() || IsSasZedaz() || IsHbaZedaz()) {
+        LoadPatternParameters();
+        LoadTestParameters();
+    }
+}
+
 void LoadPatternParameters() { loadGroup(Group::Pattern); }
 
 void LoadTestParameters() {
@@ -678,20 +695,7 @@ int Initialize(const char* inputPath, const char* versionText, bool cdbLegend) {
     } else {
         if (!LoadIniFile(path)) return PrintTestSummary(ExitIniFile, false);
         if (int code = ValidateIniSections()) return PrintTestSummary(code, true);
-        LoadCommonParameters();
-        switch (TesterType) {
-            case ScsiVal: LoadScsiParameters(); LoadScsiValParameters(); break;
-            case ScsiZedaz: LoadScsiParameters(); LoadScsiZedazParameters(); break;
-            case FibreVal: LoadFibreParameters(); LoadFibreValParameters(); break;
-            case FibreZedaz: LoadFibreParameters(); LoadFibreZedazParameters(); break;
-            case SasVal: LoadSasParameters(); LoadSasValParameters(); break;
-            case SasZedaz: LoadSasParameters(); LoadSasZedazParameters(); break;
-            default: break;
-        }
-        if (IsScsiZedaz() || IsFibreZedaz() || IsSasZedaz() || IsHbaZedaz()) {
-            LoadPatternParameters();
-            LoadTestParameters();
-        }
+        LoadParameters();
     }
 
     GetResultPrefix();

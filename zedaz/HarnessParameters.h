@@ -173,6 +173,9 @@ int Initialize(const char* inputPath, const char* versionText, bool cdbLegend);
 // 0, or 29 to 36 for a file of another tester type or an obsolete one.
 int ValidateIniSections();
 
+// Every parameter the tester type reads from the ini image: the common ones, its own sections',
+// and for the Zedaz testers the data patterns and the test modules'.
+void LoadParameters();
 void LoadCommonParameters();
 void LoadPatternParameters();
 void LoadTestParameters();

@@ -240,6 +240,39 @@ TEST_F(ArgumentFiles, AFileThatNamesItselfStopsAtSixteenLevels) {
     EXPECT_EQ("deep.ini", deep.inifile.Value().str());
 }
 
+TEST_F(ArgumentFiles, FilesThatNameOthersManyTimesStopAtSixtyFourFiles) {
+    // Each file names the next ten times: 1111 files to read for no argument at all.
+    std::filesystem::create_directories(tmp().file("fan"));
+    auto times = [](const std::string& name, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "@" + name + " ";
+        return text;
+    };
+    const std::string a = writeFile("fan/a.txt", times("b.txt", 10));
+    writeFile("fan/b.txt", times("c.txt", 10));
+    writeFile("fan/c.txt", times("d.txt", 10));
+    writeFile("fan/d.txt", "");
+    const std::string before = cwd();
+    HarnessOptions options;
+    std::string error;
+    EXPECT_FALSE(parse(options, {"@" + a}, &error));
+    EXPECT_EQ("Too many argument files: d.txt", error);
+    EXPECT_EQ(before, cwd());
+    EXPECT_EQ(1, runHarness({"@" + a}));
+    EXPECT_EQ(usage(error), boxes().back().text);
+
+    // Sixty-four are read, and the count starts again with every command line.
+    const std::string full = writeFile("fan/full.txt", times("d.txt", 63) + "suite.ini");
+    for (int run = 0; run < 2; ++run) {
+        HarnessOptions again;
+        EXPECT_TRUE(parse(again, {"@" + full}, &error)) << error;
+        EXPECT_EQ("suite.ini", again.inifile.Value().str());
+    }
+    HarnessOptions over;
+    EXPECT_FALSE(parse(over, {"@" + full, "@" + tmp().file("fan/d.txt")}, &error));
+    EXPECT_EQ("Too many argument files: " + tmp().file("fan/d.txt"), error);
+}
+
 TEST_F(ArgumentFiles, TheCurrentFolderIsRestoredWhateverItsLength) {
     // A host folder longer than MAX_PATH.
     std::string deep = tmp().path();

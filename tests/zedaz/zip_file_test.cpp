@@ -1,11 +1,17 @@
 // The dump zip files' wrapper over minizip, on files in a temporary folder: new and rewritten zip
 // files, member order and replacement, carried members kept byte for byte, extraction of the n-th
-// matching member, comments, removal, and zip files that are outside input (hostile names, names
-// met twice, a damaged member, a file that is no zip file).
+// matching member, comments, removal, zip files that are outside input (hostile names, names met
+// twice, a damaged member, a file that is no zip file), and rewrites that cannot replace the file
+// (a full disk beyond the temporary folder's, a read-only file).
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -317,6 +323,115 @@ TEST_F(ZipFile, AMemberWhoseBytesDoNotMatchItsChecksumIsNotExtracted) {
     EXPECT_EQ("<failed>", extract("bad.zip", "x.dmp"));
     CString out;
     EXPECT_FALSE(ExtractZipMember(path("bad.zip").c_str(), ".dmp", 0, out));
+    EXPECT_EQ(0u, temporaries());
+}
+
+// A file system of its own and of a few pages: a tmpfs that a child process mounts in a mount
+// namespace of its own, reached through that process's root. A zip file there lies on another file
+// system than the temporary folder, and the disk fills up. No path where the host cannot make one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes);
+        int ready[2], hold[2];
+        if (::pipe(ready) != 0) return;
+        if (::pipe(hold) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            // Root may make the namespace alone; anyone else through a user namespace.
+            const bool separate = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+            const char ok = separate && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+            if (::write(ready[1], &ok, 1) == 1) {
+                char c;
+                while (::read(hold[0], &c, 1) > 0) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        char ok = 0;
+        const bool answered = pid_ > 0 && ::read(ready[0], &ok, 1) == 1;
+        ::close(ready[0]);
+        const std::string root = "/proc/" + std::to_string(pid_) + "/root" + folder;
+        struct stat there {}, here {};
+        if (answered && ok && ::stat(root.c_str(), &there) == 0 && ::stat(folder.c_str(), &here) == 0 &&
+            there.st_dev != here.st_dev)
+            root_ = root;
+    }
+    ~SmallFileSystem() {
+        if (hold_ >= 0) ::close(hold_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    const std::string& root() const { return root_; }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    std::string root_;
+};
+
+// Bytes that do not compress.
+std::string noise(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    for (char& c : s) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return s;
+}
+
+TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
+    fs::create_directories(path("small"));
+    SmallFileSystem small(path("small"), 64 * 1024);
+    if (small.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    const std::string zipPath = small.root() + "/full.dmz";
+    const std::string first = noise(20000, 1), second = noise(10000, 2), third = noise(40000, 3);
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(zipPath.c_str()));
+    // Across file systems a rewrite that fits beside the old file replaces it.
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", first)}, true, 0));
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", second)}, true, 0));
+    auto read = [&] {
+        std::ifstream f(zipPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string bytes = read();
+    ASSERT_GT(bytes.size(), 30000u);
+    // A new file of 70 KB does not fit on the disk: the old one stays as it was.
+    EXPECT_FALSE(zip.AddFiles({memoryEntry("c.dmp", third)}, true, 0));
+    EXPECT_TRUE(bytes == read()) << "the zip file changed";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(small.root())) left.push_back(e.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"full.dmz"}), left);
+    EXPECT_EQ(0u, temporaries());
+    DumpZipFile again;
+    ASSERT_TRUE(again.Open(zipPath.c_str()));
+    const std::string out = path("out.bin");
+    ASSERT_TRUE(again.ExtractEntryByName("b.dmp", out.c_str()));
+    EXPECT_EQ(second, tmp().read("out.bin"));
+}
+
+TEST_F(ZipFile, AReadOnlyZipFileIsNotReplaced) {
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(path("ro.zip").c_str()));
+    const std::string data = "kept";
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("k.dmp", data)}, true, -1));
+    const std::string bytes = tmp().read("ro.zip");
+    fs::permissions(path("ro.zip"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(zip.AddFiles({memoryEntry("other.dmp", data)}, true, -1));
+    EXPECT_EQ(bytes, tmp().read("ro.zip"));
     EXPECT_EQ(0u, temporaries());
 }
 

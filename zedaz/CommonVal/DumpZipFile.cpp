@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "platform/win32/errors.h"
 #include "platform/win32/files.h"
 #include "zedaz/CommonVal/MappedFile.h"
 
@@ -129,11 +130,30 @@ public:
         zip_ = nullptr;
         return r == ZIP_OK;
     }
-    // Moves the finished file over `target`.
+    // Puts the finished file in the place of `target`, which goes only with the rename that brings
+    // the new one: deleting it first would lose it whenever the move then failed. Where the
+    // temporary folder lies on another file system, the file is first copied beside the target, so
+    // that a copy that fails (a full disk) leaves the old file whole. A read-only zip file is not
+    // replaced.
     bool moveTo(const CString& target) {
-        DeleteFileA(target.GetString());
-        if (!MoveFileA(path_.c_str(), target.GetString())) return false;
-        path_.clear();
+        const DWORD attributes = GetFileAttributesA(target.GetString());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+        if (MoveFileExA(path_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
+            path_.clear();
+            return true;
+        }
+        if (GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
+        char full[MAX_PATH] = {};
+        LPSTR filePart = nullptr;
+        const DWORD n = GetFullPathNameA(target.GetString(), MAX_PATH, full, &filePart);
+        if (n == 0 || n >= MAX_PATH || !filePart) return false;
+        *filePart = '\0';
+        char beside[MAX_PATH] = {};
+        if (GetTempFileNameA(full, "zip", 0, beside) == 0) return false;
+        if (!CopyFileA(path_.c_str(), beside, FALSE) || !MoveFileExA(beside, target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
+            DeleteFileA(beside);
+            return false;
+        }
         return true;
     }
 
