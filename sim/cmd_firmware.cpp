@@ -83,6 +83,10 @@ void install(Command& cmd, const FirmwareImageInfo& info) {
         core.returning.reset();
     }
     core.powerCycle(t, vd.reprogramTime);
+    // A cartridge the loader kept out for the download comes back once the drive is up again.
+    if (core.returning && core.returnAt == DriveCore::kHeldInLoader)
+        core.returnAt = core.awayUntil + cmd.profile().timing.reloadDelay;
+    core.keepNextReturnOut = false;
     core.readyQuiet = false;  // the next cartridge reports its arrival
     core.attentions.post(asc::kMicrocodeChanged);
 }
@@ -98,8 +102,10 @@ void download(Command& cmd) {
         return cmd.invalidField(2, 7);
     if (core.cartridge && core.loadState == LoadState::Loading)
         return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kDownloadWhileCalibrating));
-    if (cartridgeInTheWay(core))
+    if (cartridgeInTheWay(core)) {
+        if (core.autoReload) core.keepNextReturnOut = true;
         return cmd.check(Sense::fixed(key::kHardwareError, asc::kInternalTargetFailure));
+    }
     FirmwareState& st = fwState(core);
     if (offset == 0) {
         discard(st);

@@ -501,6 +501,12 @@ void loadUnload(Command& cmd) {
             return cmd.check(Sense::fixed(key::kIllegalRequest, asc::kNoAdditionalSense));
         return cmd.invalidField(4, 2);
     }
+    if (load && !core.cartridge && core.returning) {
+        // A LOAD takes the cartridge waiting in the loader at once, threaded and calibrated.
+        auto c = std::move(core.returning);
+        core.returning.reset();
+        core.insert(std::move(c), cmd.now(), true);
+    }
     if (!core.cartridge || core.loadState == LoadState::Empty)
         return cmd.check(Sense::fixed(key::kNotReady, asc::kMediumNotPresent));
     Ns d{0};

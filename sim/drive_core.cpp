@@ -361,7 +361,8 @@ std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     resetCounters();
     if (autoReload && c) {
         returning = c;
-        returnAt = t + profile.timing.reloadDelay;
+        returnAt = keepNextReturnOut ? kHeldInLoader : t + profile.timing.reloadDelay;
+        keepNextReturnOut = false;
     }
     return c;
 }

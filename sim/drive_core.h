@@ -128,6 +128,11 @@ public:
     std::shared_ptr<Cartridge> returning;  // auto-reload: comes back at returnAt
     Ns returnAt{0};
     bool autoReload = false;
+    // Auto-reload: the drive refused a firmware download because of its cartridge, so the loader
+    // keeps the cartridge of the next unload out (the user was asked to remove it) until a LOAD or
+    // the end of the drive's restart after a download.
+    bool keepNextReturnOut = false;
+    static constexpr Ns kHeldInLoader = Ns::max();  // returnAt of a cartridge kept out
     uint32_t partition = 0;
     uint64_t pos = 0;
     uint64_t onMedium = 0;  // objects of the current partition that are on the medium; the rest is buffered

@@ -214,6 +214,18 @@ void WrPattern::OnBrowse() {
 
 void WrPattern::OnExecute() {
     m_nMaximum = GetDlgItemInt(IDC_WRP_MAXIMUM, nullptr, FALSE);
+    if (m_nMaximum == 0) {
+        // A maximum of 0 sends no command at all and would still end "successful": the range prompt
+        // of the other number fields keeps the dialog open on the field.
+        CDataExchange dx(this, TRUE);
+        dx.PrepareEditCtrl(IDC_WRP_MAXIMUM);
+        try {
+            DDV_MinMaxUInt(&dx, m_nMaximum, 1, g_nMaxTransferLength);
+        } catch (CUserException* e) {
+            e->Delete();
+        }
+        return;
+    }
     if (m_nMaximum > g_nMaxTransferLength) {
         CString text;
         text.Format("The specified (MAX) transfer size is > than HBA can handle.\n The HBA can only handle %d (0x%08X) bytes",

@@ -144,6 +144,47 @@ TEST_F(Firmware, ALoadedTapeIsInTheWayButAHeldOneIsEjected) {
     EXPECT_EQ("M2A7", revision());
 }
 
+// A drive whose loader puts unloaded cartridges back: after the drive asked for its cartridge to be
+// removed, the loader keeps the one unloaded next out, however long the user takes, and puts it
+// back once the drive is up with the new firmware; before that a LOAD fetches it at once. Unloads
+// that follow come back after the reload delay again.
+TEST_F(Firmware, AnAutoReloadingDriveKeepsTheCartridgeOutThatItAskedToBeRemoved) {
+    DriveOptions o;
+    o.autoReload = true;
+    makeDrive("VRK-M2", o);
+    const pf::Ns reload = drive().profile().timing.reloadDelay;
+    const auto img = image("VRK-M2", "M2A7", 9000);
+    ASSERT_TRUE(IsCheck(writeBuffer(0x04, 0, 0, {img.begin(), img.begin() + 8192}), key::kHardwareError,
+                        asc::kInternalTargetFailure));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+    clock().sleepFor(reload * 10);
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent)) << "still out";
+    ASSERT_TRUE(IsGood(download(img)));
+    expectRestart();  // the drive is back with no cartridge, as the updater waits for it
+    EXPECT_EQ("M2A7", revision());
+    clock().sleepFor(reload + drive().profile().timing.load + drive().profile().timing.calibration +
+                     std::chrono::seconds(1));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady)) << "back after the restart";
+    EXPECT_TRUE(IsGood(tur()));
+
+    // Asked again and unloaded: a LOAD takes the cartridge from the loader.
+    ASSERT_TRUE(IsCheck(writeBuffer(0x04, 0, 0, {img.begin(), img.begin() + 8192}), key::kHardwareError,
+                        asc::kInternalTargetFailure));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+    clock().sleepFor(reload * 10);
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    EXPECT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x01, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady));
+    EXPECT_TRUE(IsGood(tur()));
+
+    // Any other unload comes back by itself.
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+    EXPECT_TRUE(IsCheck(tur(), key::kNotReady, asc::kMediumNotPresent));
+    clock().sleepFor(reload + drive().profile().timing.load + drive().profile().timing.calibration +
+                     std::chrono::seconds(1));
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady));
+}
+
 TEST_F(Firmware, ADownloadWhileTheTapeCalibratesIsRefused) {
     emptyDrive();
     drive().insertCartridge(drive().newCartridge(drive().defaultCartridgeSpec()), true);

@@ -3,6 +3,8 @@
 // new firmware, and with a cartridge in again TQ Create CUP Tape... makes a marked, ejected tape.
 #include <gtest/gtest.h>
 
+#include "device/scsi_device.h"
+#include "tests/peer/tgtd.h"
 #include "tests/tools/update_fixture.h"
 
 namespace toolstest {
@@ -49,6 +51,53 @@ TEST_F(UpdateSession, UpdateReportAndMakeACodeUpdateTape) {
     EXPECT_EQ(drive_->cartridge(), nullptr) << "ejected";
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_STREQ(boxes()[0].text, "Please write protect this tape\n");
+}
+
+// The drive of the README's run command, whose loader puts an unloaded cartridge back, and the
+// README's image made by its vrk-fwimage example: Firmware... asks for the tape to be removed, the
+// user unloads it from the toolbar and, a minute later, runs Firmware... again. The drive comes
+// back without a cartridge, as the tool waits for it, with V430 in the caption; its cartridge is
+// back a little later.
+TEST_F(UpdateSession, TheRunMainDriveTakesTheReadmesImageOnceTheUserUnloadedItsTape) {
+    startRunMainDrive(true);
+    EXPECT_NE(caption().find("Rev:V420"), std::string::npos) << caption();
+    std::string out;
+    ASSERT_EQ(0, peer::runProgram({vrktest::binaryRoot() + "/sim/fwimage/vrk-fwimage", "make", "-p", "VRK-M2", "-r",
+                                   "V430", "-o", tmp().file("VRKM2NEW.IMG")},
+                                  {}, &out))
+        << out;
+    const std::string image = windowsPath("VRKM2NEW.IMG");
+
+    firmware(image);
+    std::string log = newLog();
+    EXPECT_NE(log.find("<TS>Completed command count: 0\n<TS>Please remove the tape before updating firmware\n"
+                       "<TS>Execution FAILED.\n"),
+              std::string::npos)
+        << log;
+
+    EXPECT_TRUE(drv().toolbar(ID_TB_UNLOAD));
+    drv().pump();
+    tick(60 * 1000);
+
+    firmware(image);
+    log = newLog();
+    EXPECT_NE(log.find("<TS>Waiting for target to respond...\n<TS>Reflashing the target was successful !!!\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+    EXPECT_NE(caption().find("Rev:V430"), std::string::npos) << caption();
+    BYTE inquiry[58] = {};
+    onWorker([&] { EXPECT_EQ(g_pCurrentDevice->Inquiry(0, 0, 0, sizeof inquiry, inquiry, 1, 300), 0u); });
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(inquiry) + 32, 4), "V430");
+
+    DWORD rc = 1;
+    ASSERT_TRUE(drv().runUntil(
+        [&] {
+            onWorker([&] { rc = g_pCurrentDevice->TestUnitReady(1, 30); });
+            return rc == 0;
+        },
+        600 * 1000))
+        << std::hex << rc;
 }
 
 }  // namespace

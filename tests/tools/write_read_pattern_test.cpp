@@ -242,6 +242,24 @@ TEST_F(WrPatternTool, TheDialogRefusesAMaximumAboveTheAdapterAndKeepsNoRecord) {
     EXPECT_STREQ(RUNTIME_CLASS(WrPattern)->m_lpszClassName, "WrPattern");
 }
 
+// A maximum of 0 would send nothing and still end "successful": the dialog refuses it with the
+// framework's range prompt and stays open, in either mode.
+TEST_F(WrPatternTool, TheDialogRefusesAMaximumOfZeroWithTheRangePrompt) {
+    writeFile("tree/f.bin", counting(100));
+    for (const bool fixed : {false, true}) {
+        drv().clearRecords();
+        auto d = run(ID_TOOLS_WRITE_READ_PATTERN, IDD_WRITE_READ_PATTERN,
+                     wrPattern({.fixed = fixed, .maximum = "0", .browse = nullptr}));
+        EXPECT_TRUE(sent().empty());
+        ASSERT_EQ(boxes().size(), 1u);
+        CString text;
+        text.Format("Please enter an integer between 1 and %u.", g_nMaxTransferLength);
+        EXPECT_STREQ(boxes()[0].text, text);
+        EXPECT_NE(d.result, IDOK);
+    }
+    EXPECT_EQ(newLog().find("Write/Read Pattern"), std::string::npos);
+}
+
 TEST_F(WrPatternTool, TheScanIsDepthFirstWithEveryFile) {
     std::filesystem::create_directories(tmp().file("tree/sub/deeper"));
     writeFile("tree/one.bin", counting(4));
