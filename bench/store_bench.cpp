@@ -160,7 +160,12 @@ int dedup(const char* self, double megabytes) {
             std::printf("  %-34s %15llu instructions  %5.1f %%\n", label, n, 100.0 * double(n) / double(total));
         };
         std::printf("  %-34s %15llu instructions\n", "the whole run", total);
-        row("deduplication hash", "sim::hashBytes(");
+        const unsigned long long hash = countOf(annotated, "sim::hashBytes(") + countOf(annotated, "sim::sampleBytes(");
+        std::printf("  %-34s %15llu instructions  %5.1f %%\n", "deduplication hash (all of it)", hash,
+                    100.0 * double(hash) / double(total));
+        row("  whole-chunk hash", "sim::hashBytes(");
+        row("  fingerprint", "sim::sampleBytes(");
+        row("byte compares (memcmp)", "memcmp");
         row("ContentStore::intern", "sim::ContentStore::intern(");
         row("ContentStore::read", "sim::ContentStore::read(");
         row("Partition::appendBlock", "sim::Partition::appendBlock(");

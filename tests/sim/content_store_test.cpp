@@ -96,6 +96,77 @@ TEST(ContentStore, DedupesEqualChunksAndKeepsDifferentOnesApart) {
     EXPECT_GT(s.compressedLength(ir), 8000u);
 }
 
+TEST(ContentStore, ChunksThatDifferOnlyBetweenTheSampledWordsAreStillTold) {
+    // Chunks alike but for one byte near their start (between the words a lookup samples): each
+    // is stored once, each copy finds its own, in memory and spilled, and all of them go when
+    // released.
+    struct Case {
+        size_t length;
+        size_t residentLimit;
+    } cases[] = {{8192, 64u << 20}, {8192, 0}, {1000, 64u << 20}, {129, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.length) + " bytes, limit " + std::to_string(k.residentLimit));
+        ContentStore::Options o;
+        o.residentLimit = k.residentLimit;
+        ContentStore s(o);
+        auto chunk = [&](int i) {
+            std::vector<uint8_t> b(k.length, 0x33);
+            b[20] = static_cast<uint8_t>(i);
+            b[21] = static_cast<uint8_t>(i >> 8);
+            return b;
+        };
+        constexpr int kChunks = 300;
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < kChunks; ++i) {
+            ids.push_back(s.intern(chunk(i).data(), k.length));
+            ASSERT_NE(ids.back(), ContentStore::kNoChunk) << s.lastError();
+        }
+        EXPECT_EQ(s.chunkCount(), size_t(kChunks));
+        std::vector<uint8_t> out(k.length);
+        for (int i = kChunks - 1; i >= 0; --i) {
+            EXPECT_EQ(s.intern(chunk(i).data(), k.length), ids[size_t(i)]) << i;
+            ASSERT_TRUE(s.read(ids[size_t(i)], out.data())) << s.lastError();
+            EXPECT_EQ(out, chunk(i)) << i;
+        }
+        EXPECT_EQ(s.chunkCount(), size_t(kChunks));
+        for (int round = 0; round < 2; ++round)
+            for (uint32_t id : ids) s.release(id);
+        EXPECT_EQ(s.chunkCount(), 0u);
+        // Stored again after all that, they are told apart as before.
+        const uint32_t a = s.intern(chunk(7).data(), k.length), b = s.intern(chunk(8).data(), k.length);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(s.intern(chunk(8).data(), k.length), b);
+    }
+}
+
+TEST(ContentStore, PiecesOfAChunkReadBackFromMemoryAndFromTheSpillFile) {
+    ContentStore::Options o;
+    o.residentLimit = 0;  // the smallest: eight full chunks
+    ContentStore s(o);
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < 40; ++i) {
+        blocks.push_back(seededBlock(i % 2 ? 8192 : 3000 + i, i + 1));
+        ids.push_back(s.intern(blocks.back().data(), blocks.back().size()));
+        ASSERT_NE(ids.back(), ContentStore::kNoChunk) << s.lastError();
+    }
+    ASSERT_GT(s.spilledBytes(), 0u);
+    struct Piece {
+        size_t offset, length;
+    } pieces[] = {{0, 1}, {0, 448}, {448, 448}, {2999, 1}, {100, 2900}, {0, 3000}};
+    for (size_t i : {size_t(0), size_t(1), size_t(38), size_t(39)}) {  // spilled first, resident last
+        for (const Piece& p : pieces) {
+            std::vector<uint8_t> out(p.length);
+            ASSERT_TRUE(s.read(ids[i], p.offset, p.length, out.data())) << i << ": " << s.lastError();
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), blocks[i].begin() + long(p.offset))) << i << " at " << p.offset;
+        }
+        std::vector<uint8_t> out(8192);
+        EXPECT_FALSE(s.read(ids[i], blocks[i].size() - 10, 11, out.data())) << "past the chunk's end";
+    }
+    for (uint32_t id : ids) s.release(id);
+    EXPECT_EQ(s.spilledBytes(), 0u);
+}
+
 TEST(ContentStore, SmallChunksTakeTheirOwnSizeOfTheResidentLimit) {
     // A tape of small blocks (fixed blocks of a few bytes, short records): 500 chunks of 100 bytes
     // stay in memory under a limit of 64 KiB, without spilling.
