@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace sim {
 
@@ -94,9 +95,30 @@ uint64_t sampleBytes(const uint8_t* p, size_t n) {
 uint32_t packedEstimate(const uint8_t* p, size_t n) {
     uint32_t counts[256] = {};
     for (size_t i = 0; i < n; ++i) ++counts[p[i]];
+    // The terms k * log2(k / n) met so far, kept per thread for the last length (NaN: not yet
+    // worked out): most chunks and records of a tape have one length, and the logarithms cost
+    // more than the rest of the estimate. A count of 0 adds nothing.
+    struct Terms {
+        size_t n = 0;
+        std::vector<double> term;
+    };
+    thread_local Terms terms[2];  // the last two lengths (a long block's chunks and its last one)
+    thread_local int latest = 0;
+    if (terms[latest].n != n) {
+        latest ^= 1;
+        if (terms[latest].n != n) {
+            terms[latest].n = n;
+            terms[latest].term.assign(n + 1, std::numeric_limits<double>::quiet_NaN());
+            terms[latest].term[0] = 0;
+        }
+    }
+    double* term = terms[latest].term.data();
     double bits = 0;
-    for (uint32_t k : counts)
-        if (k) bits -= double(k) * std::log2(double(k) / double(n));
+    for (uint32_t k : counts) {
+        double t = term[k];
+        if (t != t) t = term[k] = double(k) * std::log2(double(k) / double(n));
+        bits -= t;
+    }
     // Entropy coding cannot beat the order-0 estimate by much on test patterns, nor expand data
     // by more than a few bytes.
     return static_cast<uint32_t>(std::min<double>(double(n), std::ceil(bits / 8.0) + 4.0));
@@ -372,7 +394,7 @@ int32_t ContentStore::allocFrame(size_t n) {
     }
     // A frame holds its chunk's bytes only: tapes of small blocks stay in memory as long as
     // their bytes fit, rather than a whole chunk's worth each.
-    frames_[f] = std::make_unique<uint8_t[]>(n);
+    frames_[f].reset(new uint8_t[n]);  // filled by the caller
     residentBytes_ += n;
     return f;
 }
