@@ -240,57 +240,53 @@ void recordRow(const char* what, uint64_t records, size_t heapBefore, size_t hea
                 double(store.spilledBytes()) / (1 << 20));
 }
 
+// Writes `count` records, tagged or each different, with `write`; heapBefore is taken before the
+// drive or the partition was made.
+template <class Write>
+bool writeRecords(const std::string& what, bool tagged, uint64_t count, size_t heapBefore,
+                  const sim::ContentStore& store, Write write) {
+    Filler f;
+    std::vector<uint8_t> b(kRecord);
+    f.fill(b.data(), b.size());
+    const uint64_t calls = writeCalls();
+    const auto start = Clock::now();
+    for (uint64_t i = 0; i < count; ++i) {
+        if (tagged)
+            std::memcpy(b.data(), &i, sizeof i);
+        else
+            f.fill(b.data(), b.size());
+        if (!write(b.data())) {
+            std::printf("  %s: record %llu failed: %s\n", what.c_str(), static_cast<unsigned long long>(i),
+                        store.lastError().c_str());
+            return false;
+        }
+    }
+    const double t = seconds(start);
+    recordRow(what.c_str(), count, heapBefore, heapInUse(), store, t, writeCalls() - calls);
+    return true;
+}
+
 int records(double megabytes) {
     const uint64_t count = static_cast<uint64_t>(megabytes * (1 << 20)) / kRecord;
     std::printf("%llu records of %u bytes (%.0f MiB), resident limit %zu MiB\n",
                 static_cast<unsigned long long>(count), kRecord, megabytes,
                 sim::ContentStore::Options{}.residentLimit >> 20);
     for (bool tagged : {true, false}) {
-        const char* kind = tagged ? "tagged" : "distinct";
-        std::vector<uint8_t> b(kRecord);
+        const std::string kind = tagged ? "tagged" : "distinct";
         {
-            Filler f;
-            f.fill(b.data(), b.size());
             const size_t heap = heapInUse();
             DriveRig rig;
-            const uint64_t calls = writeCalls();
-            const auto start = Clock::now();
-            for (uint64_t i = 0; i < count; ++i) {
-                if (tagged)
-                    std::memcpy(b.data(), &i, sizeof i);
-                else
-                    f.fill(b.data(), b.size());
-                if (!rig.write(b.data(), kRecord)) {
-                    std::printf("  write %llu failed\n", static_cast<unsigned long long>(i));
-                    return 1;
-                }
-            }
-            const double t = seconds(start);
-            recordRow((std::string(kind) + ", through the drive").c_str(), count, heap, heapInUse(),
-                      *rig.drive->store(), t, writeCalls() - calls);
+            if (!writeRecords(kind + ", through the drive", tagged, count, heap, *rig.drive->store(),
+                              [&](uint8_t* b) { return rig.write(b, kRecord); }))
+                return 1;
         }
         {
-            Filler f;
-            f.fill(b.data(), b.size());
             const size_t heap = heapInUse();
             auto store = std::make_shared<sim::ContentStore>();
             sim::Partition part(uint64_t(1) << 40, uint64_t(1) << 39);
-            const uint64_t calls = writeCalls();
-            const auto start = Clock::now();
-            for (uint64_t i = 0; i < count; ++i) {
-                if (tagged)
-                    std::memcpy(b.data(), &i, sizeof i);
-                else
-                    f.fill(b.data(), b.size());
-                if (!part.appendBlock(b.data(), kRecord, kRecord, *store)) {
-                    std::printf("  append %llu failed: %s\n", static_cast<unsigned long long>(i),
-                                store->lastError().c_str());
-                    return 1;
-                }
-            }
-            const double t = seconds(start);
-            recordRow((std::string(kind) + ", into a partition").c_str(), count, heap, heapInUse(), *store, t,
-                      writeCalls() - calls);
+            if (!writeRecords(kind + ", into a partition", tagged, count, heap, *store,
+                              [&](uint8_t* b) { return part.appendBlock(b, kRecord, kRecord, *store); }))
+                return 1;
             part.truncate(0, *store);
         }
     }

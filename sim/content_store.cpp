@@ -37,6 +37,14 @@ inline uint32_t load32(const uint8_t* p) {
 }
 inline uint64_t round(uint64_t acc, uint64_t in) { return rotl(acc + in * P2, 31) * P1; }
 inline uint64_t merge(uint64_t acc, uint64_t v) { return (acc ^ round(0, v)) * P1 + P4; }
+inline uint64_t avalanche(uint64_t h) {
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    h ^= h >> 32;
+    return h;
+}
 
 }  // namespace
 
@@ -68,12 +76,7 @@ uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed) {
         p += 4;
     }
     for (; p < end; ++p) h = rotl(h ^ (*p * P5), 11) * P1;
-    h ^= h >> 33;
-    h *= P2;
-    h ^= h >> 29;
-    h *= P3;
-    h ^= h >> 32;
-    return h;
+    return avalanche(h);
 }
 
 uint64_t sampleBytes(const uint8_t* p, size_t n) {
@@ -84,12 +87,7 @@ uint64_t sampleBytes(const uint8_t* p, size_t n) {
     uint64_t h = P5 + n;
     for (int i = 0; i < kWords - 1; ++i) h = rotl((h ^ load64(p + size_t(i) * step)) * P1, 31);
     h = rotl((h ^ load64(p + last)) * P1, 31);
-    h ^= h >> 33;
-    h *= P2;
-    h ^= h >> 29;
-    h *= P3;
-    h ^= h >> 32;
-    return h;
+    return avalanche(h);
 }
 
 uint32_t packedEstimate(const uint8_t* p, size_t n) {

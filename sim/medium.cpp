@@ -193,7 +193,7 @@ bool Partition::appendBlockChunks(const uint8_t* head, uint32_t n, const uint32_
     if (n <= kHeadBytes + kPackedBytes && n > kHeadBytes) {
         // A short rest joins the stream as bytes.
         uint8_t rest[kPackedBytes];
-        if (!store.read(chunks[0], rest)) return false;
+        if (store.length(chunks[0]) != n - kHeadBytes || !store.read(chunks[0], rest)) return false;
         return append(head, n, rest, nullptr, tapeBytes, store);
     }
     return append(head, n, nullptr, chunks, tapeBytes, store);
