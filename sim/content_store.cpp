@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace sim {
 
@@ -35,6 +37,14 @@ inline uint32_t load32(const uint8_t* p) {
 }
 inline uint64_t round(uint64_t acc, uint64_t in) { return rotl(acc + in * P2, 31) * P1; }
 inline uint64_t merge(uint64_t acc, uint64_t v) { return (acc ^ round(0, v)) * P1 + P4; }
+inline uint64_t avalanche(uint64_t h) {
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    h ^= h >> 32;
+    return h;
+}
 
 }  // namespace
 
@@ -66,24 +76,71 @@ uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed) {
         p += 4;
     }
     for (; p < end; ++p) h = rotl(h ^ (*p * P5), 11) * P1;
-    h ^= h >> 33;
-    h *= P2;
-    h ^= h >> 29;
-    h *= P3;
-    h ^= h >> 32;
-    return h;
+    return avalanche(h);
 }
 
+uint64_t sampleBytes(const uint8_t* p, size_t n) {
+    constexpr int kWords = 16;
+    if (n <= kWords * 8) return hashBytes(p, n, 0x5EED);
+    // Words at even steps from the first eight bytes on, and the last eight.
+    const size_t last = n - 8, step = last / (kWords - 1);
+    uint64_t h = P5 + n;
+    for (int i = 0; i < kWords - 1; ++i) h = rotl((h ^ load64(p + size_t(i) * step)) * P1, 31);
+    h = rotl((h ^ load64(p + last)) * P1, 31);
+    return avalanche(h);
+}
+
+uint32_t packedEstimate(const uint8_t* p, size_t n) {
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < n; ++i) ++counts[p[i]];
+    // The terms k * log2(k / n) met so far, kept per thread for the last length (NaN: not yet
+    // worked out): most chunks and records of a tape have one length, and the logarithms cost
+    // more than the rest of the estimate. A count of 0 adds nothing.
+    struct Terms {
+        size_t n = 0;
+        std::vector<double> term;
+    };
+    thread_local Terms terms[2];  // the last two lengths (a long block's chunks and its last one)
+    thread_local int latest = 0;
+    if (terms[latest].n != n) {
+        latest ^= 1;
+        if (terms[latest].n != n) {
+            terms[latest].n = n;
+            terms[latest].term.assign(n + 1, std::numeric_limits<double>::quiet_NaN());
+            terms[latest].term[0] = 0;
+        }
+    }
+    double* term = terms[latest].term.data();
+    double bits = 0;
+    for (uint32_t k : counts) {
+        double t = term[k];
+        if (t != t) t = term[k] = double(k) * std::log2(double(k) / double(n));
+        bits -= t;
+    }
+    // Entropy coding cannot beat the order-0 estimate by much on test patterns, nor expand data
+    // by more than a few bytes.
+    return static_cast<uint32_t>(std::min<double>(double(n), std::ceil(bits / 8.0) + 4.0));
+}
+
+namespace {
+// Candidates with one fingerprint compared byte by byte before the whole hash decides.
+constexpr unsigned kDirectCompares = 4;
+// What one spill write carries at most: eviction frees this much at once.
+constexpr size_t kSpillBatchBytes = size_t(1) << 20;
+constexpr uint16_t kByWhole = 0x8000;  // Chunk::len flag: keyed by the whole hash
+}  // namespace
+
 struct ContentStore::Chunk {
-    uint64_t hash = 0;
+    uint64_t key = 0;        // the fingerprint, or the whole hash (kByWhole)
     int64_t slot = -1;       // byte offset of its spill slot, -1 none
     uint32_t refs = 0;       // 0: free
     uint32_t next = 0;       // next chunk id + 1 in the hash chain
     uint32_t lruPrev = kNoChunk, lruNext = kNoChunk;
     int32_t frame = -1;      // payload frame, -1 none
-    uint16_t len = 0;        // 1..kChunkBytes (kChunkBytes stored as 0)
+    uint16_t len = 0;        // 1..kChunkBytes, | kByWhole
     uint16_t packed = 0xFFFF;  // compressed length estimate, 0xFFFF unknown
-    size_t size() const { return len == 0 ? kChunkBytes : len; }
+    size_t size() const { return len & ~kByWhole; }
+    bool byWhole() const { return (len & kByWhole) != 0; }
 };
 
 ContentStore::ContentStore() : ContentStore(Options{}) {}
@@ -109,9 +166,13 @@ size_t ContentStore::residentBytes() const {
 
 size_t ContentStore::metadataBytes() const {
     std::lock_guard<std::mutex> g(m_);
+    size_t readBack = 0;
+    for (const auto& b : readBack_)
+        if (b) readBack += kChunkBytes;
     return chunks_.capacity() * sizeof(Chunk) + buckets_.capacity() * sizeof(uint32_t) +
            freeChunks_.capacity() * sizeof(uint32_t) + spillFreeCapacity() * sizeof(int64_t) +
-           frames_.capacity() * sizeof(frames_[0]) + freeFrames_.capacity() * sizeof(int32_t);
+           frames_.capacity() * sizeof(frames_[0]) + freeFrames_.capacity() * sizeof(int32_t) +
+           crowded_.size() * 32 + crowded_.bucket_count() * sizeof(void*) + readBack;
 }
 
 uint64_t ContentStore::spilledBytes() const {
@@ -234,29 +295,93 @@ uint64_t ContentStore::spillDiskBytes() const {
     return static_cast<uint64_t>(st.st_blocks) * 512u;
 }
 
-bool ContentStore::evictOne() {
-    uint32_t victim = lruTail_;
-    if (victim == kNoChunk) return false;
-    Chunk& c = chunks_[victim];
-    if (c.slot < 0) {
-        if (!ensureSpillFile()) return false;
-        const int cls = slotClass(c.size());
-        const int64_t slot = takeSlot(cls);
-        if (!spillWrite(slot, frames_[c.frame].get(), c.size())) {
-            freeSlots_[cls].push_back(slot);
-            return false;
+// Writes the victims' payloads to slots of their own, one system call per run of neighbouring
+// slots (each slot filled out to its size so that the run has no gaps); the victims keep their
+// frames until the whole batch is written.
+bool ContentStore::spillBatch(const std::vector<uint32_t>& victims) {
+    if (!ensureSpillFile()) return false;
+    struct Placed {
+        int64_t slot;
+        uint32_t id;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(victims.size());
+    for (uint32_t id : victims) placed.push_back({takeSlot(slotClass(chunks_[id].size())), id});
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.slot < b.slot; });
+    static const uint8_t zeros[kChunkBytes] = {};
+    constexpr size_t kMaxIov = 512;
+    std::vector<iovec> iov;
+    iov.reserve(kMaxIov + 2);
+    bool ok = true;
+    for (size_t i = 0; i < placed.size() && ok;) {
+        const int64_t start = placed[i].slot;
+        int64_t end = start;
+        iov.clear();
+        for (; i < placed.size() && placed[i].slot == end && iov.size() < kMaxIov; ++i) {
+            const Chunk& c = chunks_[placed[i].id];
+            const size_t slotBytes = slotClass(c.size()) == kSlotClasses - 1 ? kChunkBytes
+                                                                             : kMinSlotBytes << slotClass(c.size());
+            iov.push_back({frames_[c.frame].get(), c.size()});
+            if (slotBytes > c.size()) iov.push_back({const_cast<uint8_t*>(zeros), slotBytes - c.size()});
+            end += static_cast<int64_t>(slotBytes);
         }
-        c.slot = slot;
-        spilled_ += c.size();
+        // Nothing needs the padding after the run's last chunk.
+        if (iov.back().iov_base == zeros) iov.pop_back();
+        size_t first = 0;
+        off_t off = static_cast<off_t>(start);
+        while (first < iov.size()) {
+            ssize_t w = ::pwritev(fd_, iov.data() + first, static_cast<int>(iov.size() - first), off);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                error_ = std::string("tape spill file write failed: ") + std::strerror(errno);
+                ok = false;
+                break;
+            }
+            off += w;
+            for (size_t done = static_cast<size_t>(w); done > 0;) {
+                if (done >= iov[first].iov_len) {
+                    done -= iov[first].iov_len;
+                    ++first;
+                } else {
+                    iov[first].iov_base = static_cast<uint8_t*>(iov[first].iov_base) + done;
+                    iov[first].iov_len -= done;
+                    done = 0;
+                }
+            }
+        }
     }
-    lruUnlink(victim);
-    freeFrame(c);
+    if (!ok) {
+        for (const Placed& p : placed) freeSlots_[slotClass(chunks_[p.id].size())].push_back(p.slot);
+        return false;
+    }
+    for (const Placed& p : placed) {
+        Chunk& c = chunks_[p.id];
+        c.slot = p.slot;
+        spilled_ += c.size();
+        lruUnlink(p.id);
+        freeFrame(c);
+    }
     return true;
 }
 
+// Makes room for n more resident bytes: the least recently used payloads spill, at least a batch
+// of them, so that a tape written past the limit costs one write per batch and not per chunk.
+bool ContentStore::makeRoom(size_t n) {
+    if (residentBytes_ + n <= byteLimit_) return true;
+    const size_t need = residentBytes_ + n - byteLimit_;
+    const size_t goal = std::max(need, std::min(kSpillBatchBytes, byteLimit_ / 8));
+    std::vector<uint32_t> victims;
+    size_t freed = 0;
+    for (uint32_t id = lruTail_; id != kNoChunk && freed < goal; id = chunks_[id].lruPrev) {
+        victims.push_back(id);
+        freed += chunks_[id].size();
+    }
+    if (freed < need) return false;
+    return spillBatch(victims);
+}
+
 int32_t ContentStore::allocFrame(size_t n) {
-    while (residentBytes_ + n > byteLimit_)
-        if (!evictOne()) return -1;
+    if (!makeRoom(n)) return -1;
     int32_t f;
     if (!freeFrames_.empty()) {
         f = freeFrames_.back();
@@ -267,7 +392,7 @@ int32_t ContentStore::allocFrame(size_t n) {
     }
     // A frame holds its chunk's bytes only: tapes of small blocks stay in memory as long as
     // their bytes fit, rather than a whole chunk's worth each.
-    frames_[f] = std::make_unique<uint8_t[]>(n);
+    frames_[f].reset(new uint8_t[n]);  // filled by the caller
     residentBytes_ += n;
     return f;
 }
@@ -289,58 +414,97 @@ uint32_t ContentStore::allocChunk() {
     return static_cast<uint32_t>(chunks_.size() - 1);
 }
 
+void ContentStore::link(uint32_t id) {
+    Chunk& c = chunks_[id];
+    uint32_t& head = buckets_[c.key & (buckets_.size() - 1)];
+    c.next = head;
+    head = id + 1;
+}
+
+void ContentStore::unlink(uint32_t id) {
+    Chunk& c = chunks_[id];
+    uint32_t* link = &buckets_[c.key & (buckets_.size() - 1)];
+    while (*link != 0 && *link != id + 1) link = &chunks_[*link - 1].next;
+    if (*link == id + 1) *link = c.next;
+}
+
 void ContentStore::growTable() {
-    std::vector<uint32_t> nb(buckets_.size() * 2, 0);
-    size_t mask = nb.size() - 1;
-    for (uint32_t id = 0; id < chunks_.size(); ++id) {
-        Chunk& c = chunks_[id];
-        if (c.refs == 0) continue;
-        size_t b = c.hash & mask;
-        c.next = nb[b];
-        nb[b] = id + 1;
-    }
-    buckets_.swap(nb);
+    buckets_.assign(buckets_.size() * 2, 0);
+    for (uint32_t id = 0; id < chunks_.size(); ++id)
+        if (chunks_[id].refs != 0) link(id);
+}
+
+const uint8_t* ContentStore::bytesOf(uint32_t id) {
+    Chunk& c = chunks_[id];
+    if (c.frame >= 0) return frames_[c.frame].get();
+    for (int i = 0; i < kReadBack; ++i)
+        if (readBackId_[i] == id) return readBack_[i].get();
+    const int i = readBackNext_;
+    readBackNext_ = (readBackNext_ + 1) % kReadBack;
+    if (!readBack_[i]) readBack_[i] = std::make_unique<uint8_t[]>(kChunkBytes);
+    readBackId_[i] = kNoChunk;
+    if (!spillRead(c.slot, readBack_[i].get(), c.size())) return nullptr;
+    readBackId_[i] = id;
+    return readBack_[i].get();
 }
 
 bool ContentStore::sameBytes(uint32_t id, const uint8_t* data, size_t n) {
-    Chunk& c = chunks_[id];
-    if (c.frame >= 0) return std::memcmp(frames_[c.frame].get(), data, n) == 0;
-    scratch_.resize(kChunkBytes);
-    if (!spillRead(c.slot, scratch_.data(), n)) return false;
-    return std::memcmp(scratch_.data(), data, n) == 0;
+    const uint8_t* p = bytesOf(id);
+    return p && std::memcmp(p, data, n) == 0;
 }
 
 uint32_t ContentStore::intern(const uint8_t* data, size_t n) {
     if (n == 0 || n > kChunkBytes) return kNoChunk;
-    uint64_t h = hashBytes(data, n);
+    const uint64_t sample = sampleBytes(data, n);
     std::lock_guard<std::mutex> g(m_);
-    size_t mask = buckets_.size() - 1;
-    for (uint32_t link = buckets_[h & mask]; link != 0; link = chunks_[link - 1].next) {
-        uint32_t id = link - 1;
+    auto hit = [&](uint32_t id) {
         Chunk& c = chunks_[id];
-        if (c.hash != h || c.size() != n) continue;
-        if (!sameBytes(id, data, n)) continue;
         ++c.refs;
         if (c.frame >= 0) {
             lruUnlink(id);
             lruPushFront(id);
         }
         return id;
+    };
+    // The chunks keyed by this fingerprint: few, each compared.
+    unsigned direct = 0;
+    for (uint32_t link = buckets_[sample & (buckets_.size() - 1)]; link != 0; link = chunks_[link - 1].next) {
+        const uint32_t id = link - 1;
+        const Chunk& c = chunks_[id];
+        if (c.key != sample || c.byWhole() || c.size() != n) continue;
+        ++direct;
+        if (sameBytes(id, data, n)) return hit(id);
+    }
+    // Past them, the chunks of a crowded fingerprint are found by their whole hash.
+    uint64_t whole = 0;
+    const bool crowded = !crowded_.empty() && crowded_.count(sample) != 0;
+    if (crowded || direct >= kDirectCompares) {
+        whole = hashBytes(data, n);
+        if (crowded)
+            for (uint32_t link = buckets_[whole & (buckets_.size() - 1)]; link != 0; link = chunks_[link - 1].next) {
+                const uint32_t id = link - 1;
+                const Chunk& c = chunks_[id];
+                if (c.key == whole && c.byWhole() && c.size() == n && sameBytes(id, data, n)) return hit(id);
+            }
     }
     int32_t frame = allocFrame(n);
     if (frame < 0) return kNoChunk;
     uint32_t id = allocChunk();
     Chunk& c = chunks_[id];
     c = Chunk{};
-    c.hash = h;
     c.refs = 1;
-    c.len = static_cast<uint16_t>(n == kChunkBytes ? 0 : n);
+    c.len = static_cast<uint16_t>(n);
+    if (direct >= kDirectCompares) {
+        c.key = whole;
+        c.len |= kByWhole;
+        ++crowded_[sample];
+    } else {
+        c.key = sample;
+    }
     c.frame = frame;
     std::memcpy(frames_[frame].get(), data, n);
     lruPushFront(id);
-    size_t b = h & mask;
-    c.next = buckets_[b];
-    buckets_[b] = id + 1;
+    link(id);
     if (++liveChunks_ > buckets_.size()) growTable();
     return id;
 }
@@ -355,11 +519,17 @@ void ContentStore::release(uint32_t id) {
     if (id >= chunks_.size() || chunks_[id].refs == 0) return;
     Chunk& c = chunks_[id];
     if (--c.refs > 0) return;
-    // Unchain.
-    size_t b = c.hash & (buckets_.size() - 1);
-    uint32_t* link = &buckets_[b];
-    while (*link != 0 && *link != id + 1) link = &chunks_[*link - 1].next;
-    if (*link == id + 1) *link = c.next;
+    unlink(id);
+    if (c.byWhole()) {
+        // Its fingerprint counts one crowded chunk less (a chunk that cannot be read back leaves
+        // the count high, which costs lookups of that fingerprint a whole hash, nothing more).
+        if (const uint8_t* p = bytesOf(id)) {
+            auto it = crowded_.find(sampleBytes(p, c.size()));
+            if (it != crowded_.end() && --it->second == 0) crowded_.erase(it);
+        }
+    }
+    for (int i = 0; i < kReadBack; ++i)
+        if (readBackId_[i] == id) readBackId_[i] = kNoChunk;
     if (c.frame >= 0) {
         lruUnlink(id);
         freeFrame(c);
@@ -395,8 +565,28 @@ bool ContentStore::read(uint32_t id, uint8_t* out) {
         lruPushFront(id);
         return true;
     }
+    for (int i = 0; i < kReadBack; ++i)
+        if (readBackId_[i] == id) {
+            std::memcpy(out, readBack_[i].get(), c.size());
+            return true;
+        }
     // Read straight to the caller: a spilled chunk does not push hot chunks out of memory.
     return spillRead(c.slot, out, c.size());
+}
+
+bool ContentStore::read(uint32_t id, size_t offset, size_t n, uint8_t* out) {
+    std::lock_guard<std::mutex> g(m_);
+    if (id >= chunks_.size() || chunks_[id].refs == 0 || offset + n > chunks_[id].size()) return false;
+    Chunk& c = chunks_[id];
+    if (c.frame >= 0) {
+        lruUnlink(id);
+        lruPushFront(id);
+    }
+    // A piece of a spilled chunk: the chunk is read back whole, for the pieces that follow.
+    const uint8_t* p = bytesOf(id);
+    if (!p) return false;
+    std::memcpy(out, p + offset, n);
+    return true;
 }
 
 uint32_t ContentStore::compressedLength(uint32_t id) {
@@ -404,25 +594,10 @@ uint32_t ContentStore::compressedLength(uint32_t id) {
     if (id >= chunks_.size() || chunks_[id].refs == 0) return 0;
     Chunk& c = chunks_[id];
     if (c.packed != 0xFFFF) return c.packed;
-    size_t n = c.size();
-    const uint8_t* p;
-    if (c.frame >= 0) {
-        p = frames_[c.frame].get();
-    } else {
-        scratch_.resize(kChunkBytes);
-        if (!spillRead(c.slot, scratch_.data(), n)) return static_cast<uint32_t>(n);
-        p = scratch_.data();
-    }
-    uint32_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[p[i]];
-    double bits = 0;
-    for (uint32_t k : counts)
-        if (k) bits -= double(k) * std::log2(double(k) / double(n));
-    // Entropy coding cannot beat the order-0 estimate by much on test patterns, nor expand data
-    // by more than a few bytes.
-    uint32_t packed = static_cast<uint32_t>(std::min<double>(double(n), std::ceil(bits / 8.0) + 4.0));
-    c.packed = static_cast<uint16_t>(packed);
-    return packed;
+    const uint8_t* p = bytesOf(id);
+    if (!p) return static_cast<uint32_t>(c.size());
+    c.packed = static_cast<uint16_t>(packedEstimate(p, c.size()));
+    return c.packed;
 }
 
 }  // namespace sim

@@ -1,12 +1,16 @@
 // The content store of the virtual drive's tapes: memory stays bounded whatever is written.
 //
-// Data is kept in chunks of at most kChunkBytes. Identical chunks are stored once (a 64-bit hash
-// finds candidates, a byte compare confirms them) and counted by reference. Chunk payloads live in
-// memory frames, each the size of its chunk, up to the resident limit; beyond it the least recently used payloads spill to an
-// anonymous sparse temporary file (created on first need, unlinked at once), in slots of their
-// size class (small chunks share a page; freed slots are reused, and the file is cut back once
-// empty), from which they are read back on demand. Tests write gigabytes of blocks that differ
-// in their first bytes only, or that are all different; both stay within the limit.
+// Data is kept in chunks of at most kChunkBytes. Identical chunks are stored once and counted by
+// reference. A new chunk is looked up by a fingerprint of a few words spread over it and confirmed
+// by a byte compare, so that data nothing else matches is never hashed whole; where many stored
+// chunks share a fingerprint (data that differs only between the sampled words), the chunks past
+// the first few are found by a 64-bit hash of all their bytes instead. Chunk payloads live in
+// memory frames, each the size of its chunk, up to the resident limit; beyond it the least
+// recently used payloads spill, a batch at a time and in one write per run of neighbouring slots,
+// to an anonymous sparse temporary file (created on first need, unlinked at once), in slots of
+// their size class (small chunks share a page; freed slots are reused, and the file is cut back
+// once empty), from which they are read back on demand. Tests write gigabytes of blocks that
+// differ in their first bytes only, or that are all different; both stay within the limit.
 //
 // residentBytes() is the memory held by payload frames (the bounded part). metadataBytes() is the
 // bookkeeping per chunk (about 0.5 % of the unique data).
@@ -19,11 +23,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
 
 uint64_t hashBytes(const uint8_t* p, size_t n, uint64_t seed = 0);
+// The fingerprint by which the store looks chunks up: all of a short chunk, 16 words of a longer one.
+uint64_t sampleBytes(const uint8_t* p, size_t n);
+// Bytes that n bytes take on tape when the drive compresses: an order-0 entropy estimate.
+uint32_t packedEstimate(const uint8_t* p, size_t n);
 
 class ContentStore {
 public:
@@ -49,8 +58,9 @@ public:
     size_t length(uint32_t id) const;
     // Copies the whole chunk to out (length(id) bytes); false on a spill read error.
     bool read(uint32_t id, uint8_t* out);
-    // Bytes the chunk takes on tape when the drive compresses: an order-0 entropy estimate, worked
-    // out once per chunk.
+    // Copies n bytes of the chunk from offset on (offset + n <= length(id)).
+    bool read(uint32_t id, size_t offset, size_t n, uint8_t* out);
+    // packedEstimate of the chunk, worked out once per chunk.
     uint32_t compressedLength(uint32_t id);
 
     size_t residentBytes() const;
@@ -67,7 +77,8 @@ private:
     uint32_t allocChunk();
     int32_t allocFrame(size_t n);
     void freeFrame(Chunk& c);
-    bool evictOne();
+    bool makeRoom(size_t n);
+    bool spillBatch(const std::vector<uint32_t>& victims);
     void lruUnlink(uint32_t id);
     void lruPushFront(uint32_t id);
     bool ensureSpillFile();
@@ -79,6 +90,11 @@ private:
     bool spillWrite(int64_t slot, const uint8_t* p, size_t n);
     bool spillRead(int64_t slot, uint8_t* p, size_t n);
     void growTable();
+    void link(uint32_t id);
+    void unlink(uint32_t id);
+    // The chunk's bytes: its frame, or a copy read back from the spill file (valid until the next
+    // call); nullptr on a read error.
+    const uint8_t* bytesOf(uint32_t id);
     bool sameBytes(uint32_t id, const uint8_t* data, size_t n);
 
     mutable std::mutex m_;
@@ -87,6 +103,8 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<uint32_t> freeChunks_;
     std::vector<uint32_t> buckets_;  // chunk id + 1 heads of hash chains; 0 = empty
+    // Fingerprints whose chunks past the first few are keyed by their whole hash, and how many.
+    std::unordered_map<uint64_t, uint32_t> crowded_;
     size_t liveChunks_ = 0;
     std::vector<std::unique_ptr<uint8_t[]>> frames_;
     std::vector<int32_t> freeFrames_;
@@ -96,7 +114,11 @@ private:
     int64_t nextPage_ = 0;
     std::vector<int64_t> freeSlots_[kSlotClasses];  // free byte offsets per slot class
     uint64_t spilled_ = 0;
-    std::vector<uint8_t> scratch_;
+    // The last spilled chunks read back (a block of small records reads a chunk piece by piece).
+    static constexpr int kReadBack = 4;
+    uint32_t readBackId_[kReadBack] = {kNoChunk, kNoChunk, kNoChunk, kNoChunk};
+    std::unique_ptr<uint8_t[]> readBack_[kReadBack];
+    int readBackNext_ = 0;
     std::string error_;
 };
 

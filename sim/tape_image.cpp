@@ -105,6 +105,81 @@ uint32_t chunkLength(uint32_t blockLength, uint32_t k) {
     return static_cast<uint32_t>(std::min<size_t>(ContentStore::kChunkBytes, blockLength - off));
 }
 
+// The image's chunk table: each distinct content of the blocks' pieces beyond their heads once,
+// numbered in the order the blocks first use them (so a tape saves to the same bytes however its
+// blocks share the store's chunks).
+class ChunkTable {
+public:
+    explicit ChunkTable(Cartridge& c) : c_(c), bytes_(ContentStore::kChunkBytes), other_(ContentStore::kChunkBytes) {}
+
+    // Numbers every piece; false when the tape's data cannot be read.
+    bool build() {
+        std::vector<Partition::Piece> pieces;
+        for (uint32_t pi = 0; pi < c_.partitionCount(); ++pi) {
+            const Partition& p = c_.partition(pi);
+            for (size_t i = 0; i < p.size(); ++i) {
+                p.pieces(i, pieces);
+                for (const Partition::Piece& piece : pieces)
+                    if (!number(pi, piece)) return false;
+            }
+        }
+        return true;
+    }
+    size_t size() const { return table_.size(); }
+    uint16_t length(size_t i) const { return static_cast<uint16_t>(table_[i].piece.length); }
+    bool read(size_t i, uint8_t* out) {
+        return c_.partition(table_[i].partition).readPiece(table_[i].piece, out, c_.store());
+    }
+    uint32_t indexOf(uint32_t partition, const Partition::Piece& piece) const {
+        return byPlace_.at(placeKey(partition, piece));
+    }
+
+private:
+    struct Entry {
+        uint32_t partition;
+        Partition::Piece piece;
+        uint32_t sameHash;  // next entry + 1 whose bytes have the same hash, 0 none
+    };
+    static std::pair<uint64_t, uint64_t> placeKey(uint32_t partition, const Partition::Piece& p) {
+        // The partition's own chunk is its own; a stored chunk is the same in every partition.
+        const uint64_t where = p.chunk == Partition::kUnstored ? (uint64_t(1) << 40) | partition : p.chunk;
+        return {where, (uint64_t(p.offset) << 32) | p.length};
+    }
+    struct PairHash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& k) const {
+            return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ULL ^ k.second);
+        }
+    };
+    bool number(uint32_t partition, const Partition::Piece& piece) {
+        const auto key = placeKey(partition, piece);
+        if (byPlace_.count(key)) return true;
+        const Partition& p = c_.partition(partition);
+        if (!p.readPiece(piece, bytes_.data(), c_.store())) return false;
+        const uint64_t h = hashBytes(bytes_.data(), piece.length);
+        auto it = byHash_.find(h);
+        for (uint32_t e = it == byHash_.end() ? 0 : it->second + 1; e != 0; e = table_[e - 1].sameHash) {
+            const Entry& other = table_[e - 1];
+            if (other.piece.length != piece.length) continue;
+            if (!read(e - 1, other_.data())) return false;
+            if (std::memcmp(other_.data(), bytes_.data(), piece.length) == 0) {
+                byPlace_.emplace(key, e - 1);
+                return true;
+            }
+        }
+        const uint32_t index = static_cast<uint32_t>(table_.size());
+        table_.push_back(Entry{partition, piece, it == byHash_.end() ? 0 : it->second + 1});
+        byHash_[h] = index;
+        byPlace_.emplace(key, index);
+        return true;
+    }
+
+    Cartridge& c_;
+    std::vector<Entry> table_;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, uint32_t, PairHash> byPlace_;
+    std::unordered_map<uint64_t, uint32_t> byHash_;  // the latest entry of each hash
+    std::vector<uint8_t> bytes_, other_;
+};
+
 }  // namespace
 
 bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
@@ -113,18 +188,8 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
         return false;
     };
     // The distinct chunks, numbered in order of first use.
-    std::unordered_map<uint32_t, uint32_t> index;
-    std::vector<uint32_t> order;
-    for (size_t pi = 0; pi < c.partitionCount(); ++pi) {
-        const Partition& p = c.partition(pi);
-        for (size_t i = 0; i < p.size(); ++i) {
-            const TapeObject& o = p.at(i);
-            if (o.isFilemark()) continue;
-            const uint32_t* refs = p.refs(i);
-            for (uint32_t k = 0; k < Partition::chunksOf(o.length); ++k)
-                if (index.emplace(refs[k], static_cast<uint32_t>(order.size())).second) order.push_back(refs[k]);
-        }
-    }
+    ChunkTable table(c);
+    bool readOk = table.build();
     std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return setError(std::string("cannot create: ") + std::strerror(errno));
@@ -143,12 +208,11 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     std::string label = c.label().substr(0, 255);
     w.u16(static_cast<uint16_t>(label.size()));
     w.put(label.data(), label.size());
-    w.u32(static_cast<uint32_t>(order.size()));
+    w.u32(static_cast<uint32_t>(table.size()));
     std::vector<uint8_t> buf(ContentStore::kChunkBytes);
-    bool readOk = true;
-    for (uint32_t id : order) {
-        size_t n = c.store().length(id);
-        if (!c.store().read(id, buf.data())) {
+    for (size_t i = 0; i < table.size() && readOk; ++i) {
+        size_t n = table.length(i);
+        if (!table.read(i, buf.data())) {
             readOk = false;
             break;
         }
@@ -161,15 +225,19 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
         w.u64(p.capacity());
         w.u64(p.earlyWarning());
         w.u64(p.size());
-        for (size_t i = 0; i < p.size(); ++i) {
+        std::vector<Partition::Piece> pieces;
+        for (size_t i = 0; i < p.size() && readOk; ++i) {
             const TapeObject& o = p.at(i);
             w.u8(o.isFilemark() ? 0 : 1);
             w.u32(static_cast<uint32_t>(p.tapeOffset(i + 1) - p.tapeOffset(i)));
             if (o.isFilemark()) continue;
             w.u32(o.length);
-            w.put(p.head(i), std::min(o.length, Partition::kHeadBytes));
-            const uint32_t* refs = p.refs(i);
-            for (uint32_t k = 0; k < Partition::chunksOf(o.length); ++k) w.u32(index[refs[k]]);
+            uint8_t head[Partition::kHeadBytes] = {};
+            const uint32_t h = std::min(o.length, Partition::kHeadBytes);
+            if (!p.readBlock(i, head, h, c.store())) readOk = false;
+            w.put(head, h);
+            p.pieces(i, pieces);
+            for (const Partition::Piece& piece : pieces) w.u32(table.indexOf(static_cast<uint32_t>(pi), piece));
         }
     }
     w.u32(static_cast<uint32_t>(c.attributes().size()));
@@ -325,8 +393,10 @@ std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_pt
                     refs[k] = chunks[idx];
                 }
                 if (!r.ok()) break;
-                for (uint32_t id : refs) store->retain(id);
-                p.appendBlockRefs(head.data(), len, refs.data(), tapeBytes);
+                if (!p.appendBlockChunks(head.data(), len, refs.data(), tapeBytes, *store)) {
+                    r.fail("cannot store data: " + store->lastError());
+                    break;
+                }
             }
         }
         if (!r.ok()) break;

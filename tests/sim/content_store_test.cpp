@@ -1,9 +1,13 @@
 // The content store keeps memory bounded whatever is written, and gives the data back exactly.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
 #include <random>
 
 #include "sim/content_store.h"
+#include "sim/medium.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -49,9 +53,11 @@ TEST_F(Sim, RepeatedDataWithPerBlockTagsIsStoredOnce) {
     o.cartridge = c;
     makeDrive("VRK-M2", o);
     for (uint32_t i = 0; i < 2000; ++i) ASSERT_TRUE(IsGood(writeVariable(65536, i)));  // 125 MiB written
-    // Each block is a tag in its head and 8 shared chunks.
-    EXPECT_LE(drive().store()->chunkCount(), 8u);
-    EXPECT_LE(drive().store()->residentBytes(), size_t(1) << 20);
+    // Each block is a tag in its head and 8 shared chunks; the heads follow one another in chunks
+    // of their own, 128 to a chunk. Nothing else is kept.
+    const size_t heads = 2000 * Partition::kHeadBytes;
+    EXPECT_LE(drive().store()->chunkCount(), 8u + heads / ContentStore::kChunkBytes);
+    EXPECT_LE(drive().store()->residentBytes(), 8 * ContentStore::kChunkBytes + heads);
     EXPECT_EQ(drive().store()->spilledBytes(), 0u);
     ASSERT_TRUE(IsGood(locate(1234)));
     std::vector<uint8_t> b;
@@ -68,6 +74,114 @@ TEST_F(Sim, OverwrittenDataIsReleased) {
     ASSERT_TRUE(IsGood(writeFilemarks(0)));
     EXPECT_EQ(drive().store()->chunkCount(), 0u) << "a 64-byte block has no chunk beyond its head";
     EXPECT_EQ(drive().position().eod, 1u);
+}
+
+// A partition against a plain list of its objects: appends of every kind of length (within a head,
+// short rests that share chunks, long ones with chunks of their own), filemarks and cuts anywhere,
+// then every object, offset and byte, and every piece an image would keep.
+TEST(PartitionStreams, AnyMixOfAppendsAndCutsReadsBackExactly) {
+    struct Object {
+        std::vector<uint8_t> bytes;  // empty: a filemark
+        uint32_t tapeBytes;
+    };
+    const uint32_t lengths[] = {1, 63, 64, 65, 512, 512, 512, 1000, 4160, 4161, 8256, 8257, 20000, 65536};
+    for (size_t residentLimit : {size_t(64) << 20, size_t(0)}) {
+        SCOPED_TRACE("resident limit " + std::to_string(residentLimit));
+        ContentStore::Options o;
+        o.residentLimit = residentLimit;
+        ContentStore store(o);
+        Partition p(uint64_t(1) << 40, uint64_t(1) << 39);
+        std::vector<Object> model;
+        std::mt19937 gen(7);
+        auto check = [&](int step) {
+            SCOPED_TRACE("after step " + std::to_string(step));
+            ASSERT_EQ(model.size(), p.size());
+            uint64_t tape = 0;
+            uint32_t filemarks = 0;
+            std::vector<uint8_t> out;
+            std::vector<Partition::Piece> pieces;
+            for (size_t i = 0; i < model.size(); ++i) {
+                const Object& m = model[i];
+                ASSERT_EQ(tape, p.tapeOffset(i)) << i;
+                ASSERT_EQ(filemarks, p.filemarksBefore(i)) << i;
+                tape += m.tapeBytes;
+                ASSERT_EQ(m.bytes.empty(), p.at(i).isFilemark()) << i;
+                if (m.bytes.empty()) {
+                    ++filemarks;
+                    continue;
+                }
+                const uint32_t n = static_cast<uint32_t>(m.bytes.size());
+                ASSERT_EQ(n, p.at(i).length);
+                for (uint32_t want : {n, n / 2 + 1, std::min(n, 70u)}) {
+                    out.assign(want, 0xEE);
+                    ASSERT_TRUE(p.readBlock(i, out.data(), want, store)) << store.lastError();
+                    ASSERT_TRUE(std::equal(out.begin(), out.end(), m.bytes.begin())) << i << ", " << want << " bytes";
+                }
+                // The pieces an image keeps: the rest after the head, cut into whole chunks.
+                p.pieces(i, pieces);
+                ASSERT_EQ(Partition::chunksOf(n), pieces.size()) << i;
+                size_t at = Partition::kHeadBytes;
+                for (const Partition::Piece& piece : pieces) {
+                    ASSERT_EQ(std::min<size_t>(ContentStore::kChunkBytes, n - at), piece.length) << i;
+                    out.assign(piece.length, 0);
+                    ASSERT_TRUE(p.readPiece(piece, out.data(), store));
+                    ASSERT_TRUE(std::equal(out.begin(), out.end(), m.bytes.begin() + long(at))) << i;
+                    at += piece.length;
+                }
+            }
+            ASSERT_EQ(tape, p.usedBytes());
+            ASSERT_EQ(filemarks, p.filemarksBefore(p.size()));
+        };
+        for (int step = 0; step < 60; ++step) {
+            const int what = int(gen() % 10);
+            if (what == 0 && !model.empty()) {
+                // A cut: anywhere, often just before the end.
+                const size_t at = gen() % 2 ? model.size() - 1 - gen() % std::min<size_t>(model.size(), 3)
+                                            : gen() % model.size();
+                p.truncate(at, store);
+                model.resize(at);
+            } else if (what == 1) {
+                p.appendFilemark(4);
+                model.push_back({{}, 4});
+            } else {
+                // A run of blocks of one length, each tagged in its first bytes, some all alike
+                // beyond their head and some different throughout.
+                const uint32_t n = lengths[gen() % std::size(lengths)];
+                const bool alike = gen() % 2;
+                const int run = 1 + int(gen() % 40);
+                for (int k = 0; k < run; ++k) {
+                    std::vector<uint8_t> b = seededBlock(n, alike ? n : gen());
+                    for (size_t t = 0; t < 4 && t < b.size(); ++t) b[t] = static_cast<uint8_t>(model.size() >> (8 * t));
+                    const uint32_t tapeBytes = n / 2 + 1;
+                    ASSERT_TRUE(p.appendBlock(b.data(), n, tapeBytes, store)) << store.lastError();
+                    model.push_back({std::move(b), tapeBytes});
+                }
+            }
+            check(step);
+            if (HasFatalFailure()) return;
+        }
+        p.truncate(0, store);
+        EXPECT_EQ(0u, store.chunkCount());
+        EXPECT_EQ(0u, store.spilledBytes());
+    }
+}
+
+TEST_F(Sim, ATapeOfSmallRecordsAlikeButForTheirTagsIsStoredOnce) {
+    // 10,000 records of 512 bytes, tagged: their rests fill chunks that are all the same chunk, and
+    // the heads take a chunk per 128 records.
+    makeDrive();
+    std::vector<uint8_t> b = seededBlock(512, 3);
+    for (uint32_t i = 0; i < 10000; ++i) {
+        std::memcpy(b.data(), &i, 4);
+        ASSERT_TRUE(IsGood(writeVariable(b)));
+    }
+    EXPECT_LE(drive().store()->chunkCount(), 10000u * 64 / ContentStore::kChunkBytes + 2);
+    ASSERT_TRUE(IsGood(locate(7777)));
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(IsGood(readVariable(got, 512)));
+    uint32_t tag = 7777;
+    std::memcpy(b.data(), &tag, 4);
+    EXPECT_EQ(got, b);
 }
 
 TEST(ContentStore, DedupesEqualChunksAndKeepsDifferentOnesApart) {
@@ -94,6 +208,101 @@ TEST(ContentStore, DedupesEqualChunksAndKeepsDifferentOnesApart) {
     uint32_t ir = s.intern(r.data(), r.size());
     EXPECT_LT(s.compressedLength(ib), 100u);
     EXPECT_GT(s.compressedLength(ir), 8000u);
+}
+
+TEST(ContentStore, ChunksThatDifferOnlyBetweenTheSampledWordsAreStillTold) {
+    // Chunks alike but for one byte near their start (between the words a lookup samples): each
+    // is stored once, each copy finds its own, in memory and spilled, and all of them go when
+    // released.
+    struct Case {
+        size_t length;
+        size_t residentLimit;
+    } cases[] = {{8192, 64u << 20}, {8192, 0}, {1000, 64u << 20}, {129, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.length) + " bytes, limit " + std::to_string(k.residentLimit));
+        ContentStore::Options o;
+        o.residentLimit = k.residentLimit;
+        ContentStore s(o);
+        auto chunk = [&](int i) {
+            std::vector<uint8_t> b(k.length, 0x33);
+            b[20] = static_cast<uint8_t>(i);
+            b[21] = static_cast<uint8_t>(i >> 8);
+            return b;
+        };
+        constexpr int kChunks = 300;
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < kChunks; ++i) {
+            ids.push_back(s.intern(chunk(i).data(), k.length));
+            ASSERT_NE(ids.back(), ContentStore::kNoChunk) << s.lastError();
+        }
+        EXPECT_EQ(s.chunkCount(), size_t(kChunks));
+        std::vector<uint8_t> out(k.length);
+        for (int i = kChunks - 1; i >= 0; --i) {
+            EXPECT_EQ(s.intern(chunk(i).data(), k.length), ids[size_t(i)]) << i;
+            ASSERT_TRUE(s.read(ids[size_t(i)], out.data())) << s.lastError();
+            EXPECT_EQ(out, chunk(i)) << i;
+        }
+        EXPECT_EQ(s.chunkCount(), size_t(kChunks));
+        for (int round = 0; round < 2; ++round)
+            for (uint32_t id : ids) s.release(id);
+        EXPECT_EQ(s.chunkCount(), 0u);
+        // Stored again after all that, they are told apart as before.
+        const uint32_t a = s.intern(chunk(7).data(), k.length), b = s.intern(chunk(8).data(), k.length);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(s.intern(chunk(8).data(), k.length), b);
+    }
+}
+
+TEST(ContentStore, PiecesOfAChunkReadBackFromMemoryAndFromTheSpillFile) {
+    ContentStore::Options o;
+    o.residentLimit = 0;  // the smallest: eight full chunks
+    ContentStore s(o);
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < 40; ++i) {
+        blocks.push_back(seededBlock(i % 2 ? 8192 : 3000 + i, i + 1));
+        ids.push_back(s.intern(blocks.back().data(), blocks.back().size()));
+        ASSERT_NE(ids.back(), ContentStore::kNoChunk) << s.lastError();
+    }
+    ASSERT_GT(s.spilledBytes(), 0u);
+    struct Piece {
+        size_t offset, length;
+    } pieces[] = {{0, 1}, {0, 448}, {448, 448}, {2999, 1}, {100, 2900}, {0, 3000}};
+    for (size_t i : {size_t(0), size_t(1), size_t(38), size_t(39)}) {  // spilled first, resident last
+        for (const Piece& p : pieces) {
+            std::vector<uint8_t> out(p.length);
+            ASSERT_TRUE(s.read(ids[i], p.offset, p.length, out.data())) << i << ": " << s.lastError();
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), blocks[i].begin() + long(p.offset))) << i << " at " << p.offset;
+        }
+        std::vector<uint8_t> out(8192);
+        EXPECT_FALSE(s.read(ids[i], blocks[i].size() - 10, 11, out.data())) << "past the chunk's end";
+    }
+    for (uint32_t id : ids) s.release(id);
+    EXPECT_EQ(s.spilledBytes(), 0u);
+}
+
+TEST(ContentStore, TheCompressedSizeEstimateIsTheOrderZeroEntropy) {
+    // The estimate against the entropy summed plainly, over lengths that come and go (the
+    // estimate keeps what it worked out per length) and data from constant to random.
+    auto plain = [](const std::vector<uint8_t>& b) {
+        uint32_t counts[256] = {};
+        for (uint8_t x : b) ++counts[x];
+        double bits = 0;
+        for (uint32_t k : counts)
+            if (k) bits -= double(k) * std::log2(double(k) / double(b.size()));
+        return static_cast<uint32_t>(std::min<double>(double(b.size()), std::ceil(bits / 8.0) + 4.0));
+    };
+    const size_t lengths[] = {1, 2, 448, 448, 8192, 8128, 448, 8192, 3000, 8128, 100};
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+        for (size_t n : lengths) {
+            std::vector<uint8_t> b = seededBlock(uint32_t(n), seed);
+            for (size_t i = 0; i < n; ++i) {
+                if (seed == 1) b[i] = 7;                           // one value
+                if (seed == 2) b[i] = static_cast<uint8_t>(b[i] % 5);  // a few values
+                if (seed == 3) b[i] = static_cast<uint8_t>(i);     // each value alike often
+            }
+            EXPECT_EQ(plain(b), packedEstimate(b.data(), n)) << n << " bytes, seed " << seed;
+        }
 }
 
 TEST(ContentStore, SmallChunksTakeTheirOwnSizeOfTheResidentLimit) {

@@ -284,6 +284,149 @@ TEST_F(DamagedImage, AnyCutOrAnyChangedByteIsRefusedOrLoadsNeverCrashes) {
     EXPECT_GT(loaded, 0u) << "changed data bytes still make a readable tape";
 }
 
+// ---- an image made field by field loads as written and saves back byte for byte ----------------
+
+// Bytes that differ with the seed (xorshift), so that no two chunks of the image below are alike.
+std::string seeded(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+TEST_F(Sim, AnImageInTheFirstLayoutLoadsAsWrittenAndSavesBackByteForByte) {
+    makeDrive();
+    // The chunk table: each content once, numbered in the order the blocks first use them.
+    const std::vector<std::string> chunks = {
+        seeded(448, 1),    // 0: the rest of a 512-byte block, used by five blocks in two partitions
+        seeded(1, 2),      // 1: the one byte after a 65-byte block's head
+        seeded(4096, 3),   // 2: a 4,160-byte block
+        seeded(8192, 4),   // 3: seven times in a 65,536-byte block, once more in a block of 8,356
+        seeded(8128, 5),   // 4: the end of the 65,536-byte block
+        seeded(100, 6),    // 5: the end of the 8,356-byte block, and all of a 164-byte block's rest
+        seeded(8192, 7),   // 6, 7: a block of 8,808 bytes
+        seeded(552, 8),    //
+        seeded(1984, 9),   // 8: a 2,048-byte block in the second partition
+    };
+    // Objects: a filemark (no chunks) or a block of a length, a tag for its head, its chunk
+    // indices, and the bytes it takes on tape (as a compressing drive records them).
+    struct Object {
+        uint32_t length;
+        char head;
+        std::vector<uint32_t> refs;
+        uint32_t tapeBytes;
+    };
+    const std::vector<std::vector<Object>> partitions = {
+        {{512, 'a', {0}, 300},
+         {512, 'b', {0}, 301},
+         {0, 0, {}, 4},
+         {40, 'c', {}, 40},
+         {64, 'd', {}, 64},
+         {65, 'e', {1}, 65},
+         {4160, 'f', {2}, 2000},
+         {65536, 'g', {3, 3, 3, 3, 3, 3, 3, 4}, 65536},
+         {8356, 'h', {3, 5}, 8356},
+         {0, 0, {}, 4},
+         {0, 0, {}, 4},
+         {512, 'i', {0}, 512},
+         {164, 'j', {5}, 120},
+         {8808, 'k', {6, 7}, 9000},
+         {512, 'l', {0}, 512}},
+        {{2048, 'm', {8}, 2048}, {0, 0, {}, 4}, {512, 'n', {0}, 512}},
+    };
+    auto headOf = [](const Object& o) { return seeded(std::min(o.length, 64u), uint32_t(o.head)); };
+    ImageBytes b;
+    b.text(std::string("VRKTAPE\x1A", 8)).u16(1).u16(0).u8(0).u8(1 | 4).u8(0x90).u8(0x51);
+    b.u64(64ull << 20).u64(2ull << 20).u32(3).u16(6).text("VRK042");
+    b.u32(chunks.size());
+    for (const std::string& c : chunks) b.u16(c.size()).text(c);
+    b.u32(partitions.size());
+    for (const auto& objects : partitions) {
+        b.u64(32ull << 20).u64(30ull << 20).u64(objects.size());
+        for (const Object& o : objects) {
+            b.u8(o.length ? 1 : 0).u32(o.tapeBytes);
+            if (!o.length) continue;
+            b.u32(o.length).text(headOf(o));
+            for (uint32_t r : o.refs) b.u32(r);
+        }
+    }
+    b.u32(2).u16(0x0001).u8(0).u8(1).u16(2).text("\x12\x34").u16(0x0800).u8(1).u8(0).u16(3).text("VRK");
+    const std::string image = b.withCrc();
+
+    // Into the drive's own store, and into one that keeps almost nothing in memory.
+    ContentStore::Options tiny;
+    tiny.residentLimit = 0;
+    for (auto store : {drive().store(), std::make_shared<ContentStore>(tiny)}) {
+        const std::string path = tmp().file("first.img"), again = tmp().file("again.img");
+        spit(path, image);
+        std::string error;
+        auto c = loadTapeImage(path, store, &error);
+        ASSERT_TRUE(c) << error;
+        EXPECT_EQ(MediumKind::Data, c->kind());
+        EXPECT_TRUE(c->writeProtected());
+        EXPECT_FALSE(c->worm());
+        EXPECT_TRUE(c->cleaningAccepted());
+        EXPECT_EQ(0x90, c->mediumType());
+        EXPECT_EQ(0x51, c->density());
+        EXPECT_EQ(64ull << 20, c->capacityBytes());
+        EXPECT_EQ(2ull << 20, c->earlyWarningMargin());
+        EXPECT_EQ(3u, c->loadCount());
+        EXPECT_EQ("VRK042", c->label());
+        ASSERT_EQ(2u, c->attributes().size());
+        EXPECT_EQ(std::vector<uint8_t>({0x12, 0x34}), c->attributes().at(0x0001).value);
+        EXPECT_TRUE(c->attributes().at(0x0001).readOnly);
+        EXPECT_EQ(1, c->attributes().at(0x0800).format);
+        ASSERT_EQ(partitions.size(), c->partitionCount());
+        for (size_t pi = 0; pi < partitions.size(); ++pi) {
+            const Partition& p = c->partition(pi);
+            const auto& objects = partitions[pi];
+            EXPECT_EQ(32ull << 20, p.capacity());
+            EXPECT_EQ(30ull << 20, p.earlyWarning());
+            ASSERT_EQ(objects.size(), p.size());
+            uint64_t tape = 0;
+            uint32_t filemarks = 0;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const Object& o = objects[i];
+                SCOPED_TRACE("partition " + std::to_string(pi) + ", object " + std::to_string(i));
+                EXPECT_EQ(tape, p.tapeOffset(i));
+                EXPECT_EQ(filemarks, p.filemarksBefore(i));
+                tape += o.tapeBytes;
+                EXPECT_EQ(o.length == 0, p.at(i).isFilemark());
+                if (!o.length) {
+                    ++filemarks;
+                    continue;
+                }
+                EXPECT_EQ(o.length, p.at(i).length);
+                std::string want = headOf(o);
+                for (uint32_t r : o.refs) want += chunks[r];
+                ASSERT_EQ(o.length, want.size());
+                std::string got(o.length, '\0');
+                ASSERT_TRUE(p.readBlock(i, reinterpret_cast<uint8_t*>(got.data()), o.length, *store))
+                    << store->lastError();
+                EXPECT_TRUE(got == want);
+                // The first bytes alone: within the head, just past it, and all but the last.
+                for (uint32_t n : {1u, 64u, 65u, o.length - 1}) {
+                    if (n == 0 || n > o.length) continue;
+                    std::string part(n, '\0');
+                    ASSERT_TRUE(p.readBlock(i, reinterpret_cast<uint8_t*>(part.data()), n, *store));
+                    EXPECT_TRUE(part == want.substr(0, n)) << n;
+                }
+            }
+            EXPECT_EQ(tape, p.usedBytes());
+            EXPECT_EQ(filemarks, p.filemarksBefore(p.size()));
+        }
+        ASSERT_TRUE(saveTapeImage(*c, again, &error)) << error;
+        EXPECT_TRUE(slurp(again) == image) << "the saved image differs from the one loaded";
+        c.reset();
+        EXPECT_EQ(0u, store == drive().store() ? 0u : store->chunkCount());
+    }
+}
+
 // ---- a drive that keeps its cartridge in an image ----------------------------------------------------
 
 class KeptImage : public Sim {
