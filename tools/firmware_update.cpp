@@ -9,6 +9,7 @@
 #include "platform/crt/crt_direct.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/update_tools.h"
 #include "tools/resource_update.h"
 #include "tools/tape_steps.h"
 #include "zedaz/HarnessMain.h"
