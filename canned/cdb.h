@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "device/sense.h"
 #include "platform/afx/core/afx.h"
 #include "platform/win32/windows.h"
 
@@ -33,6 +34,7 @@ public:
     void SetText(const CString& text) { m_strText = text; }
     void CopyBytes(const CSenseData& other);
     void ClearBytes();
+    ParsedSense Parsed() const { return ParseSense(m_Bytes, sizeof m_Bytes); }
 
     BYTE m_Bytes[CDB_SENSE_LENGTH] = {};
     CString m_strText;

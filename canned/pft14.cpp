@@ -127,7 +127,7 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
             // The record is longer than the four bytes: GOOD, or CHECK CONDITION with ILI.
             if (!send(readTag)) {
                 if (readTag.m_nStatus != 2) return Fail(n, outer, 0, l);
-                if (!(readTag.m_Sense.m_Bytes[2] & 0x20)) {
+                if (!readTag.m_Sense.Parsed().ili) {
                     AppendText(m_strStep, " Failed - Check condition but ILI not set.");
                     return Fail(n, outer, 0, l);
                 }

@@ -145,8 +145,7 @@ int CSeekTimeTest::RunSeeks(int, CTestBuffer& buffer, CTestLog& log) {
     for (DWORD b = 0; b < blocks; ++b) {
         write.SetVariable(data, m_nBlockSize, b / perLocation);
         if (send(write, 0)) continue;
-        const BYTE* sense = write.m_Sense.m_Bytes;
-        if ((sense[2] & 0x0F) == 0 && sense[12] == 0x00 && sense[13] == 0x02) {
+        if (write.m_Sense.Parsed().Is(SENSE_EARLY_WARNING)) {
             // The seeks run on what was written.
             log.LogLine("Reached EOM while writing");
             break;

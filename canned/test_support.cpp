@@ -126,8 +126,7 @@ void CTestBuffer::FetchSenseData(CCdb& cdb) {
     int length = 0;
     const BYTE* sense = g_pCurrentDevice->GetSenseData(&length);
     std::memcpy(cdb.m_Sense.m_Bytes, sense, CDB_SENSE_LENGTH);
-    const BYTE* b = cdb.m_Sense.m_Bytes;
-    cdb.m_nInformation = static_cast<LONG>((DWORD(b[3]) << 24) | (DWORD(b[4]) << 16) | (DWORD(b[5]) << 8) | b[6]);
+    cdb.m_nInformation = cdb.m_Sense.Parsed().SignedInformation();
     cdb.m_Sense.SetText(g_pCurrentDevice->GetResultText());
 }
 

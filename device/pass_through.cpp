@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "device/sense.h"
 #include "platform/win32/storage/storage.h"
 
 std::atomic<int> g_bUserAbort{0};
@@ -24,8 +25,8 @@ constexpr DWORD kLargeTransfer = 0x100000;  // 1 MiB: from here on the page coun
 constexpr DWORD kPageSize = 4096;
 
 DWORD DeviceStatusCode(BYTE status, const BYTE* sense) {
-    return static_cast<DWORD>(status) << 24 | static_cast<DWORD>(sense[2] & 0x0F) << 16 |
-           static_cast<DWORD>(sense[12]) << 8 | sense[13];
+    const ParsedSense s = ParseSense(sense, SENSE_AREA_LENGTH);
+    return static_cast<DWORD>(status) << 24 | static_cast<DWORD>(s.key) << 16 | static_cast<DWORD>(s.asc) << 8 | s.ascq;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/scsi_device.h"
+#include "device/sense.h"
 
 namespace {
 
@@ -121,8 +122,7 @@ bool CScsiDevice::StreamSosAnswer(BYTE quiet, CByteArray* answer, BYTE* work) {
         AppendBytes(answer, work, kChunk);
     }
     if (result != RC_SOS_END_OF_DATA) return SosFailed(quiet);
-    const BYTE* s = m_UncountedSense;
-    DWORD residue = static_cast<DWORD>(s[3]) << 24 | static_cast<DWORD>(s[4]) << 16 | static_cast<DWORD>(s[5]) << 8 | s[6];
+    DWORD residue = static_cast<DWORD>(ParseSense(m_UncountedSense, SENSE_AREA_LENGTH).information);
     if (residue > kChunk) residue = kChunk;
     AppendBytes(answer, work, kChunk - residue);
     answer->Add(0);

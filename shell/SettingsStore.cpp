@@ -6,6 +6,13 @@
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxexcept.h"
 #include "platform/win32/files.h"
+#include "shell/settings/engineering_tools.h"
+#include "shell/settings/font.h"
+#include "shell/settings/read_tools.h"
+#include "shell/settings/shell_dialogs.h"
+#include "shell/settings/suites.h"
+#include "shell/settings/update_tools.h"
+#include "shell/settings/write_tools.h"
 
 namespace {
 

@@ -17,7 +17,44 @@
 
 #include "platform/afx/core/afxfile.h"
 #include "platform/afx/core/afxstr.h"
-#include "shell/SettingsRecords.h"
+#include "shell/settings/record.h"
+
+// The records (shell/settings/): include the headers of the ones a file uses.
+class CFirmwareUpdateSettings;
+class CWriteSettings;
+class CEraseSettings;
+class CInquirySettings;
+class CLocateSettings;
+class CLogSenseSettings;
+class CModeSenseSettings;
+class CReadSettings;
+class CReadBufferSettings;
+class CReadPositionSettings;
+class CReportDensitySupportSettings;
+class CReportDeviceIdentifierSettings;
+class CReportLunsSettings;
+class CRewindSettings;
+class CSendDiagPage30Settings;
+class CSendDiagPage98Settings;
+class CSendDiagPage99Settings;
+class CSpaceSettings;
+class CWriteFilemarksSettings;
+class CCamTestSettings;
+class CConvertCamFilesSettings;
+class CCreateCupTapeSettings;
+class CEvDumpSettings;
+class CEvDumpDecryptSettings;
+class CReadTapeSettings;
+class CReadAFileSettings;
+class CWriteTapeSettings;
+class CWriteAFileSettings;
+class CWriteReadTapeSettings;
+class CLoadUnloadTestSettings;
+class CCustomCdbSettings;
+class CFontSettings;
+class CTqRegressionSettings;
+class CHvrkRegressionSettings;
+class CTapeAlertFlagsSettings;
 
 class CSettingsStore {
 public:

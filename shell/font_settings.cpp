@@ -1,6 +1,6 @@
 // The window part of the log font's settings record: the font is made for the log view and set on it.
 #include "platform/afx/ui/afxwin.h"
-#include "shell/SettingsRecords.h"
+#include "shell/settings/font.h"
 
 void CFontSettings::SetFontSize(int nPointSize, CView* pView) {
     m_nFontSize = nPointSize;

@@ -10,6 +10,7 @@
 #include "shell/kestrelix_doc.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "shell/web_tool.h"
 

@@ -4,6 +4,7 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/engineering_tools.h"
 #include "tools/resource_engineering.h"
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"

@@ -3,6 +3,7 @@
 #include "platform/win32/windows.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/engineering_tools.h"
 #include "tools/resource_engineering.h"
 #include "tools/tool_paths.h"
 

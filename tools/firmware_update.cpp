@@ -9,6 +9,7 @@
 #include "platform/crt/crt_direct.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/update_tools.h"
 #include "tools/resource_update.h"
 #include "tools/tape_steps.h"
 #include "zedaz/HarnessMain.h"
@@ -34,6 +35,10 @@ constexpr int kBackPolls = 180;
 constexpr DWORD kBackPollPause = 500;
 // The drive takes the override-off record only a while after it is back.
 constexpr DWORD kOverrideOffPause = 2000;
+// How the drive refuses a piece: a cartridge is in it, or the image changes its personality and the
+// override was not asked for.
+constexpr SenseCode kSenseTapeInDrive{SK_HARDWARE_ERROR, 0x44, 0x00};
+constexpr SenseCode kSensePersonalityChange{SK_ILLEGAL_REQUEST, 0x24, 0x8B};
 
 const char* const kDefaultTqPath = "C:\\firmware.image";
 const char* const kDefaultHvrkPath = "C:\\firmware.img";
@@ -85,14 +90,10 @@ bool SendOverride(FirmwareRun& run, bool on) {
 // Tells a refused WRITE BUFFER apart by its sense data: a cartridge in the drive, a personality
 // change without the override, anything else (its texts).
 void ReportRefusedPiece(DWORD rc) {
-    int length = 0;
-    const BYTE* sense = g_pCurrentDevice->GetSenseData(&length);
-    // The sense area holds the last CHECK CONDITION's data: only a CHECK CONDITION reads it.
-    const bool check = (rc >> 24) == 0x02;
-    const BYTE key = check ? sense[2] & 0x0F : 0, asc = check ? sense[12] : 0, ascq = check ? sense[13] : 0;
-    if (key == 0x4 && asc == 0x44 && ascq == 0x00) {
+    const ParsedSense sense = SenseOf(rc);
+    if (sense.Is(kSenseTapeInDrive)) {
         LogLine("Please remove the tape before updating firmware\n");
-    } else if (key == 0x5 && asc == 0x24 && ascq == 0x8B) {
+    } else if (sense.Is(kSensePersonalityChange)) {
         AfxMessageBox("Need to check the 'Personality Override' check box to change firmware personalities!\n", MB_OK);
     } else {
         AppendLastCommandTexts();

@@ -6,8 +6,8 @@
 // reading the drive's identity again for the device record and the caption.
 #pragma once
 
-#include "shell/SettingsRecords.h"
 #include "shell/command_dialog.h"
+#include "shell/settings/update_tools.h"
 
 // The MODE SELECT(6) parameter list that carries the drive console command "eepersovr 1\n" (on,
 // before a download) or "eepersovr 0\n" (off, after it): the mode header as the MODE SENSE(6) with

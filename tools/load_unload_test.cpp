@@ -3,6 +3,7 @@
 #include "platform/win32/timing.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/read_tools.h"
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
 

@@ -31,7 +31,7 @@ public:
                                         1, kToolCommandTimeout);
             // A read sent after Stop Test completed: the walk ends before the next one.
             if (rc == RC_USER_ABORT) break;
-            const ToolSense s = SenseOf(rc);
+            const ParsedSense s = SenseOf(rc);
             if (rc == 0) {
                 CloseFilemarks();
                 ++m_Data.length;
@@ -40,17 +40,17 @@ public:
                 ++m_Filemarks.length;
             } else if (s.ili) {
                 CloseFilemarks();
-                if (s.information != 0) {
+                if (s.SignedInformation() != 0) {
                     // The block's own length: what was asked for less what it lacked. A length no
                     // READ(6) can ask for is an answer that cannot be right.
-                    const int64_t size = int64_t{m_nSize} - s.information;
+                    const int64_t size = int64_t{m_nSize} - s.SignedInformation();
                     if (size < 1 || size > kLargestTransfer) return Failed();
                     CloseData();
                     m_nSize = static_cast<LONG>(size);
                     buffer.resize(static_cast<size_t>(m_nSize));
                 }
                 ++m_Data.length;
-            } else if (s.IsEndOfData()) {
+            } else if (s.Is(SENSE_END_OF_DATA)) {
                 CloseData();
                 CloseFilemarks();
                 LogLine("----------------- Summary-----------------\n");

@@ -4,6 +4,7 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/read_tools.h"
 #include "tools/resource_read.h"
 #include "tools/tape_steps.h"
 
@@ -17,8 +18,8 @@ const char* const kNoCommand = "Completed command count: 0\n";
 // Test (it completed, and the next check of the flag ends the run). Anything else is a failed read.
 bool EndsPass(DWORD rc) {
     if (rc == RC_END_OF_DATA || rc == RC_USER_ABORT) return true;
-    const ToolSense s = SenseOf(rc);
-    return s.filemark && s.key == 0;
+    const ParsedSense s = SenseOf(rc);
+    return s.filemark && s.key == SK_NO_SENSE;
 }
 
 void RunReadTape(ReadTapeParams& p) {

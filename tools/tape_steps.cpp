@@ -51,19 +51,11 @@ bool CheckTapeReady(const char* box) {
     return false;
 }
 
-ToolSense SenseOf(DWORD rc) {
-    ToolSense s;
-    if ((rc >> 24) != 0x02) return s;
+ParsedSense SenseOf(DWORD rc) {
+    if ((rc >> 24) != 0x02) return {};
     int length = 0;
     const BYTE* sense = g_pCurrentDevice->GetSenseData(&length);
-    s.filemark = (sense[2] & 0x80) != 0;
-    s.ili = (sense[2] & 0x20) != 0;
-    s.key = static_cast<BYTE>(sense[2] & 0x0F);
-    s.information = static_cast<LONG>(static_cast<DWORD>(sense[3]) << 24 | static_cast<DWORD>(sense[4]) << 16 |
-                                      static_cast<DWORD>(sense[5]) << 8 | sense[6]);
-    s.asc = sense[12];
-    s.ascq = sense[13];
-    return s;
+    return ParseSense(sense, static_cast<size_t>(length));
 }
 
 DWORD TapeCapacityBlocks(TapeFormat format) { return format == TapeFormat::Tq80 ? 704512 : 1359872; }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "device/device.h"
+#include "device/sense.h"
 #include "platform/afx/core/afx.h"
 #include "shell/main_window.h"
 
@@ -56,19 +57,10 @@ inline bool ConsoleCommandFailed(const char* command) { return StatisticsCommand
 // proceed", OK only) and false.
 bool CheckTapeReady(const char* box = "Please insert tape....then proceed");
 
-// The fixed-format sense of a failed command as the read tools judge it: FILEMARK, ILI, the sense
-// key, ASC/ASCQ and the signed INFORMATION field. Only a CHECK CONDITION brings sense of its own;
-// for any other result (a system or own failure, BUSY, Stop Test) the device's sense area still
+// The sense of a failed command as the tools judge it. Only a CHECK CONDITION brings sense of its
+// own; for any other result (a system or own failure, BUSY, Stop Test) the device's sense area still
 // holds an older command's, so every field is clear.
-struct ToolSense {
-    bool filemark = false;
-    bool ili = false;
-    BYTE key = 0, asc = 0, ascq = 0;
-    LONG information = 0;
-    // BLANK CHECK, end-of-data detected.
-    bool IsEndOfData() const { return key == 8 && asc == 0 && ascq == 5; }
-};
-ToolSense SenseOf(DWORD rc);
+ParsedSense SenseOf(DWORD rc);
 
 // The "Specify Tape Format" choice of the whole-tape tools, and its nominal capacity in 64 KB
 // blocks (used for progress only).

@@ -5,6 +5,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/dialog_ids.h"
 #include "shell/dialogs/read.h"
+#include "shell/settings/write_tools.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"

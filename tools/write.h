@@ -4,8 +4,8 @@
 // check for a tape, rewind or read.
 #pragma once
 
-#include "shell/SettingsRecords.h"
 #include "shell/command_dialog.h"
+#include "shell/settings/write_tools.h"
 
 // The worker's parameter block is a heap CWriteSettings (owned by the worker).
 UINT WriteThread(LPVOID pParam);

@@ -2,6 +2,7 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/write_tools.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 

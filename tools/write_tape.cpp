@@ -6,6 +6,7 @@
 #include "platform/crt/rand.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
+#include "shell/settings/write_tools.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
 #include "tools/tool_paths.h"

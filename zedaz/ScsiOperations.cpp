@@ -632,7 +632,7 @@ BYTE ScsiCommands::GetInquiryByte0() const { return DriveIdentity.standard[0]; }
 BYTE ScsiCommands::GetFirmwareLevel() const { return DriveIdentity.standard[37]; }
 BYTE ScsiCommands::GetSerialPageLength() const { return DriveIdentity.serialPage[3]; }
 BYTE ScsiCommands::GetSpc3Compliant() const { return Spc3Compliant; }
-BYTE ScsiCommands::GetStoredSenseKey() const { return SenseCopy[2] & 0x0F; }
+BYTE ScsiCommands::GetStoredSenseKey() const { return ParseSenseCopy().key; }
 BYTE ScsiCommands::GetMediumPresent() const { return MediumPresent; }
 void ScsiCommands::SetMediumPresent(BYTE on) { MediumPresent = on; }
 BYTE ScsiCommands::GetVariableBlocksWritten() const { return VariableBlocksWritten; }

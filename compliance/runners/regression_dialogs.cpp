@@ -13,6 +13,7 @@
 #include "platform/win32/shell.h"
 #include "shell/SettingsStore.h"
 #include "shell/main_window.h"
+#include "shell/settings/suites.h"
 #include "shell/web_tool.h"
 
 namespace runners {

@@ -8,6 +8,7 @@
 #include "shell/aligned_buffer.h"
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/dialog_ids.h"
+#include "shell/settings/shell_dialogs.h"
 
 using dialogs::LogFormat;
 

@@ -5,6 +5,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/dialogs/dialog_ids.h"
+#include "shell/settings/shell_dialogs.h"
 
 using dialogs::LogFormat;
 

@@ -4,6 +4,7 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_ids.h"
+#include "shell/settings/shell_dialogs.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_controls.h"
 #include "shell/dialogs/dialog_ids.h"
+#include "shell/settings/shell_dialogs.h"
 
 using dialogs::EnableControl;
 

@@ -1,5 +1,6 @@
 // The transport's rules: the length check on both SCSI paths, the user-abort preset, the byte
-// counters behind the throughput report, not-ready and closed handles, the adapter query's cap.
+// counters behind the throughput report, not-ready and closed handles, the adapter query's cap, and
+// the result code of descriptor-format sense.
 #include <atomic>
 #include <cstring>
 
@@ -59,6 +60,22 @@ TEST_F(Transport, UserAbortPresetOnTheRegularPathOnly) {
     EXPECT_EQ(0u, dev_->ReadBuffer(2, 0, 0, 64, buf, 1, 30, 1)) << "the channel path has no abort preset";
     g_bUserAbort = 0;
     EXPECT_EQ(0u, dev_->TestUnitReady(1, 30));
+}
+
+// A drive set to report descriptor-format sense (a peer with D_SENSE set): the result code takes
+// the key, ASC and ASCQ from the descriptor header, not from where the fixed format keeps them.
+TEST_F(Transport, ResultCodeOfDescriptorFormatSense) {
+    connectDrive();
+    drive_->setAnswer([](const sim::ScsiRequest& r, sim::ScsiResult& res) {
+        if (r.cdb[0] != 0x00) return false;
+        const uint8_t sense[] = {0x72, 0x02, 0x3A, 0x00, 0, 0, 0, 0};
+        res.status = sim::status::kCheckCondition;
+        std::memcpy(res.sense.data(), sense, sizeof sense);
+        res.senseLength = sizeof sense;
+        return true;
+    });
+    EXPECT_EQ(0x02023A00u, dev_->TestUnitReady(1, 30));
+    EXPECT_EQ(0x72, dev_->GetSenseData(nullptr)[0]) << "the sense area keeps the bytes as they came";
 }
 
 TEST_F(Transport, WhileAbortIsSetAnOverLongRequestReachesTheStackWhichRefusesIt) {

@@ -16,6 +16,7 @@
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "tests/shell/shell_fixture.h"
 

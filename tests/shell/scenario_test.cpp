@@ -11,6 +11,7 @@
 #include "shell/command_dialog.h"
 #include "shell/command_registry.h"
 #include "shell/resource.h"
+#include "shell/settings/font.h"
 #include "tests/shell/settings_samples.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "shell/SettingsStore.h"
+#include "shell/settings/font.h"
+#include "shell/settings/shell_dialogs.h"
+#include "shell/settings/suites.h"
 #include "tests/shell/settings_samples.h"
 
 using namespace settingstest;

@@ -3,6 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/settings/engineering_tools.h"
+#include "shell/settings/font.h"
+#include "shell/settings/read_tools.h"
+#include "shell/settings/shell_dialogs.h"
+#include "shell/settings/suites.h"
+#include "shell/settings/update_tools.h"
+#include "shell/settings/write_tools.h"
 #include "tests/support/fixtures.h"
 
 namespace settingstest {

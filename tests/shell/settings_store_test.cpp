@@ -9,6 +9,12 @@
 #include <optional>
 
 #include "shell/SettingsStore.h"
+#include "shell/settings/engineering_tools.h"
+#include "shell/settings/read_tools.h"
+#include "shell/settings/shell_dialogs.h"
+#include "shell/settings/suites.h"
+#include "shell/settings/update_tools.h"
+#include "shell/settings/write_tools.h"
 #include "tests/shell/settings_samples.h"
 #include "tests/support/fixtures.h"
 

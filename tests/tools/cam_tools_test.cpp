@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "shell/settings/engineering_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/engineering_fixture.h"
 #include "tools/convert_cam_files.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/kestrelix/tool_templates_update.h"
+#include "shell/settings/update_tools.h"
 #include "sim/drive.h"
 #include "sim/sense.h"
 #include "tests/tools/update_fixture.h"

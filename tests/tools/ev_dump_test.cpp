@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "shell/settings/engineering_tools.h"
 #include "sim/faults.h"
 #include "sim/vendor.h"
 #include "tests/tools/engineering_fixture.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "shell/settings/update_tools.h"
 #include "sim/sense.h"
 #include "tests/tools/update_fixture.h"
 #include "tools/firmware_update.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/timing.h"
+#include "shell/settings/read_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/load_unload_test.h"

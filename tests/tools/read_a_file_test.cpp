@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include "shell/settings/read_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/read_a_file.h"

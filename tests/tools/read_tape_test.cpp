@@ -3,6 +3,7 @@
 // without a tape, Stop Test, and the dialog's record.
 #include <gtest/gtest.h>
 
+#include "shell/settings/read_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/read_tape.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/afx/core/afxcontext.h"
+#include "shell/settings/update_tools.h"
 #include "tools/firmware_update.h"
 #include "zedaz/TestRunner.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/SettingsRecords.h"
 #include "sim/firmware_image.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/resource_update.h"

@@ -3,6 +3,7 @@
 // failed write, Stop Test, and the record.
 #include <gtest/gtest.h>
 
+#include "shell/settings/write_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/write_a_file.h"

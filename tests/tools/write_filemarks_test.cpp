@@ -2,6 +2,7 @@
 // the device, a failure shown twice, the range check, and the record.
 #include <gtest/gtest.h>
 
+#include "shell/settings/write_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/write_filemarks.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "shell/settings/write_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/write_read_tape.h"

@@ -3,6 +3,7 @@
 // per pass, the end of the tape told apart from a failed write, and the dialog's record.
 #include <gtest/gtest.h>
 
+#include "shell/settings/write_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/write_tape.h"

@@ -6,6 +6,7 @@
 #include "platform/crt/rand.h"
 #include "shell/dialogs/dialog_ids.h"
 #include "shell/dialogs/read.h"
+#include "shell/settings/write_tools.h"
 #include "sim/faults.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/tape_steps.h"

@@ -1,5 +1,6 @@
 // The CDB issuer at a recording HVRK600: the CDB-log line of every CDB length, expected status and
-// LUN form, the mismatch line, the transfer of a fixed READ(6), and the command-error report.
+// LUN form, the mismatch line, the sense a Fibre Channel tester adds, the transfer of a fixed READ(6),
+// and the command-error report.
 #include <gtest/gtest.h>
 
 #include "compliance/framework/zedaz_interface.h"
@@ -7,6 +8,7 @@
 #include "tests/zedaz/harness_drive_fixture.h"
 #include "zedaz/CommonVal/CdbIssuer.h"
 #include "zedaz/CommonVal/HarnessCommands.h"
+#include "zedaz/HarnessCommon.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
 
@@ -81,6 +83,25 @@ TEST_F(CdbIssuerTest, EachCdbLengthAndExpectedStatusHasItsLine) {
         EXPECT_EQ(c.result, c.send(issuer));
         EXPECT_EQ(c.text + c.mismatch, commandLines());
     }
+}
+
+// A Fibre Channel tester ends the line of a CHECK CONDITION with the sense the tester kept: key,
+// ASC and ASCQ.
+TEST_F(CdbIssuerTest, OnAFibreTesterACheckConditionLineEndsWithItsSense) {
+    SetTesterType(FibreVal);
+    {
+        auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                              sim::Sense::fixed(sim::key::kNotReady, sim::asc::kMediumNotPresent));
+        CdbIssuer issuer;
+        issuer.SetExpectedStatus(ExpectGood);
+        issuer.SetExpectedStatus(ExpectCheck);
+        issuer.IssueCdb(0x00, 0, 0, 0, 0, 0);
+    }
+    SetTesterType(HBAZedaz);
+    const std::string lines = commandLines();
+    EXPECT_EQ(0u, lines.find("    TUR          : 00 00 00 00 00 00")) << lines;
+    const std::string end = " Sense: 2/3A/00\r\n";
+    EXPECT_TRUE(lines.size() > end.size() && lines.compare(lines.size() - end.size(), end.size(), end) == 0) << lines;
 }
 
 TEST_F(CdbIssuerTest, TheLunColumnTakesTheFormOfTheLunSet) {

@@ -3,12 +3,20 @@
 #include <cstring>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "device/sense.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
 #include "zedaz/LogFile.h"
 #include "zedaz/ScsiCommands.h"
 
 namespace {
+
+// The fixed-format part of the sense the tester kept of the last command.
+ParsedSense testerSense() {
+    ui8 bytes[18];
+    for (ui32 i = 0; i < sizeof bytes; ++i) bytes[i] = get_byte("S", i);
+    return ParseSense(bytes, sizeof bytes);
+}
 
 struct IssuerState {
     i32 expectedStatus = 0;
@@ -315,11 +323,13 @@ void CdbIssuer::LogCdb(bool microprogrammed) {
     else
         FormatText(withLun, sizeof withLun, "%s    0", line);
     char ended[200];
-    if (IsFibre() && s.actualStatus == 2)
-        FormatText(ended, sizeof ended, "%s Sense: %d/%.2X/%.2X\r\n", withLun, get_byte("S", 2) & 0x0F,
-                   get_byte("S", 12), get_byte("S", 13));
-    else
+    if (IsFibre() && s.actualStatus == 2) {
+        const ParsedSense sense = testerSense();
+        FormatText(ended, sizeof ended, "%s Sense: %d/%.2X/%.2X\r\n", withLun, static_cast<int>(sense.key),
+                   sense.asc, sense.ascq);
+    } else {
         FormatText(ended, sizeof ended, "%s\r\n", withLun);
+    }
     LogFile::WriteChannel(ChannelCdb, ended);
     if (shown != actual) {
         FormatText(line, sizeof line, "Expected status %x did not match actual status %x\r\n", shown, actual);

@@ -5,6 +5,8 @@
 
 ui8 SenseCopy[SenseCopyLength];
 
+ParsedSense ParseSenseCopy() { return ParseSense(SenseCopy, SenseCopyLength); }
+
 const ExpectedSense ExpectedSenseTable[ExpectedSenseCount] = {
     {0, 0x00, 0x00, "No Sense"},
     {0, 0x00, 0x00, "ILI -- Overrun"},
@@ -112,8 +114,9 @@ i16 RequestSenseCommand::Fetch() {
 }
 
 bool RequestSenseCommand::CheckSense(DWORD key, BYTE asc, BYTE ascq, BYTE verbose) {
-    if (static_cast<BYTE>(key) == (SenseCopy[2] & 0x0F) && asc == SenseCopy[12] && ascq == SenseCopy[13]) {
-        if (verbose == 1 && (SenseCopy[2] & 0xE0)) PrintSense();
+    const ParsedSense sense = ParseSenseCopy();
+    if (sense.Is({static_cast<BYTE>(key), asc, ascq})) {
+        if (verbose == 1 && (sense.filemark || sense.eom || sense.ili)) PrintSense();
         return true;
     }
     if (verbose == 1) {
@@ -138,14 +141,14 @@ bool RequestSenseCommand::FetchAndCheck(BYTE check, int row, BYTE verbose) {
     return true;
 }
 
-DWORD RequestSenseCommand::GetInformation() const { return senseLong(3); }
-BYTE RequestSenseCommand::GetFilemark() const { return (SenseCopy[2] >> 7) & 1; }
-BYTE RequestSenseCommand::GetEndOfMedium() const { return (SenseCopy[2] >> 6) & 1; }
-BYTE RequestSenseCommand::GetIncorrectLength() const { return (SenseCopy[2] >> 5) & 1; }
+DWORD RequestSenseCommand::GetInformation() const { return static_cast<DWORD>(ParseSenseCopy().information); }
+BYTE RequestSenseCommand::GetFilemark() const { return ParseSenseCopy().filemark ? 1 : 0; }
+BYTE RequestSenseCommand::GetEndOfMedium() const { return ParseSenseCopy().eom ? 1 : 0; }
+BYTE RequestSenseCommand::GetIncorrectLength() const { return ParseSenseCopy().ili ? 1 : 0; }
 BYTE RequestSenseCommand::GetSenseTrack() const { return SenseCopy[37]; }
-BYTE RequestSenseCommand::GetSenseKey() const { return SenseCopy[2] & 0x0F; }
-BYTE RequestSenseCommand::GetAsc() const { return SenseCopy[12]; }
-BYTE RequestSenseCommand::GetAscq() const { return SenseCopy[13]; }
+BYTE RequestSenseCommand::GetSenseKey() const { return ParseSenseCopy().key; }
+BYTE RequestSenseCommand::GetAsc() const { return ParseSenseCopy().asc; }
+BYTE RequestSenseCommand::GetAscq() const { return ParseSenseCopy().ascq; }
 
 bool RequestSenseCommand::CheckKeySpecific(BYTE check, BYTE sksv, BYTE bpv, BYTE bitPointer, WORD fieldPointer) {
     if (!check) return true;

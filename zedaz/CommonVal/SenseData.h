@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compliance/framework/zedaz_types.h"
+#include "device/sense.h"
 #include "platform/win32/types.h"
 #include "zedaz/CommonVal/CdbIssuer.h"
 
@@ -12,6 +13,8 @@
 // 37 the current track.
 constexpr int SenseCopyLength = 48;
 extern ui8 SenseCopy[SenseCopyLength];
+// The fields of SenseCopy.
+ParsedSense ParseSenseCopy();
 
 struct ExpectedSense {
     DWORD key;
@@ -52,6 +55,7 @@ public:
     // comes back afterwards. The tester's result; a failure leaves SenseCopy as it was.
     i16 Fetch();
     bool CheckSense(DWORD key, BYTE asc, BYTE ascq, BYTE verbose);
+    bool CheckSense(const SenseCode& code, BYTE verbose) { return CheckSense(code.key, code.asc, code.ascq, verbose); }
     bool CheckExpectedSense(int row, BYTE verbose);
     // False when the fetch failed or, with check 1, when the sense is not the row's.
     bool FetchAndCheck(BYTE check, int row, BYTE verbose);

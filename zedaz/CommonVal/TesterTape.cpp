@@ -27,8 +27,8 @@ namespace {
 
 ScsiCommands Commands;
 
-bool senseIs(DWORD key, BYTE asc, BYTE ascq) { return RequestSenseCommand().CheckSense(key, asc, ascq, 0); }
-BYTE senseKey() { return SenseCopy[2] & 0x0F; }
+bool senseIs(const SenseCode& code) { return RequestSenseCommand().CheckSense(code, 0); }
+BYTE senseKey() { return ParseSenseCopy().key; }
 void printSense() { RequestSenseCommand().PrintSense(); }
 ui32 lastStatus() { return get_f_status("TE"); }
 
@@ -43,7 +43,7 @@ bool Tester::LoopUntilGoodStatus(bool setBlockSize, BYTE fixed) {
     xfermode("DMARW", 0);
     if (!Commands.PersistentReserveInAny(0, 0, 0, 0, 0, 0, 0, 0, 0)) return failAt(__LINE__);
     if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
-    for (int rounds = 0; senseKey() == 6; ++rounds) {
+    for (int rounds = 0; senseKey() == SK_UNIT_ATTENTION; ++rounds) {
         if (rounds >= 20) {
             printSense();
             ReportError("Can't Clear UA during LoopUntilGoodStatus (Sense Data Issue?)!");
@@ -72,8 +72,9 @@ bool Tester::LoopUntilGoodStatus(bool setBlockSize, BYTE fixed) {
     if (!Commands.TestUnitReadyAny()) return failAt(__LINE__);
     if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
     if (!AskUserToLoadTape || DumpOnly || CodeImageMode) {
-        if (senseIs(2, 0x3A, 0x00) || (TargetType == 5 && senseIs(2, 0x04, 0x00)) ||
-            (TargetType == 6 && senseIs(2, 0x3E, 0x00)) || (TargetType == 7 && senseIs(2, 0x04, 0x02))) {
+        if (senseIs(SENSE_MEDIUM_NOT_PRESENT) || (TargetType == 5 && senseIs(SENSE_NOT_READY_CAUSE_NOT_REPORTABLE)) ||
+            (TargetType == 6 && senseIs(SENSE_NOT_SELF_CONFIGURED)) ||
+            (TargetType == 7 && senseIs(SENSE_INITIALIZING_COMMAND_REQUIRED))) {
             MediumPresent = 0;
             return true;
         }
@@ -89,14 +90,14 @@ bool Tester::LoopUntilGoodStatus(bool setBlockSize, BYTE fixed) {
             stop_timer();
             return failAt(__LINE__);
         }
-        if (senseIs(2, 0x3A, 0x00)) {
+        if (senseIs(SENSE_MEDIUM_NOT_PRESENT)) {
             if (!WaitForMedia(1)) {
                 stop_timer();
                 return false;
             }
             set_timer(timeout);
             start_timer("D");
-        } else if (TargetType == 8 && senseIs(2, 0x04, 0x02) && loads < 10) {
+        } else if (TargetType == 8 && senseIs(SENSE_INITIALIZING_COMMAND_REQUIRED) && loads < 10) {
             ++loads;
             ScsiCommands::SelectCommandTimeout(0x1B);
             CdbIssuer issuer;
@@ -107,8 +108,9 @@ bool Tester::LoopUntilGoodStatus(bool setBlockSize, BYTE fixed) {
                 stop_timer();
                 return failAt(__LINE__);
             }
-        } else if (!senseIs(0, 0x00, 0x00) && !senseIs(2, 0x04, 0x00) && !senseIs(2, 0x04, 0x01) &&
-                   !senseIs(2, 0x04, 0x07) && !senseIs(2, 0x3E, 0x00) && !senseIs(6, 0x28, 0x00)) {
+        } else if (!senseIs(SENSE_NO_SENSE) && !senseIs(SENSE_NOT_READY_CAUSE_NOT_REPORTABLE) &&
+                   !senseIs(SENSE_BECOMING_READY) && !senseIs(SENSE_OPERATION_IN_PROGRESS) &&
+                   !senseIs(SENSE_NOT_SELF_CONFIGURED) && !senseIs(SENSE_NOT_READY_TO_READY)) {
             stop_timer();
             // A dump can still be taken from a drive in an odd state.
             if (DumpOnly) return true;
@@ -178,7 +180,7 @@ bool Tester::WaitForMedia(BYTE noMedium) {
 bool Tester::CheckMicrocodeChangedUA(bool expected) {
     if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
     while (senseKey() == 6) {
-        if (senseIs(6, 0x3F, 0x01)) {
+        if (senseIs(SENSE_MICROCODE_CHANGED)) {
             if (expected) return true;
             LogStandard("Drive Incorrectly Returned Microcode Changed UA!\r\n");
             return false;
@@ -192,8 +194,9 @@ bool Tester::CheckMicrocodeChangedUA(bool expected) {
 }
 
 bool Tester::CheckResetSense() {
-    for (BYTE ascq : {0x00, 0x03, 0x01, 0x02, 0x04})
-        if (senseIs(6, 0x29, ascq)) return true;
+    for (const SenseCode& reset :
+         {SENSE_RESET_OCCURRED, SENSE_DEVICE_RESET, SENSE_POWER_ON, SENSE_BUS_RESET, SENSE_INTERNAL_RESET})
+        if (senseIs(reset)) return true;
     printSense();
     char line[200];
     FormatText(line, sizeof line,
@@ -211,12 +214,12 @@ bool Tester::CheckResetUnitAttentions() {
     if (!MediumPresent) return true;
     if (!Commands.TestUnitReadyAny()) return failAt(__LINE__);
     if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
-    for (int rounds = 0; senseKey() == 2 && rounds < 10; ++rounds) {
+    for (int rounds = 0; senseKey() == SK_NOT_READY && rounds < 10; ++rounds) {
         Sleep(250);
         if (!Commands.TestUnitReadyAny()) return failAt(__LINE__);
         if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
     }
-    if (RequestSenseCommand().CheckSense(6, 0x28, 0x00, 1)) return true;
+    if (RequestSenseCommand().CheckSense(SENSE_NOT_READY_TO_READY, 1)) return true;
     ReportError("Expected 2nd UA after Reset (ASC=28, ASCQ=00)");
     return false;
 }
@@ -230,7 +233,7 @@ bool Tester::LogicalUnitResetAndCheck(const ui8* c) {
                                   c[13], c[14], c[15]))
         return failAt(__LINE__);
     if (!Commands.RequestSense(0, 0, 0)) return failAt(__LINE__);
-    if (!RequestSenseCommand().CheckSense(6, 0x29, 0x03, 1)) return failAt(__LINE__);
+    if (!RequestSenseCommand().CheckSense(SENSE_DEVICE_RESET, 1)) return failAt(__LINE__);
     return true;
 }
 

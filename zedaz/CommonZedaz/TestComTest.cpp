@@ -684,7 +684,7 @@ bool TestComTest::FixedWritePass(DWORD limit) {
             if (fetched == CheckConditionSense::EndOfMedium) {
                 event("End of Media Reached\r\n");
                 end = true;
-            } else if (sense.GetSenseKey() == 0x0D) {
+            } else if (sense.GetSenseKey() == SK_VOLUME_OVERFLOW) {
                 event("Volume Overflow has occurred\r\n");
                 end = true;
                 const DWORD notWritten = sense.GetInformation();

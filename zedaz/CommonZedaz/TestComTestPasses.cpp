@@ -145,7 +145,7 @@ bool TestComTest::VarReadPass() {
                 eventAndError("VarReadPass(): Request Sense Failed\r\n");
                 return false;
             }
-            if (sense.CheckSense(0, 0x00, 0x01, 0)) {
+            if (sense.CheckSense(SENSE_FILEMARK_DETECTED, 0)) {
                 ++blocks;
                 if (key != FilemarkKey) {
                     issuer.ReportCommandError(true);
@@ -154,7 +154,7 @@ bool TestComTest::VarReadPass() {
                     return false;
                 }
                 event("Filemark encountered\r\n");
-            } else if (sense.CheckSense(8, 0x00, 0x05, 0)) {
+            } else if (sense.CheckSense(SENSE_END_OF_DATA, 0)) {
                 if (key != EndOfDataKey) {
                     issuer.ReportCommandError(true);
                     sense.PrintSense();
@@ -290,7 +290,7 @@ bool TestComTest::FixedReadPass() {
                 count -= 1;
                 if (sense.GetIncorrectLength() && sense.GetAsc() == 0) {
                     if (!ChangeBlockSize(key)) return false;
-                } else if (sense.GetFilemark() && sense.GetSenseKey() == 0) {
+                } else if (sense.GetFilemark() && sense.GetSenseKey() == SK_NO_SENSE) {
                     if (key != FilemarkKey) {
                         event("Unexpected Filemark Encountered\r\n");
                         issuer.ReportCommandError(true);
@@ -300,7 +300,7 @@ bool TestComTest::FixedReadPass() {
                     }
                     event("Filemark Encountered\r\n");
                     afterFilemark = true;
-                } else if (sense.GetSenseKey() == 8) {
+                } else if (sense.GetSenseKey() == SK_BLANK_CHECK) {
                     event("EOD Encountered\r\n");
                     end = true;
                     count -= 1;
@@ -314,7 +314,7 @@ bool TestComTest::FixedReadPass() {
             } else {
                 eventf("FixedReadPass(): Exp Res. 0x%lx\r\n", static_cast<DWORD>(-k));
                 map.next(key, count);
-                if (sense.GetSenseKey() == 8 && key == EndOfDataKey) {
+                if (sense.GetSenseKey() == SK_BLANK_CHECK && key == EndOfDataKey) {
                     event("EOD detected (Volume Overflow on last write pass)\r\n");
                     end = true;
                     count -= 1;
@@ -563,10 +563,10 @@ bool TestComTest::SpacingPass(DWORD count) {
                         eventAndError("SpacingPass(): Unexpected error\r\n");
                         return false;
                     }
-                    if (sense.CheckSense(8, 0x00, 0x05, 0) && m->key == EndOfDataKey) {
+                    if (sense.CheckSense(SENSE_END_OF_DATA, 0) && m->key == EndOfDataKey) {
                         event("EOD encountered\r\n");
                         g = i;
-                    } else if (sense.CheckSense(0, 0x00, 0x01, 0) && m->key == FilemarkKey) {
+                    } else if (sense.CheckSense(SENSE_FILEMARK_DETECTED, 0) && m->key == FilemarkKey) {
                         event("Filemark encountered\r\n");
                     } else {
                         issuer.ReportCommandError(true);

@@ -62,7 +62,7 @@ bool TestLocateRead::Subtest1() {
     if (!commands.TestUnitReadyAny()) return tester.ReportFailure(Source, __LINE__, true);
     if (!commands.RequestSense(0, 0, 0)) return tester.ReportFailure(Source, __LINE__, true);
     RequestSenseCommand sense;
-    const bool noMedium = sense.GetSenseKey() == 2 && sense.GetAsc() == 0x3A && sense.GetAscq() == 0x00;
+    const bool noMedium = sense.CheckSense(SENSE_MEDIUM_NOT_PRESENT, 0);
     if (noMedium) {
         if (!tester.WaitForMedia(0) || !tester.LoopUntilGoodStatus(false, 0)) return false;
     } else if (LocateReadUnloadTape) {
@@ -175,7 +175,7 @@ bool TestLocateRead::LocatePass(DWORD count) {
                 CdbIssuer().RememberCommand();
                 if (!commands.RequestSense(0, 0, 0)) return fail(__LINE__, nullptr);
                 RequestSenseCommand sense;
-                if (sense.GetFilemark() || sense.GetEndOfMedium() || sense.GetSenseKey() == 8) break;
+                if (sense.GetFilemark() || sense.GetEndOfMedium() || sense.GetSenseKey() == SK_BLANK_CHECK) break;
                 PrintScreen("   Bad status returned from Read command\r\n");
                 CdbIssuer().ReportCommandError(true);
                 sense.PrintSenseExpectedGood();

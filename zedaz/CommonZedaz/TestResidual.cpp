@@ -129,7 +129,7 @@ bool TestResidual::lengthPass(DWORD pass, DWORD count, bool verify) {
             RequestSenseCommand sense;
             if (!commands.RequestSense(0, 0, 0)) return fail(__LINE__);
             if (!sense.GetIncorrectLength()) {
-                if (sense.CheckSense(8, 0x00, 0x05, 0)) {
+                if (sense.CheckSense(SENSE_END_OF_DATA, 0)) {
                     ShowPassProgress(label, pass, k, length, "\r\n");
                     return true;  // the end of data ends the pass early
                 }

@@ -9,6 +9,7 @@
 #include "compliance/runners/regression_dialogs.h"
 #include "platform/base/context.h"
 #include "shell/SettingsStore.h"
+#include "shell/settings/suites.h"
 #include "tests/compliance/runners/runners_fixture.h"
 
 namespace {

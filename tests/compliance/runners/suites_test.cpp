@@ -14,6 +14,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/settings/suites.h"
 #include "tests/compliance/framework/scripted_operator.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/dialogs/log_sense.h"
+#include "shell/settings/shell_dialogs.h"
 #include "sim/drive_core.h"
 #include "sim/log_pages.h"
 #include "sim/tape_alert.h"

@@ -2,6 +2,7 @@
 // at the drive, the three lines and the length line before the device's blocks, and the record.
 #include <gtest/gtest.h>
 
+#include "shell/settings/shell_dialogs.h"
 #include "tests/shell/dialogs/scripted_dialog_fixture.h"
 
 namespace shelltest {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "shell/dialogs/read.h"
+#include "shell/settings/shell_dialogs.h"
 #include "sim/faults.h"
 #include "tests/shell/dialogs/scripted_dialog_fixture.h"
 

@@ -3,6 +3,7 @@
 // record; the range checks that keep a dialog open with nothing sent.
 #include <gtest/gtest.h>
 
+#include "shell/settings/shell_dialogs.h"
 #include "tests/shell/dialogs/scripted_dialog_fixture.h"
 
 namespace shelltest {

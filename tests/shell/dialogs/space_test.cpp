@@ -7,6 +7,7 @@
 #include "shell/dialogs/dialog_ids.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/settings/shell_dialogs.h"
 #include "tests/shell/dialogs/chosen_drive_fixture.h"
 
 namespace shelltest {

@@ -4,6 +4,7 @@
 
 #include "sim/medium.h"
 
+#include "shell/settings/shell_dialogs.h"
 #include "sim/drive.h"
 #include "tests/shell/dialogs/scripted_dialog_fixture.h"
 

@@ -1,15 +1,6 @@
-#include "shell/SettingsRecords.h"
+#include "shell/settings/shell_dialogs.h"
 
 #include "platform/afx/core/afxexcept.h"
-#include "platform/afx/core/afxfile.h"
-
-bool CSettingsRecord::CanLoad(CArchive& ar) {
-    if (!ar.IsLoading()) return false;
-    if (!ar.IsBufferEmpty()) return true;
-    // Everything read ahead is consumed: bytes remain only when the file goes on.
-    CFile* pFile = ar.GetFile();
-    return pFile && pFile->GetPosition() < pFile->GetLength();
-}
 
 CCustomCdbSettings::CCustomCdbSettings() {
     for (auto& s : m_strCdb) s = "00";
