@@ -29,6 +29,11 @@ constexpr DWORD kToolBlockBytes = 65536;
 // end-of-partition/medium detected.
 constexpr DWORD RC_END_OF_MEDIUM = 0x020D0002;
 
+// A read that met the end of the recorded data: CHECK CONDITION, BLANK CHECK, whatever the ASC and
+// ASCQ. Our drives add end-of-data detected (RC_END_OF_DATA); other targets (tgtd) add no
+// additional sense, and their tapes end there all the same.
+inline bool IsEndOfData(DWORD rc) { return (rc & 0xFFFF0000) == (RC_END_OF_DATA & 0xFFFF0000); }
+
 // What SetCompressionPage does with the DCE bit.
 enum class CompressionAction { Set, Clear, Keep };
 
@@ -65,8 +70,8 @@ struct ToolSense {
     bool ili = false;
     BYTE key = 0, asc = 0, ascq = 0;
     LONG information = 0;
-    // BLANK CHECK, end-of-data detected.
-    bool IsEndOfData() const { return key == 8 && asc == 0 && ascq == 5; }
+    // BLANK CHECK: the end of the recorded data, whatever the ASC and ASCQ (see IsEndOfData).
+    bool IsEndOfData() const { return key == 8; }
 };
 ToolSense SenseOf(DWORD rc);
 
