@@ -26,6 +26,7 @@ using afx::ui::snapshot;
 
 class Frame : public ShellFixture {
 protected:
+    Frame() { keepDataOut_ = true; }  // the tests look at the data sent
     // Lines appended straight to the log, as a worker writes them.
     static void log(int n, const char* text = "line %d\n") {
         for (int i = 0; i < n; ++i) {

@@ -32,6 +32,7 @@ struct DriveSetup {
 
 class ToolsFixture : public shelltest::ShellFixture {
 protected:
+    ToolsFixture() { keepDataOut_ = true; }  // the tests look at the data sent
     // A drive of the setup on an adapter of its own, the program started and connected to it.
     void start(const DriveSetup& setup = {});
 
