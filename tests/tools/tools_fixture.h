@@ -104,6 +104,9 @@ struct TemplateCase {
 };
 void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<TemplateCase>& cases);
 
+// The Canned Testing dialog's script: the test of that name added alone, then Execute.
+Script cannedTesting(const char* name);
+
 // Bytes of a fixed value, and bytes counting up from `first`.
 Bytes filled(size_t n, BYTE value);
 Bytes counting(size_t n, BYTE first = 0);
