@@ -35,7 +35,7 @@
 #include "platform/win32/storage/stack.h"
 #include "platform/win32/storage/storage.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
-#include "shell/SettingsRecords.h"
+#include "shell/settings/write_tools.h"
 #include "sim/drive.h"
 #include "sim/medium.h"
 #include "tools/resource_write.h"

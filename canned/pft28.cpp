@@ -309,9 +309,10 @@ int CPFT28TestObj::RunReadSteps(int, CTestBuffer& buffer, CTestLog& log) {
             if (count >= maxRecords) return atMaximum(count);
             continue;
         }
-        // Only the filemark after the records, or the end of data, ends the reading; any other
-        // failing READ (a medium error mid-tape) is a failed step, not the end of the tape.
-        const bool endOfData = read.m_nStatus == 2 && read.m_Sense.Parsed().Is(SENSE_END_OF_DATA);
+        // Only the filemark after the records, or the end of data (BLANK CHECK, whatever the ASC:
+        // other targets than ours add no additional sense), ends the reading; any other failing
+        // READ (a medium error mid-tape) is a failed step, not the end of the tape.
+        const bool endOfData = read.m_nStatus == 2 && read.m_Sense.Parsed().key == SK_BLANK_CHECK;
         if (!EndedWith(read, 0x80) && !endOfData) return fail(count);
         if (count == 0) {
             AppendLogLine("Did not read any records!");

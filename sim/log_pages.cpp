@@ -1,6 +1,6 @@
 // The log pages of the built-in profiles, as data, and their values.
 //
-// Where the Parts expect different drives to answer differently, the difference is data here:
+// Where the drives answer differently, the difference is data here:
 //   - the VRK-M2 family and the older TQ/VRK1 drives list 00 02 03 07 2E 32 33 3E (the KRT and
 //     KRTX personalities add the drive usage page 3C); their LOG SELECT takes whole pages only
 //     (list lengths that are sums of distinct whole writable pages, page lengths in full);

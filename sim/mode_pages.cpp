@@ -1,6 +1,6 @@
 // The mode pages of the built-in profiles, as data, and the per-drive page state.
 //
-// Where the Parts expect different drives to answer differently, the difference is data here:
+// Where the drives answer differently, the difference is data here:
 //   - generation 3 (VRK-M2 family 6, the HVRK families 7-9, VRK-P3 family 10, UltraVRK1) adds the data
 //     security page 0x26 to the all-pages answer (140/144 bytes), accepts only the medium's own
 //     density code (0x00 and 0x7F keep it), refuses buffered-mode bits 5-6 and supports the 26

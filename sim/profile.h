@@ -81,7 +81,7 @@ enum class BusyAnswer : uint8_t {
     OperationInProgress,  // CHECK CONDITION, NO SENSE 00/16
 };
 
-// Named behaviours where the Parts expect different drives to differ.
+// Named behaviours in which the drives differ.
 struct Quirks {
     // WRITE FILEMARKS with IMMED writes the buffered data to the medium. Generation-2 drives do;
     // generation-3 drives keep it buffered (the runnable tests expect generation 3).

@@ -1,6 +1,6 @@
 // The built-in profiles, as data.
 //
-// Where the Parts expect different drives to answer differently, the difference is a field here:
+// Where the drives answer differently, the difference is a field here:
 //   - additional sense length 0x16 for every drive but VRK-P3 (0x18, 32 bytes);
 //   - REQUEST SENSE returns 44 bytes on the KRT personality (byte 7 still 0x16), 30 elsewhere; only
 //     the 44-byte sense reaches vendor byte 37, the current track the harness reads, so the KRT
@@ -85,7 +85,7 @@ struct ProductRow {
     const char* serial;
 };
 
-// Products the Parts compare by INQUIRY product identification.
+// Products the programs tell apart by their INQUIRY product identification.
 const ProductRow kProducts[] = {
     {"VRK1", 4, 1, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V140", "P000000101"},
     {"VRK80", 4, 1, "VRK1", 0x85, 0x40, 1, 0xFFFFFE, 2, "V180", "P000000102"},

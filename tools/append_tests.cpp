@@ -98,7 +98,7 @@ private:
             m_bFailed = true;
             return false;
         }
-        if (!SenseOf(rc).Is(SENSE_END_OF_DATA)) {
+        if (!IsEndOfData(SenseOf(rc))) {
             AppendLastCommandTexts();
             m_bFailed = true;
         }

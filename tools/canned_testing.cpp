@@ -52,8 +52,8 @@ CTestObj* BuildPft28() {
     return new CPFT28TestObj(Mode, 0);
 }
 
-// The names that run something. The rows of the append routines, which are not here yet, join
-// this table as they are built; until then their names run nothing.
+// The names that run something: a test object made by the row's builder, or an append routine.
+// The list's separators and its empty last row run nothing.
 const CannedTestRow kCannedTests[] = {
     {"PFT Test Suite", &BuildPlain<CPFTTestSuite>, nullptr},
     {"DVT Test Suite", &BuildPlain<CDVTTestSuite>, nullptr},

@@ -50,7 +50,7 @@ public:
                     buffer.resize(static_cast<size_t>(m_nSize));
                 }
                 ++m_Data.length;
-            } else if (s.Is(SENSE_END_OF_DATA)) {
+            } else if (IsEndOfData(s)) {
                 CloseData();
                 CloseFilemarks();
                 LogLine("----------------- Summary-----------------\n");

@@ -30,6 +30,12 @@ constexpr DWORD kToolBlockBytes = 65536;
 // end-of-partition/medium detected.
 constexpr DWORD RC_END_OF_MEDIUM = 0x020D0002;
 
+// A read that met the end of the recorded data: CHECK CONDITION, BLANK CHECK, whatever the ASC and
+// ASCQ. Our drives add end-of-data detected (RC_END_OF_DATA); other targets (tgtd) add no
+// additional sense, and their tapes end there all the same.
+inline bool IsEndOfData(DWORD rc) { return (rc & 0xFFFF0000) == (RC_END_OF_DATA & 0xFFFF0000); }
+inline bool IsEndOfData(const ParsedSense& s) { return s.key == SK_BLANK_CHECK; }
+
 // What SetCompressionPage does with the DCE bit.
 enum class CompressionAction { Set, Clear, Keep };
 

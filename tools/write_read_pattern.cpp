@@ -75,7 +75,7 @@ private:
                 if (rc != 0) Fail();
             } else {
                 const DWORD rc = g_pCurrentDevice->Read6(fixed ? 1 : 0, 0, cdbLength, io, n, 1, kToolCommandTimeout);
-                if (rc == RC_END_OF_DATA) return false;
+                if (IsEndOfData(rc)) return false;
                 if (rc != 0) Fail();
                 if (m_p.m_bVerify) Compare(fileData, io, n);
             }

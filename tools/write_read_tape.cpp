@@ -96,7 +96,7 @@ void RunWriteReadTape(WriteReadTapeParams& p) {
             for (;;) {
                 const DWORD rc = g_pCurrentDevice->Read6(0, 0, kToolBlockBytes, buffer.data(), kToolBlockBytes, 1,
                                                          kToolCommandTimeout);
-                if (rc == RC_END_OF_DATA) break;
+                if (IsEndOfData(rc)) break;
                 if (rc != 0) {
                     AppendLastCommandTexts();
                     FailRun();

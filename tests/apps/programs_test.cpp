@@ -346,7 +346,7 @@ TEST_F(Programs, TheDefaultPadIsThePageSizeOfTheAlgorithmWexmoorUsesForTheProduc
         EXPECT_LT(size, 10064u + a->ua_image_pagesize) << "padded to the next page only";
         ++checked;
     }
-    EXPECT_GE(checked, 10);
+    EXPECT_EQ(checked, 11);  // every VRK product of the virtual drive's profiles
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace cannedtest {
 
 class CannedFixture : public shelltest::ShellFixture {
 protected:
+    CannedFixture() { keepDataOut_ = true; }  // the tests look at the data sent
     // A drive of the profile, the application started and connected, the splash screen gone.
     void start(const std::string& profile = "VRK-M2", const std::function<void(sim::Profile&)>& tweak = {});
 

@@ -316,6 +316,35 @@ TEST_F(FunctionalFixture, StopTestEndsTest28sLoopsWithoutTheTotals) {
         << lastLog_;
 }
 
+// A drive that ends its data with BLANK CHECK and no additional sense (00/00, as tgtd does): test
+// 28's read phase ends there as at the end of data, with its totals, and the test passes.
+TEST_F(FunctionalFixture, Test28ReadsUpToABlankCheckWithoutAdditionalSense) {
+    startWith("VRK-M2", 16);
+    CPFT28TestObj writer(0, 2);
+    ASSERT_EQ(runObject(writer), 1) << lastLog_;
+    const size_t records = countOf(0x0A);  // the early-warning record is on the tape too
+    ASSERT_GT(records, 0u);
+    // The filemark after the records comes back as that end of data.
+    editAnswers([](const sim::ScsiRequest& r, sim::ScsiResult& res, int) {
+        if (r.cdb[0] == 0x08 && res.senseLength > 13 && res.sense[2] == 0x80) {
+            res.sense[2] = 0x08;
+            res.sense[12] = 0x00;
+            res.sense[13] = 0x00;
+        }
+    });
+    clearSent();
+    CPFT28TestObj reader(0, 3);
+    EXPECT_EQ(runObject(reader), 1) << lastLog_;
+    EXPECT_EQ(countOf(0x08), records + 1);
+    EXPECT_TRUE(Has(lastLog_, "Number of 0xFFFE records read = " + [records] {
+                    char b[16];
+                    std::snprintf(b, sizeof b, "0x%X.", static_cast<unsigned>(records));
+                    return std::string(b);
+                }())) << lastLog_;
+    EXPECT_EQ(reader.GetBytesRead(), 65534u * records);
+    EXPECT_FALSE(Has(lastLog_, "*** FAILED Step"));
+}
+
 // --- names and counts ------------------------------------------------------------------------------
 
 struct Probe18 : CPFT18TestObj {

@@ -117,6 +117,7 @@ std::vector<Row> rows() {
 
 class CommandTable : public DeviceFixture {
 protected:
+    CommandTable() { keepDataOut_ = true; }  // the tests look at the data sent
     void runTable(UCHAR lun) {
         connectDrive("VRK-M2", lun);
         g_nMaxTransferLength = 0x20000;  // room for the full MODE SENSE(10) length

@@ -118,7 +118,9 @@ std::shared_ptr<RecordingDrive> DeviceFixture::makeDrive(const std::string& prof
     if (tweak) tweak(p);
     sim::DriveOptions o;
     o.powerOnAttention = false;
-    return std::make_shared<RecordingDrive>(p, o);
+    auto d = std::make_shared<RecordingDrive>(p, o);
+    d->setKeepData(keepDataOut_);
+    return d;
 }
 
 int DeviceFixture::addAdapter(AdapterSpec spec) { return stack_->addAdapter(spec); }

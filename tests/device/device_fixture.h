@@ -46,8 +46,8 @@ public:
     sim::AtaResult executeAta(const sim::AtaRequest& r) override;
 
     void setAnswer(Answer a);
-    // Whether received() keeps what data-out requests carried (the default); a run that writes
-    // gigabytes records the CDBs alone.
+    // Whether received() keeps what data-out requests carried. Off unless a test asks for it: a run
+    // that writes gigabytes records the CDBs and lengths alone.
     void setKeepData(bool keep);
     // Off: requests are not kept at all (runs that move gigabytes).
     void setRecording(bool on);
@@ -59,7 +59,7 @@ private:
     mutable std::mutex m_;
     std::vector<Received> log_;
     Answer answer_;
-    bool keepData_ = true;
+    bool keepData_ = false;
     bool recording_ = true;
 };
 
@@ -69,6 +69,7 @@ protected:
     void TearDown() override;
 
     // A drive of a built-in profile without the power-on unit attention; `tweak` changes the profile.
+    // It keeps the data of data-out requests when keepDataOut_ is set.
     std::shared_ptr<RecordingDrive> makeDrive(const std::string& profile = "VRK-M2",
                                               const std::function<void(sim::Profile&)>& tweak = {});
     // An adapter of the stack (port numbers count from 0).
@@ -93,6 +94,9 @@ protected:
     std::shared_ptr<pf::win32::storage::Stack> stack_;
     std::shared_ptr<RecordingDrive> drive_;
     std::unique_ptr<CScsiDevice> dev_;
+    // Set (before the drives are made) by the fixtures whose tests look at what data-out requests
+    // carried: the drives made keep it in received().
+    bool keepDataOut_ = false;
 };
 
 // The text with every time stamp replaced by "<TS>".

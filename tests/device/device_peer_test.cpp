@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "device/device.h"
-#include "platform/win32/storage/iscsi/iscsi_backend.h"
-#include "platform/win32/storage/stack.h"
-#include "tests/peer/tgtd.h"
-#include "tests/support/fixtures.h"
+#include "tests/peer/tape_peer.h"
 
 namespace {
-
-using namespace pf::win32::storage;
 
 const char* const kIqn = "iqn.2024-01.org.vrk:device-tape";
 
@@ -32,42 +27,23 @@ std::string Joined() {
     return s;
 }
 
-class DevicePeer : public vrktest::PlatformFixture {
+class DevicePeer : public peer::TapePeerFixture {
 protected:
-    DevicePeer() : PlatformFixture(pf::ClockMode::Real) {}
+    DevicePeer() : TapePeerFixture(kIqn) {}
 
     void SetUp() override {
-        PlatformFixture::SetUp();
-        SKIP_WITHOUT_TGTD();
-        tgtd = std::make_unique<peer::Tgtd>(tmp().path());
-        std::string error;
-        ASSERT_TRUE(tgtd->start(&error)) << error;
-        ASSERT_TRUE(tgtd->addTapeTarget(1, kIqn, 16, &error)) << error;
-        stack = Stack::create();
-        AdapterSpec a;
-        a.busType = BusTypeiScsi;
-        int port = stack->addAdapter(a);
-        UCHAR next = 0;
-        ASSERT_EQ(0u, attachIscsiTarget(*stack, port, {tgtd->portal(), kIqn, {}, {}, {}}, true, &next, &session));
-        pf::win32::storage::install(stack);
+        ASSERT_NO_FATAL_FAILURE(TapePeerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(attachTarget());
         g_log.clear();
         g_bUserAbort = 0;
     }
 
     void TearDown() override {
         dev.reset();
-        pf::win32::storage::install(nullptr);
-        session.reset();
-        stack.reset();
-        if (tgtd) tgtd->stop();
-        tgtd.reset();
         g_nMaxTransferLength = kDefaultMaxTransferLength;
-        PlatformFixture::TearDown();
+        TapePeerFixture::TearDown();
     }
 
-    std::unique_ptr<peer::Tgtd> tgtd;
-    std::shared_ptr<Stack> stack;
-    std::shared_ptr<IscsiSession> session;
     std::unique_ptr<CScsiDevice> dev;
 };
 

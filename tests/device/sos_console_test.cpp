@@ -41,6 +41,7 @@ std::string text(size_t n, char first = 'a') {
 // buffer 0x36, the VRK-M2 drives stream it from 0x37.
 class SosConsole : public DeviceFixture {
 protected:
+    SosConsole() { keepDataOut_ = true; }  // the tests look at the data sent
     std::vector<Received> consoleRequests() {
         std::vector<Received> out;
         for (const Received& r : drive_->received())

@@ -18,20 +18,13 @@
 #include "platform/afx/ui/afxext.h"
 #include "platform/afx/ui/afxrich.h"
 #include "tests/gui/gui_support.h"
+#include "tests/support/test_windows.h"
 
 using namespace afx::ui::rc;
 
 namespace {
 
-enum : UINT {
-    IDR_MAIN = 128,
-    ID_CMD_RUN = 32780,
-    ID_CMD_READY = 32783,
-    ID_PANE = 32925,
-    IDD_BAR = 103,
-    IDB_SPLASH = 105,
-    WM_PROGRESS = WM_USER + 1,
-};
+using namespace testwindows;
 
 std::shared_ptr<afx::ui::ResourceSet> appResources() {
     auto r = std::make_shared<afx::ui::ResourceSet>();
@@ -53,164 +46,23 @@ std::shared_ptr<afx::ui::ResourceSet> appResources() {
     return r;
 }
 
-struct Trace {
-    std::vector<std::string> calls;
-    bool ready = false;
-    int ticks = 0;
-    int64_t timerSet = -1;               // platform time just before the frame set its timer
-    std::vector<int64_t> tickTimes;  // platform time in the handler
-    std::string driver;
-};
-Trace* gTrace = nullptr;
-
-class CLogDoc : public CRichEditDoc {
-    DECLARE_DYNCREATE(CLogDoc)
-public:
-    CRichEditCntrItem* CreateClientItem(REOBJECT* preo) const override {
-        return new CRichEditCntrItem(preo, const_cast<CLogDoc*>(this));
-    }
-};
-IMPLEMENT_DYNCREATE(CLogDoc, CRichEditDoc)
-
-class CLogView : public CRichEditView {
-    DECLARE_DYNCREATE(CLogView)
-public:
-    void OnInitialUpdate() override {
-        CRichEditView::OnInitialUpdate();
-        GetRichEditCtrl().SetOptions(ECOOP_OR, ECO_READONLY);
-        m_font.CreatePointFont(120, "Courier New");
-        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
-    }
-    void Append(const char* text) {
-        CRichEditCtrl& c = GetRichEditCtrl();
-        c.SetSel(-1, -1);
-        c.SetSel(c.GetTextLength(), c.GetTextLength());
-        c.ReplaceSel(text);
-    }
-    CFont m_font;
-};
-IMPLEMENT_DYNCREATE(CLogView, CRichEditView)
-
-class CMainFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(CMainFrame)
-public:
-    CToolBar m_wndToolBar;
-    CStatusBar m_wndStatusBar;
-    CDialogBar m_wndDlgBar;
-    CString m_pane = "Drive: VRK-P3 0";
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpcs) {
-        if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
-        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
-            !m_wndToolBar.LoadToolBar(IDR_MAIN))
-            return -1;
-        static const UINT indicators[] = {ID_SEPARATOR, ID_PANE, ID_INDICATOR_CAPS};
-        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 3)) return -1;
-        EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBar(&m_wndToolBar);
-        if (!m_wndDlgBar.Create(this, IDD_BAR, CBRS_BOTTOM, 104)) return -1;
-        DockControlBar(&m_wndDlgBar);
-        gTrace->timerSet = afx::ui::ui().clock().nowMs();
-        SetTimer(3, 1000, nullptr);
-        return 0;
-    }
-    void OnTimer(UINT nIDEvent) {
-        if (nIDEvent == 3) {
-            ++gTrace->ticks;
-            gTrace->tickTimes.push_back(afx::ui::ui().clock().nowMs());
-        }
-        CFrameWnd::OnTimer(nIDEvent);
-    }
-    void OnRun() { gTrace->calls.push_back("run"); }
-    void OnReady() { gTrace->calls.push_back("ready"); }
-    void OnUpdateReady(CCmdUI* pCmdUI) { pCmdUI->Enable(gTrace->ready); }
-    void OnUpdatePane(CCmdUI* pCmdUI) {
-        pCmdUI->Enable();
-        pCmdUI->SetText(m_pane);
-    }
-    void OnStop() { gTrace->calls.push_back("stop"); }
-    LRESULT OnProgress(WPARAM wParam, LPARAM) {
-        static_cast<CProgressCtrl*>(m_wndDlgBar.GetDlgItem(1505))->SetPos(static_cast<int>(wParam));
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-ON_WM_CREATE()
-ON_WM_TIMER()
-ON_COMMAND(ID_CMD_RUN, &CMainFrame::OnRun)
-ON_COMMAND(ID_CMD_READY, &CMainFrame::OnReady)
-ON_UPDATE_COMMAND_UI(ID_CMD_READY, &CMainFrame::OnUpdateReady)
-ON_UPDATE_COMMAND_UI(ID_PANE, &CMainFrame::OnUpdatePane)
-ON_BN_CLICKED(1506, &CMainFrame::OnStop)
-ON_MESSAGE(WM_PROGRESS, &CMainFrame::OnProgress)
-END_MESSAGE_MAP()
-
-class CKestrelixApp : public CWinApp {
-public:
-    BOOL InitInstance() override {
-        gTrace->driver = afx::ui::ui().driver().name();
-        AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CLogDoc), RUNTIME_CLASS(CMainFrame),
-                                              RUNTIME_CLASS(CLogView)));
-        CCommandLineInfo cmdInfo;
-        ParseCommandLine(cmdInfo);
-        if (!ProcessShellCommand(cmdInfo)) return FALSE;
-        m_pMainWnd->SetWindowPos(&CWnd::wndTop, 20, 20, 640, 480, 0);
-        m_pMainWnd->ShowWindow(SW_SHOW);
-        m_pMainWnd->UpdateWindow();
-        if (onInit) onInit();
-        return TRUE;
-    }
-    std::function<void()> onInit;
-};
-
-// A picture over the screen until its timer.
-class CSplash : public CWnd {
-public:
-    CBitmap m_bitmap;
-    BOOL Create(CWnd* pParent) {
-        if (!m_bitmap.LoadBitmap(IDB_SPLASH)) return FALSE;
-        BITMAP bm;
-        m_bitmap.GetBitmap(&bm);
-        return CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_POPUP | WS_VISIBLE, 0, 0, bm.bmWidth, bm.bmHeight,
-                        pParent->GetSafeHwnd(), nullptr);
-    }
-    int OnCreate(LPCREATESTRUCT lpcs) {
-        if (CWnd::OnCreate(lpcs) == -1) return -1;
-        CenterWindow();
-        SetTimer(1, 750, nullptr);
-        return 0;
-    }
-    void OnPaint() {
-        CPaintDC dc(this);
-        CDC dcImage;
-        dcImage.CreateCompatibleDC(&dc);
-        BITMAP bm;
-        m_bitmap.GetBitmap(&bm);
-        CBitmap* old = dcImage.SelectObject(&m_bitmap);
-        dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
-        dcImage.SelectObject(old);
-    }
-    void OnTimer(UINT) { DestroyWindow(); }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CSplash, CWnd)
-ON_WM_CREATE()
-ON_WM_PAINT()
-ON_WM_TIMER()
-END_MESSAGE_MAP()
-
 class FrameTest : public guitest::QtFixture {
 protected:
     explicit FrameTest(pf::ClockMode mode = pf::ClockMode::Virtual) : QtFixture(mode) {}
     explicit FrameTest(std::function<std::shared_ptr<pf::Clock>()> makeClock) : QtFixture(std::move(makeClock)) {}
     void SetUp() override {
         QtFixture::SetUp();
-        gTrace = &trace;
+        setup.placement = RECT{20, 20, 660, 500};
+        setup.viewOptions = ECO_READONLY;
+        setup.indicators = {ID_SEPARATOR, ID_PANE, ID_INDICATOR_CAPS};
+        setup.pane = "Drive: VRK-P3 0";
+        setup.timers = {{3, 1000}};
+        setup.tracedTimer = 3;
+        setup.dialogBarStyle = CBRS_BOTTOM;
+        setup.splashMs = 750;
+        Install(&setup, &trace);
         afx::ui::installResources(appResources());
-        app = std::make_unique<CKestrelixApp>();
+        app = std::make_unique<CTestApp>();
         const char* argv[] = {"Kestrelix.exe"};
         app->SetCommandLine(1, argv);
     }
@@ -218,7 +70,7 @@ protected:
         if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
         app.reset();
         QtFixture::TearDown();
-        gTrace = nullptr;
+        Install(nullptr, nullptr);
     }
     void start() {
         startDriver();
@@ -226,11 +78,12 @@ protected:
         ASSERT_TRUE(app->InitInstance());
         drv->processEvents();
     }
-    CMainFrame* frame() { return static_cast<CMainFrame*>(app->m_pMainWnd); }
+    CTestFrame* frame() { return static_cast<CTestFrame*>(app->m_pMainWnd); }
     HWND bar(UINT id) { return ::GetDlgItem(frame()->m_hWnd, static_cast<int>(id)); }
     void runUntil(const std::function<bool()>& pred) { guitest::runUntil(pred); }
-    Trace trace;
-    std::unique_ptr<CKestrelixApp> app;
+    TestWindowsSetup setup;
+    TestWindowsTrace trace;
+    std::unique_ptr<CTestApp> app;
 };
 
 TEST_F(FrameTest, TheFrameShowsItsBarsAndViewAtTheModelsRectanglesAndRendersToAPicture) {
@@ -268,8 +121,8 @@ TEST_F(FrameTest, TheFrameShowsItsBarsAndViewAtTheModelsRectanglesAndRendersToAP
     EXPECT_EQ(view->font().families().value(0), QStringLiteral("Courier New"));
     EXPECT_EQ(view->font().pixelSize(), 16);  // 12 points at 96 dpi
     EXPECT_TRUE(view->isReadOnly());
-    static_cast<CLogView*>(frame()->GetActiveView())->Append("Inquiry: VRK-P3\r\nSerial \xa7 0042\r\n");
-    static_cast<CLogView*>(frame()->GetActiveView())->Append("Passed\r\n");
+    static_cast<CTestView*>(frame()->GetActiveView())->Append("Inquiry: VRK-P3\r\nSerial \xa7 0042\r\n");
+    static_cast<CTestView*>(frame()->GetActiveView())->Append("Passed\r\n");
     EXPECT_EQ(view->toPlainText(), QString::fromUtf8("Inquiry: VRK-P3\nSerial \xc2\xa7 0042\nPassed\n"));
     // The status bar's pane shows what its update handler set at idle time.
     drv->processEvents();

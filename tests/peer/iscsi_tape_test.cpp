@@ -14,8 +14,7 @@
 #include "platform/win32/storage/storage.h"
 #include "platform/win32/windows.h"
 #include "platform/base/context.h"
-#include "tests/peer/tgtd.h"
-#include "tests/support/fixtures.h"
+#include "tests/peer/tape_peer.h"
 
 namespace {
 
@@ -72,40 +71,14 @@ Reply testUnitReady(HANDLE h) {
     return r;
 }
 
-class IscsiPeer : public vrktest::PlatformFixture {
+class IscsiPeer : public peer::TapePeerFixture {
 protected:
-    IscsiPeer() : PlatformFixture(pf::ClockMode::Real) {}
-
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        SKIP_WITHOUT_TGTD();
-        tgtd = std::make_unique<peer::Tgtd>(tmp().path());
-        std::string error;
-        ASSERT_TRUE(tgtd->start(&error)) << error;
-        ASSERT_TRUE(tgtd->addTapeTarget(1, kIqn, 16, &error)) << error;
-    }
+    IscsiPeer() : TapePeerFixture(kIqn) {}
 
     void TearDown() override {
         for (HANDLE h : handles) CloseHandle(h);
         handles.clear();
-        pf::win32::storage::install(nullptr);
-        session.reset();
-        stack.reset();  // logs out
-        if (tgtd) {
-            EXPECT_TRUE(tgtd->stop()) << "tgtd is still running";
-        }
-        tgtd.reset();
-        PlatformFixture::TearDown();
-    }
-
-    void attachTarget() {
-        stack = Stack::create();
-        AdapterSpec a;
-        a.busType = BusTypeiScsi;
-        int port = stack->addAdapter(a);
-        UCHAR next = 0;
-        ASSERT_EQ(0u, attachIscsiTarget(*stack, port, {tgtd->portal(), kIqn, {}, {}, {}}, true, &next, &session));
-        pf::win32::storage::install(stack);
+        TapePeerFixture::TearDown();
     }
 
     HANDLE open(const char* path) {
@@ -115,9 +88,6 @@ protected:
         return h;
     }
 
-    std::unique_ptr<peer::Tgtd> tgtd;
-    std::shared_ptr<Stack> stack;
-    std::shared_ptr<IscsiSession> session;
     std::vector<HANDLE> handles;
 };
 

@@ -3,7 +3,7 @@
 // Everything is torn down by stop() (and the destructor): each target deleted with --force, the
 // system deleted, and the daemon killed by its process id if it is still there (it ignores SIGTERM).
 //
-//     SKIP_WITHOUT_TGTD();
+//     REQUIRE_TGTD();
 //     peer::Tgtd tgtd(tmp().path());
 //     ASSERT_TRUE(tgtd.start(&error)) << error;
 //     ASSERT_TRUE(tgtd.addTapeTarget(1, "iqn.2024-01.org.vrk:tape", 16, &error)) << error;
@@ -80,9 +80,9 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
 
 }  // namespace peer
 
-// Skips the current test with a clear message where tgtd cannot run.
-#define SKIP_WITHOUT_TGTD()                                                      \
-    do {                                                                         \
-        std::string why_ = ::peer::Tgtd::unavailableReason();                    \
-        if (!why_.empty()) GTEST_SKIP() << "real-peer test skipped: " << why_;   \
+// Fails the current test with a clear message where tgtd cannot run (scripts/setup installs it).
+#define REQUIRE_TGTD()                                                                           \
+    do {                                                                                         \
+        std::string why_ = ::peer::Tgtd::unavailableReason();                                    \
+        if (!why_.empty()) GTEST_FAIL() << "tgtd cannot run: " << why_ << "; scripts/setup installs it"; \
     } while (0)

@@ -8,13 +8,11 @@
 #include "device/device.h"
 #include "log/log_buffer.h"
 #include "platform/crt/rand.h"
-#include "platform/win32/storage/iscsi/iscsi_backend.h"
-#include "platform/win32/storage/stack.h"
 #include "platform/win32/storage/storage.h"
 #include "shell/main_window.h"
 #include "shell/settings/write_tools.h"
-#include "tests/peer/tgtd.h"
-#include "tests/support/fixtures.h"
+#include "tests/peer/tape_peer.h"
+#include "tests/tools/tools_fixture.h"
 #include "tools/read_tape.h"
 #include "tools/resource_read.h"
 #include "tools/resource_write.h"
@@ -28,24 +26,13 @@ using namespace pf::win32::storage;
 
 const char* const kIqn = "iqn.2024-01.org.vrk:tools-tape";
 
-class ToolsPeer : public vrktest::PlatformFixture {
+class ToolsPeer : public peer::TapePeerFixture {
 protected:
-    ToolsPeer() : PlatformFixture(pf::ClockMode::Real) {}
+    ToolsPeer() : TapePeerFixture(kIqn) {}
 
     void SetUp() override {
-        PlatformFixture::SetUp();
-        SKIP_WITHOUT_TGTD();
-        tgtd = std::make_unique<peer::Tgtd>(tmp().path());
-        std::string error;
-        ASSERT_TRUE(tgtd->start(&error)) << error;
-        ASSERT_TRUE(tgtd->addTapeTarget(1, kIqn, 16, &error)) << error;
-        stack = Stack::create();
-        AdapterSpec a;
-        a.busType = BusTypeiScsi;
-        int port = stack->addAdapter(a);
-        UCHAR next = 0;
-        ASSERT_EQ(0u, attachIscsiTarget(*stack, port, {tgtd->portal(), kIqn, {}, {}, {}}, true, &next, &session));
-        pf::win32::storage::install(stack);
+        ASSERT_NO_FATAL_FAILURE(TapePeerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(attachTarget());
         g_bUserAbort = 0;
         g_bSosAvailable = 0;  // tgtd has no serial console
         g_pLogBuffer = &log;
@@ -67,13 +54,8 @@ protected:
         delete g_pCurrentDevice;
         g_pCurrentDevice = nullptr;
         g_pLogBuffer = nullptr;
-        pf::win32::storage::install(nullptr);
-        session.reset();
-        stack.reset();
-        if (tgtd) tgtd->stop();
-        tgtd.reset();
         g_nMaxTransferLength = kDefaultMaxTransferLength;
-        PlatformFixture::TearDown();
+        TapePeerFixture::TearDown();
     }
 
     std::string logText() {
@@ -92,9 +74,6 @@ protected:
     }
 
     CLogBuffer log;
-    std::unique_ptr<peer::Tgtd> tgtd;
-    std::shared_ptr<Stack> stack;
-    std::shared_ptr<IscsiSession> session;
 };
 
 // tgtd's tape emulation refuses the MODE SELECT of the compression page (5/26/00, a field of the
@@ -158,6 +137,64 @@ TEST_F(ToolsPeer, ReadTapeReadsWhatWasWritten) {
     EXPECT_NE(text.find("Reading the whole tape was successful\n"), std::string::npos) << text;
     // The console is not there (the statistics commands are not sent), and no read failed.
     EXPECT_EQ(text.find("START: "), std::string::npos) << text;
+}
+
+// Kestrelix started and connected to the peer's tape as a user connects it, the tools chosen from
+// their menu commands.
+class ToolsFromTheMenuOnPeer : public toolstest::ToolsFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ToolsFixture::SetUp());
+        tgtd_ = peer::StartTapeTarget(peerFolder_.path(), kIqn);
+        ASSERT_TRUE(tgtd_);
+        stack_ = peer::AttachTapeTarget(*tgtd_, kIqn, &session_);
+        ASSERT_TRUE(stack_);
+        startApp();
+        ASSERT_NO_FATAL_FAILURE(connect());
+        tick(2000);  // the splash screen is gone
+        EXPECT_EQ(g_bSosAvailable, 0) << "tgtd has no serial console";
+    }
+    void TearDown() override {
+        ToolsFixture::TearDown();
+        session_.reset();
+        if (tgtd_) {
+            EXPECT_TRUE(tgtd_->stop()) << "tgtd is still running";
+        }
+    }
+
+    vrktest::TempDir peerFolder_;  // the daemon's, outliving the test's own folder
+    std::unique_ptr<peer::Tgtd> tgtd_;
+    std::shared_ptr<IscsiSession> session_;
+};
+
+// Blocks written through the device layer up to the end of the data (no filemark): tgtd ends it with
+// BLANK CHECK and no additional sense, where each pass of Read Entire Tape ends with its counts.
+TEST_F(ToolsFromTheMenuOnPeer, ReadEntireTapeReadsToThePeersEndOfData) {
+    onWorker([] {
+        // The session's unit attention, before the blocks.
+        for (int i = 0; i < 3; ++i)
+            if (g_pCurrentDevice->TestUnitReady(1, 30) == 0) break;
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 300), 0u);
+        toolstest::Bytes block(kToolBlockBytes);
+        crt::srand(5);
+        FillRandomPattern(block.data(), block.size());
+        for (int i = 0; i < 12; ++i)
+            ASSERT_EQ(g_pCurrentDevice->Write6(0, kToolBlockBytes, block.data(), kToolBlockBytes, 1, 60), 0u) << i;
+        ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 300), 0u);
+    });
+    run(ID_TOOLS_READ_TAPE, IDD_READ_TAPE, [](afx::ui::DialogScript& d) {
+        d.click(IDC_RT_TQ80).type(IDC_RT_ITERATIONS, "2").click(IDC_RT_EXECUTE);
+    });
+    auto pass = [](int i, int blocks) {
+        return "<TS>START TEST ITERATION #" + std::to_string(i) +
+               "\n<TS>Rewinding...Please wait...\n<TS>Completed the rewinding phase\n<TS>Reading...Please wait...\n"
+               "<TS>Number of 64Kb blocks read from tape = " +
+               std::to_string(blocks) +
+               "\n<TS>0.0Gb read from tape\n<TS>Completed the reading phase\n<TS>Dumping serial port read statistics\n";
+    };
+    EXPECT_EQ(newLog(), "\n<TS>Read Tape\n<TS>Fixed transfers: DISABLED\n<TS>Total test iterations = 2\n"
+                        "<TS>Zeroing out serial port read statistics\n" +
+                            pass(1, 12) + pass(2, 24) + "<TS>Reading the whole tape was successful\n");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ const char* const kIqn = "iqn.2024-01.org.vrk:wexmoor-tape";
 class WexmoorPeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_TGTD();
+        REQUIRE_TGTD();
         tgtd = std::make_unique<peer::Tgtd>(tmp.path());
         std::string error;
         ASSERT_TRUE(tgtd->start(&error)) << error;

@@ -17,6 +17,7 @@ using devicetest::stamps;
 
 class Connection : public ShellFixture {
 protected:
+    Connection() { keepDataOut_ = true; }  // the tests look at the data sent
     // The list as the dialog showed it: each row's texts.
     std::vector<std::vector<std::string>> listed(const afx::ui::ScriptedDriver::DialogRecord&) const {
         return rows_;

@@ -27,6 +27,7 @@ using afx::ui::snapshot;
 
 class Frame : public ShellFixture {
 protected:
+    Frame() { keepDataOut_ = true; }  // the tests look at the data sent
     // Lines appended straight to the log, as a worker writes them.
     static void log(int n, const char* text = "line %d\n") {
         for (int i = 0; i < n; ++i) {
@@ -169,15 +170,13 @@ TEST_F(Frame, AfterConnectingTheReadyCommandsWithSomethingBehindThemAreEnabled) 
     EXPECT_TRUE(drv().menuItem(ID_FILE_NEW).enabled);
     EXPECT_TRUE(drv().menuItem(ID_FILE_SAVE).enabled);
     EXPECT_TRUE(drv().menuItem(ID_FONT_LARGER).enabled);
-    // Dialogs and tools not built into this program stay greyed until they are registered.
+    // Every dialog and tool is built into this program: each command has what runs behind it.
     for (const CommandInfo& c : CommandTable()) {
-        if (c.action == CommandAction::Dialog && !FindCommandDialog(c.id)) {
-            EXPECT_FALSE(drv().menuItem(c.id).enabled) << c.name;
+        if (c.action == CommandAction::Dialog) {
+            EXPECT_TRUE(FindCommandDialog(c.id)) << c.name;
         }
-    }
-    for (const CommandInfo& c : CommandTable()) {
-        if (c.action == CommandAction::Registered && !FindCommandHandler(c.id)) {
-            EXPECT_FALSE(drv().menuItem(c.id).enabled) << c.name;
+        if (c.action == CommandAction::Registered) {
+            EXPECT_TRUE(FindCommandHandler(c.id)) << c.name;
         }
     }
     // The drive test is registered by the program; a later registration replaces its handler.

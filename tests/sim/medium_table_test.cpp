@@ -40,7 +40,8 @@ std::vector<uint8_t> locate(uint8_t flags, uint32_t b, uint8_t part = 0) {
     return {0x2B, flags, 0, uint8_t(b >> 24), uint8_t(b >> 16), uint8_t(b >> 8), uint8_t(b), 0, part, 0};
 }
 
-// Tapes of the Parts: the SPACE count-field layout, the more-positioning layout, single blocks.
+// Tapes the positioning tests use: the SPACE count-field layout, the more-positioning layout, single
+// blocks.
 const char* kCount = "64*B512,F,64*B512,3*F";  // EOD at 132
 const char* kMore = "3*B80,2*F,2*B80,2*F";     // EOD at 9
 const AscQ kInvField = asc::kInvalidFieldInCdb;

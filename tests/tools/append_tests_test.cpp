@@ -16,16 +16,6 @@ using devicetest::bytesHex;
 
 const char* const kCannedStart = "\n<TS>Canned Testing\n<TS>Rewind to BOT...please wait...\n";
 
-Script canned(const char* name) {
-    return [name](afx::ui::DialogScript& s) {
-        int index = -1;
-        for (int i = 0; i < kCannedTestNameCount; ++i)
-            if (g_CannedTestNames[i] == name) index = i;
-        ASSERT_GE(index, 0) << name;
-        s.select(IDC_CANNED_AVAILABLE, index).click(IDC_CANNED_ADD).click(IDC_CANNED_EXECUTE);
-    };
-}
-
 class AppendTests : public ToolsFixture {
 protected:
     void SetUp() override {
@@ -43,7 +33,7 @@ protected:
 
 TEST_F(AppendTests, WriteAppendReadsTheFirstBlockAndWritesItBackAfterItFiftyTimes) {
     putOnTape({4096, 4096, 4096});
-    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Write Append"));
+    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Write Append"));
     const auto got = routineSent();
     ASSERT_EQ(got.size(), 1u + 50u * 3u);
     EXPECT_EQ(bytesHex(got[0].cdb), "0A 00 01 00 00 00");
@@ -83,7 +73,7 @@ TEST_F(AppendTests, WriteAppendTellsThePassOfItsFailure) {
         auto f = drive_->faults().failCommand(sim::status::kCheckCondition,
                                               sim::Sense::fixed(sim::key::kMediumError, sim::asc::kWriteError),
                                               {.opcode = c.opcode, .nth = c.nth});
-        run(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Write Append"));
+        run(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Write Append"));
         EXPECT_EQ(f.fired(), 1u);
         EXPECT_EQ(newLog(), kCannedStart + (c.texts ? deviceTexts() : std::string()) +
                                 "<TS>Test was unsuccessful\n<TS>Test failed on iteration " + std::to_string(c.pass) +
@@ -93,7 +83,7 @@ TEST_F(AppendTests, WriteAppendTellsThePassOfItsFailure) {
 
 TEST_F(AppendTests, WriteAppendStoppedBetweenPassesEndsWithoutAWord) {
     // Stop Test while pass 1's write is on its way: it completes, and pass 2 does not start.
-    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Write Append"), 0x0A, 3);
+    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Write Append"), 0x0A, 3);
     EXPECT_EQ(sentOf(0x0A).size(), 3u);
     EXPECT_EQ(sentOf(0x08).size(), 2u);
     EXPECT_EQ(newLog(), std::string(kCannedStart) +
@@ -102,7 +92,7 @@ TEST_F(AppendTests, WriteAppendStoppedBetweenPassesEndsWithoutAWord) {
 
     // Stopped within a pass, the pass's next command reports the stop as its result, which the
     // test counts as a failed command of that pass.
-    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Write Append"), 0x08, 3);
+    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Write Append"), 0x08, 3);
     EXPECT_EQ(sentOf(0x0A).size(), 4u);
     EXPECT_EQ(newLog(), std::string(kCannedStart) +
                             "<TS>Test was unsuccessful\n<TS>Test failed on iteration 2\n<TS>Execution FAILED.\n"
@@ -130,7 +120,7 @@ TEST_F(AppendTests, InterchangeAfterSession255WithAReadErrorWritesSession0Withou
     auto w = drive_->faults().failCommand(sim::status::kCheckCondition,
                                           sim::Sense::fixed(sim::key::kMediumError, sim::asc::kWriteError),
                                           {.opcode = 0x0A, .nth = 2});
-    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Constant Interchange Append"));
+    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Constant Interchange Append"));
     const auto got = routineSent();
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(bytesHex(got[0].cdb), "12 00 00 00 3A 00");
@@ -180,7 +170,7 @@ TEST_F(AppendTests, InterchangeWithoutATapeShowsTheBoxAndFailsEveryPhase) {
         if (r.cdb[0] == 0x12) drive_->removeCartridge();
         return false;
     });
-    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Constant Interchange Append"));
+    run(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Constant Interchange Append"));
     drive_->setAnswer({});
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_STREQ(boxes()[0].text, "Please insert tape....then proceed");
@@ -197,7 +187,7 @@ TEST_F(AppendTests, InterchangeWithoutATapeShowsTheBoxAndFailsEveryPhase) {
 }
 
 TEST_F(AppendTests, InterchangeStoppedWhileWritingSkipsTheRestOfItsPhases) {
-    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, canned("Constant Interchange Append"), 0x0A, 3);
+    runAndStop(ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Constant Interchange Append"), 0x0A, 3);
     EXPECT_EQ(sentOf(0x0A).size(), 3u);
     EXPECT_EQ(sentOf(0x01).size(), 1u);  // the canned run's own: no rewind phase
     const std::string log = newLog();

@@ -452,9 +452,9 @@ TEST_F(Firmware, BrowseOffersTheClassesImagesAndACancelKeepsThePath) {
 
 // The harness's code-download module takes the image to the drive in pieces up to the length the
 // image states, the last with mode 5, and waits for the drive's restart; the worker then reads the
-// new identity. Runs once the harness holds that module.
+// new identity.
 TEST_F(Firmware, AnHvrkImageIsDownloadedByTheHarnessAndTheDriveComesBackWithItsRevision) {
-    if (!HarnessDownloadsCode()) GTEST_SKIP() << "the harness has no code-download module yet";
+    ASSERT_TRUE(HarnessDownloadsCode()) << "the harness's module chain has no code-download module";
     start({.profile = "HVRK320"});
     ASSERT_NE(caption().find("Rev:V532"), std::string::npos) << caption();
     const std::string path = buildImage("HVRKH6A2.IMG");

@@ -10,6 +10,7 @@
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/storage/storage.h"
 #include "sim/drive.h"
+#include "tools/canned_testing.h"
 
 namespace toolstest {
 
@@ -253,6 +254,16 @@ void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<Temp
                 EXPECT_TRUE(apart) << a.id << " and " << b.id;
             }
     }
+}
+
+Script cannedTesting(const char* name) {
+    return [name](afx::ui::DialogScript& s) {
+        int index = -1;
+        for (int i = 0; i < kCannedTestNameCount; ++i)
+            if (g_CannedTestNames[i] == name) index = i;
+        ASSERT_GE(index, 0) << name;
+        s.select(IDC_CANNED_AVAILABLE, index).click(IDC_CANNED_ADD).click(IDC_CANNED_EXECUTE);
+    };
 }
 
 Bytes filled(size_t n, BYTE value) { return Bytes(n, value); }

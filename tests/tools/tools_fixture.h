@@ -32,6 +32,7 @@ struct DriveSetup {
 
 class ToolsFixture : public shelltest::ShellFixture {
 protected:
+    ToolsFixture() { keepDataOut_ = true; }  // the tests look at the data sent
     // A drive of the setup on an adapter of its own, the program started and connected to it.
     void start(const DriveSetup& setup = {});
 
@@ -102,6 +103,9 @@ struct TemplateCase {
     short cx = 0, cy = 0;
 };
 void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<TemplateCase>& cases);
+
+// The Canned Testing dialog's script: the test of that name added alone, then Execute.
+Script cannedTesting(const char* name);
 
 // Bytes of a fixed value, and bytes counting up from `first`.
 Bytes filled(size_t n, BYTE value);

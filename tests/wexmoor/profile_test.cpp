@@ -197,7 +197,7 @@ TEST_F(IniFile, DeliveredFileLoads) {
     std::snprintf(wx.opt.ininame, sizeof wx.opt.ininame, "%s", (vrktest::sourceRoot() + "/data/Wexmoor.ini").c_str());
     wx.opt.has_i = true;
     prof_preload();
-    EXPECT_GE(devsection_count, 4);
+    EXPECT_EQ(devsection_count, 5);  // devices00 to devices04, before EndOfDevices
     for (devsection* d = devsections; d; d = d->next) {
         prof_section(d->name);
         char alg[64];

@@ -378,8 +378,8 @@ protected:
     void SetUp() override {
         Updates::SetUp();
         images = vrktest::binaryRoot() + "/data/firmware";
-        if (!std::filesystem::exists(images + "/VRKM2A7.IMG"))
-            GTEST_SKIP() << "the virtual drive's firmware images are not built here (" << images << ")";
+        // The build makes them with the test program.
+        ASSERT_TRUE(std::filesystem::exists(images + "/VRKM2A7.IMG")) << "no firmware images in " << images;
         ini = vrktest::sourceRoot() + "/data/Wexmoor.ini";
     }
     // The stack rebuilt in a context with these settings (the drives read theirs when made).

@@ -17,6 +17,7 @@ namespace {
 
 class CdbIssuerTest : public HarnessDriveFixture {
 protected:
+    CdbIssuerTest() { keepDataOut_ = true; }  // the tests look at the data sent
     void SetUp() override {
         HarnessDriveFixture::SetUp();
         connect("HVRK600");

@@ -18,6 +18,7 @@ namespace {
 
 class CommandLayer : public HarnessDriveFixture {
 protected:
+    CommandLayer() { keepDataOut_ = true; }  // the tests look at the data sent
     void SetUp() override {
         HarnessDriveFixture::SetUp();
         connect("HVRK600");

@@ -30,6 +30,7 @@ constexpr auto Out = DataDirection::Out;
 
 class CommandObjects : public HarnessDriveFixture {
 protected:
+    CommandObjects() { keepDataOut_ = true; }  // the tests look at the data sent
     // A drive of the profile, known to the harness by its INQUIRY data, both logs open.
     void start(const std::string& profile) {
         connect(profile);

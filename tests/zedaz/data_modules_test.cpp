@@ -19,6 +19,7 @@ namespace {
 
 class VariableWriteRead : public DataModuleFixture {
 protected:
+    VariableWriteRead() { keepDataOut_ = true; }  // the tests look at the data sent
     std::string ini(const std::string& parameters) {
         return module("VariableWriteRead", {1}, 1) + "[Zedaz VarWriteRead Test Parameters]\r\n" + parameters;
     }

@@ -19,6 +19,7 @@ namespace {
 
 class Identification : public HarnessDriveFixture {
 protected:
+    Identification() { keepDataOut_ = true; }  // the tests look at the data sent
     // The set-up of the tester on a drive of the profile, after Initialize on the ini text.
     bool setUp(const std::string& profile, const std::string& ini = "",
                const std::function<void()>& beforeSetUp = {}) {

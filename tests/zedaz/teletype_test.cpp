@@ -17,6 +17,7 @@ namespace {
 
 class Teletype : public HarnessDriveFixture {
 protected:
+    Teletype() { keepDataOut_ = true; }  // the tests look at the data sent
     void SetUp() override {
         HarnessDriveFixture::SetUp();
         connect("HVRK600");
@@ -195,6 +196,7 @@ TEST_F(Teletype, AStopDuringTheAccessCodeLeavesTheLoggingAsItWas) {
 
 class TeletypeOfAnotherMaker : public HarnessDriveFixture {
 protected:
+    TeletypeOfAnotherMaker() { keepDataOut_ = true; }  // the tests look at the data sent
     void SetUp() override {
         HarnessDriveFixture::SetUp();
         connect("Pelmar 7TQ52-311");

@@ -20,6 +20,7 @@ namespace {
 
 class TesterTest : public HarnessDriveFixture {
 protected:
+    TesterTest() { keepDataOut_ = true; }  // the tests look at the data sent
     void start(const std::string& profile = "HVRK600", bool loaded = true, const std::string& ini = "") {
         connect(profile, {}, loaded);
         ASSERT_EQ(0, initialize(logsIni(ini)));

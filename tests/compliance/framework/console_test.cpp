@@ -18,6 +18,7 @@ using vrktest::UtilitiesFixture;
 // Each test connects to the drive of its profile first.
 class Console : public UtilitiesFixture {
 protected:
+    Console() { keepDataOut_ = true; }  // the tests look at the data sent
     bool logged(const std::string& line) { return log().contains(line + "\n"); }
     std::vector<devicetest::Received> ofOpcode(uint8_t op) {
         std::vector<devicetest::Received> out;

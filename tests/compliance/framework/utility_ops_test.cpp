@@ -16,6 +16,7 @@ using vrktest::UtilitiesFixture;
 
 class UtilityOps : public UtilitiesFixture {
 protected:
+    UtilityOps() { keepDataOut_ = true; }  // the tests look at the data sent
     void SetUp() override {
         UtilitiesFixture::SetUp();
         connect();

@@ -12,12 +12,6 @@ using namespace runnerstest;
 
 const std::string kCannot = "\n\nThis operation cannot be executed";
 
-std::string Transfer(int kb) {
-    return "This PC's HBA interface does not support at\nleast " + std::to_string(kb) +
-           "KB max. transfer size for these\ntests. Increase the transfer size with the\n SetTransferSize.exe "
-           "utility." + kCannot;
-}
-
 // A byte of the data a command returns, changed (the CDB begins with `prefix`).
 struct Patch {
     std::vector<uint8_t> prefix;
@@ -49,9 +43,9 @@ const std::string kNotSupportedC1 = "This product is not supported by\nthis rele
 const CheckRow kRows[] = {
     // The value line: VPD 0xFF byte 22's high nibble, byte 24 bit 0, the adapter.
     {"M2Scsi", false, "VRK-M2", 0x40000, {}, 0, "SCSI", ""},
-    {"M2ScsiBelow256K", false, "VRK-M2", 0x3FFFF, {}, 0, "", Transfer(256)},
+    {"M2ScsiBelow256K", false, "VRK-M2", 0x3FFFF, {}, 0, "", TransferRefusalText(256)},
     {"M2Sata", false, kMorvaleSata, 0x20000, {}, 1, "SATA", ""},
-    {"M2SataBelow128K", false, kMorvaleSata, 0x1FFFF, {}, 0, "", Transfer(128)},
+    {"M2SataBelow128K", false, kMorvaleSata, 0x1FFFF, {}, 0, "", TransferRefusalText(128)},
     {"M2KrtxSata", false, "VRK-M2/KRTX/SATA", 0x20000, {}, 1, "SATA", ""},
     {"Tq160", false, "VRK TQ160", 0x40000, {}, 0, "", kNotSupportedFF},
     {"Hvrk320NoPageFF", false, "HVRK320", 0x40000, {}, 0, "",
@@ -65,12 +59,12 @@ const CheckRow kRows[] = {
     {"Family30", false, "VRK-M2", 0x40000, Patch{kPageFF, 22, 0x30}, 0, "",
      "Unable to determine the product\nfamily from inquiry VPD 0xFF." + kCannot},
     {"InterfaceByte03", false, "VRK-M2", 0x20000, Patch{kPageFF, 24, 0x03}, 1, "SATA", ""},
-    {"InterfaceByte02", false, "VRK-M2", 0x20000, Patch{kPageFF, 24, 0x02}, 0, "", Transfer(256)},
+    {"InterfaceByte02", false, "VRK-M2", 0x20000, Patch{kPageFF, 24, 0x02}, 0, "", TransferRefusalText(256)},
     // The VRK-P3: VPD 0xC1 byte 4, mode page 0x18's protocol, the adapter.
     {"P3Scsi", true, "VRK-P3", 0x40000, {}, 0, "SCSI", ""},
     {"P3Sas", true, "VRK-P3/MORVALE/SAS", 0x40000, {}, 2, "SAS", ""},
     {"P3Fc", true, "VRK-P3/MORVALE/FC", 0x40000, {}, 3, "FC", ""},
-    {"P3Below256K", true, "VRK-P3/MORVALE/SAS", 0x3FFFF, {}, 0, "", Transfer(256)},
+    {"P3Below256K", true, "VRK-P3/MORVALE/SAS", 0x3FFFF, {}, 0, "", TransferRefusalText(256)},
     {"P3OnHvrk320", true, "HVRK320", 0x40000, {}, 0, "", kNotSupportedC1},
     {"P3OnM2", true, "VRK-M2", 0x40000, {}, 0, "", "Unable to determine the product\nfamily from inquiry VPD 0xC1." + kCannot},
     {"P3FamilyD7", true, "VRK-P3", 0x40000, Patch{kPageC1, 4, 0xD7}, 0, "SCSI", ""},

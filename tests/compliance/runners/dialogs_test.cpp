@@ -87,7 +87,10 @@ TEST_F(Dialogs, TheChoicesOfTheLastStartedRunComeBack) {
         .click(kTqControls.browse)
         .click(kTqControls.execute);
     ASSERT_TRUE(drv().command(ID_TESTING_TQ_COMPLIANCE));
-    awaitWorkers();
+    // The log of this verbose run is not looked at: it is left in the program's buffer, not
+    // collected (mark() below starts the collection after it).
+    EXPECT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 48 * 3600 * 1000));
+    drv().pump();
     EXPECT_EQ(g_Settings.m_pTqRegressionSettings->m_nSelection, 34);
     EXPECT_EQ(g_Settings.m_pTqRegressionSettings->m_nSubTestIndex, 17);
     EXPECT_EQ(g_Settings.m_pTqRegressionSettings->m_nVerbose, 1);

@@ -104,25 +104,18 @@ std::string MadeName(CObject* object) {
     return mangled.substr(digits);
 }
 
-std::string RefusalOf(const std::string& name) {
-    return "The test class " + name + " is not part of this build of the test suite.\n";
-}
-
 // Every single selection of both suites, for every personality and interface: the class of the
-// transcribed table comes out alone, or (its layer not built yet) the selection is refused by its
-// name with nothing made. Together they are the 476 classes, each once.
+// transcribed table comes out alone, and nothing is logged. Together they are the 476 classes,
+// each once.
 TEST_F(FactoryTest, TheSingleSelectionsNameEach476ClassOnce) {
     std::set<std::string> names, built;
     auto check = [&](int result, List& list, const std::string& name) {
         EXPECT_TRUE(names.insert(name).second) << name;
-        if (result == 0) {
-            ASSERT_EQ(list.a.GetSize(), 1) << name;
-            EXPECT_EQ(MadeName(list.a[0]), name);
-            built.insert(name);
-        } else {
-            EXPECT_EQ(list.a.GetSize(), 0) << name;
-            EXPECT_EQ(logged(), RefusalOf(name));
-        }
+        EXPECT_EQ(result, 0) << name;
+        EXPECT_EQ(logged(), "") << name;
+        ASSERT_EQ(list.a.GetSize(), 1) << name;
+        EXPECT_EQ(MadeName(list.a[0]), name);
+        built.insert(name);
     };
     for (int iface : {0, 1}) {
         for (int person = 0; person < 5; ++person) {
@@ -158,8 +151,7 @@ TEST_F(FactoryTest, TheSingleSelectionsNameEach476ClassOnce) {
     EXPECT_EQ(built.size(), 476u);
 }
 
-// The runs of all make their objects in the table's order, for every personality whose classes
-// are built.
+// The runs of all make their objects in the table's order, for every personality and interface.
 TEST_F(FactoryTest, RunsOfAllBuildEveryObjectInOrder) {
     std::vector<std::string> all(std::begin(kIntervention), std::end(kIntervention));
     all.insert(all.end(), std::begin(kNoIntervention), std::end(kNoIntervention));
@@ -176,12 +168,8 @@ TEST_F(FactoryTest, RunsOfAllBuildEveryObjectInOrder) {
                 List list;
                 clear();
                 const std::vector<std::string>& stems = selection == 0 ? all : most;
-                // A personality not built yet: refused by its first class, nothing made.
-                if (BuildTqTestList(&r, list.a) != 0) {
-                    EXPECT_EQ(list.a.GetSize(), 0) << suffix;
-                    EXPECT_EQ(logged(), RefusalOf(stems.front() + suffix));
-                    continue;
-                }
+                ASSERT_EQ(BuildTqTestList(&r, list.a), 0) << suffix << " " << selection;
+                EXPECT_EQ(logged(), "") << suffix;
                 ++runs;
                 ASSERT_EQ(list.a.GetSize(), static_cast<INT_PTR>(stems.size())) << suffix;
                 for (size_t i = 0; i < stems.size(); ++i)
@@ -189,7 +177,7 @@ TEST_F(FactoryTest, RunsOfAllBuildEveryObjectInOrder) {
             }
         }
     }
-    EXPECT_GE(runs, 8);  // Morvale and KRTX, both interfaces, both selections
+    EXPECT_EQ(runs, 20);  // five personalities, both interfaces, both selections
     // The KRTX SATA run of the no-intervention tests: ... Tur, Vscd, Write ... System.
     CTqRunRecord r{};
     r.nSelection = 1;

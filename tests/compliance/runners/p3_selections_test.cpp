@@ -45,7 +45,7 @@ protected:
 TEST_P(P3Selections, AllTestsEndAtTheMiscObject) {
     const std::string log = run(0);
     // Erase, Glc, Load and Medrmv pass; Misc is the fifth object and the last.
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 4) << tail(log);
+    EXPECT_EQ(Count(log, kSucceeded), 4) << tail(log);
     EXPECT_EQ(Count(log, "Validation file: "), 5);
     const size_t misc = log.rfind("Validation file: misc");
     ASSERT_NE(misc, std::string::npos) << tail(log);
@@ -61,7 +61,7 @@ TEST_P(P3Selections, AllTestsEndAtTheMiscObject) {
 
 TEST_P(P3Selections, MostTestsPassEveryObjectWithoutIntervention) {
     const std::string log = run(1);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 31) << tail(log);
+    EXPECT_EQ(Count(log, kSucceeded), 31) << tail(log);
     EXPECT_EQ(Count(log, "Validation file: "), 31);
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << tail(log);
     EXPECT_FALSE(Has(log, "Execution FAILED."));
@@ -73,7 +73,7 @@ TEST_P(P3Selections, MostTestsPassEveryObjectWithoutIntervention) {
 TEST_P(P3Selections, MiscGroupSixWaitRaises) {
     const std::string log = run(12, "110");
     EXPECT_EQ(Count(log, runners::kExceptionLine), 1) << tail(log);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 0);
+    EXPECT_EQ(Count(log, kSucceeded), 0);
     EXPECT_TRUE(Has(log, "<TS>Execution FAILED.\n")) << tail(log);
     expectObjectsDeleted();
 }
@@ -116,7 +116,7 @@ TEST_P(P3Singles, TheObjectPasses) {
     awaitWorkers();
     const std::string log = this->log();
     EXPECT_TRUE(Has(log, row.file)) << log.substr(0, 3000);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 1) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_EQ(Count(log, kSucceeded), 1) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n"));
     expectObjectsDeleted();
 }

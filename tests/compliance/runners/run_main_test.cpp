@@ -47,7 +47,7 @@ TEST_F(RunMain, TheDriveTestPassesOnTheReadmesDrive) {
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_TRUE(Has(log, "***************** SUB-TEST (17) *****************"));
     EXPECT_EQ(Count(log, "***************** SUB-TEST ("), 1);
-    EXPECT_TRUE(Has(log, runners::kSucceededLine)) << tail;
+    EXPECT_TRUE(Has(log, kSucceeded)) << tail;
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << tail;
 }
 
@@ -71,7 +71,7 @@ TEST_F(RunMain, TheNoInterventionSelectionPassesOnTheReadmesDrive) {
     EXPECT_TRUE(Has(log, "  Test : most tests (no intervention)\n  Index : 5\n  Interface : SCSI\n"));
     // Each of the 32 objects from its sub-test 1 on, not sub-test 5 alone.
     EXPECT_EQ(Count(log, "***************** SUB-TEST (1) *****************"), 32);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 32) << tail;
+    EXPECT_EQ(Count(log, kSucceeded), 32) << tail;
     EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n")) << tail;
     EXPECT_TRUE(noticesAt().empty());
 }

@@ -26,6 +26,15 @@ constexpr DWORD k16MiB = 0x1000000;
 constexpr DWORD k1MiB = 0x100000;
 inline const std::string kMorvaleSata = "VRK-M2/MORVALE/SATA";
 
+// The middle line of the runners' success banner, and their refusal of an adapter that moves less
+// than `kb` KB in one transfer, as the runners print them.
+inline const std::string kSucceeded = "*           THIS TEST HAS SUCCEEDED            *\n";
+inline std::string TransferRefusalText(int kb) {
+    return "This PC's HBA interface does not support at\nleast " + std::to_string(kb) +
+           "KB max. transfer size for these\ntests. Increase the transfer size with the\n SetTransferSize.exe "
+           "utility.\n\nThis operation cannot be executed";
+}
+
 inline bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
 inline int Count(const std::string& log, const std::string& text) {
     int n = 0;

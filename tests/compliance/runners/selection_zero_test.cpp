@@ -56,7 +56,7 @@ TEST_P(SelectionZero, RunsTheFortyObjectsWithTheNoticeBeforeTheNinth) {
     if (const char* dump = std::getenv("VRK_RUNNERS_LOG")) std::ofstream(dump) << log;
 
     EXPECT_TRUE(Has(log, "  Test : all tests (intervention)\n")) << log.substr(0, 3000);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 40) << tail;
+    EXPECT_EQ(Count(log, kSucceeded), 40) << tail;
     EXPECT_EQ(Count(log, "Validation file: "), 40);
     // Every object read its validation file from the folder chosen, and its exclusion file twice:
     // for the summary and for the run.
@@ -71,7 +71,7 @@ TEST_P(SelectionZero, RunsTheFortyObjectsWithTheNoticeBeforeTheNinth) {
     ASSERT_EQ(notices.size(), 1u);
     const std::string upToNotice = log.substr(0, static_cast<size_t>(notices[0]));
     EXPECT_EQ(Count(upToNotice, "Validation file: "), 9);
-    EXPECT_EQ(Count(upToNotice, runners::kSucceededLine), 8);
+    EXPECT_EQ(Count(upToNotice, kSucceeded), 8);
     EXPECT_TRUE(Has(upToNotice, "Validation file: inquiryVrk3")) << upToNotice.substr(upToNotice.size() - 2000);
     expectObjectsDeleted();
 }

@@ -8,7 +8,6 @@
 
 #include "compliance/runners/regression_dialogs.h"
 #include "compliance/runners/regression_worker.h"
-#include "compliance/runners/test_classes.h"
 #include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 #include "shell/SettingsStore.h"
@@ -105,25 +104,33 @@ TEST_F(SuitesTest, SmallAdapterIsRefusedAndNothingIsStored) {
     EXPECT_FALSE(Has(log, "SCSI Testing"));
     EXPECT_EQ(g_Settings.m_pTqRegressionSettings->m_nSelection, 0);
     ASSERT_FALSE(operator_->prompts().empty());
-    EXPECT_EQ(operator_->prompts().back().text, std::string((LPCTSTR)runners::TransferRefusal(256)));
+    EXPECT_EQ(operator_->prompts().back().text,
+              "This PC's HBA interface does not support at\nleast 256KB max. transfer size for these\ntests. Increase "
+              "the transfer size with the\n SetTransferSize.exe utility.\n\nThis operation cannot be executed");
 }
 
-// "inquiry CDB" over SATA in each VRK-M2 personality, on the drive of that personality: the summary
-// and the verdict in the log. A personality whose classes are not built yet (KRT until its layer
-// lands) is refused by its class's name.
+// "inquiry CDB" over SATA in each VRK-M2 personality, on the drive of that personality: the
+// personality's own SATA class runs (its header names its validation file and personality), and
+// the summary and the verdict are in the log.
 struct InquiryCase {
     const char* name;
     const char* profile;
     int row;
     const char* person;
-    runners::Person part;
+    const char* header;  // the class's header lines
 };
 void PrintTo(const InquiryCase& c, std::ostream* os) { *os << c.name; }
 
 const InquiryCase kInquiryCases[] = {
-    {"Krt", "VRK-M2/KRT/SATA", 3, "KRT (Emblona)", runners::Person::Krt},
-    {"Krtx", "VRK-M2/KRTX/SATA", 4, "KRT (Corvane)", runners::Person::Krtx},
-    {"Morvale", "VRK-M2/MORVALE/SATA", 0, "Morvale", runners::Person::Morvale},
+    {"Krt", "VRK-M2/KRT/SATA", 3, "KRT (Emblona)",
+     "<TS>Test:   Kestrelix.exe / SATA / VRK-M2,     v/1.2\n<TS>Validation file: inquiryVrk3KRT.val\n"
+     "<TS>Configured for:  VRK3 KRT SA drive personality\n"},
+    {"Krtx", "VRK-M2/KRTX/SATA", 4, "KRT (Corvane)",
+     "<TS>Test:   Kestrelix.exe / SATA / VRK-M2,     v/1.2\n<TS>Validation file: inquiryVrk3KRTX.val\n"
+     "<TS>Configured for:  VRK3 KRTX SA drive personality\n"},
+    {"Morvale", "VRK-M2/MORVALE/SATA", 0, "Morvale",
+     "<TS>Test:   Kestrelix.exe / SATA / VRK-M2,     v/1.2\n<TS>Validation file: inquiryVrk3Morvale.val\n"
+     "<TS>Configured for:  VRK3 Morvale SA drive personality\n"},
 };
 
 class SataInquiry : public SuitesTest, public ::testing::WithParamInterface<InquiryCase> {};
@@ -143,15 +150,10 @@ TEST_P(SataInquiry, LogsTheSummaryAndTheVerdict) {
     const std::string log = since(from);
     EXPECT_TRUE(Has(log, "\nExecution Info\n  Test : inquiry CDB\n  Index : 0\n  Interface : SATA\n"));
     EXPECT_TRUE(Has(log, std::string("  Personality : ") + c.person + "\n"));
-    if (runners::FindTestCreator(runners::Layer::M2Sata, c.part, runners::Inquiry)) {
-        EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n"))
-            << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-        EXPECT_TRUE(Has(log, runners::kSucceededLine));
-    } else {
-        const std::string name = (LPCTSTR)runners::TestClassName(runners::Layer::M2Sata, c.part, runners::Inquiry);
-        EXPECT_TRUE(Has(log, "<TS>The test class " + name +
-                                 " is not part of this build of the test suite.\n<TS>Execution FAILED.\n"));
-    }
+    EXPECT_TRUE(Has(log, c.header)) << log.substr(0, 3000);
+    EXPECT_TRUE(Has(log, "<TS>All execution completed SUCCESSFULLY!\n"))
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_TRUE(Has(log, "*           THIS TEST HAS SUCCEEDED            *\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, SataInquiry, ::testing::ValuesIn(kInquiryCases),

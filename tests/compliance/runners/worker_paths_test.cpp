@@ -72,7 +72,7 @@ TEST_F(WorkerPaths, TheThirdObjectFailsAndNothingRunsAfterIt) {
     run(record(1));
     const std::string log = this->log();
     EXPECT_EQ(Count(log, "Validation file: "), 3) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 2);
+    EXPECT_EQ(Count(log, runnerstest::kSucceeded), 2);
     EXPECT_EQ(Count(log, runners::kFailedLine), 1);
     EXPECT_FALSE(Has(log, runners::kExceptionLine));
     // After the failing object: the tester's dump, the summary, then the banner after the objects
@@ -96,7 +96,7 @@ TEST_F(WorkerPaths, ALoopRepeatsTheListUntilItsSecondPassFails) {
     run(record(35, 1));  // "TUR CDB", looping
     const std::string log = this->log();
     EXPECT_EQ(Count(log, "Validation file: turVrk3Morvale.val"), 2);
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 1);
+    EXPECT_EQ(Count(log, runnerstest::kSucceeded), 1);
     EXPECT_EQ(Count(log, runners::kFailedLine), 1);
     EXPECT_TRUE(Has(log, "<TS>Execution FAILED.\n"));
     expectObjectsDeleted();
@@ -118,7 +118,7 @@ TEST_F(WorkerPaths, StopTestInAMediaWaitFailsTheObjectAndEndsTheRun) {
     run(record(1));
     const std::string log = this->log();
     EXPECT_EQ(Count(log, "Validation file: "), 1);
-    EXPECT_FALSE(Has(log, runners::kSucceededLine));
+    EXPECT_FALSE(Has(log, runnerstest::kSucceeded));
     EXPECT_TRUE(Has(log, kSummary));
     const std::string end = std::string("<TS>") + runners::kStarLine + "<TS>" + runners::kFailedLine + "<TS>" +
                             runners::kStarLine + "<TS>Execution FAILED.\n" +
@@ -145,7 +145,7 @@ TEST_F(WorkerPaths, AnExceptionThatLeavesTheObjectEndsWithTheExceptionBanner) {
     EXPECT_TRUE(Has(log, "...skipping test Tur index = 300")) << log.substr(0, 3000);
     EXPECT_FALSE(Has(log, "SUB-TEST"));
     EXPECT_FALSE(Has(log, runners::kFailedLine));
-    EXPECT_FALSE(Has(log, runners::kSucceededLine));
+    EXPECT_FALSE(Has(log, runnerstest::kSucceeded));
     EXPECT_FALSE(Has(log, kSummary));
     const std::string end = std::string("<TS>") + runners::kStarLine + "<TS>" + runners::kExceptionLine + "<TS>" +
                             runners::kStarLine + "<TS>Execution FAILED.\n";

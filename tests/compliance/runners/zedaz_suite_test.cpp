@@ -108,7 +108,7 @@ TEST_F(ZedazSuiteTest, AnAdapterBelow256KiBIsRefused) {
     awaitWorkers();
     const auto boxes = drv().messageBoxes();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, runners::TransferRefusal(256));
+    EXPECT_STREQ(boxes.back().text, runnerstest::TransferRefusalText(256).c_str());
     EXPECT_EQ(g_bBusy, 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(ZedazScripts, TheChosenScriptsRunInListOrderEachWithItsBanner) {
     ASSERT_TRUE(drv().command(ID_TESTING_HVRK_REGRESSION));
     awaitWorkers();
     const std::string log = devicetest::stamps(logText(from));
-    EXPECT_EQ(Count(log, runners::kSucceededLine), 2) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_EQ(Count(log, runnerstest::kSucceeded), 2) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_EQ(Count(log, "<TS>All execution completed SUCCESSFULLY!\n"), 2);
     EXPECT_FALSE(Has(log, "Execution FAILED."));
     // Each script wrote its own log; A.ini ran first (the list's order), so b.ini's log is the
@@ -179,7 +179,7 @@ TEST_F(ZedazScripts, AFailingScriptEndsTheRun) {
     const std::string log = devicetest::stamps(logText(from));
     EXPECT_EQ(Count(log, runners::kFailedLine), 1) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_EQ(Count(log, "<TS>Execution FAILED.\n"), 1);
-    EXPECT_FALSE(Has(log, runners::kSucceededLine));
+    EXPECT_FALSE(Has(log, runnerstest::kSucceeded));
     // The state before the script and once more after its failure; b.ini never started.
     EXPECT_EQ(Count(log, "The present state of the simulated ZEDAZ card is as follows:"), 2);
     EXPECT_TRUE(readLog("b.log").empty());

@@ -13,7 +13,9 @@ class ThreadTest : public vrktest::PlatformFixture {};
 struct Shared {
     CSyncObject* lock = nullptr;
     bool useLock = true;
-    int counter = 0;
+    // Atomic so that the run without a lock is well defined: its separate load and store still
+    // lose the updates made in between.
+    std::atomic<int> counter{0};
 };
 
 // Reads the counter, lets the other workers run, then writes it back: without exclusion updates
@@ -23,9 +25,9 @@ UINT incrementWorker(LPVOID p) {
     for (int i = 0; i < 20; ++i) {
         CSingleLock lock(s->lock);
         if (s->useLock) lock.Lock();
-        int v = s->counter;
+        const int v = s->counter.load(std::memory_order_relaxed);
         pf::clock().sleepFor(pf::Ms(1));
-        s->counter = v + 1;
+        s->counter.store(v + 1, std::memory_order_relaxed);
     }
     return 0;
 }
@@ -43,7 +45,7 @@ int runWorkers(Shared& s) {
         EXPECT_EQ(WaitForSingleObject(t->m_hThread, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
         delete t;
     }
-    return s.counter;
+    return s.counter.load();
 }
 
 TEST_F(ThreadTest, SingleLockExcludes) {

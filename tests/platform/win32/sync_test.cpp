@@ -291,13 +291,16 @@ TEST_F(Win32Sync, ThreadsStartSuspendedReportExitCodesAndKeepPriorities) {
     EXPECT_EQ(code, 77u);
     CloseHandle(t);
 
+    // The thread reads its argument while _beginthreadex writes the thread id: two places.
+    static unsigned argument = 41;
     unsigned tid = 0;
     uintptr_t b = _beginthreadex(
-        nullptr, 0, [](void* p) -> unsigned { _endthreadex(*static_cast<unsigned*>(p) + 1); }, &tid, 0, &tid);
+        nullptr, 0, [](void* p) -> unsigned { _endthreadex(*static_cast<unsigned*>(p) + 1); }, &argument, 0, &tid);
     ASSERT_NE(b, 0u);
+    EXPECT_NE(tid, 0u);
     EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(b), INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(GetExitCodeThread(reinterpret_cast<HANDLE>(b), &code));
-    EXPECT_NE(code, 0u);
+    EXPECT_EQ(code, 42u);
     CloseHandle(reinterpret_cast<HANDLE>(b));
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST));
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_HIGHEST);

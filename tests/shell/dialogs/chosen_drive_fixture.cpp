@@ -34,6 +34,7 @@ void ChosenDriveFixture::startConnected(const std::string& profile, bool ata, UC
     sim::DriveOptions o;
     o.powerOnAttention = false;
     ataDrive_ = std::make_shared<AtaRecordingDrive>(p, o);
+    ataDrive_->setKeepData(true);  // the dialogs' tests look at the data they sent
     drive_ = ataDrive_;
     pf::win32::storage::AdapterSpec spec;
     spec.busType = pf::win32::storage::virtualBusType(p.interface);

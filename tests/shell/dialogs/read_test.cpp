@@ -30,6 +30,7 @@ struct ReadInput {
 
 class ReadDialog : public ScriptedDialogFixture {
 protected:
+    ReadDialog() { keepDataOut_ = true; }  // the tests look at the data sent
     // Records written at BOP in variable mode, then the tape rewound.
     void writeTape(const std::vector<Bytes>& records) {
         ASSERT_EQ(g_pCurrentDevice->Rewind(0, 1, 300), 0u);

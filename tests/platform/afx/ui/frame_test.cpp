@@ -11,23 +11,14 @@
 #include "platform/afx/ui/scripted.h"
 #include "platform/win32/registry.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/test_windows.h"
 
 using namespace afx::ui::rc;
 using afx::ui::ScriptedDriver;
 
 namespace {
 
-enum : UINT {
-    IDR_MAIN = 128,
-    ID_CMD_VIEW = 32780,
-    ID_CMD_FRAME = 32781,
-    ID_CMD_DOC = 32782,
-    ID_CMD_READY = 32783,
-    ID_CMD_NOHANDLER = 32784,
-    ID_PANE = 32925,
-    IDD_BAR = 103,
-    WM_PROGRESS = WM_USER + 1,
-};
+using namespace testwindows;
 
 std::shared_ptr<afx::ui::ResourceSet> appResources() {
     auto r = std::make_shared<afx::ui::ResourceSet>();
@@ -56,152 +47,19 @@ std::shared_ptr<afx::ui::ResourceSet> appResources() {
     return r;
 }
 
-struct Trace {
-    std::vector<std::string> calls;
-    bool ready = false;
-    std::thread::id progressThread;
-    int progress = -1;
-    int ticks3 = 0, ticks4 = 0;
-    std::vector<int64_t> tickTimes;
-};
-Trace* gTrace = nullptr;  // the test's record, set by the fixture for the classes below
-
-class CTestDoc : public CRichEditDoc {
-    DECLARE_DYNCREATE(CTestDoc)
-public:
-    CRichEditCntrItem* CreateClientItem(REOBJECT* preo) const override {
-        return new CRichEditCntrItem(preo, const_cast<CTestDoc*>(this));
-    }
-    void Serialize(CArchive& ar) override {
-        if (ar.IsStoring()) ar.WriteString("line one\r\nline two\r\n");
-    }
-    void OnDoc() { gTrace->calls.push_back("doc"); }
-    void OnViewInDoc() { gTrace->calls.push_back("doc-view"); }
-    DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CTestDoc, CRichEditDoc)
-BEGIN_MESSAGE_MAP(CTestDoc, CRichEditDoc)
-ON_COMMAND(ID_CMD_DOC, &CTestDoc::OnDoc)
-ON_COMMAND(ID_CMD_VIEW, &CTestDoc::OnViewInDoc)
-END_MESSAGE_MAP()
-
-class CTestView : public CRichEditView {
-    DECLARE_DYNCREATE(CTestView)
-public:
-    void OnInitialUpdate() override {
-        CRichEditView::OnInitialUpdate();
-        GetRichEditCtrl().SetOptions(ECOOP_OR, ECO_READONLY | ECO_AUTOVSCROLL);
-        m_font.CreatePointFont(120, "Courier New");
-        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
-    }
-    void OnView() { gTrace->calls.push_back("view"); }
-    CFont m_font;
-    DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CTestView, CRichEditView)
-BEGIN_MESSAGE_MAP(CTestView, CRichEditView)
-ON_COMMAND(ID_CMD_VIEW, &CTestView::OnView)
-END_MESSAGE_MAP()
-
-class CTestFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(CTestFrame)
-public:
-    CToolBar m_wndToolBar;
-    CStatusBar m_wndStatusBar;
-    CDialogBar m_wndDlgBar;
-    CString m_status;
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpcs) {
-        if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
-        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
-            !m_wndToolBar.LoadToolBar(IDR_MAIN))
-            return -1;
-        static const UINT indicators[] = {ID_SEPARATOR, ID_PANE};
-        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 2)) return -1;
-        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
-        EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBar(&m_wndToolBar);
-        if (!m_wndDlgBar.Create(this, IDD_BAR, CBRS_BOTTOM | CBRS_TOOLTIPS, 104)) return -1;
-        DockControlBar(&m_wndDlgBar);
-        m_wndDlgBar.GetDlgItem(1506)->SendMessage(BM_SETIMAGE, IMAGE_ICON,
-                                                   reinterpret_cast<LPARAM>(AfxGetApp()->LoadIcon(231)));
-        SetTimer(3, 1000, nullptr);
-        SetTimer(4, 3000, nullptr);
-        return 0;
-    }
-    void OnTimer(UINT nIDEvent) {
-        if (nIDEvent == 3) ++gTrace->ticks3;
-        if (nIDEvent == 4) {
-            ++gTrace->ticks4;
-            gTrace->tickTimes.push_back(afx::ui::ui().clock().nowMs());
-        }
-        CFrameWnd::OnTimer(nIDEvent);
-    }
-    void OnFrame() { gTrace->calls.push_back("frame"); }
-    void OnAboutFrame() { gTrace->calls.push_back("frame-about"); }
-    void OnReady() { gTrace->calls.push_back("ready"); }
-    void OnUpdateReady(CCmdUI* pCmdUI) { pCmdUI->Enable(gTrace->ready); }
-    void OnUpdatePane(CCmdUI* pCmdUI) {
-        pCmdUI->Enable();
-        pCmdUI->SetText(m_status);
-    }
-    void OnStop() { gTrace->calls.push_back("stop"); }
-    LRESULT OnProgress(WPARAM wParam, LPARAM) {
-        gTrace->progress = static_cast<int>(wParam);
-        gTrace->progressThread = std::this_thread::get_id();
-        static_cast<CProgressCtrl*>(m_wndDlgBar.GetDlgItem(1505))->SetPos(static_cast<int>(wParam));
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
-BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-ON_WM_CREATE()
-ON_WM_TIMER()
-ON_COMMAND(ID_CMD_FRAME, &CTestFrame::OnFrame)
-ON_COMMAND(ID_CMD_VIEW, &CTestFrame::OnFrame)
-ON_COMMAND(ID_APP_ABOUT, &CTestFrame::OnAboutFrame)
-ON_COMMAND(ID_CMD_READY, &CTestFrame::OnReady)
-ON_UPDATE_COMMAND_UI(ID_CMD_READY, &CTestFrame::OnUpdateReady)
-ON_UPDATE_COMMAND_UI(ID_PANE, &CTestFrame::OnUpdatePane)
-ON_BN_CLICKED(1506, &CTestFrame::OnStop)
-ON_MESSAGE(WM_PROGRESS, &CTestFrame::OnProgress)
-END_MESSAGE_MAP()
-
-class CTestApp : public CWinApp {
-public:
-    BOOL InitInstance() override {
-        if (!AfxOleInit()) {
-            AfxMessageBox("OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
-            return FALSE;
-        }
-        AfxEnableControlContainer();
-        SetRegistryKey("Morvale Test Application");
-        LoadStdProfileSettings(0);
-        AddDocTemplate(new CSingleDocTemplate(IDR_MAIN, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
-                                              RUNTIME_CLASS(CTestView)));
-        CCommandLineInfo cmdInfo;
-        ParseCommandLine(cmdInfo);
-        if (!ProcessShellCommand(cmdInfo)) return FALSE;
-        m_pMainWnd->SetWindowPos(&CWnd::wndTop, 25, 25, 900, 700, 0);
-        m_pMainWnd->ShowWindow(SW_SHOW);
-        m_pMainWnd->UpdateWindow();
-        return TRUE;
-    }
-    void OnAbout() { gTrace->calls.push_back("app-about"); }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-ON_COMMAND(ID_APP_ABOUT, &CTestApp::OnAbout)
-ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
-END_MESSAGE_MAP()
-
 class FrameTest : public vrktest::PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        gTrace = &trace;
+        setup.pane = "";
+        setup.timers = {{3, 1000}, {4, 3000}};
+        setup.tracedTimer = 4;
+        setup.dockableToolbar = true;
+        setup.dialogBarStyle = CBRS_BOTTOM | CBRS_TOOLTIPS;
+        setup.stopIcon = 231;
+        setup.splashMs = 1500;
+        setup.splashArrowCursor = true;
+        Install(&setup, &trace);
         afx::ui::installResources(appResources());
         drv = std::make_unique<ScriptedDriver>();
         app = std::make_unique<CTestApp>();
@@ -212,11 +70,12 @@ protected:
         if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
         app.reset();
         drv.reset();
-        gTrace = nullptr;
+        Install(nullptr, nullptr);
         PlatformFixture::TearDown();
     }
     CTestFrame* frame() { return static_cast<CTestFrame*>(app->m_pMainWnd); }
-    Trace trace;
+    TestWindowsSetup setup;  // placed at 25, 25, 900 by 700
+    TestWindowsTrace trace;
     std::unique_ptr<ScriptedDriver> drv;
     std::unique_ptr<CTestApp> app;
 };
@@ -301,7 +160,7 @@ TEST_F(FrameTest, ADisabledCommandIsNeverCarriedOut) {
 
 TEST_F(FrameTest, IdleUpdatesStatusPaneAndDialogBarButtonsReachTheFrame) {
     ASSERT_TRUE(app->InitInstance());
-    frame()->m_status = " Idle";
+    frame()->m_pane = " Idle";
     drv->pump();
     EXPECT_EQ(frame()->m_wndStatusBar.GetPaneText(1), " Idle");
     frame()->m_wndDlgBar.GetDlgItem(1506)->ShowWindow(SW_SHOW);
@@ -414,42 +273,6 @@ TEST_F(FrameTest, TheProfileLivesInTheRegistryUnderTheApplicationsKey) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Morvale Test Application\\TestApp\\Settings", 0, KEY_READ, &k), 0);
     RegCloseKey(k);
 }
-
-// A picture shown over the screen until a key, a click or 1500 ms.
-class CSplash : public CWnd {
-public:
-    CBitmap m_bitmap;
-    BOOL Create(CWnd* pParent) {
-        if (!m_bitmap.LoadBitmap(105)) return FALSE;
-        BITMAP bm;
-        m_bitmap.GetBitmap(&bm);
-        return CreateEx(0, AfxRegisterWndClass(0, AfxGetApp()->LoadStandardCursor(IDC_ARROW)), nullptr, WS_POPUP | WS_VISIBLE,
-                        0, 0, bm.bmWidth, bm.bmHeight, pParent->GetSafeHwnd(), nullptr);
-    }
-    int OnCreate(LPCREATESTRUCT lpcs) {
-        if (CWnd::OnCreate(lpcs) == -1) return -1;
-        CenterWindow();
-        SetTimer(1, 1500, nullptr);
-        return 0;
-    }
-    void OnPaint() {
-        CPaintDC dc(this);
-        CDC dcImage;
-        dcImage.CreateCompatibleDC(&dc);
-        BITMAP bm;
-        m_bitmap.GetBitmap(&bm);
-        CBitmap* old = dcImage.SelectObject(&m_bitmap);
-        dc.BitBlt(0, 0, bm.bmWidth, bm.bmHeight, &dcImage, 0, 0, SRCCOPY);
-        dcImage.SelectObject(old);
-    }
-    void OnTimer(UINT) { DestroyWindow(); }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CSplash, CWnd)
-ON_WM_CREATE()
-ON_WM_PAINT()
-ON_WM_TIMER()
-END_MESSAGE_MAP()
 
 TEST_F(FrameTest, ACentredWindowGoesToTheMiddleOfTheScreensWorkAreaAndStaysInsideIt) {
     // The screen a driver found: 1024 by 768 with a bar of the desktop over its top 30 pixels.
