@@ -280,11 +280,9 @@ void VolumeBody(Steps& s, const Command& c) {
     }
 }
 
-void PartitionBody(Steps& s, const Command& c) { PartitionBody(s, c, true); }
-
-void PartitionBody(Steps& s, const Command& c, bool valueLines) {
+void PartitionBody(Steps& s, const Command& c, const char* valueLine) {
     for (ui32 p = 0; p <= 255; ++p) {
-        if (valueLines) log_msg(" - Testing partition number %d(0x%02X)", p, p);
+        if (valueLine) log_msg(valueLine, p, p);
         if (p == 0) {
             log_msg(" - Test legal values elsewhere");
             continue;

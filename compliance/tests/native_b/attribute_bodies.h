@@ -67,9 +67,9 @@ Copy ReadAll(Steps& s, const Command& c, ui32 start, ui32* total, bool announce 
 // The bodies of the attribute test classes, by number.
 void ServiceActionBody(Steps& s, const Command& c);
 void VolumeBody(Steps& s, const Command& c);
-void PartitionBody(Steps& s, const Command& c);
-// Without a line for each partition number (the legal value's line stays).
-void PartitionBody(Steps& s, const Command& c, bool valueLines);
+// The partition sweep logs no line for each value, unless a layer gives one (the legal value's line
+// stays).
+void PartitionBody(Steps& s, const Command& c, const char* valueLine = nullptr);
 void VolumeListBody(Steps& s, const Command& c);
 void PartitionListBody(Steps& s, const Command& c);
 void AttributeListBody(Steps& s, const Command& c);
