@@ -67,6 +67,26 @@ TEST_F(ChainModules, LocateReadLocatesAndReadsAcrossTheTape) {
     }
 }
 
+TEST_F(ChainModules, LocateReadUnloadsBeforeAndAfterWhenTheIniFileSaysSo) {
+    connect("HVRK600");
+    prefill(100, 4096);
+    drive_->setAutoReload(true);  // the operator puts the cartridge back in
+    tmp().write("suite.ini", suite({{"LocateRead", 1, {1},
+                                     "[Zedaz LocateRead Test Parameters]\r\nLocateReadNumberOfLocates=3\r\n"
+                                     "LocateReadUnloadTape=T\r\n"}}));
+    // The cartridge is still out when the run's closing rewind comes, so the run halts there; the
+    // module itself passes.
+    runHarnessWith({"C:\\suite.ini"});
+    EXPECT_NE(std::string::npos, standardLog().find("  SUBTEST 1: PASS-- KX LocateRead 1\r\n")) << standardLog();
+    // The notice, whole, before the unload that starts the test and before the one that ends it.
+    const std::string notice = "\r\n    Unloading the tape as specified in the .ini file\r\n";
+    const std::string text = screen();
+    size_t seen = 0;
+    for (size_t at = text.find(notice); at != std::string::npos; at = text.find(notice, at + 1)) ++seen;
+    EXPECT_EQ(2u, seen) << text;
+    EXPECT_EQ(2u, countOpcode("1B"));
+}
+
 TEST_F(ChainModules, ImmediatePassesOnEachInterface) {
     expectPasses("HVRK600", {"Immediate", 4, {1, 2, 3, 4}});
     for (const char* profile : {"HVRK600/Morvale/SAS", "HVRK600/Morvale/FC"}) {

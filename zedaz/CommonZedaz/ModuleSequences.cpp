@@ -117,6 +117,12 @@ LONG VariableWritePass(Tester& tester, const char* source, DWORD pass, DWORD lim
     return static_cast<LONG>(blocks);
 }
 
+void PutBlockIds(BYTE blockIds, BYTE withSize, DWORD number, DWORD size) {
+    if (!blockIds) return;
+    put_long("W", 0, number);
+    if (withSize) put_long("W", 4, size);
+}
+
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending) {
     PrintScreen("    %s = %08ld: ", label, pass);
     PrintScreen("Blk_Num = %08ld: ", blocks);

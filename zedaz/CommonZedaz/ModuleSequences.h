@@ -53,6 +53,11 @@ CheckConditionSense FetchCheckConditionSense();
 LONG VariableWritePass(Tester& tester, const char* source, DWORD pass, DWORD limit, DWORD interval,
                        const std::function<DWORD()>& nextSize);
 
+// The block id of a write or read pass at the start of the tester's write buffer, when the module's
+// BlockIds key is set: the block number in its first four bytes and, when its BlockIdsSize key is
+// set too, the block size in the next four.
+void PutBlockIds(BYTE blockIds, BYTE withSize, DWORD number, DWORD size);
+
 // "    <label> = %08ld: Blk_Num = %08ld: Blk_Siz = 0x%08lx" and the ending, to the screen.
 void ShowPassProgress(const char* label, DWORD pass, DWORD blocks, DWORD size, const char* ending);
 

@@ -22,11 +22,7 @@ void showProgress(const char* label, DWORD pass, DWORD blocks, DWORD count, cons
     PrintScreen("    %s = %08ld: Blk_Num = %08ld: Curr_Blks = 0x%08lx%s", label, pass, blocks, count, ending);
 }
 
-void putBlockIds(DWORD count, DWORD size) {
-    if (!FixedWriteReadBlockIds) return;
-    put_long("W", 0, count);
-    if (FixedWriteReadBlockIdsSize) put_long("W", 4, size);
-}
+void putBlockIds(DWORD count, DWORD size) { PutBlockIds(FixedWriteReadBlockIds, FixedWriteReadBlockIdsSize, count, size); }
 
 }  // namespace
 

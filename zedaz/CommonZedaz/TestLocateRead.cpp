@@ -25,8 +25,9 @@ void logLine(const char* format, const Args&... args) {
     LogStandard(line);
 }
 
-// LocateReadUnloadTape asks for an unload before and after the locates.
-const char* const kUnloadNotice = "\r\n    Unloading the tape as the .ini file asks\r\n";
+// LocateReadUnloadTape asks for an unload before and after the locates. The notice is the
+// harness's own screen text, word for word; a test pins it.
+const char* const kUnloadNotice = "\r\n    Unloading the tape as specified in the .ini file\r\n";
 
 }  // namespace
 

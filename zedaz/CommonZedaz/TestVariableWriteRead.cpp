@@ -19,9 +19,7 @@ const BYTE Partitions[6] = {0, 3, 9, 15, 20, 20};
 bool compressionToggle(DWORD size) { return VariableWriteReadCompression && (size & 0x2B0) == 0x2B0; }
 
 void putBlockIds(DWORD number, DWORD size) {
-    if (!VariableWriteReadBlockIds) return;
-    put_long("W", 0, number);
-    if (VariableWriteReadBlockIdsSize) put_long("W", 4, size);
+    PutBlockIds(VariableWriteReadBlockIds, VariableWriteReadBlockIdsSize, number, size);
 }
 
 }  // namespace

@@ -6,4 +6,4 @@
 #include "compliance/tests/m2native/persisresin.h"
 #include "compliance/tests/oem/plain.h"
 
-class PersisresinM2ScsiKrt : public m2::PersisresinM2Overrides<krt::ScsiLayer<PersisresinVrk3Krt>> {};
+class PersisresinM2ScsiKrt : public m2::PersisresinM2OemOverrides<krt::ScsiLayer<PersisresinVrk3Krt>> {};

@@ -6,6 +6,6 @@
 #include "compliance/tests/m2native/persisresin.h"
 #include "compliance/tests/oem/plain.h"
 
-class PersisresinM2ScsiBrix : public m2::PersisresinM2Overrides<brix::ScsiLayer<PersisresinVrk3Brix>> {};
+class PersisresinM2ScsiBrix : public m2::PersisresinM2OemOverrides<brix::ScsiLayer<PersisresinVrk3Brix>> {};
 
 class PersisresinM2SataBrix : public brix::MorvaleBanner<PersisresinM2Sata<PersisresinM2ScsiBrix>> {};

@@ -12,4 +12,4 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
 
-class ReadattribM2SataBrix : public ReadattribM2Sata<ReadattribM2ScsiBrix> {};
+class ReadattribM2SataBrix : public ReadattribM2Sata<ReadattribM2ScsiBrix, m2::PartitionLine::Named> {};

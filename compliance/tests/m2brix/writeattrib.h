@@ -9,4 +9,4 @@
 class WriteattribM2ScsiBrix
     : public m2::WriteattribM2Overrides<brix::ScsiLayer<WriteattribVrk3Brix, brix::kVrk2Brix>> {};
 
-class WriteattribM2SataBrix : public WriteattribM2Sata<WriteattribM2ScsiBrix> {};
+class WriteattribM2SataBrix : public WriteattribM2Sata<WriteattribM2ScsiBrix, m2::PartitionLine::Named> {};

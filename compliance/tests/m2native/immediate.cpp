@@ -31,9 +31,9 @@ void rewindWriteFlush(Steps& s) {
     s.pass(write_fm(0, 0, 0));
 }
 
-void busyNext(Steps& s) {
+void busyNext(Steps& s, const char* busyLine = kBusyUnloading) {
     log_msg(" - Verify proper status with next cmd");
-    log_msg(" - The drive is busy unloading, issue a test cmd");
+    log_msg("%s", busyLine);
     ExpectOperationInProgress(s, 60);
 }
 
@@ -66,13 +66,13 @@ void RewindImmediateBody(Steps& s) {
     issuePlain(s, MakeCdb6(0x01, s.lun(), 0, 0, 0, 0));
 }
 
-void LocateImmediateBody(Steps& s) {
+void LocateImmediateBody(Steps& s, const char* busyLine) {
     log_msg(" - Verify immediate bit set performs properly");
     s.options(kGood, 400);
     set_fixed(0);
     rewindWriteFlush(s);
     issueImmediate(s, locate(s, 0x01));
-    busyNext(s);
+    busyNext(s, busyLine);
     log_msg(" - Verify immediate bit reset performs properly");
     rewindWriteFlush(s);
     issuePlain(s, locate(s, 0x00));

@@ -14,8 +14,13 @@ constexpr SubTestLines kImmediateLines = VRK_SUB_TEST_LINES("immediate bit");
 // poll until the operation is no longer reported.
 void ExpectOperationInProgress(Steps& s, ui16 timeout);
 
+// The second line of the busy check after the immediate command: what the drive is said to be busy
+// with. The native SATA layer's locate names the unload; the KRT SATA layer names the locate.
+inline constexpr const char* kBusyUnloading = " - The drive is busy unloading, issue a test cmd";
+inline constexpr const char* kBusyLocating = " - The drive is busy locating, issue a test cmd";
+
 void RewindImmediateBody(Steps& s);
-void LocateImmediateBody(Steps& s);
+void LocateImmediateBody(Steps& s, const char* busyLine = kBusyUnloading);
 void LoadImmediateBody(Steps& s);
 
 }  // namespace m2

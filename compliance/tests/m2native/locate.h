@@ -27,7 +27,7 @@ public:
     i16 ReservedFields(ui16 n) override { return m2::SataReservedFields(this->Context(), n, m2::kLocateSataReserved); }
     i16 FlagLink(ui16 n) override { return m2::FlagLink(this->Context(), n, m2::FlagLinkOf(m2::kLocateSataReserved)); }
     i16 ImmediateBit(ui16 n) override {
-        return m2::Run(this->Context(), n, m2::kImmediateLines, m2::LocateImmediateBody);
+        return m2::Run(this->Context(), n, m2::kImmediateLines, [](Steps& s) { m2::LocateImmediateBody(s); });
     }
     // Three 64 KiB blocks and two filemarks, then LOCATE back to the last block with BT 0 and 1.
     i16 BtBit(ui16 n) override {

@@ -50,7 +50,7 @@ void clearAll(Steps& s) {
 
 }  // namespace
 
-void GenerationBody(Steps& s) {
+void GenerationBody(Steps& s, const char* secondRegisterLine) {
     s.options(kGood);
     const ui32 own = get_g_info("iid");
     const ui32 g = readKeys(s).generation;
@@ -70,7 +70,7 @@ void GenerationBody(Steps& s) {
     withKey(s, kClear);
     generationIs(s, g + 2);
     s.hold(s.ctx.utils->WaitMediaReady(300000, 0, 1) != 1);
-    log_msg(" - Register initiator %d", own);
+    log_msg(secondRegisterLine, own);
     registerKey(s, 1);
     generationIs(s, g + 3);
     clearAll(s);

@@ -20,7 +20,7 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
 
-template <class Scsi>
+template <class Scsi, m2::PartitionLine kPartitionLine = m2::PartitionLine::None>
 class ReadattribM2Sata : public m2::SataLayer<Scsi> {
 public:
     i16 ReservedFields(ui16 n) override {
@@ -42,7 +42,7 @@ public:
     }
     i16 PartitionNumber(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("partition number"),
-                       [](Steps& s) { attr::PartitionBody(s, m2::kSataReadAttribute, false); });
+                       [](Steps& s) { attr::PartitionBody(s, m2::kSataReadAttribute, m2::PartitionValueLine(kPartitionLine)); });
     }
     i16 PartitionList(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES_PLAIN("serv. action parition list"),

@@ -18,6 +18,12 @@ constexpr SubTestLines kReadOnlyLines = VRK_SUB_TEST_LINES_PLAIN("read only attr
 const attributes::Form& SataWriteAttributeForm();
 // The list lengths the layers try never include 1.
 inline constexpr attributes::ListLengthForm kM2ListLengths{.first = 2};
+// The SATA layers' partition sweeps of the attribute commands: the native and KRT layers log no line
+// for each value, the VQ and Brix layers one that names the partition number.
+enum class PartitionLine { None, Named };
+constexpr const char* PartitionValueLine(PartitionLine l) {
+    return l == PartitionLine::Named ? attributes::kPartitionNumberLine : nullptr;
+}
 
 // The overrides every personality's SCSI class shares, over that personality's SCSI layer.
 template <class Base>
@@ -35,7 +41,7 @@ public:
 class WriteattribM2ScsiMorvale
     : public m2::WriteattribM2Overrides<m2::ScsiLayer<WriteattribVrk3Morvale, m2::kVrk2Morvale>> {};
 
-template <class Scsi>
+template <class Scsi, m2::PartitionLine kPartitionLine = m2::PartitionLine::None>
 class WriteattribM2Sata : public m2::SataLayer<Scsi> {
 public:
     i16 ReservedFields(ui16 n) override {
@@ -50,7 +56,10 @@ public:
     }
     i16 PartitionNumber(ui16 n) override {
         return m2::Run(this->Context(), n, VRK_SUB_TEST_LINES("partition number"),
-                       [](Steps& s) { attributes::PartitionNumberBody(s, m2::SataWriteAttributeForm(), false); });
+                       [](Steps& s) {
+                           attributes::PartitionNumberBody(s, m2::SataWriteAttributeForm(),
+                                                           m2::PartitionValueLine(kPartitionLine));
+                       });
     }
     i16 ListLength(ui16 n) override {
         return m2::Run(this->Context(), n, m2::kListLengthLines, [](Steps& s) {

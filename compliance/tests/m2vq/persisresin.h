@@ -7,7 +7,7 @@
 #include "compliance/tests/m2vq/vq_layer.h"
 #include "compliance/tests/oem/plain.h"
 
-class PersisresinM2ScsiVq : public m2::PersisresinM2Overrides<vq::ScsiLayer<PersisresinVrk3Vq>> {};
+class PersisresinM2ScsiVq : public m2::PersisresinM2OemOverrides<vq::ScsiLayer<PersisresinVrk3Vq>> {};
 
 // Over SATA the class only waits for the drive; its banner names the maker's personality, as the
 // KRT one's does.

@@ -12,4 +12,4 @@ public:
     i16 FlagLink(ui16 n) override { return m2::NotMappedTest(*this, n, m2::NotMapped::FlagLink); }
 };
 
-class ReadattribM2SataVq : public ReadattribM2Sata<ReadattribM2ScsiVq> {};
+class ReadattribM2SataVq : public ReadattribM2Sata<ReadattribM2ScsiVq, m2::PartitionLine::Named> {};

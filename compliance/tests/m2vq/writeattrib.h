@@ -8,4 +8,4 @@
 
 class WriteattribM2ScsiVq : public m2::WriteattribM2Overrides<vq::ScsiLayer<WriteattribVrk3Vq, vq::kVrk2Vq>> {};
 
-class WriteattribM2SataVq : public WriteattribM2Sata<WriteattribM2ScsiVq> {};
+class WriteattribM2SataVq : public WriteattribM2Sata<WriteattribM2ScsiVq, m2::PartitionLine::Named> {};

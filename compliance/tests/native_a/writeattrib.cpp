@@ -24,9 +24,9 @@ bool rejectedAt(Steps& s, const Form& f, const Cdb& cdb, ui16 ascAscq, ui8 cd, u
     return s.ctx.senseCheck->ValidateKeySpecific(cd, 1, 7, fieldByte) == 0;
 }
 
-void numberBody(Steps& s, const Form& f, ui8 byte, bool valueLines = true) {
+void numberBody(Steps& s, const Form& f, ui8 byte, const char* valueLine) {
     for (ui32 v = 0; v <= 255; ++v) {
-        if (valueLines) log_msg(" - Testing volume number %d(0x%02X)", v, v);
+        if (valueLine) log_msg(valueLine, v, v);
         if (v == 0) {
             log_msg(" - Test legal values elsewhere");
             continue;
@@ -53,9 +53,8 @@ Cdb ReadCommand(const Form& f, ui16 firstId, ui32 allocation) {
     return c;
 }
 
-void VolumeNumberBody(Steps& s, const Form& f) { numberBody(s, f, f.volumeByte); }
-void PartitionNumberBody(Steps& s, const Form& f) { numberBody(s, f, f.partitionByte); }
-void PartitionNumberBody(Steps& s, const Form& f, bool valueLines) { numberBody(s, f, f.partitionByte, valueLines); }
+void VolumeNumberBody(Steps& s, const Form& f) { numberBody(s, f, f.volumeByte, kVolumeNumberLine); }
+void PartitionNumberBody(Steps& s, const Form& f, const char* valueLine) { numberBody(s, f, f.partitionByte, valueLine); }
 
 void ListLengthBody(Steps& s, const Form& f) { ListLengthBody(s, f, ListLengthForm{}); }
 

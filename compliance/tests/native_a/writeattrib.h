@@ -28,11 +28,15 @@ struct Form {
 Cdb WriteCommand(const Form& f, ui32 listLength);
 Cdb ReadCommand(const Form& f, ui16 firstId, ui32 allocation);
 
-// The bodies of sub-tests 6 to 11.
+// The lines the number sweeps of the attribute commands log for each value (value in decimal and
+// hexadecimal). The write attribute classes log the volume line in their partition sweep too.
+inline constexpr const char* kVolumeNumberLine = " - Testing volume number %d(0x%02X)";
+inline constexpr const char* kPartitionNumberLine = " - Testing partition number %d(0x%02X)";
+
+// The bodies of sub-tests 6 to 11. The partition sweep logs `valueLine` for each value (none when
+// null; the legal value's line stays).
 void VolumeNumberBody(Steps& s, const Form& f);
-void PartitionNumberBody(Steps& s, const Form& f);
-// Without a line for each partition number (the legal value's line stays).
-void PartitionNumberBody(Steps& s, const Form& f, bool valueLines);
+void PartitionNumberBody(Steps& s, const Form& f, const char* valueLine = kVolumeNumberLine);
 void ListLengthBody(Steps& s, const Form& f);
 // The list length walk as the VRK-M2 layers send it: from `first` on (they never send 1), and over
 // the SATA bridge (`sataBridge`) with the vendor-specific pair: nothing read after the refusal when

@@ -118,14 +118,6 @@ const char* const kCounterNames[15] = {
     "Total write retries count",      "Total amount of read",         "Total read retries count",
     "Load Count",                     "Total change partition count", "Total partition init count"};
 
-// The name of counter i of a usage history (the partition history names its last two otherwise).
-std::string counterLine(bool medium, int i) {
-    std::string name = kCounterNames[i];
-    if (!medium && i == 13) name = "Change partition count";
-    if (!medium && i == 14) name = "Partition init count";
-    return std::string(medium ? " - Medium Usage History : " : " - Partition Usage History : ") + name;
-}
-
 void dumpCopies(Steps& s, const Copy* a, const char* ta, const Copy* b, const char* tb) {
     if (a && !a->bytes.empty())
         s.ctx.utils->DumpUserBuffer(a->bytes.data(), ta, 0, static_cast<ui32>(a->bytes.size()));
@@ -169,6 +161,45 @@ void unloadAndReload(Steps& s) {
 }
 
 }  // namespace
+
+std::string CounterLine(bool medium, int i) {
+    std::string name = kCounterNames[i];
+    if (!medium && i == 13) name = "Change partition count";
+    if (!medium && i == 14) name = "Partition init count";
+    return std::string(medium ? " - Medium Usage History : " : " - Partition Usage History : ") + name;
+}
+
+void CheckUsageCounter(Steps& s, int i, ui32 orig, ui32 changed) {
+    switch (i) {
+        case 0:
+        case 2:
+            if (orig != 0 || changed != 0) {
+                log_msg(" - Previous sub-attribute was not reset");
+                log_msg(" - (Orig. value: 0x%08X, changed value: 0x%08X) != 0x00", orig, changed);
+                s.fail();
+            }
+            break;
+        case 4:
+        case 6:
+        case 8:
+        case 10:
+        case 12:
+            if (!(orig < changed)) {
+                log_msg(" - Sub-attribute is not reporting expected results");
+                log_msg(" - Orig. value: 0x%08X <= changed value: 0x%08X", orig, changed);
+                s.fail();
+            }
+            break;
+        case 13:
+            if (orig != 0 || changed != 0) {
+                log_msg(" - Sub-attribute is not reporting expected results");
+                log_msg(" - Orig. value: 0x%08X is not const/correct: 0x%08X", orig, 0);
+                s.fail();
+            }
+            break;
+        default: log_msg(" - Cannot reliably test this parameter");
+    }
+}
 
 Cdb Command::Read(const Fields& f) const {
     Cdb c{length, {readOpcode}};
@@ -280,11 +311,9 @@ void VolumeBody(Steps& s, const Command& c) {
     }
 }
 
-void PartitionBody(Steps& s, const Command& c) { PartitionBody(s, c, true); }
-
-void PartitionBody(Steps& s, const Command& c, bool valueLines) {
+void PartitionBody(Steps& s, const Command& c, const char* valueLine) {
     for (ui32 p = 0; p <= 255; ++p) {
-        if (valueLines) log_msg(" - Testing partition number %d(0x%02X)", p, p);
+        if (valueLine) log_msg(valueLine, p, p);
         if (p == 0) {
             log_msg(" - Test legal values elsewhere");
             continue;
@@ -484,37 +513,8 @@ void checkChange(Steps& s, const Copy& o, const Copy& n, ui32 at, ui16 id, ui16 
             const bool medium = id == 0x0340;
             const ui16 width = medium ? 6 : 4;
             for (int i = 0; i < 15; ++i) {
-                log_msg("%s", counterLine(medium, i).c_str());
-                const ui32 x = o.Low32(v + i * width, width), y = n.Low32(v + i * width, width);
-                switch (i) {
-                    case 0:
-                    case 2:
-                        if (x != 0 || y != 0) {
-                            log_msg(" - Previous sub-attribute was not reset");
-                            log_msg(" - (Orig. value: 0x%08X, changed value: 0x%08X) != 0x00", x, y);
-                            s.fail();
-                        }
-                        break;
-                    case 4:
-                    case 6:
-                    case 8:
-                    case 10:
-                    case 12:
-                        if (!(x < y)) {
-                            log_msg(" - Sub-attribute is not reporting expected results");
-                            log_msg(" - Orig. value: 0x%08X <= changed value: 0x%08X", x, y);
-                            s.fail();
-                        }
-                        break;
-                    case 13:
-                        if (x != 0 || y != 0) {
-                            log_msg(" - Sub-attribute is not reporting expected results");
-                            log_msg(" - Orig. value: 0x%08X is not const/correct: 0x%08X", x, 0);
-                            s.fail();
-                        }
-                        break;
-                    default: log_msg(" - Cannot reliably test this parameter");
-                }
+                log_msg("%s", CounterLine(medium, i).c_str());
+                CheckUsageCounter(s, i, o.Low32(v + i * width, width), n.Low32(v + i * width, width));
             }
             return;
         }
@@ -587,7 +587,7 @@ void checkDegaussed(Steps& s, const Copy& o, ui32 at, ui16 id, ui16 length, bool
                 const bool medium = id == 0x0340;
                 const ui16 width = medium ? 6 : 4;
                 for (int i = 0; i < 15; ++i) {
-                    log_msg("%s", counterLine(medium, i).c_str());
+                    log_msg("%s", CounterLine(medium, i).c_str());
                     if (!medium && i == 14) {
                         log_msg(" - Cannot reliably test this parameter");
                         continue;

@@ -5,6 +5,7 @@
 // and the WORM tests take the pair as well.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "compliance/tests/native_a/generic_kinds.h"
@@ -58,6 +59,13 @@ struct Copy {
     ui32 Low32(ui32 valueOffset, ui16 length) const;
 };
 
+// The usage history counters (attributes 0x0340 and 0x0341, fifteen each): the line that names
+// counter i, and the check of its low 32 bits before (orig) and after the load with traffic
+// (changed): the current amounts 0, the previous and total amounts and the load count grown, the
+// change partition count 0, the others not checked.
+std::string CounterLine(bool medium, int i);
+void CheckUsageCounter(Steps& s, int i, ui32 orig, ui32 changed);
+
 // Reads all the attributes from `start` (ATTRIBUTE VALUES, allocation length = the expected total)
 // into a copy; logs the four expectation lines of AccumulateAttribute first when `announce`.
 Copy ReadAll(Steps& s, const Command& c, ui32 start, ui32* total, bool announce = true);
@@ -67,9 +75,9 @@ Copy ReadAll(Steps& s, const Command& c, ui32 start, ui32* total, bool announce 
 // The bodies of the attribute test classes, by number.
 void ServiceActionBody(Steps& s, const Command& c);
 void VolumeBody(Steps& s, const Command& c);
-void PartitionBody(Steps& s, const Command& c);
-// Without a line for each partition number (the legal value's line stays).
-void PartitionBody(Steps& s, const Command& c, bool valueLines);
+// The partition sweep logs no line for each value, unless a layer gives one (the legal value's line
+// stays).
+void PartitionBody(Steps& s, const Command& c, const char* valueLine = nullptr);
 void VolumeListBody(Steps& s, const Command& c);
 void PartitionListBody(Steps& s, const Command& c);
 void AttributeListBody(Steps& s, const Command& c);

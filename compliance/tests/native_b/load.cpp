@@ -7,8 +7,6 @@
 namespace {
 
 constexpr ui8 kBusy = 0x08;
-// A load from the hold state threads and calibrates the medium.
-constexpr ui16 kHoldLoadTimeout = 300;
 
 generic::Row loadRow(ui8 byte4Reserved) {
     return generic::Row{
@@ -68,18 +66,21 @@ void byte4Gen2Body(Steps& s) {
     s.sense(0x05, 0x0000);
 }
 
-// HOLD without LOAD on a loaded cartridge must be accepted; TEST UNIT READY then reports no medium.
-void holdWhileLoaded(Steps& s) {
+// HOLD without LOAD on a loaded cartridge must be accepted; TEST UNIT READY then reports the held
+// cartridge with the family's sense (no medium, unless the form says otherwise).
+void holdWhileLoaded(Steps& s, ui16 heldSense = load::Byte4Form{}.heldSense) {
     log_msg(" - HOLD bit while media loaded is executable");
     s.options(kGood, 240);
     s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
     s.options(kCheckCondition);
     s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
     s.options(kGood);
-    s.sense(0x02, 0x3A00);
+    s.sense(0x02, heldSense);
 }
 
-void byte4Gen3Body(Steps& s) {
+}  // namespace
+
+void load::Byte4Body(Steps& s, const Byte4Form& f) {
     log_msg(" - Verify the LOAD bit is ignored");
     s.options(kGood);
     s.pass(loadUnload(s, 0x01), " - Load bit is not ignored");
@@ -104,13 +105,15 @@ void byte4Gen3Body(Steps& s) {
     s.options(kGood);
     s.sense(0x02, 0x3A00);
     mediaBack(s);
-    holdWhileLoaded(s);
+    holdWhileLoaded(s, f.heldSense);
     log_msg(" - LOAD bit is executable while in a hold state");
-    s.options(kGood, kHoldLoadTimeout);
+    s.options(kGood, f.holdLoadTimeout);
     s.pass(loadUnload(s, 0x01), " - Media was not loaded, while in a HOLD state");
     log_msg(" - Wait for the load operation to cal to tape");
     mediaBack(s);
 }
+
+namespace {
 
 // Steps 1 to 3 of the immediate bit test: the immediate unload and the busy drive after it.
 void immediateUnload(Steps& s) {
@@ -216,7 +219,7 @@ i16 LoadVrk2Morvale::FlagLink(ui16 n) { return generic::FlagLink(Context(), n, k
 i16 LoadVrk2Morvale::HardReset(ui16 n) { return generic::HardResetTest(Context(), n, kLoad2); }
 i16 LoadVrk2Morvale::FlushData(ui16 n) { return Chained(n, kFlush, flushBody); }
 i16 LoadVrk2Morvale::Byte4Bits(ui16 n) { return Chained(n, kByte4, byte4Gen2Body); }
-i16 LoadVrk3Morvale::Byte4Bits(ui16 n) { return Guarded(n, kByte4, byte4Gen3Body); }
+i16 LoadVrk3Morvale::Byte4Bits(ui16 n) { return Guarded(n, kByte4, [](Steps& s) { load::Byte4Body(s); }); }
 i16 LoadVrk2Morvale::ImmediateBit(ui16 n) { return Chained(n, kImmediate, immediateGen2Body); }
 i16 LoadVrk3Morvale::ImmediateBit(ui16 n) { return Guarded(n, kImmediate, immediateGen3Body); }
 i16 LoadVrk2Morvale::NoTapeLoaded(ui16 n) { return Chained(n, kNoTape, noTapeBody); }

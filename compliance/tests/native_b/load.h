@@ -5,6 +5,18 @@
 
 #include "compliance/tests/native_a/native_test.h"
 
+namespace load {
+// The generation-3 byte-4 bits test (LOAD, RETEN and EOT ignored, LOAD with EOT refused at byte 4
+// bit 2, HOLD unloaded and loaded, LOAD from the hold state) with what a drive family answers in
+// it: the sense of TEST UNIT READY once a loaded cartridge is held, and the time-out of the LOAD
+// from the hold state.
+struct Byte4Form {
+    ui16 heldSense = 0x3A00;     // NOT READY, MEDIUM NOT PRESENT
+    ui16 holdLoadTimeout = 300;  // the load threads and calibrates the medium
+};
+void Byte4Body(Steps& s, const Byte4Form& f = {});
+}  // namespace load
+
 class LoadVrk2Morvale : public NativeTest {
 public:
     LoadVrk2Morvale() : LoadVrk2Morvale(0) {}

@@ -333,59 +333,13 @@ bool checkAttribute(Steps& s, const Snapshots& sn, ui16 id, ui32 v, ui16 length,
         }
         case 0x0340:
         case 0x0341: {
-            static const char* const kNames[15][2] = {
-                {"Current amount of data written", "Current amount of data written"},
-                {"Current write retries count", "Current write retries count"},
-                {"Current amount of data read", "Current amount of data read"},
-                {"Current read retries count", "Current read retries count"},
-                {"Previous amount of data written", "Previous amount of data written"},
-                {"Previous write retries count", "Previous write retries count"},
-                {"Previous amount of data read", "Previous amount of data read"},
-                {"Previous read retries count", "Previous read retries count"},
-                {"Total amount of data written", "Total amount of data written"},
-                {"Total write retries count", "Total write retries count"},
-                {"Total amount of read", "Total amount of read"},
-                {"Total read retries count", "Total read retries count"},
-                {"Load Count", "Load Count"},
-                {"Total change partition count", "Change partition count"},
-                {"Total partition init count", "Partition init count"},
-            };
             const bool medium = id == 0x0340;
             const ui32 width = medium ? 6 : 4;
             for (ui32 k = 0; k < 15; ++k) {
-                log_msg(medium ? " - Medium Usage History : %s" : " - Partition Usage History : %s", kNames[k][medium ? 0 : 1]);
+                log_msg("%s", attr::CounterLine(medium, static_cast<int>(k)).c_str());
                 if ((k + 1) * width > length) break;
                 const ui32 at = v + k * width + (medium ? 2 : 0);
-                const ui32 a = be(o, at, 4), b = be(c, at, 4);
-                switch (k) {
-                    case 0:
-                    case 2:
-                        if (a != 0 || b != 0) {
-                            log_msg(" - Previous sub-attribute was not reset");
-                            log_msg(" - (Orig. value: 0x%08X, changed value: 0x%08X) != 0x00", a, b);
-                            s.fail();
-                        }
-                        break;
-                    case 4:
-                    case 6:
-                    case 8:
-                    case 10:
-                    case 12:
-                        if (!(b > a)) {
-                            log_msg(" - Sub-attribute is not reporting expected results");
-                            log_msg(" - Orig. value: 0x%08X <= changed value: 0x%08X", a, b);
-                            s.fail();
-                        }
-                        break;
-                    case 13:
-                        if (a != 0 || b != 0) {
-                            log_msg(" - Sub-attribute is not reporting expected results");
-                            log_msg(" - Orig. value: 0x%08X is not const/correct: 0x%08X", a, 0);
-                            s.fail();
-                        }
-                        break;
-                    default: log_msg(" - Cannot reliably test this parameter"); break;
-                }
+                attr::CheckUsageCounter(s, static_cast<int>(k), be(o, at, 4), be(c, at, 4));
             }
             return true;
         }

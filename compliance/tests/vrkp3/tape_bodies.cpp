@@ -1,5 +1,6 @@
 #include "compliance/tests/vrkp3/tape_bodies.h"
 
+#include "compliance/tests/native_b/load.h"
 #include "device/pass_through.h"
 
 namespace p3 {
@@ -487,50 +488,7 @@ void countFieldBody(Steps& s) {
     if (s.ctx.senseCheck->GetInfoBytes(&info) == 0) s.fail();
 }
 
-// ---- LOAD UNLOAD byte 4 ---------------------------------------------------------------------
-
-i16 loadUnload(const Steps& s, ui8 byte4) { return cdb6(0x1B, s.lun(), 0, 0, byte4, 0); }
-
 void waitLoaded(Steps& s) { s.pass(s.ctx.utils->WaitMediaReady(kMediaWaitMs, 0, 1) == 1 ? 1 : 0); }
-
-void byte4Body(Steps& s) {
-    log_msg(" - Verify the LOAD bit is ignored");
-    s.options(kGood);
-    s.pass(loadUnload(s, 0x01), " - Load bit is not ignored");
-    log_msg(" - Verify the RETEN bit is ignored");
-    s.pass(loadUnload(s, 0x03), " - RETEN bit is not ignored");
-    log_msg(" - Verify the EOT bit is ignored");
-    s.pass(loadUnload(s, 0x04), " - EOT bit is not ignored");
-    waitLoaded(s);
-    log_msg(" - Verify error setting LOAD & EOT bits");
-    s.options(kCheckCondition);
-    s.pass(loadUnload(s, 0x05));
-    s.options(kGood);
-    s.sense(0x05, 0x2400);
-    s.pass(s.ctx.senseCheck->ValidateKeySpecific(1, 1, 2, 4));
-    log_msg(" - Verify LOAD is ignored & HOLD bit is executed");
-    s.options(kGood);
-    s.pass(loadUnload(s, 0x09));
-    log_msg(" - HOLD bit while media unloaded is an error");
-    s.pass(loadUnload(s, 0x00), " - Media did not unload");
-    s.options(kCheckCondition, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already unloaded");
-    s.options(kGood);
-    s.sense(0x02, 0x3A00);
-    waitLoaded(s);
-    log_msg(" - HOLD bit while media loaded is executable");
-    s.options(kGood, 240);
-    s.pass(loadUnload(s, 0x08), " - HOLD bit ill-performed when media is already loaded");
-    s.options(kCheckCondition);
-    s.pass(cdb6(0x00, s.lun(), 0, 0, 0, 0));
-    s.options(kGood);
-    s.sense(0x02, 0x0402);
-    log_msg(" - LOAD bit is executable while in a hold state");
-    s.options(kGood, kLoadFromHoldSeconds);
-    s.pass(loadUnload(s, 0x01), " - Media was not loaded, while in a HOLD state");
-    log_msg(" - Wait for the load operation to cal to tape");
-    waitLoaded(s);
-}
 
 // ---- ERASE ------------------------------------------------------------------------------------
 
@@ -609,7 +567,9 @@ i16 SpaceCountField(const SubTestContext& c, ui16 n) {
                    countFieldBody);
 }
 i16 LoadByte4Bits(const SubTestContext& c, ui16 n) {
-    return Guarded(c, n, VRK_SUB_TEST_LINES("byte #4 bits"), byte4Body);
+    // A held cartridge asks for an initializing command (02/04/02) rather than reading as absent.
+    return Guarded(c, n, VRK_SUB_TEST_LINES("byte #4 bits"),
+                   [](Steps& s) { load::Byte4Body(s, {.heldSense = 0x0402, .holdLoadTimeout = kLoadFromHoldSeconds}); });
 }
 i16 EraseLongBit(const SubTestContext& c, ui16 n) { return Guarded(c, n, VRK_SUB_TEST_LINES("long bit"), longBitBody); }
 i16 EraseAwayFromBot(const SubTestContext& c, ui16 n) {

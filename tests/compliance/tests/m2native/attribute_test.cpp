@@ -35,6 +35,12 @@ ObjectRun Faulty(ObjectRun row, std::string name, std::function<RecordingDrive::
     return row;
 }
 
+// The row with lines its log must not hold.
+ObjectRun Without(ObjectRun row, std::vector<std::string> absent) {
+    row.absentLines = std::move(absent);
+    return row;
+}
+
 #define VRK_SCSI(Stem, index, ...) Row(#Stem "M2ScsiMorvale_" #index, Make<Stem##M2ScsiMorvale>, index, false, ##__VA_ARGS__)
 #define VRK_SATA(Stem, index, ...) Row(#Stem "M2SataMorvale_" #index, Make<Stem##M2SataMorvale>, index, true, ##__VA_ARGS__)
 
@@ -50,7 +56,9 @@ const ObjectRun kAttributeRuns[] = {
                               " - Passed validation param. list length test"}),
     VRK_SCSI(Vscd, 8, {" - Param. list length = 0x00000002 truncates", kNoSksv, " - Passed validation param. list length test"}),
     VRK_SATA(Writeattrib, 6, {" - Testing volume number 255(0xFF)", kNoSksv, " - Passed validation of volume number test"}),
-    VRK_SATA(Writeattrib, 7, {" - Test legal values elsewhere", " - Passed validation of partition number test"}),
+    // The partition sweeps log no line for each number.
+    Without(VRK_SATA(Writeattrib, 7, {" - Test legal values elsewhere", " - Passed validation of partition number test"}),
+            {" - Testing volume number", " - Testing partition number"}),
     VRK_SATA(Writeattrib, 8, {" - Param. list length = 0x00000009 truncates", kNoSksv,
                               " - Passed validation param. list length test"}),
     VRK_SATA(Writeattrib, 11, {" ---------------------- No Round -------------------------",
@@ -69,7 +77,8 @@ const ObjectRun kAttributeRuns[] = {
                                 " - Passed validation serv. action attribute value test"})),
     VRK_SATA(Readattrib, 6, {" - Testing service action 30(0x1E)", kNoSksv, " - Passed validation of service action test"}),
     VRK_SATA(Readattrib, 7, {" - Testing volume number 255(0xFF)", " - Passed validation of volume number test"}),
-    VRK_SATA(Readattrib, 8, {" - Test legal values elsewhere", " - Passed validation of partition number test"}),
+    Without(VRK_SATA(Readattrib, 8, {" - Test legal values elsewhere", " - Passed validation of partition number test"}),
+            {" - Testing volume number", " - Testing partition number"}),
     VRK_SATA(Readattrib, 10, {" - Verify volume # is NOT ignored, testing 254(0xFE)",
                               " - Verify 1st attrib. ID # is ignored, testing 32768(0x8000)",
                               " - Passed validation serv. action parition list test"}),

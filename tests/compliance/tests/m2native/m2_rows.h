@@ -13,6 +13,14 @@ namespace vrktest {
 // The SCSI drive is the profile "VRK-M2"; the SATA one answers as the SATA bridge lets it.
 inline const std::string kSata = "VRK-M2/MORVALE/SATA";
 
+// The initiator lines of the generation test (PERSISTENT RESERVE IN sub-test 7) in a run's log: the
+// lines before REGISTER and before RESERVE, counted.
+inline void ExpectGenerationLines(const LogCapture& log, int registers, int reserves) {
+    EXPECT_EQ(registers, log.count(" - Register initiator ")) << log.text();
+    EXPECT_EQ(reserves, log.count(" - Reserve for initiator ")) << log.text();
+    EXPECT_EQ(1, log.count(" - Passed validation of generation test"));
+}
+
 // The System tests write to the end of the tape: the drive test's 30,000 blocks of 64 KiB need a
 // cartridge of 2 GiB.
 inline void TwoGigabytes(sim::CartridgeSpec& c) { c.capacityBytes = uint64_t(2) << 30; }

@@ -87,6 +87,13 @@ const ObjectRun kReservationRuns[] = {
 #undef VRK_SCSI
 #undef VRK_SATA
 
+// The generation test announces each of its two registrations as one.
+class M2GenerationLines : public ObjectRunFixture {};
+TEST_F(M2GenerationLines, BothRegistrationsAreAnnouncedAsSuch) {
+    runRow(Row("PersisresinM2ScsiMorvale_7", Make<PersisresinM2ScsiMorvale>, 7, false, Verdict::Pass, {}));
+    ExpectGenerationLines(log(), 2, 2);
+}
+
 VRK_OBJECT_RUNS(M2Reservations, kReservationRuns);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // layers' not-mapped positions; and the faults the layer's sub-tests catch, each failing with its
 // own line.
 #include "compliance/tests/m2native/inquiry.h"
+#include "compliance/tests/m2native/locate.h"
 #include "compliance/tests/m2native/logsel.h"
 #include "compliance/tests/m2native/logsense.h"
 #include "compliance/tests/m2native/misc.h"
@@ -149,6 +150,9 @@ const ObjectRun kAloneRuns[] = {
     VRK_SATA(Readattrib, 2),
     VRK_SATA(Readattrib, 4),
     VRK_SATA(Readattrib, 13, {" - Total expected allocation length = 613 (0x0265)", " - Passed validation alloc. length test"}),
+    // The immediate LOCATE (sub-test 6, position 10): its busy check names the unload.
+    VRK_SATA(Locate, 10, {" - Verify proper status with next cmd\n - The drive is busy unloading, issue a test cmd"},
+             {" - The drive is busy locating, issue a test cmd"}),
     // The misc groups of the layer's own sub-tests (the run of all waits on the cleaning cartridges'
     // rules): 170 unsupported commands, 171 DMA collision, 172 reselection, 173 unique LUN, 175
     // suspect reset, 10 exhaustive resets, 9 non-media access, 110 and 111 the degaussed cartridge.

@@ -34,6 +34,11 @@ const ObjectRun kWriteattribRuns[] = {
      .answer = vrktest::FlushesOn(0x8D),
      .expectLines = {" - Bufferred data flushed when not suppose to be",
                      " - Failed validation of flush data to tape test"}},
+    // The partition sweep logs the volume line for each number.
+    {.name = "WriteattribVrk3Morvale_7", .make = Make<WriteattribVrk3Morvale>, .steps = {{7, Verdict::Pass}},
+     .expectLines = {" - Testing volume number 0(0x00)\n - Test legal values elsewhere",
+                     " - Testing volume number 255(0xFF)", " - Passed validation of partition number test"},
+     .absentLines = {" - Testing partition number"}},
     // Volume 1 taken.
     {.name = "WriteattribVrk3Morvale_volumeAccepted", .make = Make<WriteattribVrk3Morvale>,
      .steps = {{6, Verdict::Fail}}, .answer = vrktest::AcceptedUnseen({0x8D, 0, 0, 0, 0, 0x01}),

@@ -24,6 +24,13 @@ const ObjectRun kAttributeRuns[] = {
      .expectLines = {"Configured for:  VRK2 Morvale SA drive personality",
                      " - Vendor specific commands implies no SKSV bit support",
                      " - Passed validation unsupported attribute test"}},
+    // The partition sweeps log no line for each number, only the legal value's.
+    {.name = "ReadattribVrk3Morvale_8", .make = Make<ReadattribVrk3Morvale>, .steps = {{8, Verdict::Pass}},
+     .expectLines = {" - Test legal values elsewhere", " - Passed validation of partition number test"},
+     .absentLines = {" - Testing partition number", " - Testing volume number"}},
+    {.name = "VsccVrk3Morvale_8", .make = Make<VsccVrk3Morvale>, .steps = {{8, Verdict::Pass}},
+     .expectLines = {" - Test legal values elsewhere", " - Passed validation of partition number test"},
+     .absentLines = {" - Testing partition number", " - Testing volume number"}},
     {.name = "VsccVrk3Morvale_1", .make = Make<VsccVrk3Morvale>, .steps = {{1, Verdict::Fail}},
      .expectLines = {" - Failed validation of proper LUN operating test"}},
     {.name = "VsccVrk3Morvale_4", .make = Make<VsccVrk3Morvale>, .steps = {{4, Verdict::Fail}},
