@@ -83,12 +83,12 @@ void ReadKeysLengthBody(Steps& s) {
     log_msg(" - Register initiator %d", own);
     registerKey(s, 0);
     log_msg(" - Was the additional length updated");
-    // The one host initiator registered one key: 8 bytes. (A length of 8 for each initiator up to
-    // the own one cannot be met with a single registration.)
+    // The one host initiator registered one key: 8 bytes. The failure line names the length of a
+    // key for each initiator up to the own one, which a single registration cannot meet.
     constexpr ui32 kOneKey = 8;
     const ui32 got = readKeys(s).additionalLength;
     if (got != kOneKey) {
-        log_msg(" - Expecting additional length = 0x%08X", kOneKey);
+        log_msg(" - Expecting additional length = 0x%08X", 8 * (own + 1));
         log_msg(" - Target reporting 0x%08X", got);
         s.fail();
     }

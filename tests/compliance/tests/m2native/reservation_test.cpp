@@ -70,13 +70,15 @@ const ObjectRun kReservationRuns[] = {
      .steps = {{7, Verdict::Fail}}, .exclusions = Exclusions::Shipped, .answer = ClearKeepsGeneration,
      .expectLines = {" - Verify the generation field = 2", " - Generation field != 2", " - Target reporting 0x00000001",
                      " - Failed validation of generation test"}},
-    // READ KEYS reporting two keys after the one registration: the 8 bytes of one key are expected.
+    // READ KEYS reporting two keys after the one registration: the 8 bytes of one key are expected;
+    // the failure line names 8 bytes for each initiator up to the simulated one (1, the target's
+    // id + 1).
     {.name = "PersisresinM2ScsiMorvale_twoKeys", .make = Make<PersisresinM2ScsiMorvale>, .steps = {{8, Verdict::Fail}},
      .exclusions = Exclusions::Shipped,
      .answer = PatchedReply({0x5E, 0x00}, [](const sim::ScsiRequest& r, sim::ScsiResult& res) {
          if (res.status == sim::status::kGood && res.transferred >= 8) r.data[7] = 16;
      }),
-     .expectLines = {" - Expecting additional length = 0x00000008", " - Target reporting 0x00000010",
+     .expectLines = {" - Expecting additional length = 0x00000010", " - Target reporting 0x00000010",
                      " - Failed validation add. len. read keys test"}},
     // A RESERVE(10) that takes a parameter list.
     {.name = "ReserveM2ScsiMorvale_listTaken", .make = Make<ReserveM2ScsiMorvale>, .steps = {{10, Verdict::Fail}},
