@@ -30,6 +30,7 @@
 #include "shell/resource.h"
 #include "shell/splash.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/text_fit.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -152,6 +153,31 @@ TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(scan, &leave);
     EXPECT_TRUE(runUntil([&] { return panes[0]->text() == QStringLiteral("Ready"); })) << panes[0]->text().toStdString();
+}
+
+TEST_F(KestrelixWindow, TheDialogBarShowsEachControlWhole) {
+    startShown();
+    CDialogBar& bar = frame()->GetDialogBar();
+    bar.GetDlgItem(IDC_STOP_TEST)->ShowWindow(SW_SHOW);  // as while a worker runs
+    qt->processEvents();
+    int shown = 0;
+    for (HWND h : afx::ui::ui().find(bar.m_hWnd)->children) {
+        const afx::ui::Window* w = afx::ui::ui().find(h);
+        QWidget* widget = qt->widget(h);
+        ASSERT_NE(widget, nullptr) << w->id;
+        EXPECT_EQ(widget->isVisible(), w->visible()) << w->id;
+        if (!w->visible()) continue;  // the serial console's line and the log-all toggle stay hidden
+        ++shown;
+        EXPECT_EQ(guitest::textOverflow(widget), "") << w->id;
+    }
+    EXPECT_EQ(shown, 5);
+    // Stop Test shows its picture alone, as a button of the icon style does; its text names it.
+    auto* stop = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(bar.m_hWnd, IDC_STOP_TEST)));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), QString());
+    EXPECT_FALSE(stop->icon().isNull());
+    EXPECT_EQ(stop->accessibleName(), QStringLiteral("Stop Test"));
+    ASSERT_TRUE(afx::qt::saveWindowPng(bar.m_hWnd, "kestrelix_dialog_bar.png"));
 }
 
 TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {

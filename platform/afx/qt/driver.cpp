@@ -384,6 +384,11 @@ private:
 };
 }  // namespace
 
+bool QtDriver::dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) {
+    units = afx::qt::dialogBaseUnits(toQFont(font));
+    return true;
+}
+
 int QtDriver::messageBox(const afx::ui::MessageBoxRequest& req) {
     Guarded<QMessageBox> box(ownerWidget(mirror_, req.owner));
     box->setWindowTitle(toQt(req.caption));

@@ -764,10 +764,15 @@ void Mirror::applyText(Entry& e, const Window& w) {
     }
     switch (w.kind) {
         case Kind::Button:
-            if (auto* g = qobject_cast<QGroupBox*>(wgt))
+            if (auto* g = qobject_cast<QGroupBox*>(wgt)) {
                 g->setTitle(toQt(w.text));
-            else if (auto* b = qobject_cast<QAbstractButton*>(wgt))
-                b->setText(toQt(w.text));
+            } else if (auto* b = qobject_cast<QAbstractButton*>(wgt)) {
+                // A button of the icon or bitmap style shows its picture alone, as the window
+                // system draws it; its text only names it.
+                bool picture = qobject_cast<QPushButton*>(b) && (w.style & (BS_ICON | BS_BITMAP));
+                b->setText(picture ? QString() : toQt(w.text));
+                b->setAccessibleName(toQt(w.text));
+            }
             break;
         case Kind::Static:
             if (auto* l = qobject_cast<QLabel*>(wgt)) {
