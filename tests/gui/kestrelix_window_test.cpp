@@ -155,6 +155,36 @@ TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {
     EXPECT_TRUE(runUntil([&] { return panes[0]->text() == QStringLiteral("Ready"); })) << panes[0]->text().toStdString();
 }
 
+TEST_F(KestrelixWindow, AHighlightedMenuItemShowsItsPromptAndReadyComesBackWhenTheMenuCloses) {
+    startShown();
+    QWidget* bar = qt->widget(::GetDlgItem(frame()->m_hWnd, AFX_IDW_STATUS_BAR));
+    ASSERT_NE(bar, nullptr);
+    QLabel* pane = bar->findChildren<QLabel*>().value(0);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), QStringLiteral("Ready"));
+
+    // Tools opens with its title highlighted (no prompt); its Code Update submenu; then Firmware...,
+    // greyed while nothing is connected, highlighted as the keyboard or the pointer does it.
+    QAction* codeUpdate = menuAction(QStringLiteral("&Tools"), QStringLiteral("Code Update"));
+    ASSERT_NE(codeUpdate, nullptr);
+    EXPECT_TRUE(runUntil([&] { return pane->text().isEmpty(); })) << pane->text().toStdString();
+    QMenu* sub = codeUpdate->menu();
+    ASSERT_NE(sub, nullptr);
+    sub->popup(QPoint(40, 40));
+    qt->processEvents();
+    QAction* firmware = nullptr;
+    for (QAction* a : sub->actions())
+        if (a->text() == QStringLiteral("Firmware...")) firmware = a;
+    ASSERT_NE(firmware, nullptr);
+    EXPECT_FALSE(firmware->isEnabled());
+    sub->setActiveAction(firmware);
+    EXPECT_TRUE(runUntil([&] { return pane->text() == QStringLiteral("Perform a code update"); })) << pane->text().toStdString();
+
+    // The menu closes without a choice: the idle message.
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+    EXPECT_TRUE(runUntil([&] { return pane->text() == QStringLiteral("Ready"); })) << pane->text().toStdString();
+}
+
 TEST_F(KestrelixWindow, TheDialogBarShowsEachControlWhole) {
     startShown();
     CDialogBar& bar = frame()->GetDialogBar();

@@ -1151,13 +1151,43 @@ QMenu* Mirror::popupMenu(HMENU h, HWND frame, int index) {
         me->menu->setFont(defaultDialogFont());
         me->items.clear();
         owners_[me->menu.data()] = frame;
-        if (input_)
+        if (input_) {
             QObject::connect(me->menu.data(), &QMenu::aboutToShow, me->menu.data(), [this, h] {
                 // The update handlers run before a person sees the popup.
                 MenuEntry* again = menus_[h];
                 if (!again || syncing()) return;
                 afx::ui::userOpenMenu(again->frame, h, again->index);
+                // A popup of the menu bar opens with its title highlighted.
+                const Window* fw = model().find(again->frame);
+                const afx::ui::Menu* bar = fw ? model().findMenu(fw->menu) : nullptr;
+                if (bar && again->index < static_cast<int>(bar->items.size()) &&
+                    bar->items[static_cast<size_t>(again->index)].popup == h)
+                    afx::ui::userMenuHighlight(again->frame, fw->menu, again->index);
             });
+            // The highlighted item's prompt shows in the status bar, and the idle message once the
+            // whole menu has closed.
+            QObject::connect(me->menu.data(), &QMenu::hovered, me->menu.data(), [this, h](QAction* a) {
+                auto it = menus_.find(h);
+                if (it == menus_.end() || !it->second || syncing()) return;
+                const std::vector<MenuEntry::Item>& items = it->second->items;
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].action == a) {
+                        if (afx::ui::userMenuHighlight(it->second->frame, h, static_cast<int>(i))) input();
+                        return;
+                    }
+            });
+            QMenu* qm = me->menu;
+            QObject::connect(qm, &QMenu::aboutToHide, qm, [this, h, qm] {
+                QMetaObject::invokeMethod(
+                    qm,
+                    [this, h] {
+                        auto it = menus_.find(h);
+                        if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
+                        if (afx::ui::userMenuClosed(it->second->frame)) input();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
     }
     fillMenu(me->menu, h, frame);
     return me->menu;
