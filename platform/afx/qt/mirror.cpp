@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -444,6 +445,10 @@ QWidget* Mirror::makeWidget(const Window& w, QWidget* parent, Entry& e) {
         Qt::WindowFlags f = Qt::Window;
         bool caption = (w.style & WS_CAPTION) == WS_CAPTION;
         if (!caption) f = Qt::SplashScreen | Qt::FramelessWindowHint;
+        // A picture without a caption that a window owns (the splash screen) shows before its
+        // owner and stays above it until it goes, whatever the window manager does with the
+        // owner that shows after it.
+        if (!caption && w.owner) f |= Qt::WindowStaysOnTopHint;
         else if (w.kind == Kind::Dialog || w.owner) f = Qt::Dialog;
         if (w.exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
         auto* top = new TopWindow(*this, w.handle, input_, parent, f);
@@ -995,6 +1000,7 @@ void Mirror::applyStyle(Entry& e, const Window& w) {
                 wgt->show();
             if (HWND f = model().focus())
                 if (Entry* fe = entry(f); fe && fe->widget && fe->widget->window() == wgt) fe->widget->setFocus();
+            keepOwnedAbove(e);
         } else if (!w.visible() && wgt->isVisible()) {
             wgt->hide();
         }
@@ -1085,6 +1091,18 @@ void Mirror::applyStyle(Entry& e, const Window& w) {
             if (auto* p = qobject_cast<QProgressBar*>(wgt)) p->setOrientation((w.style & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
             break;
         default: break;
+    }
+}
+
+void Mirror::keepOwnedAbove(Entry& owner) {
+    // Owned windows stay above their owner, as the window system keeps them: one that showed
+    // before its owner (the splash screen before the frame) is raised again over it.
+    for (HWND t : model().topLevelWindows()) {
+        const Window* tw = model().find(t);
+        Entry* te = entry(t);
+        if (!tw || tw->owner != owner.h || !te || !te->widget || !te->widget->isVisible()) continue;
+        if (QWindow* wh = te->widget->windowHandle()) wh->setTransientParent(owner.widget->windowHandle());
+        te->widget->raise();
     }
 }
 
