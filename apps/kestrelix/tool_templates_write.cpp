@@ -93,11 +93,11 @@ void addWriteReadPattern(afx::ui::ResourceSet& r) {
     r.dialog(IDD_WRITE_READ_PATTERN, "Write/Read Pattern", 0, 0, 300, 256, "MS Shell Dlg", 8)
         .add(DEFPUSHBUTTON("Execute", IDC_WRP_EXECUTE, 243, 7, 50, 14))
         .add(PUSHBUTTON("Cancel", IDCANCEL, 243, 26, 50, 14))
-        .add(GROUPBOX("Specify Mode", IDC_WRP_MODE_GROUP, 7, 7, 110, 42))
+        .add(GROUPBOX("Specify Mode", IDC_WRP_MODE_GROUP, 7, 7, 100, 42))
         .add(AUTORADIOBUTTON("Fixed", IDC_WRP_FIXED, 14, 19, 60, 10, kFirstRadio))
         .add(AUTORADIOBUTTON("Variable", IDC_WRP_VARIABLE, 14, 33, 60, 10))
-        .add(LTEXT("Specify maximum (MAX) transfer size", IDC_WRP_MAXIMUM_LABEL, 125, 10, 112, 8, WS_GROUP))
-        .add(EDITTEXT(IDC_WRP_MAXIMUM, 125, 22, 60, 14, kNumberEdit))
+        .add(LTEXT("Specify maximum (MAX) transfer size", IDC_WRP_MAXIMUM_LABEL, 114, 10, 124, 8, WS_GROUP))
+        .add(EDITTEXT(IDC_WRP_MAXIMUM, 114, 22, 60, 14, kNumberEdit))
         .add(GROUPBOX("Directory", IDC_WRP_FOLDER_GROUP, 7, 54, 286, 58))
         .add(LTEXT("Point to the directory from which to parse files", IDC_WRP_FOLDER_LABEL, 14, 66, 200, 8))
         .add(EDITTEXT(IDC_WRP_FOLDER, 14, 78, 220, 14, kPathEdit))
@@ -113,8 +113,8 @@ void addWriteFilemarks(afx::ui::ResourceSet& r) {
         .add(DEFPUSHBUTTON("Execute", IDC_WFM_EXECUTE, 129, 7, 50, 14))
         .add(PUSHBUTTON("Cancel", IDCANCEL, 129, 26, 50, 14))
         .add(AUTOCHECKBOX("Immediate", IDC_WFM_IMMEDIATE, 14, 8, 60, 10))
-        .add(EDITTEXT(IDC_WFM_COUNT, 14, 24, 50, 14, kNumberEdit))
-        .add(LTEXT("Number of filemarks", IDC_WFM_COUNT_LABEL, 68, 27, 60, 8));
+        .add(EDITTEXT(IDC_WFM_COUNT, 14, 24, 40, 14, kNumberEdit))
+        .add(LTEXT("Number of filemarks", IDC_WFM_COUNT_LABEL, 58, 27, 68, 8));
 }
 
 }  // namespace

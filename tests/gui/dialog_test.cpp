@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,6 +168,14 @@ ON_BN_CLICKED(IDC_EXECUTE, &CSpaceDlg::OnOK)
 ON_EN_CHANGE(IDC_COUNT, &CSpaceDlg::OnCountChange)
 END_MESSAGE_MAP()
 
+// Dialog base units measured from a font as the window system measures them: the width of the
+// letters "A".."Z" and "a".."z" / 26, plus 1, halved; and the font's height.
+SIZE measuredBaseUnits(const QFont& font) {
+    QFontMetrics m(font);
+    return SIZE{(m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2,
+                m.height()};
+}
+
 class DialogTest : public guitest::QtFixture {
 protected:
     void SetUp() override {
@@ -182,9 +192,11 @@ TEST_F(DialogTest, ADialogRendersToAPictureOfItsWindowSize) {
     startDriver();
     CSpaceDlg dlg;
     CRect window;
+    SIZE base{0, 0};
     bool saved = false;
     drv->whenModal([&](QWidget*) {
         dlg.GetWindowRect(&window);
+        base = measuredBaseUnits(drv->clientArea(dlg.m_hWnd)->font());
         saved = afx::qt::saveWindowPng(dlg.m_hWnd, "space_dialog.png");
         ::SendMessageA(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     });
@@ -192,14 +204,58 @@ TEST_F(DialogTest, ADialogRendersToAPictureOfItsWindowSize) {
     ASSERT_TRUE(saved);
     QImage img(QStringLiteral("space_dialog.png"));
     ASSERT_FALSE(img.isNull());
-    // 220 x 150 dialog units of MS Sans Serif 8 (330 x 244 pixels) and the modal frame and caption.
+    // 220 x 150 dialog units of the font drawn (MS Sans Serif 8, or the face in its place) and
+    // the modal frame and caption.
     EXPECT_EQ(img.width(), window.Width());
     EXPECT_EQ(img.height(), window.Height());
-    EXPECT_EQ(window.Width(), 330 + 6);
-    EXPECT_EQ(window.Height(), 244 + 6 + 19);
+    EXPECT_EQ(window.Width(), MulDiv(220, base.cx, 4) + 6);
+    EXPECT_EQ(window.Height(), MulDiv(150, base.cy, 8) + 6 + 19);
     EXPECT_GT(guitest::colours(img), 8u);
     // The caption bar is drawn at the top, the client area below it in the dialog's colour.
     EXPECT_NE(img.pixel(10, 8), img.pixel(10, 100));
+}
+
+TEST_F(DialogTest, DialogUnitsAreThoseOfTheFontTheDialogIsDrawnIn) {
+    struct Case {
+        const char* face;
+        WORD points;
+        QStringList drawnAs;  // the face itself where it is installed, else its stand-in
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8, {"MS Sans Serif", "DejaVu Sans"}},
+        {"MS Shell Dlg", 8, {"MS Shell Dlg", "DejaVu Sans"}},
+        {"MS Sans Serif", 12, {"MS Sans Serif", "DejaVu Sans"}},
+        {"Courier New", 10, {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}},
+    };
+    startDriver();
+    auto r = std::make_shared<afx::ui::ResourceSet>(*resources());
+    UINT id = 300;
+    for (const Case& c : cases)
+        r->dialog(id++, "Units", 10, 10, 200, 100, c.face, c.points)
+            .add(LTEXT("Count", IDC_COUNT_LABEL, 9, 21, 100, 8))
+            .add(DEFPUSHBUTTON("Execute", IDC_EXECUTE, 143, 79, 50, 14));
+    afx::ui::installResources(r);
+    id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.points));
+        CDialog dlg;
+        ASSERT_TRUE(dlg.Create(id++));
+        QWidget* label = drv->widget(::GetDlgItem(dlg.m_hWnd, IDC_COUNT_LABEL));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(c.drawnAs.contains(QFontInfo(label->font()).family())) << QFontInfo(label->font()).family().toStdString();
+        EXPECT_EQ(label->font().pixelSize(), MulDiv(c.points, 96, 72));
+        SIZE base = measuredBaseUnits(label->font());
+        CRect client;
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), MulDiv(200, base.cx, 4));
+        EXPECT_EQ(client.Height(), MulDiv(100, base.cy, 8));
+        EXPECT_EQ(CRect(guitest::rectOf(label)),
+                  CRect(MulDiv(9, base.cx, 4), MulDiv(21, base.cy, 8), MulDiv(109, base.cx, 4), MulDiv(29, base.cy, 8)));
+        CRect mapped(143, 79, 193, 93);
+        dlg.MapDialogRect(&mapped);
+        EXPECT_EQ(mapped, CRect(guitest::rectOf(drv->widget(::GetDlgItem(dlg.m_hWnd, IDC_EXECUTE)))));
+        dlg.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, TheWidgetsSitAtTheModelsRectanglesAndShowItsState) {
@@ -230,9 +286,11 @@ TEST_F(DialogTest, TheWidgetsSitAtTheModelsRectanglesAndShowItsState) {
             }
             ++checked;
         }
-        EXPECT_EQ(guitest::rectOf(drv->clientArea(dlg.m_hWnd)).right, 330);
-        // MS Sans Serif 8: x = dlu * 6 / 4, y = dlu * 13 / 8.
-        EXPECT_EQ(guitest::rectOf(control<QWidget>(top, dlg, IDC_EXECUTE)).left, 245);  // 163 * 6 / 4, rounded
+        // Dialog units of the font the dialog is drawn in: x = dlu * cx / 4, y = dlu * cy / 8.
+        SIZE base = measuredBaseUnits(control<QWidget>(top, dlg, IDC_EXECUTE)->font());
+        EXPECT_EQ(guitest::rectOf(drv->clientArea(dlg.m_hWnd)).right, MulDiv(220, base.cx, 4));
+        EXPECT_EQ(guitest::rectOf(control<QWidget>(top, dlg, IDC_EXECUTE)).left, MulDiv(163, base.cx, 4));
+        EXPECT_EQ(guitest::rectOf(control<QWidget>(top, dlg, IDC_COUNT)).top, MulDiv(66, base.cy, 8));
         EXPECT_TRUE(control<QRadioButton>(top, dlg, IDC_FILEMARKS)->isChecked());
         EXPECT_FALSE(control<QRadioButton>(top, dlg, IDC_BLOCKS)->isChecked());
         EXPECT_TRUE(control<QCheckBox>(top, dlg, IDC_IMMED)->isChecked());

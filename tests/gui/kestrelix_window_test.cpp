@@ -20,8 +20,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "log/log_buffer.h"
 #include "platform/afx/qt/afxqt.h"
@@ -30,6 +32,7 @@
 #include "shell/resource.h"
 #include "shell/splash.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/text_fit.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -154,6 +157,61 @@ TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {
     EXPECT_TRUE(runUntil([&] { return panes[0]->text() == QStringLiteral("Ready"); })) << panes[0]->text().toStdString();
 }
 
+TEST_F(KestrelixWindow, AHighlightedMenuItemShowsItsPromptAndReadyComesBackWhenTheMenuCloses) {
+    startShown();
+    QWidget* bar = qt->widget(::GetDlgItem(frame()->m_hWnd, AFX_IDW_STATUS_BAR));
+    ASSERT_NE(bar, nullptr);
+    QLabel* pane = bar->findChildren<QLabel*>().value(0);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), QStringLiteral("Ready"));
+
+    // Tools opens with its title highlighted (no prompt); its Code Update submenu; then Firmware...,
+    // greyed while nothing is connected, highlighted as the keyboard or the pointer does it.
+    QAction* codeUpdate = menuAction(QStringLiteral("&Tools"), QStringLiteral("Code Update"));
+    ASSERT_NE(codeUpdate, nullptr);
+    EXPECT_TRUE(runUntil([&] { return pane->text().isEmpty(); })) << pane->text().toStdString();
+    QMenu* sub = codeUpdate->menu();
+    ASSERT_NE(sub, nullptr);
+    sub->popup(QPoint(40, 40));
+    qt->processEvents();
+    QAction* firmware = nullptr;
+    for (QAction* a : sub->actions())
+        if (a->text() == QStringLiteral("Firmware...")) firmware = a;
+    ASSERT_NE(firmware, nullptr);
+    EXPECT_FALSE(firmware->isEnabled());
+    sub->setActiveAction(firmware);
+    EXPECT_TRUE(runUntil([&] { return pane->text() == QStringLiteral("Perform a code update"); })) << pane->text().toStdString();
+
+    // The menu closes without a choice: the idle message.
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+    EXPECT_TRUE(runUntil([&] { return pane->text() == QStringLiteral("Ready"); })) << pane->text().toStdString();
+}
+
+TEST_F(KestrelixWindow, TheDialogBarShowsEachControlWhole) {
+    startShown();
+    CDialogBar& bar = frame()->GetDialogBar();
+    bar.GetDlgItem(IDC_STOP_TEST)->ShowWindow(SW_SHOW);  // as while a worker runs
+    qt->processEvents();
+    int shown = 0;
+    for (HWND h : afx::ui::ui().find(bar.m_hWnd)->children) {
+        const afx::ui::Window* w = afx::ui::ui().find(h);
+        QWidget* widget = qt->widget(h);
+        ASSERT_NE(widget, nullptr) << w->id;
+        EXPECT_EQ(widget->isVisible(), w->visible()) << w->id;
+        if (!w->visible()) continue;  // the serial console's line and the log-all toggle stay hidden
+        ++shown;
+        EXPECT_EQ(guitest::textOverflow(widget), "") << w->id;
+    }
+    EXPECT_EQ(shown, 5);
+    // Stop Test shows its picture alone, as a button of the icon style does; its text names it.
+    auto* stop = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(bar.m_hWnd, IDC_STOP_TEST)));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), QString());
+    EXPECT_FALSE(stop->icon().isNull());
+    EXPECT_EQ(stop->accessibleName(), QStringLiteral("Stop Test"));
+    ASSERT_TRUE(afx::qt::saveWindowPng(bar.m_hWnd, "kestrelix_dialog_bar.png"));
+}
+
 TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {
     addDrive("VRK-M2");
     startApp();
@@ -203,6 +261,75 @@ TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {
 }  // namespace
 
 namespace {
+
+// The showing and restacking of Qt's top-level windows, in order.
+class Stacking : public QObject {
+public:
+    struct Event {
+        const QWidget* window;
+        QEvent::Type type;
+    };
+    std::vector<Event> events;
+    // The position of the last event of `type` on `window`, or -1.
+    int last(const QWidget* window, QEvent::Type type) const {
+        for (int i = static_cast<int>(events.size()) - 1; i >= 0; --i)
+            if (events[static_cast<size_t>(i)].window == window && events[static_cast<size_t>(i)].type == type) return i;
+        return -1;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::ZOrderChange) && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow())
+            events.push_back({static_cast<QWidget*>(o), e->type()});
+        return false;
+    }
+};
+
+TEST_F(KestrelixWindow, TheSplashStaysAboveTheFrameUntilItCloses) {
+    Stacking stacking;
+    qApp->installEventFilter(&stacking);
+    startApp();
+    qt->processEvents();
+    qApp->removeEventFilter(&stacking);
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    QWidget* picture = qt->widget(splash->m_hWnd);
+    QWidget* main = qt->widget(frame()->m_hWnd);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    // A splash window of the frame's, kept on top, without a frame of its own.
+    Qt::WindowFlags flags = picture->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::SplashScreen);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    ASSERT_NE(picture->windowHandle(), nullptr);
+    EXPECT_EQ(picture->windowHandle()->transientParent(), main->windowHandle());
+    // It showed first (the frame makes it while it is made), and was raised over the frame
+    // once the frame showed.
+    int splashShown = stacking.last(picture, QEvent::Show), frameShown = stacking.last(main, QEvent::Show);
+    ASSERT_GE(splashShown, 0);
+    ASSERT_GE(frameShown, 0);
+    EXPECT_LT(splashShown, frameShown);
+    EXPECT_GT(stacking.last(picture, QEvent::ZOrderChange), frameShown);
+    // The main window never went over it afterwards.
+    EXPECT_LT(stacking.last(main, QEvent::ZOrderChange), stacking.last(picture, QEvent::ZOrderChange));
+
+    // Once it has gone, a window of the frame's with a caption (the About box) is a plain dialog.
+    ASSERT_TRUE(runUntil([] { return CSplashWnd::Current() == nullptr; }));
+    EXPECT_TRUE(main->isVisible());
+    std::optional<Qt::WindowFlags> about;
+    qt->whenModal([&](QWidget* dialog) {
+        about = dialog->windowFlags();
+        ::SendMessageA(qt->windowOf(dialog), WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(choose(QStringLiteral("&Help"), QStringLiteral("About Kestrelix...")));
+    ASSERT_TRUE(runUntil([&] { return about.has_value() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(*about & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(*about & Qt::WindowStaysOnTopHint);
+}
 
 TEST_F(KestrelixWindow, TheSplashIsCentredOnTheScreenAndEveryCommandHasAPictureOfItsOwn) {
     startApp();

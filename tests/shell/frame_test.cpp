@@ -497,6 +497,53 @@ TEST_F(Frame, TheAboutBoxShowsTheVersionCaption) {
     EXPECT_EQ(dialogs[1].result, IDOK);
 }
 
+TEST_F(Frame, AHighlightedMenuItemShowsItsPromptUntilTheMenuCloses) {
+    startApp();
+    CStatusBar& bar = frame()->GetStatusBar();
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+    // In a popup or a submenu, enabled or (nothing connected yet) not: the prompt part of the
+    // command's string, without its tooltip.
+    struct Case {
+        UINT id;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {ID_TOOLS_FIRMWARE, "Perform a code update"},
+        {ID_SCSI_WRITE_FILEMARKS, "Issue the write filemarks SCSI command to the target"},
+        {ID_SCSI_WRITE, "Issue the write SCSI command to the target"},
+        {ID_TOOLS_WRITE_TAPE, "Write an entire tape"},
+        {ID_TOOLS_WRITE_READ_TAPE, "Write then read an entire tape"},
+        {ID_TOOLS_WRITE_A_FILE, "Write an entire file to tape"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(drv().highlightMenuItem(c.id)) << c.id;
+        EXPECT_EQ(bar.GetPaneText(0), c.prompt) << c.id;
+    }
+    // A submenu's own item has no prompt of its own.
+    HMENU tools = nullptr, codeUpdate = nullptr;
+    int index = -1;
+    ASSERT_TRUE(afx::ui::findMenuItem(::GetMenu(frame()->m_hWnd), ID_TOOLS_FIRMWARE, codeUpdate, index));
+    const afx::ui::Menu* menuBar = afx::ui::ui().findMenu(::GetMenu(frame()->m_hWnd));
+    for (const afx::ui::MenuItem& it : menuBar->items)
+        if (it.text == "&Tools") tools = it.popup;
+    ASSERT_NE(tools, nullptr);
+    const afx::ui::Menu* toolsMenu = afx::ui::ui().findMenu(tools);
+    int submenu = -1;
+    for (size_t i = 0; i < toolsMenu->items.size(); ++i)
+        if (toolsMenu->items[i].popup == codeUpdate) submenu = static_cast<int>(i);
+    ASSERT_TRUE(afx::ui::userMenuHighlight(frame()->m_hWnd, tools, submenu));
+    EXPECT_EQ(bar.GetPaneText(0), "");
+    ASSERT_TRUE(drv().closeMenu());
+    EXPECT_EQ(bar.GetPaneText(0), "Ready");
+
+    // A command chosen from the menu runs once the menu has closed.
+    CString whileOpen;
+    ASSERT_TRUE(drv().highlightMenuItem(ID_TOOLS_FIRMWARE));
+    drv().onDialog(IDD_ABOUTBOX).then([&](CWnd&) { whileOpen = bar.GetPaneText(0); }).ok();
+    ASSERT_TRUE(drv().command(ID_APP_ABOUT));
+    EXPECT_EQ(whileOpen, "Ready");
+}
+
 TEST_F(Frame, ClosingNeverAsksAndStoresTheSettings) {
     addDrive();
     startApp();

@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -35,6 +36,17 @@ namespace {
 int g_argc = 1;
 char g_arg0[] = "kestrelix";
 char* g_argv[] = {g_arg0, nullptr};
+
+// The Fusion look, with menus that highlight a greyed item as the window system's do (its prompt
+// shows; choosing it does nothing).
+class Look : public QProxyStyle {
+public:
+    Look() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 }  // namespace
 
 void chooseDisplay() {
@@ -44,7 +56,7 @@ void chooseDisplay() {
 }
 
 void setUpApplication() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Look);
     QApplication::setFont(defaultDialogFont());
     // The model's loops end the program, not the last window Qt closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -383,6 +395,11 @@ private:
     QPointer<D> p_;
 };
 }  // namespace
+
+bool QtDriver::dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) {
+    units = afx::qt::dialogBaseUnits(toQFont(font));
+    return true;
+}
 
 int QtDriver::messageBox(const afx::ui::MessageBoxRequest& req) {
     Guarded<QMessageBox> box(ownerWidget(mirror_, req.owner));

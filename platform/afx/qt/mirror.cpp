@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -444,6 +445,10 @@ QWidget* Mirror::makeWidget(const Window& w, QWidget* parent, Entry& e) {
         Qt::WindowFlags f = Qt::Window;
         bool caption = (w.style & WS_CAPTION) == WS_CAPTION;
         if (!caption) f = Qt::SplashScreen | Qt::FramelessWindowHint;
+        // A picture without a caption that a window owns (the splash screen) shows before its
+        // owner and stays above it until it goes, whatever the window manager does with the
+        // owner that shows after it.
+        if (!caption && w.owner) f |= Qt::WindowStaysOnTopHint;
         else if (w.kind == Kind::Dialog || w.owner) f = Qt::Dialog;
         if (w.exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
         auto* top = new TopWindow(*this, w.handle, input_, parent, f);
@@ -764,10 +769,15 @@ void Mirror::applyText(Entry& e, const Window& w) {
     }
     switch (w.kind) {
         case Kind::Button:
-            if (auto* g = qobject_cast<QGroupBox*>(wgt))
+            if (auto* g = qobject_cast<QGroupBox*>(wgt)) {
                 g->setTitle(toQt(w.text));
-            else if (auto* b = qobject_cast<QAbstractButton*>(wgt))
-                b->setText(toQt(w.text));
+            } else if (auto* b = qobject_cast<QAbstractButton*>(wgt)) {
+                // A button of the icon or bitmap style shows its picture alone, as the window
+                // system draws it; its text only names it.
+                bool picture = qobject_cast<QPushButton*>(b) && (w.style & (BS_ICON | BS_BITMAP));
+                b->setText(picture ? QString() : toQt(w.text));
+                b->setAccessibleName(toQt(w.text));
+            }
             break;
         case Kind::Static:
             if (auto* l = qobject_cast<QLabel*>(wgt)) {
@@ -990,6 +1000,7 @@ void Mirror::applyStyle(Entry& e, const Window& w) {
                 wgt->show();
             if (HWND f = model().focus())
                 if (Entry* fe = entry(f); fe && fe->widget && fe->widget->window() == wgt) fe->widget->setFocus();
+            keepOwnedAbove(e);
         } else if (!w.visible() && wgt->isVisible()) {
             wgt->hide();
         }
@@ -1083,6 +1094,18 @@ void Mirror::applyStyle(Entry& e, const Window& w) {
     }
 }
 
+void Mirror::keepOwnedAbove(Entry& owner) {
+    // Owned windows stay above their owner, as the window system keeps them: one that showed
+    // before its owner (the splash screen before the frame) is raised again over it.
+    for (HWND t : model().topLevelWindows()) {
+        const Window* tw = model().find(t);
+        Entry* te = entry(t);
+        if (!tw || tw->owner != owner.h || !te || !te->widget || !te->widget->isVisible()) continue;
+        if (QWindow* wh = te->widget->windowHandle()) wh->setTransientParent(owner.widget->windowHandle());
+        te->widget->raise();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menus.
 
@@ -1146,13 +1169,43 @@ QMenu* Mirror::popupMenu(HMENU h, HWND frame, int index) {
         me->menu->setFont(defaultDialogFont());
         me->items.clear();
         owners_[me->menu.data()] = frame;
-        if (input_)
+        if (input_) {
             QObject::connect(me->menu.data(), &QMenu::aboutToShow, me->menu.data(), [this, h] {
                 // The update handlers run before a person sees the popup.
                 MenuEntry* again = menus_[h];
                 if (!again || syncing()) return;
                 afx::ui::userOpenMenu(again->frame, h, again->index);
+                // A popup of the menu bar opens with its title highlighted.
+                const Window* fw = model().find(again->frame);
+                const afx::ui::Menu* bar = fw ? model().findMenu(fw->menu) : nullptr;
+                if (bar && again->index < static_cast<int>(bar->items.size()) &&
+                    bar->items[static_cast<size_t>(again->index)].popup == h)
+                    afx::ui::userMenuHighlight(again->frame, fw->menu, again->index);
             });
+            // The highlighted item's prompt shows in the status bar, and the idle message once the
+            // whole menu has closed.
+            QObject::connect(me->menu.data(), &QMenu::hovered, me->menu.data(), [this, h](QAction* a) {
+                auto it = menus_.find(h);
+                if (it == menus_.end() || !it->second || syncing()) return;
+                const std::vector<MenuEntry::Item>& items = it->second->items;
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].action == a) {
+                        if (afx::ui::userMenuHighlight(it->second->frame, h, static_cast<int>(i))) input();
+                        return;
+                    }
+            });
+            QMenu* qm = me->menu;
+            QObject::connect(qm, &QMenu::aboutToHide, qm, [this, h, qm] {
+                QMetaObject::invokeMethod(
+                    qm,
+                    [this, h] {
+                        auto it = menus_.find(h);
+                        if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
+                        if (afx::ui::userMenuClosed(it->second->frame)) input();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
     }
     fillMenu(me->menu, h, frame);
     return me->menu;

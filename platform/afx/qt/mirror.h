@@ -73,6 +73,7 @@ private:
     void applyItems(Entry& e, const afx::ui::Window& w);
     void applySelection(Entry& e, const afx::ui::Window& w);
     void applyStyle(Entry& e, const afx::ui::Window& w);
+    void keepOwnedAbove(Entry& owner);
     void applyImage(Entry& e, const afx::ui::Window& w);
     void buildMenuBar(Entry& e, const afx::ui::Window& w);
     void fillMenu(QMenu* qm, HMENU h, HWND frame);

@@ -76,6 +76,7 @@ public:
     INT_PTR fileDialog(afx::ui::FileDialogRequest& req) override;
     INT_PTR fontDialog(afx::ui::FontDialogRequest& req) override;
     void wake() override;
+    bool dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) override;
 
 private:
     class Agent;

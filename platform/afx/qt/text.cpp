@@ -1,5 +1,6 @@
 #include "platform/afx/qt/text.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
 #include <QSvgRenderer>
@@ -117,8 +118,10 @@ QStringList facesFor(const QString& face, QFont::StyleHint& hint) {
         return {face, QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("Serif")};
     }
     hint = QFont::SansSerif;
-    return {face, QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Sans Serif")};
+    // No free face has the metrics of MS Sans Serif: dialog units follow the face drawn (its own
+    // average width and height), and DejaVu Sans, wide for its average, leaves each text of a
+    // template made for MS Sans Serif the room it had there.
+    return {face, QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
 }
 }  // namespace
 
@@ -136,6 +139,12 @@ QFont toQFont(const afx::ui::FontObject& f) {
     q.setUnderline(f.logFont.lfUnderline != 0);
     q.setStrikeOut(f.logFont.lfStrikeOut != 0);
     return q;
+}
+
+SIZE dialogBaseUnits(const QFont& font) {
+    QFontMetrics m(font);
+    int letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{(letters / 26 + 1) / 2, m.height()};
 }
 
 QFont defaultDialogFont() {

@@ -34,5 +34,8 @@ QImage toQImage(const afx::ui::Image& image);
 QFont toQFont(const afx::ui::FontObject& f);
 // The font of the template font of the dialogs (MS Sans Serif 8): what a window without a font shows.
 QFont defaultDialogFont();
+// The dialog base units of a Qt font: the width of "A".."Z" and "a".."z" / 26, plus 1, halved
+// (whole pixels, as the window system rounds it), and the font's height.
+SIZE dialogBaseUnits(const QFont& font);
 
 }  // namespace afx::qt

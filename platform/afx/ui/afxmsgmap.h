@@ -173,6 +173,11 @@ void key(CCmdTarget* p, MsgCall& c) {
     (static_cast<T*>(p)->*F)(static_cast<UINT>(c.wParam), static_cast<UINT>(LOWORD(c.lParam)),
                              static_cast<UINT>(HIWORD(c.lParam)));
 }
+template <class T, auto F>
+void menuSelect(CCmdTarget* p, MsgCall& c) {
+    (static_cast<T*>(p)->*F)(static_cast<UINT>(LOWORD(c.wParam)), static_cast<UINT>(HIWORD(c.wParam)),
+                             reinterpret_cast<HMENU>(c.lParam));
+}
 void initMenuPopupCall(CCmdTarget* p, MsgCall& c, void (*call)(CCmdTarget*, CMenu*, UINT, BOOL));
 template <class T, auto F>
 void initMenuPopup(CCmdTarget* p, MsgCall& c) {
@@ -264,5 +269,7 @@ protected:                                             \
 #define ON_WM_SHOWWINDOW() \
     {WM_SHOWWINDOW, 0, 0, 0, AfxSig_msg, &::afx::mm::showWindow<ThisClass, &ThisClass::OnShowWindow>},
 #define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, AfxSig_msg, &::afx::mm::key<ThisClass, &ThisClass::OnKeyDown>},
+#define ON_WM_MENUSELECT() \
+    {WM_MENUSELECT, 0, 0, 0, AfxSig_msg, &::afx::mm::menuSelect<ThisClass, &ThisClass::OnMenuSelect>},
 #define ON_WM_INITMENUPOPUP() \
     {WM_INITMENUPOPUP, 0, 0, 0, AfxSig_msg, &::afx::mm::initMenuPopup<ThisClass, &ThisClass::OnInitMenuPopup>},

@@ -123,7 +123,13 @@ BOOL CDialog::CreateFromTemplate(const afx::ui::DialogTemplate& t, CWnd* pParent
 
 BOOL afx::ui::createDialogWindow(CWnd& self, const afx::ui::DialogTemplate& t, CWnd* pParentWnd, bool child, int childId) {
     UiContext& u = ui();
-    SIZE base = afx::ui::dialogBaseUnits(t.fontFace, t.fontSize);
+    // Dialog units are of the template's font, as it is drawn.
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(t.fontSize, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t.fontFace.GetString());
+    HFONT font = u.createFont(lf, t.fontSize * 10);
+    SIZE base = afx::ui::dialogBaseUnits(font);
     RECT client = afx::ui::dluToPixels(RECT{0, 0, t.cx, t.cy}, base);
     DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
     DWORD ex = t.exStyle;
@@ -164,11 +170,6 @@ BOOL afx::ui::createDialogWindow(CWnd& self, const afx::ui::DialogTemplate& t, C
     w->templateId = t.id;
     w->hasDluRect = true;
     w->dluRect = RECT{t.x, t.y, t.x + t.cx, t.y + t.cy};
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(t.fontSize, 96, 72);
-    lf.lfWeight = FW_NORMAL;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t.fontFace.GetString());
-    HFONT font = u.createFont(lf, t.fontSize * 10);
     w->font = font;
     u.changed(*w, afx::ui::ChangeFont);
     w->defId = IDOK;

@@ -84,6 +84,11 @@ public:
     virtual INT_PTR fontDialog(FontDialogRequest& req) = 0;
     // Any thread: the user-interface thread has work in the model's queue.
     virtual void wake() {}
+    // The dialog base units of a font as this driver draws it (the average width of "A".."Z" and
+    // "a".."z", rounded as the window system rounds it, and the font's height), so that dialog
+    // units fit the text that shows. False for a driver that draws no text: the model's own
+    // table of MS Sans Serif then serves.
+    virtual bool dialogBaseUnits(const FontObject& /*font*/, SIZE& /*units*/) { return false; }
 };
 
 // Shows a message box, a file dialog or a font dialog through the driver, on the user-interface

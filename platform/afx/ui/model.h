@@ -433,8 +433,13 @@ bool userKey(HWND target, UINT vk, bool ctrl = false, bool shift = false, bool a
 bool userClose(HWND window);                                  // the close box
 // Opens the popup of a menu (update handlers run), as before a person sees it.
 bool userOpenMenu(HWND frame, HMENU popup, int index);
-// Chooses a menu command: opens the popups that lead to it, then sends the command when the item
-// is enabled. False when the command is not in the menu or is disabled.
+// The person highlighted item `index` of a menu of the frame (its bar or one of its popups):
+// WM_MENUSELECT, with which the frame shows the item's prompt. Disabled items are highlighted too.
+bool userMenuHighlight(HWND frame, HMENU menu, int index);
+// The frame's menu closed (WM_MENUSELECT with 0xFFFF and no menu): the frame's idle message again.
+bool userMenuClosed(HWND frame);
+// Chooses a menu command: opens the popups that lead to it, then, when the item is enabled, the
+// menu closes and the command goes. False when the command is not in the menu or is disabled.
 bool userMenuCommand(HWND frame, UINT id);
 bool userToolbarClick(HWND toolbar, UINT id);
 // The pointer came over toolbar button `id` (0: it left the bar's buttons). A bar with the

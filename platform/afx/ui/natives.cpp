@@ -1169,6 +1169,25 @@ bool userOpenMenu(HWND frame, HMENU popup, int index) {
     return true;
 }
 
+bool userMenuHighlight(HWND frame, HMENU menu, int index) {
+    UiContext& u = ui();
+    Menu* m = u.findMenu(menu);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size()) || !reachable(u, frame)) return false;
+    const MenuItem& it = m->items[static_cast<size_t>(index)];
+    // A popup's item is named by its position, a command by its id.
+    UINT item = it.popup ? static_cast<UINT>(index) : it.id;
+    UINT flags = MF_HILITE | (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR)) | (it.popup ? MF_POPUP : 0);
+    u.deliver(frame, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+    return true;
+}
+
+bool userMenuClosed(HWND frame) {
+    UiContext& u = ui();
+    if (!reachable(u, frame)) return false;
+    u.deliver(frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    return true;
+}
+
 bool userMenuCommand(HWND frame, UINT id) {
     UiContext& u = ui();
     Window* w = u.find(frame);
@@ -1183,6 +1202,8 @@ bool userMenuCommand(HWND frame, UINT id) {
     Menu* m = u.findMenu(popup);
     if (!m || index >= static_cast<int>(m->items.size())) return false;
     if (m->items[static_cast<size_t>(index)].flags & (MF_GRAYED | MF_DISABLED)) return false;
+    userMenuHighlight(frame, popup, index);
+    userMenuClosed(frame);
     u.deliver(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "platform/afx/core/afxcontext.h"
+#include "platform/afx/ui/driver.h"
 #include "platform/afx/ui/model.h"
 
 namespace afx::ui {
@@ -198,12 +199,13 @@ bool findString(UINT id, CString& text) {
     return false;
 }
 
-SIZE dialogBaseUnits(const CString& face, int pointSize) {
-    (void)face;  // MS Sans Serif, MS Shell Dlg and their substitutes share the units at 8 points
-    if (pointSize <= 0) pointSize = 8;
-    SIZE s;
-    s.cx = MulDiv(6, pointSize, 8);
-    s.cy = MulDiv(13, pointSize, 8);
+SIZE dialogBaseUnits(HFONT font) {
+    UiContext& u = ui();
+    SIZE s{0, 0};
+    if (!font) font = u.defaultGuiFont();  // what a window without a font of its own shows
+    if (const FontObject* f = u.findFont(font); f && u.driver().dialogBaseUnits(*f, s) && s.cx > 0 && s.cy > 0) return s;
+    s.cx = (textWidth(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    s.cy = textHeight(font);
     return s;
 }
 

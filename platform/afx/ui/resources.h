@@ -152,9 +152,11 @@ const ResourceSet& resources();
 // A string of the program's table, else of the framework's; false when neither has it.
 bool findString(UINT id, CString& text);
 
-// Dialog base units of a template font at 96 dpi: MS Sans Serif 8 and MS Shell Dlg 8 are 6 × 13;
-// other sizes scale from those (the model has no font engine of its own).
-SIZE dialogBaseUnits(const CString& face, int pointSize);
+// Dialog base units of a font of the model: the average width of the letters "A".."Z" and
+// "a".."z" (the width of the 52 letters / 26, plus 1, halved, in whole pixels, as the window
+// system rounds it) and the font's height, as the driver draws the font; a driver without text
+// of its own takes the model's table (MS Sans Serif 8 at 96 dpi: 6 × 13).
+SIZE dialogBaseUnits(HFONT font);
 // A dialog-unit rectangle in pixels: x × base.cx / 4 and y × base.cy / 8, each rounded as MulDiv.
 RECT dluToPixels(const RECT& dlu, SIZE baseUnits);
 

@@ -370,6 +370,33 @@ ScriptedDriver::MenuItemState ScriptedDriver::menuItem(UINT id) {
     return s;
 }
 
+bool ScriptedDriver::highlightMenuItem(UINT id) {
+    CWnd* main = mainWindow();
+    if (!main) return false;
+    HMENU bar = ::GetMenu(main->m_hWnd);
+    HMENU popup = nullptr;
+    int index = -1;
+    std::vector<std::pair<HMENU, int>> path;
+    if (!findMenuItem(bar, id, popup, index, &path)) return false;
+    ui().deliver(main->m_hWnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    HMENU holder = bar;
+    for (auto& [sub, pos] : path) {
+        userMenuHighlight(main->m_hWnd, holder, pos);
+        userOpenMenu(main->m_hWnd, sub, pos);
+        holder = sub;
+    }
+    bool r = userMenuHighlight(main->m_hWnd, popup, index);
+    pump();
+    return r;
+}
+
+bool ScriptedDriver::closeMenu() {
+    CWnd* main = mainWindow();
+    bool r = main && userMenuClosed(main->m_hWnd);
+    pump();
+    return r;
+}
+
 int ScriptedDriver::pump() {
     int n = pumpPending();
     runIdle();

@@ -138,6 +138,10 @@ public:
         CString text;
     };
     MenuItemState menuItem(UINT id);  // after the update handlers ran, as when its popup opens
+    // Opens the popups that lead to a menu command and highlights it (enabled or not), as a
+    // person moving through the menu does; closeMenu() closes the menu without choosing.
+    bool highlightMenuItem(UINT id);
+    bool closeMenu();
     int pump();                       // queued messages and due timers, then the idle update
     void runFor(int milliseconds);    // the loop on the platform clock for that long
     bool runUntil(const std::function<bool()>& pred, int limitMilliseconds);

@@ -486,13 +486,7 @@ BOOL MapDialogRect(HWND d, LPRECT r) {
     auto& u = ui();
     Window* w = u.find(d);
     if (!w || !r) return FALSE;
-    CString face = "MS Sans Serif";
-    int size = 8;
-    if (const afx::ui::FontObject* f = u.findFont(w->font)) {
-        face = f->logFont.lfFaceName;
-        size = (f->pointSizeTenths + 5) / 10;
-    }
-    *r = afx::ui::dluToPixels(*r, afx::ui::dialogBaseUnits(face, size));
+    *r = afx::ui::dluToPixels(*r, afx::ui::dialogBaseUnits(w->font));
     return TRUE;
 }
 
