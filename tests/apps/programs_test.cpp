@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,26 @@ TEST_F(Programs, ASettingsFileThatVrkSettingsNamesMustExist) {
     Started k(kestrelix_, user(missing));
     const std::string kestrelix = k.until(said);
     EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
+}
+
+TEST_F(Programs, ASettingsFileThatIsAFifoOrAFolderIsReportedAndNeverWaitedOn) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
+    fs::create_directory(tmp().file("folder.ini"));
+    const struct {
+        std::string file;
+        std::string kind;
+    } cases[] = {{tmp().file("fifo.ini"), "is a FIFO (named pipe), not a file"},
+                 {tmp().file("folder.ini"), "is a folder, not a file"}};
+    for (const auto& c : cases) {
+        const std::string said =
+            "error: the settings file \"" + c.file + "\" " + c.kind + "; it is not read, so no device is declared";
+        std::string out;
+        EXPECT_NE(0, run({wexmoor_, "list"}, user(c.file), &out));
+        EXPECT_NE(std::string::npos, out.find("Wexmoor: " + said)) << out;
+        Started k(kestrelix_, user(c.file));
+        const std::string kestrelix = k.until(said);
+        EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
+    }
 }
 
 TEST_F(Programs, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichAndWhy) {

@@ -28,6 +28,14 @@ const Backend kBackends[] = {
 // where the settings were looked for and how a drive is declared.
 void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems) {
     const std::string& file = s.sourcePath();
+    if (const std::string& why = s.fileProblem(); !why.empty()) {
+        if (why == "is empty")
+            problems.push_back("the settings file \"" + file + "\" is empty; no device is declared");
+        else
+            problems.push_back("error: the settings file \"" + file + "\" " + why +
+                               "; it is not read, so no device is declared");
+        return;
+    }
     std::error_code ec;
     if (file.empty() || std::filesystem::exists(file, ec)) return;
     const char* named = std::getenv("VRK_SETTINGS");

@@ -1,8 +1,10 @@
 // The stack the platform settings declare: virtual drives with their adapters, tape images and
 // claims, and the problems reported for what cannot be attached.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "platform/win32/storage/configured.h"
@@ -195,6 +197,48 @@ TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
     // A settings file that exists says nothing of itself, even when it declares no device.
     tmp().write("platform.ini", "# nothing yet\n");
     EXPECT_TRUE(stackOf(tmp().file("platform.ini")).problems.empty());
+}
+
+TEST_F(ConfiguredTest, ASettingsFileThatIsNoTextFileIsReportedWithItsNameAndWhy) {
+    // Each is named as the settings file; none may hang the reader (a FIFO would, opened for
+    // reading) or give a key.
+    std::filesystem::create_directory(tmp().file("folder.ini"));
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
+    tmp().write("empty.ini", "");
+    tmp().write("binary.ini", std::string("[virtual.m2]\nprofile = VRK-M2\n\x7F" "ELF\x02\x01", 35));
+    tmp().write("nul.ini", std::string("[virtual.m2]\n\0", 14));
+    tmp().write("long.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes, 'S') + "\n");
+    tmp().write("fits.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes - 10, 'S') + "\r\n");
+    struct Case {
+        std::string file;
+        std::string says;  // after "the settings file "<file>" "; empty: nothing is said
+    } cases[] = {
+        {tmp().file("folder.ini"), "is a folder, not a file"},
+        {tmp().file("fifo.ini"), "is a FIFO (named pipe), not a file"},
+        {"/dev/null", "is a device, not a file"},
+        {tmp().file("binary.ini"), "is not text (byte 0x7F at offset 30, line 3)"},
+        {tmp().file("nul.ini"), "is not text (byte 0x00 at offset 13, line 2)"},
+        {tmp().file("long.ini"), "is not text (line 2 is longer than 16384 bytes)"},
+        {tmp().file("fits.ini"), ""},
+    };
+    for (const Case& c : cases) {
+        auto settings = pf::Settings::fromFile(c.file, false);
+        auto context = pf::Context::make(settings, pf::Clock::makeVirtual());
+        ConfiguredStack cs = buildConfiguredStack(*context);
+        if (c.says.empty()) {
+            EXPECT_TRUE(cs.problems.empty()) << c.file << ": " << cs.problems.front();
+            EXPECT_EQ(1u, cs.stack->luns().size()) << c.file;
+            continue;
+        }
+        ASSERT_EQ(1u, cs.problems.size()) << c.file;
+        EXPECT_EQ("error: the settings file \"" + c.file + "\" " + c.says + "; it is not read, so no device is declared",
+                  cs.problems[0]);
+        EXPECT_TRUE(settings->keyNames().empty()) << c.file;
+        EXPECT_EQ(0, cs.stack->adapterCount()) << c.file;
+    }
+    auto empty = pf::Context::make(pf::Settings::fromFile(tmp().file("empty.ini"), false), pf::Clock::makeVirtual());
+    EXPECT_EQ(std::vector<std::string>{"the settings file \"" + tmp().file("empty.ini") + "\" is empty; no device is declared"},
+              buildConfiguredStack(*empty).problems);
 }
 
 TEST(SettingsValues, SizesNumbersAndYesNo) {
