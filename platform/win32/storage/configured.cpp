@@ -5,6 +5,7 @@
 
 #include "platform/base/context.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/sg/sg_backend.h"
 #include "platform/win32/storage/virtual/virtual_settings.h"
 #include "platform/win32/system.h"
@@ -37,7 +38,11 @@ void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems
         return;
     }
     std::error_code ec;
-    if (file.empty() || std::filesystem::exists(file, ec)) return;
+    if (file.empty() || std::filesystem::exists(file, ec)) {
+        // A typo of a key or a section would otherwise do nothing without a word.
+        for (std::string& p : settingsProblems(s)) problems.push_back(std::move(p));
+        return;
+    }
     const char* named = std::getenv("VRK_SETTINGS");
     if (named && *named && file == named) {
         problems.push_back("error: the settings file \"" + file +

@@ -5,9 +5,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 
 #include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "sim/tape_image.h"
 #include "tests/platform/storage/storage_fixture.h"
@@ -239,6 +244,76 @@ TEST_F(ConfiguredTest, ASettingsFileThatIsNoTextFileIsReportedWithItsNameAndWhy)
     auto empty = pf::Context::make(pf::Settings::fromFile(tmp().file("empty.ini"), false), pf::Clock::makeVirtual());
     EXPECT_EQ(std::vector<std::string>{"the settings file \"" + tmp().file("empty.ini") + "\" is empty; no device is declared"},
               buildConfiguredStack(*empty).problems);
+}
+
+TEST(KnownSettings, TyposAndBadValuesOutsideTheDriveSectionsAreReportedWithTheKeyAndWhy) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"[clock]\nmdoe = virtual\n", {"unknown key clock.mdoe (ignored)"}},
+        {"[clok]\nmode = virtual\nscale = 3\n", {"unknown section [clok] (ignored)"}},
+        {"[clock]\nmode = virtul\n", {"clock.mode: \"virtul\" is not valid (real, scaled or virtual); real is used"}},
+        {"[clock]\nmode = Virtual\nscale = 0\n", {"clock.scale: \"0\" is not valid (a number above 0); 10 is used"}},
+        {"[win32]\nos = vista\ncomputername = box\n",
+         {"unknown key win32.computername (ignored)",
+          "win32.os: \"vista\" is not valid (95, 98, me, nt351, nt4, 2000, xp or 2003); xp is used"}},
+        {"[win32]\nos = Windows 2000\nos.build = 2195\n[win32.os]\nmajor = five\n",
+         {"win32.os.major: \"five\" is not valid (a whole number)"}},
+        {"[kestrelix]\nwebtol = http://zentoro/\ndocserver = http://zentoro\n", {"unknown key kestrelix.webtol (ignored)"}},
+        {"[harness.teletype]\naccess-code = abc\n[harness]\nteletype.set-verb = put\nverb = put\n",
+         {"unknown key harness.verb (ignored)"}},
+        {"[sim]\nfirmware.refuse-images = maybe\n[sim.ev]\nflash-erased = yes\n",
+         {"sim.firmware.refuse-images: \"maybe\" is not valid (yes or no); no is used"}},
+        {"[iscsi.t]\nportal = 127.0.0.1\ntarget = iqn.t\nclaimd = no\nclaimed = sometimes\nmaxtransfer = 0x20000\n",
+         {"unknown key iscsi.t.claimd (ignored)", "iscsi.t.claimed: \"sometimes\" is not valid (yes or no); yes is used"}},
+        {"[sg]\nenable = yes\nsysfs = /sys\n", {"unknown key sg.enable (ignored)"}},
+        {"[console]\ncodepage = 1252\n", {"console.codepage: \"1252\" is not valid (437 or 850); 437 is used"}},
+        // The drive sections are the virtual backend's to report (with the drive's name).
+        {"[virtual.m2]\nprofil = VRK-M2\nclaimed = maybe\n", {}},
+        {"[virtual]\nprofile = VRK-M2\n", {"unknown key virtual.profile (ignored)"}},
+        {"registry.file = /tmp/r.dat\ndrive.C = /tmp\ndrive.d = /tmp\ndrive.CD = /tmp\n[desktop]\nopener = true\n",
+         {"unknown key drive.CD (ignored)"}},
+        {"[tape]\n[clock.mode]\n", {"unknown section [clock.mode] (ignored)", "unknown section [tape] (ignored)"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.says, settingsProblems(*pf::Settings::fromText(c.text))) << c.text;
+    // A bad value that the environment gives is one too.
+    ::setenv("VRK_CLOCK_MODE", "fast", 1);
+    EXPECT_EQ(std::vector<std::string>{"clock.mode: \"fast\" is not valid (real, scaled or virtual); real is used"},
+              settingsProblems(*pf::Settings::fromText("", true)));
+    ::unsetenv("VRK_CLOCK_MODE");
+}
+
+TEST(KnownSettings, EveryKeyThatTheProgramsOrTheReadmeNameIsKnown) {
+    // Every settings key written out in the sources (a reader's literal), in the README's tables
+    // and in the settings run-main writes. Keys made of a section's name and a key ("iscsi." +
+    // name + ".portal") are the table's patterns, which the drive and target tests read.
+    const std::regex literal("\"((clock|drive|win32|registry|desktop|console|virtual|iscsi|sg|sim|harness|kestrelix)"
+                             "\\.[A-Za-z0-9.-]+)\"");
+    std::set<std::string> keys;
+    const std::string root = vrktest::sourceRoot();
+    for (const char* folder : {"platform", "sim", "shell", "zedaz", "compliance", "wexmoor", "tools", "canned", "device", "apps"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root + "/" + folder)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (e.path().filename() == "known_settings.cpp") continue;
+            std::ifstream f(e.path());
+            const std::string text((std::istreambuf_iterator<char>(f)), {});
+            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) keys.insert((*m)[1]);
+        }
+    }
+    EXPECT_GT(keys.size(), 30u) << "the readers were found";
+    std::ifstream readme(root + "/README.md");
+    const std::regex tableKey("^\\| `([a-z0-9]+\\.[A-Za-z0-9.-]+)`");
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, tableKey)) keys.insert(m[1]);
+    }
+    for (const std::string& key : keys)
+        EXPECT_TRUE(isKnownSetting(key) || isKnownSection(key)) << key;
+    for (const char* key : {"drive.X", "win32.os.service-pack", "sg.enabled", "kestrelix.webtool"}) EXPECT_TRUE(keys.count(key)) << key;
+    auto runMain = pf::Settings::fromFile(root + "/data/run-main.ini", false);
+    EXPECT_TRUE(settingsProblems(*runMain).empty());
 }
 
 TEST(SettingsValues, SizesNumbersAndYesNo) {

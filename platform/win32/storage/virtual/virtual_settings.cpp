@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/base/context.h"
 #include "platform/base/paths.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
 #include "platform/win32/system.h"
@@ -16,12 +16,6 @@
 namespace pf::win32::storage {
 
 namespace {
-
-// The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
-const std::set<std::string> kVirtualKeys = {
-    "profile", "serial", "image", "image-readonly", "capacity", "early-warning", "auto-reload", "claimed", "port",
-    "target", "lun", "vendorid", "ata", "bustype", "maxtransfer", "physicalpages", "alignmentmask", "driver",
-    "initiatorid"};
 
 // The lowest target of a port that has no unit yet and is not the adapter's own id.
 UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
@@ -83,10 +77,9 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
         SectionKeys keys(s, prefix);
-        for (const std::string& k : s.keysWithPrefix(prefix)) {
-            const std::string bare = k.substr(prefix.size() + 1);
-            if (!kVirtualKeys.count(bare)) problems.push_back(what + "unknown key " + k + " (ignored)");
-        }
+        // The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
+        for (const std::string& k : s.keysWithPrefix(prefix))
+            if (!isKnownSetting(k)) problems.push_back(what + "unknown key " + k + " (ignored)");
 
         const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
         sim::Profile profile;
