@@ -276,8 +276,8 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
     }
     stop();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (tape image " +
-                                           image() + ": cannot create"))
+    EXPECT_EQ(std::string::npos, said.find(image())) << "the image is named once: " << said;
+    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (cannot create"))
         << said;
     EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
     EXPECT_EQ(before, slurp(image()));
@@ -295,9 +295,9 @@ TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {
     tmp().write("tape.img", damaged);
     start("[virtual.a]\nimage = C:\\tape.img\n[virtual.b]\n");
     ASSERT_EQ(1u, cs_.problems.size());
-    EXPECT_NE(std::string::npos, cs_.problems[0].find("virtual drive a: tape image \"C:\\tape.img\": tape image " +
-                                                       image() + ": truncated"))
-        << cs_.problems[0];
+    // The image is named once, as the settings name it.
+    EXPECT_EQ(0u, cs_.problems[0].find("virtual drive a: tape image \"C:\\tape.img\": truncated: ")) << cs_.problems[0];
+    EXPECT_EQ(std::string::npos, cs_.problems[0].find(image())) << cs_.problems[0];
     EXPECT_NE(std::string::npos, cs_.problems[0].find("; the drive is not attached")) << cs_.problems[0];
     ASSERT_EQ(1u, cs_.stack->luns().size()) << "drive b only";
     stop();

@@ -17,6 +17,13 @@ namespace pf::win32::storage {
 
 namespace {
 
+// What an error of the tape image code says after the image's name ("tape image PATH: "): the
+// messages here name the image once, as the settings give it.
+std::string imageReason(const std::string& error, const std::string& path) {
+    const std::string named = "tape image " + path + ": ";
+    return error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error;
+}
+
 // The lowest target of a port that has no unit yet and is not the adapter's own id.
 UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
     for (int t = 0; t < 255; ++t)
@@ -149,7 +156,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                 std::string error;
                 loaded = sim::loadTapeImage(imagePath, nullptr, &error);
                 if (!loaded) {
-                    problems.push_back(what + "tape image \"" + image + "\": " + error + "; the drive is not attached");
+                    problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
+                                       "; the drive is not attached");
                     continue;
                 }
                 options.loadCartridge = false;
@@ -162,9 +170,9 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         auto drive = std::make_shared<sim::Drive>(profile, options);
         if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
         if (!image.empty() && !readOnly) {
-            drive->keepInImage(imagePath, [what, image](const std::string& error) {
-                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
-                                      "); the file keeps what it held");
+            drive->keepInImage(imagePath, [what, image, imagePath](const std::string& error) {
+                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" +
+                                      imageReason(error, imagePath) + "); the file keeps what it held");
             });
             stack.onClose([drive] { drive->closeImage(); });
         }
