@@ -112,7 +112,10 @@ public:
     static std::shared_ptr<Stack> create();
     ~Stack() override;
 
-    // Adds an adapter; returns its port number (0, 1, ... in the order added).
+    // A port number is one byte (SCSI_ADDRESS.PortNumber): a stack addresses 256 adapters.
+    static constexpr int kMaxAdapters = 256;
+    // Adds an adapter; returns its port number (0, 1, ... in the order added), or -1 when the
+    // stack has kMaxAdapters already.
     int addAdapter(const AdapterSpec& spec);
     int adapterCount() const;
     std::optional<AdapterSpec> adapter(int port) const;

@@ -316,6 +316,35 @@ TEST(KnownSettings, EveryKeyThatTheProgramsOrTheReadmeNameIsKnown) {
     EXPECT_TRUE(settingsProblems(*runMain).empty());
 }
 
+TEST_F(ConfiguredTest, DrivesPastTheStacksLastPortAreLeftOutWithAWordThatNamesTheFirst) {
+    // 300 drives of their own adapter (the stack has 256 ports) after four that make a shared
+    // port each, then 400 that share those four and still find room; in name order.
+    std::string text;
+    char name[32];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(name, sizeof name, "[virtual.d%04d]\n", i);
+        text += name;
+        if (i < 4 || i >= 300) text += "port = " + std::to_string(i % 4) + "\n";
+        text += "capacity = 1M\nearly-warning = 64K\n";
+    }
+    useSettings(text);
+    ConfiguredStack cs = buildConfiguredStack(ctx());
+    ASSERT_EQ(1u, cs.problems.size());
+    EXPECT_EQ("virtual drive d0256: not attached, nor are the 43 drive sections after it that need an adapter of "
+              "their own: one storage stack addresses 256 adapters (ports 0 to 255); drives that name one port share "
+              "an adapter",
+              cs.problems[0]);
+    EXPECT_EQ(256, cs.stack->adapterCount());
+    EXPECT_EQ(-1, cs.stack->addAdapter({}));
+    const std::vector<LunInfo> luns = cs.stack->luns();
+    ASSERT_EQ(256u + 400u, luns.size());
+    EXPECT_EQ("Tape655", luns.back().deviceName) << "class device names follow one another";
+    EXPECT_EQ(3, luns.back().address.port);
+    std::set<std::string> names;
+    for (const LunInfo& l : luns) names.insert(l.deviceName);
+    EXPECT_EQ(luns.size(), names.size());
+}
+
 TEST(SettingsValues, SizesNumbersAndYesNo) {
     struct Size {
         const char* text;

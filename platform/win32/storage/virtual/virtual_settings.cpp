@@ -24,12 +24,13 @@ std::string imageReason(const std::string& error, const std::string& path) {
     return error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error;
 }
 
-// The lowest target of a port that has no unit yet and is not the adapter's own id.
-UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
-    for (int t = 0; t < 255; ++t)
+// The lowest target of a port that has no unit yet and is not the adapter's own id; none when
+// every target has one.
+std::optional<UCHAR> freeTarget(const Stack& stack, int port, UCHAR ownId) {
+    for (int t = 0; t <= 255; ++t)
         if (t != ownId && !stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0}))
             return static_cast<UCHAR>(t);
-    return 255;
+    return std::nullopt;
 }
 
 // The keys of one section, each checked once. A key with a bad value is noted (with the reason)
@@ -80,6 +81,9 @@ private:
 void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
     const pf::Settings& s = ctx.settings();
     std::map<int64_t, int> ports;  // the settings' port number -> the stack's
+    // Drives past the stack's last port: the first one's section, and how many more.
+    std::string firstLeftOut;
+    size_t moreLeftOut = 0;
     for (const std::string& name : s.subsections("virtual")) {
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
@@ -140,6 +144,21 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             for (const std::string& f : keys.faults()) problems.push_back(what + f + "; the drive is not attached");
             continue;
         }
+        if (known == ports.end() && stack.adapterCount() >= Stack::kMaxAdapters) {
+            if (firstLeftOut.empty())
+                firstLeftOut = name;
+            else
+                ++moreLeftOut;
+            continue;
+        }
+        if (known != ports.end() && !target) {
+            target = freeTarget(stack, known->second, adapter.initiatorId);
+            if (!target) {
+                problems.push_back(what + "not attached: its adapter (port " + std::to_string(known->second) +
+                                   ") has a unit at every target");
+                continue;
+            }
+        }
 
         // The tape image: loaded when it exists, saved back on unload and at the end unless read-only.
         // A damaged image keeps the drive out, so that nothing is ever saved over it.
@@ -184,12 +203,24 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             stackPort = stack.addAdapter(adapter);
             if (grouped) ports[group] = stackPort;
         }
-        spec.target = target ? static_cast<UCHAR>(*target) : freeTarget(stack, stackPort, adapter.initiatorId);
+        // A new adapter has no unit yet.
+        if (!target) target = freeTarget(stack, stackPort, adapter.initiatorId);
+        spec.target = static_cast<UCHAR>(target.value_or(0));
         spec.lun = lun ? static_cast<UCHAR>(*lun) : 0;
         spec.backend = makeVirtualLun(drive, lunOptions);
         if (DWORD e = stack.attachLun(stackPort, spec))
             problems.push_back(what + "not attached at port " + std::to_string(stackPort) + " target " +
                                std::to_string(spec.target) + " (error " + std::to_string(e) + ")");
+    }
+    if (!firstLeftOut.empty()) {
+        std::string line = "virtual drive " + firstLeftOut + ": not attached";
+        if (moreLeftOut == 1) line += ", nor is the 1 drive section after it that needs an adapter of its own";
+        if (moreLeftOut > 1)
+            line += ", nor are the " + std::to_string(moreLeftOut) +
+                    " drive sections after it that need an adapter of their own";
+        problems.push_back(line + ": one storage stack addresses " + std::to_string(Stack::kMaxAdapters) +
+                           " adapters (ports 0 to " + std::to_string(Stack::kMaxAdapters - 1) +
+                           "); drives that name one port share an adapter");
     }
 }
 
