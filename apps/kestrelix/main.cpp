@@ -9,8 +9,11 @@
 
 namespace {
 
-// The application (InitInstance, then its loop) in real windows drawn by Qt.
-int RunUserInterface(int argc, char** argv) { return afx::qt::runApplication(argc, argv); }
+// The application (InitInstance, then its loop) in real windows drawn by Qt; the tapes are saved
+// before the windows go, so that a save that fails is shown.
+int RunUserInterface(int argc, char** argv) {
+    return afx::qt::runApplication(argc, argv, SaveTapesBeforeTheWindowsGo);
+}
 
 }  // namespace
 
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
 
     // The drives the platform settings attach; closed (tape images saved) when the program ends.
     pf::win32::storage::startProgramStack();
+    ShowPlatformProblems();
 
     afx::ui::installResources(KestrelixResources());
     RegisterKestrelixCommands();

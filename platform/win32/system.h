@@ -177,7 +177,8 @@ struct OsVersion {
 void setModuleName(std::string windowsName);
 
 // One line on the platform's diagnostic output: standard error, after the running program's name
-// ("Wexmoor: ...").
+// ("Wexmoor: ..."), and the context's diagnostic sink (State::setDiagnosticSink) when it has one.
+// It may come from any thread, inside a device's command: a sink must not wait.
 void diagnostic(const std::string& line);
 
 }  // namespace pf::win32

@@ -8,6 +8,7 @@
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
+#include "platform/win32/system.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/resource_b.h"
 #include "shell/log_buffer.h"
@@ -128,6 +129,40 @@ TEST_F(Session, PressingCloseAgainWhileTheCloseWaitsForAWorkerClosesOnce) {
 }
 
 
+TEST_F(Session, ATapeThatCannotBeSavedIsShownInAMessageBoxAndTheLog) {
+    pf::win32::setModuleName("Kestrelix.exe");
+    ShowPlatformProblems();  // as the program does at its start
+    startConnected();
+    // The drive reports a failed save as the virtual backend does: on the diagnostic output.
+    const std::string image = tmp().file("full.img");
+    drive_->keepInImage(image, [](const std::string& e) {
+        pf::win32::diagnostic("virtual drive m2: the tape was not saved (" + e + ")");
+    });
+    stack_->onClose([d = drive_] { return d->closeImage(); });
+    auto full = drive_->faults().imageFull();
+    testing::internal::CaptureStderr();
+    // Unloaded by a worker (the toolbar's Unload), and saved again when the program ends.
+    ASSERT_TRUE(drv().toolbar(ID_TB_UNLOAD));
+    ASSERT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 60000));
+    tick(2000);
+    drive_->insertCartridge(drive_->newCartridge(), false);
+    drive_->keepInImage(image, [](const std::string& e) {
+        pf::win32::diagnostic("virtual drive m2: the tape was not saved (" + e + ")");
+    });
+    const std::string logged = logText();
+    closeApp();
+    SaveTapesBeforeTheWindowsGo();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "virtual drive m2: the tape was not saved (tape image " + image + ": write failed: no space left on the device)";
+    const auto boxes = drv().messageBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    for (const auto& box : boxes) EXPECT_EQ(line, std::string(box.text.GetString()));
+    EXPECT_NE(std::string::npos, logged.find(line)) << logged;
+    EXPECT_NE(std::string::npos, said.find("Kestrelix: " + line)) << said;
+    EXPECT_FALSE(std::filesystem::exists(image));
+}
+
 TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     startConnected();
@@ -150,7 +185,7 @@ TEST_F(Session, AnEndAtOnceStillSavesTheVirtualDrivesTapeImages) {
     std::filesystem::remove(image);
     startConnected();
     drive_->keepInImage(image, {});
-    stack_->onClose([d = drive_] { d->closeImage(); });
+    stack_->onClose([d = drive_] { return d->closeImage(); });
     auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
     drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
     ASSERT_TRUE(drv().command(ID_SCSI_ERASE));

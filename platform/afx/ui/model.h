@@ -244,6 +244,10 @@ public:
     // Runs fn on the user-interface thread and returns when it is done (at once on that thread, or
     // when no thread is bound).
     void runOnUiThread(const std::function<void()>& fn);
+    // Any thread: queues fn to run on the user-interface thread at its next round of messages, and
+    // returns without waiting for it (the caller may hold locks the call would wait for). False,
+    // and fn dropped, when no user-interface thread is bound.
+    bool postToUiThread(std::function<void()> fn);
 
     // Driver. Null restores the built-in headless driver. Returns the driver it replaced, once no
     // other thread is still waking it.

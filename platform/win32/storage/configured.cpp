@@ -95,8 +95,9 @@ ConfiguredStack startProgramStack() {
     return r;
 }
 
-void closeInstalledStack() {
-    if (auto s = installedStack()) s->close();
+bool closeInstalledStack() {
+    auto s = installedStack();
+    return !s || s->close();
 }
 
 }  // namespace pf::win32::storage

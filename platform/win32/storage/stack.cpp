@@ -221,18 +221,20 @@ std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
 Stack::Stack() : impl_(std::make_unique<Impl>()) {}
 Stack::~Stack() { close(); }
 
-void Stack::onClose(std::function<void()> f) {
+void Stack::onClose(std::function<bool()> f) {
     std::lock_guard<std::mutex> g(impl_->m);
     impl_->closers.push_back(std::move(f));
 }
 
-void Stack::close() {
-    std::vector<std::function<void()>> closers;
+bool Stack::close() {
+    std::vector<std::function<bool()>> closers;
     {
         std::lock_guard<std::mutex> g(impl_->m);
         closers.swap(impl_->closers);
     }
-    for (auto& f : closers) f();
+    bool ok = true;
+    for (auto& f : closers) ok = f() && ok;
+    return ok;
 }
 
 std::shared_ptr<Stack> Stack::create() { return std::shared_ptr<Stack>(new Stack()); }

@@ -132,10 +132,11 @@ public:
     std::vector<LunInfo> luns() const;
     std::optional<LunInfo> lun(const LunAddress& a) const;
 
-    // What a unit must do before the stack goes (a virtual drive saves its tape image): close() runs
-    // each once, in the order given; the stack's end closes it too.
-    void onClose(std::function<void()> f);
-    void close();
+    // What a unit must do before the stack goes (a virtual drive saves its tape image; false when
+    // that failed): close() runs each once, in the order given, and is false when any failed; the
+    // stack's end closes it too.
+    void onClose(std::function<bool()> f);
+    bool close();
 
     // The registry that holds this stack's HARDWARE\DEVICEMAP\Scsi: written now and after every change.
     void bindRegistry(std::shared_ptr<Registry> registry);

@@ -94,7 +94,7 @@ struct Stack::Impl {
     std::map<std::string, NameNumbers> names;           // by class device name stem
     DWORD nextDevInst = 1;
 
-    std::vector<std::function<void()>> closers;  // guarded by m; run once by close()
+    std::vector<std::function<bool()>> closers;  // guarded by m; run once by close()
 
     std::mutex mapMutex;  // one device-map writer at a time
     std::shared_ptr<Registry> registry;

@@ -184,7 +184,14 @@ TEST_F(VirtualTape, WhatWasWrittenIsThereAfterTheStackEndsAndComesBack) {
         Tape t;
         writeBlocks(t, 5, 20000);
     }
-    EXPECT_FALSE(std::filesystem::exists(image())) << "nothing is saved before an unload or the end";
+    {
+        // The blank cartridge is there from the start (the program holds the image); what was
+        // written since is saved only by an unload or at the end.
+        std::string error;
+        auto saved = sim::loadTapeImage(image(), nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(0u, saved->partition(0).size()) << "nothing is saved before an unload or the end";
+    }
     stop();
     ASSERT_TRUE(std::filesystem::exists(image()));
 
@@ -281,6 +288,53 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
         << said;
     EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
     EXPECT_EQ(before, slurp(image()));
+}
+
+TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
+    // The first program: its drive holds the image (a new one is saved blank at once to be held).
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 2, 4000);
+    }
+    // A second program on the same image: that drive stays out, the others come.
+    auto second = pf::Context::make(
+        pf::Settings::fromText("drive.C = " + tmp().path() + "\n[virtual.a]\nimage = C:\\TAPE.img\n[virtual.b]\n"),
+        pf::Clock::makeVirtual());
+    ConfiguredStack other = buildConfiguredStack(*second);
+    EXPECT_EQ(std::vector<std::string>{"virtual drive a: another program holds the tape image \"C:\\TAPE.img\"; "
+                                       "the drive is not attached"},
+              other.problems);
+    EXPECT_EQ(1u, other.stack->luns().size());
+    other.stack->close();
+    // The first one saves as ever; once it has ended, the image is free.
+    stop();
+    ConfiguredStack after = buildConfiguredStack(*second);
+    EXPECT_TRUE(after.problems.empty()) << after.problems.front();
+    EXPECT_EQ(2u, after.stack->luns().size());
+    after.stack->close();
+    // One program naming one image for two drives: the second one stays out.
+    start("[virtual.t]\nimage = C:\\tape.img\n[virtual.u]\nimage = C:\\tape.img\n");
+    EXPECT_EQ(std::vector<std::string>{"virtual drive u: tape image \"C:\\tape.img\" is the image of virtual drive t "
+                                       "already; the drive is not attached"},
+              cs_.problems);
+    EXPECT_EQ(1u, cs_.stack->luns().size());
+    stop();
+}
+
+TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    stop();
+    const std::string whole = slurp(image());
+    tmp().write("tape.img.tmp", std::string(300000, '\xAB'));
+    // Read-only, the image is not the program's to hold: nothing beside it is touched.
+    start("[virtual.t]\nimage = C:\\tape.img\nimage-readonly = yes\n");
+    EXPECT_TRUE(std::filesystem::exists(image() + ".tmp"));
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    EXPECT_TRUE(cs_.problems.empty()) << cs_.problems.front();
+    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+    EXPECT_EQ(whole, slurp(image()));
+    stop();
 }
 
 TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {

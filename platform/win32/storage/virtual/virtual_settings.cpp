@@ -84,6 +84,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
     // Drives past the stack's last port: the first one's section, and how many more.
     std::string firstLeftOut;
     size_t moreLeftOut = 0;
+    std::map<std::string, std::string> imageDrives;  // the images of the drives attached -> the drive
     for (const std::string& name : s.subsections("virtual")) {
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
@@ -168,11 +169,38 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         const std::string image = s.getString(prefix + ".image");
         std::string imagePath;
         std::shared_ptr<sim::Cartridge> loaded;
+        // The program's lock on the image while its drive keeps the cartridge there: a second
+        // program keeps that drive out rather than save over the first one's tape.
+        std::shared_ptr<sim::TapeImageLock> lock;
+        std::string imageKey;
         if (!image.empty()) {
             imagePath = pf::resolveExisting(pf::mapPath(image, s));
             std::error_code ec;
+            imageKey = std::filesystem::weakly_canonical(imagePath, ec).string();
+            if (ec) imageKey = imagePath;
+            if (auto other = imageDrives.find(imageKey); other != imageDrives.end()) {
+                problems.push_back(what + "tape image \"" + image + "\" is the image of virtual drive " +
+                                   other->second + " already; the drive is not attached");
+                continue;
+            }
             if (std::filesystem::exists(imagePath, ec)) {
                 std::string error;
+                if (!readOnly) {
+                    switch (sim::TapeImageLock::take(imagePath, &lock, &error)) {
+                        case sim::TapeImageLock::Outcome::Locked: break;
+                        case sim::TapeImageLock::Outcome::Held:
+                            problems.push_back(what + "another program holds the tape image \"" + image +
+                                               "\"; the drive is not attached");
+                            continue;
+                        case sim::TapeImageLock::Outcome::Failed:
+                            problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
+                                               "; the drive is not attached");
+                            continue;
+                    }
+                    // Held by no one else, the image has no save under way: a "<image>.tmp" beside
+                    // it is what an interrupted save left (up to the tape's size), and goes.
+                    sim::removeUnfinishedSave(imagePath);
+                }
                 loaded = sim::loadTapeImage(imagePath, nullptr, &error);
                 if (!loaded) {
                     problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
@@ -185,15 +213,26 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                                    (readOnly ? "" : " and saved there"));
             }
         }
+        if (!imageKey.empty()) imageDrives.emplace(imageKey, name);
         if (loaded) options.store = loaded->storePtr();
         auto drive = std::make_shared<sim::Drive>(profile, options);
         if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
         if (!image.empty() && !readOnly) {
-            drive->keepInImage(imagePath, [what, image, imagePath](const std::string& error) {
-                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" +
-                                      imageReason(error, imagePath) + "); the file keeps what it held");
-            });
-            stack.onClose([drive] { drive->closeImage(); });
+            if (!loaded) {
+                // The blank cartridge is saved at once, so that the image exists to be held; a save
+                // that fails here fails again at the end, and is reported there.
+                lock = std::make_shared<sim::TapeImageLock>();
+                std::string ignored;
+                if (auto blank = drive->cartridge()) sim::saveTapeImage(*blank, imagePath, &ignored, lock.get());
+            }
+            drive->keepInImage(
+                imagePath,
+                [what, image, imagePath](const std::string& error) {
+                    pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" +
+                                          imageReason(error, imagePath) + "); the file keeps what it held");
+                },
+                lock);
+            stack.onClose([drive] { return drive->closeImage(); });
         }
 
         int stackPort;
