@@ -71,6 +71,15 @@ public:
         }
         if (fd_ >= 0) ::close(fd_);
     }
+    void signal(int sig) { ASSERT_EQ(0, ::kill(pid_, sig)); }
+    // Reads the rest of the output and waits for the end: the wait status.
+    int wait() {
+        until(std::string(1, '\0'));
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
     // Reads until the output holds `text` or the program closes its output; a failure-only limit
     // keeps a broken program from hanging the test.
     const std::string& until(const std::string& text) {
@@ -236,6 +245,75 @@ TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     settings("[virtual.m2]\nimage = " + image + "\nimage-readonly = yes\n");
     EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
     EXPECT_EQ(before, slurp(image)) << "a read-only image is never written";
+}
+
+// A tape image of one block, and the count of loads it has been through.
+uint32_t makeImage(const std::string& image) {
+    sim::DriveOptions o;
+    o.powerOnAttention = false;
+    sim::Drive maker(sim::profileByName("VRK-M2"), o);
+    uint8_t data[512] = {1, 2, 3};
+    const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
+    sim::ScsiRequest r;
+    r.cdb = write;
+    r.cdbLength = 6;
+    r.direction = sim::DataDirection::Out;
+    r.data = data;
+    r.transferLength = sizeof data;
+    EXPECT_EQ(0, maker.execute(r).status);
+    auto c = maker.removeCartridge();
+    std::string error;
+    EXPECT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
+    return c->loadCount();
+}
+
+uint32_t loadsOf(const std::string& image) {
+    std::string error;
+    auto c = sim::loadTapeImage(image, nullptr, &error);
+    EXPECT_TRUE(c) << error;
+    return c ? c->loadCount() : 0;
+}
+
+// The drive's section holds a key it does not know: Kestrelix says so once its drives are attached,
+// and so after it has taken its signals. That line is the test's sign that it is ready.
+const char kReadyKey[] = "ready-line";
+
+TEST_F(Programs, SigtermSighupAndSigintEndKestrelixThroughItsNormalEndWithTheTapeSaved) {
+    const std::string image = tmp().file("tape.img");
+    uint32_t loads = makeImage(image);
+    const std::string file = settings("[virtual.m2]\nimage = " + image + "\n" + kReadyKey + " = 1\n");
+    const std::string ready = std::string("unknown key virtual.m2.") + kReadyKey + " (ignored)";
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        Started k(kestrelix_, user(file));
+        ASSERT_NE(std::string::npos, k.until(ready).find(ready)) << sig;
+        k.signal(sig);
+        const int status = k.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << sig << ": ended by the signal itself";
+        EXPECT_EQ(0, WEXITSTATUS(status)) << sig;
+        EXPECT_EQ(++loads, loadsOf(image)) << sig << ": the program's load of the cartridge is saved";
+    }
+}
+
+TEST_F(Programs, ASecondProgramOnAnImageInUseKeepsThatDriveOutAndSaysWhoHoldsIt) {
+    const std::string image = tmp().file("tape.img");
+    const uint32_t loads = makeImage(image);
+    const std::string file =
+        settings("[virtual.m2]\nimage = " + image + "\n" + kReadyKey + " = 1\n[virtual.p3]\nprofile = VRK-P3\n");
+    Started k(kestrelix_, user(file));
+    const std::string ready = std::string("unknown key virtual.m2.") + kReadyKey + " (ignored)";
+    ASSERT_NE(std::string::npos, k.until(ready).find(ready));
+    const std::string before = slurp(image);
+    std::string out;
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: virtual drive m2: another program holds the tape image \"" + image +
+                                          "\"; the drive is not attached"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("VRK-M2")) << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-P3")) << out;
+    EXPECT_EQ(before, slurp(image)) << "the second program leaves the image alone";
+    k.signal(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(k.wait()));
+    EXPECT_EQ(loads + 1, loadsOf(image)) << "the first program's tape is saved";
 }
 
 // ---- firmware images ----------------------------------------------------------------------------

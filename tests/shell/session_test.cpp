@@ -2,12 +2,16 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "apps/kestrelix/program_end.h"
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
+#include "platform/afx/ui/model.h"
 #include "platform/win32/system.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs_b/resource_b.h"
@@ -161,6 +165,31 @@ TEST_F(Session, ATapeThatCannotBeSavedIsShownInAMessageBoxAndTheLog) {
     EXPECT_NE(std::string::npos, logged.find(line)) << logged;
     EXPECT_NE(std::string::npos, said.find("Kestrelix: " + line)) << said;
     EXPECT_FALSE(std::filesystem::exists(image));
+}
+
+TEST_F(Session, AnEndRequestEndsTheOpenDialogAnswersBoxesAndClosesAsFileExitDoes) {
+    startConnected();
+    ASSERT_NE(::access(settingsPath().c_str(), F_OK), 0);
+    // A signal comes while the About box shows (the program's signal thread asks for the end).
+    afx::ui::UiContext& ui = afx::ui::ui();
+    drv().onDialog(IDD_ABOUTBOX).step("a signal asks the program to end", [&ui](CWnd&) {
+        std::thread([&ui] { ui.requestEnd(); }).join();
+        return true;
+    });
+    ASSERT_TRUE(drv().command(ID_APP_ABOUT));
+    ASSERT_FALSE(drv().dialogs().empty());
+    EXPECT_EQ(IDCANCEL, drv().dialogs().back().result) << "the box ends as its Cancel ends it";
+    // Boxes asked for from now on answer at once, as their Cancel (or their one button) answers.
+    EXPECT_EQ(IDNO, AfxMessageBox("Overwrite the tape?", MB_YESNO));
+    EXPECT_EQ(IDCANCEL, AfxMessageBox("Go on?", MB_OKCANCEL));
+    EXPECT_EQ(IDOK, AfxMessageBox("Done", MB_OK));
+    EXPECT_TRUE(drv().messageBoxes().empty());
+    // Then the main window closes as File > Exit closes it: the settings are stored, the device
+    // and the log go.
+    tick(100);
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_EQ(::access(settingsPath().c_str(), F_OK), 0);
+    EXPECT_EQ(g_pCurrentDevice, nullptr);
 }
 
 TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {

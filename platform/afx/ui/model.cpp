@@ -183,6 +183,12 @@ void UiContext::runOnUiThread(const std::function<void()>& fn) {
     if (call->error) std::rethrow_exception(call->error);
 }
 
+void UiContext::requestEnd() {
+    endRequested_ = true;
+    // A round of the user-interface thread's loop, which serves the request.
+    if (!postToUiThread([] {})) wakeDriver();
+}
+
 bool UiContext::postToUiThread(std::function<void()> fn) {
     auto call = std::make_shared<UiCall>();
     call->fn = std::move(fn);
