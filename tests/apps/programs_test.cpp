@@ -247,20 +247,28 @@ TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     EXPECT_EQ(before, slurp(image)) << "a read-only image is never written";
 }
 
-// A tape image of one block, and the count of loads it has been through.
-uint32_t makeImage(const std::string& image) {
+// A tape image of `blocks` blocks of 512 bytes that differ from each other, and the count of loads
+// it has been through.
+uint32_t makeImage(const std::string& image, int blocks = 1) {
     sim::DriveOptions o;
     o.powerOnAttention = false;
     sim::Drive maker(sim::profileByName("VRK-M2"), o);
-    uint8_t data[512] = {1, 2, 3};
-    const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
-    sim::ScsiRequest r;
-    r.cdb = write;
-    r.cdbLength = 6;
-    r.direction = sim::DataDirection::Out;
-    r.data = data;
-    r.transferLength = sizeof data;
-    EXPECT_EQ(0, maker.execute(r).status);
+    uint32_t x = 0x2545F491;
+    for (int b = 0; b < blocks; ++b) {
+        uint8_t data[512];
+        for (uint8_t& byte : data) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            byte = static_cast<uint8_t>(x);
+        }
+        const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
+        sim::ScsiRequest r;
+        r.cdb = write;
+        r.cdbLength = 6;
+        r.direction = sim::DataDirection::Out;
+        r.data = data;
+        r.transferLength = sizeof data;
+        EXPECT_EQ(0, maker.execute(r).status);
+    }
     auto c = maker.removeCartridge();
     std::string error;
     EXPECT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
@@ -314,6 +322,29 @@ TEST_F(Programs, ASecondProgramOnAnImageInUseKeepsThatDriveOutAndSaysWhoHoldsIt)
     k.signal(SIGTERM);
     EXPECT_TRUE(WIFEXITED(k.wait()));
     EXPECT_EQ(loads + 1, loadsOf(image)) << "the first program's tape is saved";
+}
+
+TEST_F(Programs, OnAFullDiskWexmoorSaysSoEndsWithFourAndLeavesTheImageWhole) {
+    // A small file system of the test's own: a tmpfs of 96 KiB in a user and mount namespace, which
+    // needs no root where the system allows such namespaces. Elsewhere the drive's injected full
+    // disk stands in for it (tests/wexmoor, tests/sim).
+    std::string out;
+    if (run({"unshare", "-rm", "true"}, {}, &out) != 0) GTEST_SKIP() << "no user namespaces here: " << out;
+    const std::string image = tmp().file("tape.img");
+    makeImage(image, 120);  // about 62 KiB: no room for its new copy beside it
+    const std::string before = slurp(image);
+    fs::create_directory(tmp().file("small"));
+    const std::string file = settings("[virtual.m2]\nimage = " + tmp().file("small/tape.img") + "\n");
+    const std::string script = "mount -t tmpfs -o size=96k tmpfs small && cp tape.img small/ && \"" + wexmoor_ +
+                               "\" list; code=$?; cp small/tape.img after.img; exit $code";
+    const int code = run({"unshare", "-rm", "sh", "-c", "cd \"" + tmp().path() + "\" && " + script}, user(file), &out);
+    EXPECT_EQ(4, code) << out;
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: virtual drive m2: the tape was not saved to \"" +
+                                          tmp().file("small/tape.img") +
+                                          "\" (write failed: no space left on the device); the file keeps what it held"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-M2")) << "the list itself went well: " << out;
+    EXPECT_EQ(before, slurp(tmp().file("after.img")));
 }
 
 // ---- firmware images ----------------------------------------------------------------------------
