@@ -1,7 +1,10 @@
 // The tapes of the settings' virtual drives, through the device layer: the blank cartridge's
 // capacity and early warning, and tape images that keep what was written across an unload and the
 // end of the stack.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -320,6 +323,19 @@ TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
               cs_.problems);
     EXPECT_EQ(1u, cs_.stack->luns().size());
     stop();
+    // A new image that another program is making (its save holds its new file): that one's.
+    tmp().write("new.img.tmp", "the other program's first save");
+    const int making = ::open(tmp().file("new.img.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(making, 0);
+    ASSERT_EQ(0, ::flock(making, LOCK_EX));
+    start("[virtual.n]\nimage = C:\\new.img\n");
+    ASSERT_EQ(2u, cs_.problems.size());
+    EXPECT_EQ("virtual drive n: another program holds the tape image \"C:\\new.img\"; the drive is not attached",
+              cs_.problems[1]);
+    EXPECT_TRUE(cs_.stack->luns().empty());
+    ::close(making);
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("new.img")));
 }
 
 TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {

@@ -220,10 +220,20 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         if (!image.empty() && !readOnly) {
             if (!loaded) {
                 // The blank cartridge is saved at once, so that the image exists to be held; a save
-                // that fails here fails again at the end, and is reported there.
+                // that fails here fails again at the end, and is reported there. Another program
+                // that is making the image, or made it first, holds it.
                 lock = std::make_shared<sim::TapeImageLock>();
                 std::string ignored;
-                if (auto blank = drive->cartridge()) sim::saveTapeImage(*blank, imagePath, &ignored, lock.get());
+                auto blank = drive->cartridge();
+                std::error_code ec;
+                if (!sim::removeUnfinishedSave(imagePath) ||
+                    (blank && !sim::saveTapeImage(*blank, imagePath, &ignored, lock.get()) &&
+                     std::filesystem::exists(imagePath, ec) &&
+                     sim::TapeImageLock::take(imagePath, &lock, &ignored) == sim::TapeImageLock::Outcome::Held)) {
+                    problems.push_back(what + "another program holds the tape image \"" + image +
+                                       "\"; the drive is not attached");
+                    continue;
+                }
             }
             drive->keepInImage(
                 imagePath,
