@@ -335,9 +335,10 @@ std::shared_ptr<Cartridge> Drive::cartridge() const {
     return core_.cartridge;
 }
 
-void Drive::keepInImage(std::string path, std::function<void(const std::string&)> report) {
+void Drive::keepInImage(std::string path, std::function<void(const std::string&)> report,
+                        std::shared_ptr<TapeImageLock> lock) {
     std::lock_guard<std::mutex> g(m_);
-    core_.imageHome = DriveCore::ImageHome{core_.cartridge, std::move(path), std::move(report)};
+    core_.imageHome = DriveCore::ImageHome{core_.cartridge, std::move(path), std::move(report), std::move(lock)};
 }
 
 bool Drive::closeImage() {

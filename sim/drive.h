@@ -69,8 +69,10 @@ public:
     std::shared_ptr<Cartridge> pressEject();
     // The loaded cartridge lives in an image file (sim/tape_image.h): it is saved there on every
     // unload and eject and when the image is closed (closeImage, or the drive's end). A failed save
-    // is told to `report` and leaves the file as it was.
-    void keepInImage(std::string path, std::function<void(const std::string&)> report);
+    // is told to `report` and leaves the file as it was. The drive holds `lock` (the program's lock
+    // on the image, when it has one) until the image is closed; each save hands it to the new file.
+    void keepInImage(std::string path, std::function<void(const std::string&)> report,
+                     std::shared_ptr<TapeImageLock> lock = nullptr);
     // Saves the image's cartridge if the drive still holds it (loaded, held or coming back), then
     // forgets the image; false when that save failed.
     bool closeImage();

@@ -338,7 +338,8 @@ void DriveCore::insert(std::shared_ptr<Cartridge> c, Ns t, bool calibrate) {
 bool DriveCore::saveToImage(Cartridge& c) {
     if (!imageHome || imageHome->cartridge.lock().get() != &c) return true;
     std::string error;
-    if (saveTapeImage(c, imageHome->path, &error)) return true;
+    const std::optional<TapeImageWriteFault> full = faults.imageWriteFault();
+    if (saveTapeImage(c, imageHome->path, &error, imageHome->lock.get(), full ? &*full : nullptr)) return true;
     if (imageHome->report) imageHome->report(error);
     return false;
 }

@@ -166,6 +166,7 @@ public:
         std::weak_ptr<Cartridge> cartridge;
         std::string path;
         std::function<void(const std::string&)> report;  // a failed save
+        std::shared_ptr<TapeImageLock> lock;              // held while the drive keeps the image
     };
     std::optional<ImageHome> imageHome;
     // Saves c to the image file if c is the image's cartridge; false when that save failed.

@@ -5,7 +5,7 @@
 namespace sim {
 
 struct FaultScope::Impl {
-    enum Kind { Fail, Busy, Transport_, Corrupt, MediumError, OffBus };
+    enum Kind { Fail, Busy, Transport_, Corrupt, MediumError, OffBus, ImageFull };
     struct Rule {
         uint64_t id;
         Kind kind;
@@ -135,6 +135,13 @@ FaultScope FaultInjector::dropOffBus() {
     return FaultScope(impl_, impl_->add(std::move(r)));
 }
 
+FaultScope FaultInjector::imageFull(uint64_t afterBytes, int error) {
+    Impl::Rule r = ruleFor(Impl::ImageFull, FaultMatch{std::nullopt, 1, 0xFFFFFFFFu});
+    r.position = afterBytes;
+    r.offset = static_cast<size_t>(error);
+    return FaultScope(impl_, impl_->add(std::move(r)));
+}
+
 FaultAction FaultInjector::before(uint8_t opcode) {
     std::lock_guard<std::mutex> g(impl_->m);
     FaultAction a;
@@ -182,6 +189,16 @@ bool FaultInjector::offBus() const {
     for (auto& r : impl_->rules)
         if (r.kind == Impl::OffBus) return true;
     return false;
+}
+
+std::optional<TapeImageWriteFault> FaultInjector::imageWriteFault() const {
+    std::lock_guard<std::mutex> g(impl_->m);
+    for (auto& r : impl_->rules)
+        if (r.kind == Impl::ImageFull) {
+            const_cast<Impl::Rule&>(r).fired++;
+            return TapeImageWriteFault{r.position, static_cast<int>(r.offset)};
+        }
+    return std::nullopt;
 }
 
 void Trace::setLimit(size_t n) {

@@ -11,11 +11,13 @@
 //   auto c = drive.faults().corruptData(100);                          // flip byte 100 of the next data-in
 //   auto d = drive.faults().dropOffBus();                              // Gone until d ends
 //   auto t = drive.faults().transport(Transport::TimedOut, {.opcode = 0x01});  // next REWIND times out
+//   auto s = drive.faults().imageFull(4096);                           // tape image saves find the disk full
 //
 // Matching: a rule with an opcode sees only commands of that opcode; `nth` skips nth-1 matching
 // commands, then the rule acts on `times` commands (busy: n) and goes quiet.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "sim/profile.h"
+#include "sim/tape_image.h"
 #include "sim/sense.h"
 #include "sim/target.h"
 
@@ -85,12 +88,17 @@ public:
                            Sense sense = Sense::fixed(key::kMediumError, asc::kUnrecoveredReadError));
     // The drive is gone from the bus (every command: Transport::Gone) until the scope ends.
     FaultScope dropOffBus();
+    // The file system under the drive's tape image is full: every save of the image fails with
+    // `error` (ENOSPC: no space left) once `afterBytes` of its new file are written, until the
+    // scope ends.
+    FaultScope imageFull(uint64_t afterBytes = 0, int error = ENOSPC);
 
     // Used by the drive.
     FaultAction before(uint8_t opcode);  // Fail, Busy or TransportOutcome
     FaultAction after(uint8_t opcode);   // Corrupt (data-in of the command just run)
     std::optional<Sense> mediumErrorAt(uint32_t partition, uint64_t position) const;
     bool offBus() const;
+    std::optional<TapeImageWriteFault> imageWriteFault() const;
 
 private:
     std::shared_ptr<FaultScope::Impl> impl_;

@@ -1,9 +1,12 @@
 #include "sim/tape_image.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +24,11 @@ constexpr char kMagic[8] = {'V', 'R', 'K', 'T', 'A', 'P', 'E', '\x1A'};
 
 class Writer {
 public:
-    explicit Writer(std::FILE* f) : f_(f) {}
+    Writer(std::FILE* f, const TapeImageWriteFault* fault) : f_(f), fault_(fault) {}
     void put(const void* p, size_t n) {
         if (!ok_ || n == 0) return;
         crc_ = crc32_z(crc_, static_cast<const Bytef*>(p), n);
-        if (std::fwrite(p, 1, n, f_) != n) ok_ = false;
+        write(p, n);
     }
     void u8(uint8_t v) { put(&v, 1); }
     void u16(uint16_t v) { uint8_t b[2]; be::put16(b, v); put(b, 2); }
@@ -34,15 +37,45 @@ public:
     void trailer() {
         uint8_t b[4];
         be::put32(b, static_cast<uint32_t>(crc_));
-        if (ok_ && std::fwrite(b, 1, 4, f_) != 4) ok_ = false;
+        if (ok_) write(b, 4);
     }
     bool ok() const { return ok_; }
+    // The system's error number of the first failed write (0: none known).
+    int error() const { return error_; }
 
 private:
+    void write(const void* p, size_t n) {
+        if (fault_ && written_ + n > fault_->afterBytes) {
+            const size_t room = static_cast<size_t>(fault_->afterBytes - std::min(written_, fault_->afterBytes));
+            if (room) std::fwrite(p, 1, room, f_);
+            fail(fault_->error);
+            return;
+        }
+        errno = 0;
+        if (std::fwrite(p, 1, n, f_) != n) fail(errno);
+        written_ += n;
+    }
+    void fail(int e) {
+        ok_ = false;
+        if (!error_) error_ = e;
+    }
     std::FILE* f_;
+    const TapeImageWriteFault* fault_;
+    uint64_t written_ = 0;
     uLong crc_ = crc32_z(0, nullptr, 0);
     bool ok_ = true;
+    int error_ = 0;
 };
+
+// The system's reason for a failed write, as a message gives it.
+std::string reasonOf(int e) {
+    if (e == ENOSPC) return "no space left on the device";
+    if (e == EDQUOT) return "the disk quota is used up";
+    return std::strerror(e);
+}
+
+// Locks a file of ours; a file system without locks gives none, which is no error.
+bool lockFile(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP; }
 
 class Reader {
 public:
@@ -182,7 +215,72 @@ private:
 
 }  // namespace
 
-bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
+TapeImageLock::~TapeImageLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TapeImageLock::adopt(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_ptr<TapeImageLock>* lock,
+                                           std::string* error) {
+    // A save of the holder may give the name to its new file between the open and the lock: the
+    // lock then holds a file that is no longer the image, and the image is tried again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (error) *error = "tape image " + path + ": cannot open: " + std::strerror(errno);
+            return Outcome::Failed;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            if (error) *error = "tape image " + path + ": not a file";
+            return Outcome::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK) return Outcome::Held;
+            if (e == ENOLCK || e == EOPNOTSUPP) {
+                *lock = std::make_shared<TapeImageLock>();
+                return Outcome::Locked;
+            }
+            if (error) *error = "tape image " + path + ": cannot lock: " + std::strerror(e);
+            return Outcome::Failed;
+        }
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            *lock = std::make_shared<TapeImageLock>();
+            (*lock)->fd_ = fd;
+            return Outcome::Locked;
+        }
+        ::close(fd);
+    }
+    // The name went to a new file every time: its holder saves without pause.
+    return Outcome::Held;
+}
+
+bool removeUnfinishedSave(const std::string& path) {
+    const std::string tmp = path + ".tmp";
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    int fd = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return true;
+    // A save keeps its new file locked until it renames it: a lock we get is on nobody's save.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) ::unlink(tmp.c_str());
+    ::close(fd);
+    return true;
+}
+
+bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
+                   const TapeImageWriteFault* fault) {
     auto setError = [&](const std::string& e) {
         if (error) *error = "tape image " + path + ": " + e;
         return false;
@@ -191,9 +289,23 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     ChunkTable table(c);
     bool readOk = table.build();
     std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return setError(std::string("cannot create: ") + std::strerror(errno));
-    Writer w(f);
+    // What an interrupted save left is removed first; another program's save in progress is not.
+    if (!removeUnfinishedSave(path)) return setError("cannot create: another program is saving it");
+    // A new file of our own (never one that was there: a link would lead the save elsewhere),
+    // locked from the start so that no one takes it for what an interrupted save left.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return setError(std::string("cannot create: ") + std::strerror(errno));
+    lockFile(fd);
+    const int keep = ::dup(fd);  // holds the lock once the stream is closed
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f || keep < 0) {
+        const int e = errno;
+        if (f) std::fclose(f); else ::close(fd);
+        if (keep >= 0) ::close(keep);
+        ::unlink(tmp.c_str());
+        return setError(std::string("cannot create: ") + std::strerror(e));
+    }
+    Writer w(f, fault);
     w.put(kMagic, sizeof kMagic);
     w.u16(kTapeImageVersion);
     w.u16(0);
@@ -251,19 +363,28 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error) {
     }
     w.trailer();
     bool ok = w.ok() && readOk;
-    // The new image is on the disk before it takes the old one's name: a crash leaves one of them whole.
-    int syncError = 0;
-    if (ok && (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0)) syncError = errno, ok = false;
-    if (std::fclose(f) != 0) ok = false;
+    // The new image is on the disk before it takes the old one's name: a crash leaves one of them
+    // whole. A full disk may show only when the buffered bytes reach the file, or at the sync.
+    int writeError = w.error();
+    if (ok && (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0)) writeError = errno, ok = false;
+    if (std::fclose(f) != 0 && ok) writeError = errno, ok = false;
     if (!ok) {
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
+        ::close(keep);
         if (!readOk) return setError("cannot read the tape's data: " + c.store().lastError());
-        return setError(std::string("write failed") + (syncError ? std::string(": ") + std::strerror(syncError) : ""));
+        return setError(std::string("write failed") + (writeError ? ": " + reasonOf(writeError) : ""));
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return setError(std::string("cannot replace the image: ") + std::strerror(errno));
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        ::close(keep);
+        return setError(std::string("cannot replace the image: ") + std::strerror(e));
     }
+    // The lock goes with the image's name to the new file.
+    if (lock)
+        lock->adopt(keep);
+    else
+        ::close(keep);
     // The rename itself lasts once the folder is synced.
     std::string folder = std::filesystem::path(path).parent_path().string();
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -14,8 +14,13 @@
 // Loading checks every length against what the file still holds, every index and every chunk size
 // against the block that uses it, and the checksum; a truncated or altered image is refused with a
 // message that names the file and says what is wrong and where; any bytes at all are read safely.
-// Saving writes a temporary file beside the image, syncs it to the disk and renames it over the
-// image, so a failed save (or a crash during one) never destroys the previous image.
+// Saving writes a temporary file beside the image ("<image>.tmp"), syncs it to the disk and renames
+// it over the image, so a failed save (or a crash during one) never destroys the previous image.
+// The saver keeps its new file locked (flock) until it has the image's name: an unlocked
+// "<image>.tmp" is what an interrupted save left, and the next save or attach removes it.
+//
+// A program that keeps a cartridge in an image holds an advisory lock on it (TapeImageLock): a
+// second program finds the image held and keeps its hands off it.
 #pragma once
 
 #include <memory>
@@ -28,7 +33,42 @@ namespace sim {
 
 inline constexpr uint16_t kTapeImageVersion = 1;
 
-bool saveTapeImage(Cartridge& cartridge, const std::string& path, std::string* error);
+// An advisory lock (flock) on a tape image, held while a program keeps its cartridge there. A save
+// given the lock locks its new file before the new file takes the image's name, and then lets
+// the old one go: the lock stays with the image across saves.
+class TapeImageLock {
+public:
+    enum class Outcome { Locked, Held, Failed };
+    // Takes the lock on the existing image at `path`: Held when another program holds it, Failed
+    // (with *error) when the file cannot be opened. On a file system without locks the lock is
+    // Locked without holding anything.
+    static Outcome take(const std::string& path, std::shared_ptr<TapeImageLock>* lock, std::string* error);
+
+    TapeImageLock() = default;  // holds nothing until a save gives it the image it made
+    ~TapeImageLock();
+    TapeImageLock(const TapeImageLock&) = delete;
+    TapeImageLock& operator=(const TapeImageLock&) = delete;
+
+    // The saver's: `fd` (locked) is the image's file now; the old one is let go.
+    void adopt(int fd);
+
+private:
+    int fd_ = -1;
+};
+
+// Removes "<path>.tmp" when it is a file that no save is writing (what an interrupted save left);
+// false when another program's save is writing it now. Anything but a file is left alone.
+bool removeUnfinishedSave(const std::string& path);
+
+// A file system that fills up under a save (tests): the save's writes fail with `error` once
+// `afterBytes` of its new file are written.
+struct TapeImageWriteFault {
+    uint64_t afterBytes = 0;
+    int error = 0;
+};
+
+bool saveTapeImage(Cartridge& cartridge, const std::string& path, std::string* error, TapeImageLock* lock = nullptr,
+                   const TapeImageWriteFault* fault = nullptr);
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
                                          std::string* error);
 

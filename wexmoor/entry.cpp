@@ -401,6 +401,8 @@ void do_exit(int code) {
     if (!exiting) {
         exiting = true;
         if (wx.fullscreen) fullscreen_leave();
+        // A tape that could not be saved is a failed operation, though the verb went well.
+        if (!port_release_devices() && code == EXIT_WX_SUCCESS) code = EXIT_WX_ERROR;
         wx.verbflags &= ~VF_PAGER;
         if (code != 0 && error_pending()) error_print(EP_SCREEN);
         log_printf("exit(%d)\n", code);

@@ -15,6 +15,7 @@
 #include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
+#include "platform/win32/storage/stack.h"
 #include "platform/win32/system.h"
 
 bool port_module_filename(char* buf, size_t size) {
@@ -154,3 +155,8 @@ int port_kbhit() { return pf::win32::console::kbhit(); }
 int port_getch() { return pf::win32::console::getch(); }
 
 uint32_t port_console_output_cp() { return GetConsoleOutputCP(); }
+
+bool port_release_devices() {
+    auto stack = pf::win32::storage::installedStack();
+    return !stack || stack->close();
+}

@@ -37,6 +37,10 @@ bool port_cwd_is_root();
 // The C-library error number as the Windows run-time numbers it.
 int port_crt_errno();
 
+// Lets the devices go before the program ends: each virtual drive saves its tape image. False when
+// a save failed (the platform has said why on the standard error).
+bool port_release_devices();
+
 // The console: whether standard input or output is one, text to standard output (through the
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();

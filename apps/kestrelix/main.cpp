@@ -3,14 +3,18 @@
 #include "apps/kestrelix/program_end.h"
 #include "apps/kestrelix/resources.h"
 #include "platform/afx/qt/afxqt.h"
+#include "platform/afx/ui/model.h"
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/system.h"
 #include "platform/win32/version.h"
 
 namespace {
 
-// The application (InitInstance, then its loop) in real windows drawn by Qt.
-int RunUserInterface(int argc, char** argv) { return afx::qt::runApplication(argc, argv); }
+// The application (InitInstance, then its loop) in real windows drawn by Qt; the tapes are saved
+// before the windows go, so that a save that fails is shown.
+int RunUserInterface(int argc, char** argv) {
+    return afx::qt::runApplication(argc, argv, SaveTapesBeforeTheWindowsGo);
+}
 
 }  // namespace
 
@@ -19,8 +23,12 @@ int main(int argc, char** argv) {
     pf::win32::registerVersionInfo(pf::win32::buildVersionInfo(
         "Kestrelix.exe", "Kestrelix tape drive diagnostics", "Kestrelix", "Copyright (C) Morvale Data Systems"));
 
+    // SIGTERM, SIGHUP and SIGINT end the program as File > Exit does: the loop closes the windows
+    // and the tapes are saved. Taken before the drives come, so that no signal finds them unsaved.
+    pf::win32::endProgramOnSignals([](int) { afx::ui::ui().requestEnd(); });
     // The drives the platform settings attach; closed (tape images saved) when the program ends.
     pf::win32::storage::startProgramStack();
+    ShowPlatformProblems();
 
     afx::ui::installResources(KestrelixResources());
     RegisterKestrelixCommands();

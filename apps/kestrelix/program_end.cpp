@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
+#include "platform/afx/ui/afxwin.h"
+#include "platform/afx/ui/model.h"
+#include "platform/win32/state.h"
 #include "platform/win32/storage/configured.h"
 
 int EndKestrelix(int code) {
@@ -14,4 +18,19 @@ int EndKestrelix(int code) {
         std::_Exit(code);
     }
     return code;
+}
+
+void ShowPlatformProblems() {
+    // A line may come from a worker inside a device command, with the drive locked: it is logged
+    // at once and the box is shown by the user-interface thread when it next looks at its queue.
+    pf::win32::state().setDiagnosticSink([](const std::string& line) {
+        const CString text(line.c_str());
+        LogToDocument(text);
+        afx::ui::ui().postToUiThread([text] { AfxMessageBox(text, MB_OK); });
+    });
+}
+
+void SaveTapesBeforeTheWindowsGo() {
+    pf::win32::storage::closeInstalledStack();
+    afx::ui::pumpPending();
 }

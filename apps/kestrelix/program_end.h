@@ -6,3 +6,12 @@
 // stack and the static objects under it (its virtual drives' tape images are saved first).
 // Otherwise returns `code` for main() to return.
 int EndKestrelix(int code);
+
+// Problems the platform meets while the program runs (a virtual drive's tape that cannot be saved
+// to its image) go to the log and to a message box, as the program's other errors do, besides the
+// standard error.
+void ShowPlatformProblems();
+
+// The application's loop has ended and its windows are going: the virtual drives save their
+// tapes now, on the user-interface thread, so that a save that fails is still shown.
+void SaveTapesBeforeTheWindowsGo();

@@ -4,11 +4,15 @@
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/system.h"
 #include "wexmoor/entry.h"
+#include "wexmoor/wxstate.h"
 
 int main(int argc, char** argv) {
     pf::win32::setModuleName("Wexmoor.exe");
     // The program's one thread waits through the platform clock (a virtual clock moves on when it waits).
     pf::ClockThreadScope registered(pf::clock().shared_from_this());
+    // SIGTERM, SIGHUP and SIGINT end the run as a user's quit does, through do_exit (the tapes
+    // saved), at the program's next wait for a key or the clock; it has no loop to be asked.
+    pf::win32::endProgramOnSignals([](int) {}, [] { do_exit(EXIT_WX_QUIT); });
     // The devices the platform settings declare; closed (tape images saved) when the program ends.
     pf::win32::storage::startProgramStack();
     return wexmoor_main(argc, argv);

@@ -1,8 +1,14 @@
 #include "platform/base/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -14,6 +20,86 @@ std::string trim(const std::string& s) {
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
     return s.substr(b, e - b);
+}
+
+// What a file that is not a regular file is, for the reader's message.
+std::string notAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO (named pipe), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+// Why a text cannot be settings: a byte no text file holds, or a line too long for the reader.
+std::string notText(const std::string& text) {
+    size_t line = 1, length = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            length = 0;
+            continue;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F) {
+            char b[96];
+            std::snprintf(b, sizeof b, "is not text (byte 0x%02X at offset %zu, line %zu)", c, i, line);
+            return b;
+        }
+        if (++length > Settings::kMaxLineBytes)
+            return "is not text (line " + std::to_string(line) + " is longer than " +
+                   std::to_string(Settings::kMaxLineBytes) + " bytes)";
+    }
+    return "";
+}
+
+// The text of a settings file. A missing file is no problem here (the caller says what that
+// means); anything else that keeps the file from being read sets *problem. A folder, FIFO or device
+// is never opened for reading (opening a FIFO waits for a writer): its kind is checked first, and
+// again on the opened file in case the name was replaced in between.
+bool readSettingsFile(const std::string& path, std::string* text, std::string* problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) *problem = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *problem = notAFile(st.st_mode);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        *problem = notAFile(st.st_mode);
+        ok = false;
+    }
+    char buf[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *problem = std::string("cannot be read: ") + std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0) break;
+        text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return false;
+    if (text->empty()) {
+        *problem = "is empty";
+        return false;
+    }
+    if (std::string why = notText(*text); !why.empty()) {
+        *problem = why;
+        text->clear();
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -36,7 +122,8 @@ std::string Settings::defaultFilePath() {
 }
 
 void Settings::parse(const std::string& text) {
-    std::istringstream in(text);
+    // A byte-order mark, as some editors write at the start of a text file.
+    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line, section;
     while (std::getline(in, line)) {
         std::string t = trim(line);
@@ -65,12 +152,8 @@ std::shared_ptr<Settings> Settings::fromText(const std::string& text, bool apply
 
 std::shared_ptr<Settings> Settings::fromFile(const std::string& path, bool applyEnvironment) {
     auto s = std::make_shared<Settings>();
-    std::ifstream f(path, std::ios::binary);
-    if (f) {
-        std::stringstream ss;
-        ss << f.rdbuf();
-        s->parse(ss.str());
-    }
+    std::string text;
+    if (readSettingsFile(path, &text, &s->fileProblem_)) s->parse(text);
     s->useEnv_ = applyEnvironment;
     s->path_ = path;
     return s;
@@ -124,24 +207,32 @@ void Settings::set(const std::string& key, const std::string& value) { values_[k
 void Settings::erase(const std::string& key) { values_.erase(key); }
 
 std::vector<std::string> Settings::keysWithPrefix(const std::string& prefix) const {
+    // The keys are sorted: those of a prefix lie together, and are found without a look at the others.
     std::vector<std::string> r;
     std::string p = prefix + ".";
-    for (auto& [k, v] : values_)
-        if (k.compare(0, p.size(), p) == 0) r.push_back(k);
+    for (auto it = values_.lower_bound(p); it != values_.end() && it->first.compare(0, p.size(), p) == 0; ++it)
+        r.push_back(it->first);
+    return r;
+}
+
+std::vector<std::string> Settings::keyNames() const {
+    std::vector<std::string> r;
+    r.reserve(values_.size());
+    for (auto& [k, v] : values_) r.push_back(k);
     return r;
 }
 
 std::vector<std::string> Settings::subsections(const std::string& prefix) const {
     std::set<std::string> names;
     std::string p = prefix + ".";
-    for (auto& [k, v] : values_) {
-        if (k.compare(0, p.size(), p) != 0) continue;
+    for (auto it = values_.lower_bound(p); it != values_.end() && it->first.compare(0, p.size(), p) == 0; ++it) {
+        const std::string& k = it->first;
         auto rest = k.substr(p.size());
         auto dot = rest.find('.');
         if (dot != std::string::npos) names.insert(rest.substr(0, dot));
     }
-    for (const std::string& section : sections_)
-        if (section.size() > p.size() && section.compare(0, p.size(), p) == 0) names.insert(section.substr(p.size()));
+    for (auto it = sections_.lower_bound(p); it != sections_.end() && it->compare(0, p.size(), p) == 0; ++it)
+        if (it->size() > p.size()) names.insert(it->substr(p.size()));
     return {names.begin(), names.end()};
 }
 

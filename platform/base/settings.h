@@ -6,6 +6,9 @@
 //   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';'.
 //              A key inside a section is named "section.key".
 //   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
+//   reading:   only a regular file is read (a folder, a FIFO or a device is never opened for
+//              reading); a file that is empty or not text (binary bytes, a line longer than
+//              kMaxLineBytes) gives no keys, and fileProblem() says why.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,9 @@ public:
     static std::shared_ptr<Settings> fromText(const std::string& text, bool applyEnvironment = false);
     static std::shared_ptr<Settings> fromFile(const std::string& path, bool applyEnvironment = true);
 
+    // The longest line the reader takes.
+    static constexpr size_t kMaxLineBytes = 16384;
+
     std::optional<std::string> get(const std::string& key) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
     int64_t getInt(const std::string& key, int64_t def = 0) const;
@@ -46,6 +52,14 @@ public:
 
     static std::string envName(const std::string& key);
     const std::string& sourcePath() const { return path_; }
+    // Why the file named by sourcePath() gave no keys although it exists ("is a folder, not a
+    // file"); empty when it was read, or does not exist.
+    const std::string& fileProblem() const { return fileProblem_; }
+
+    // The names of the keys that come from the file or set() (not the environment), and the
+    // "[section]" names of the file, empty sections too.
+    std::vector<std::string> keyNames() const;
+    const std::set<std::string>& sectionNames() const { return sections_; }
 
 private:
     void parse(const std::string& text);
@@ -53,6 +67,7 @@ private:
     std::set<std::string> sections_;  // every "[section]" of the file, empty ones too
     bool useEnv_ = false;
     std::string path_;
+    std::string fileProblem_;
 };
 
 }  // namespace pf

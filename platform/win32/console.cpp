@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/win32/file_object.h"
 #include "platform/win32/files.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/system.h"
 
 namespace pf::win32::console {
 namespace {
@@ -307,6 +309,20 @@ int readByte(int fd) {
     unsigned char b;
     ssize_t n = ::read(fd, &b, 1);
     return n == 1 ? b : -1;
+}
+
+// Waits for input on fd; false when the program's end was asked for first (a signal), so that a
+// key read never keeps the program from its end.
+bool inputOrEnd(int fd) {
+    const int end = programEndEvent();
+    if (end < 0) return true;
+    for (;;) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {end, POLLIN, 0}};
+        int n = ::poll(p, 2, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return true;
+        if (p[1].revents & POLLIN) return false;
+    }
 }
 
 // Decodes one key from the terminal into the bytes _getch gives for it.
@@ -620,34 +636,56 @@ BOOL SetConsoleMode(HANDLE h, DWORD) { return GetConsoleMode(h, nullptr); }
 UINT GetConsoleOutputCP() { return pf::win32::console::con().cp(); }
 UINT GetConsoleCP() { return pf::win32::console::con().cp(); }
 
-int pf::win32::console::kbhit() {
-    ConsoleState& s = pf::win32::console::con();
+namespace pf::win32::console {
+namespace {
+
+int keyWaiting() {
+    ConsoleState& s = con();
     std::lock_guard<std::mutex> g(s.m);
     s.ensure();
     if (!s.keys.empty()) return 1;
-    if (s.mode != pf::win32::console::Mode::Terminal) return 0;
-    pf::win32::console::RawMode raw(s.inFd);
-    return pf::win32::console::readable(s.inFd, 0) ? 1 : 0;
+    if (s.mode != Mode::Terminal) return 0;
+    RawMode raw(s.inFd);
+    return readable(s.inFd, 0) ? 1 : 0;
 }
 
-int pf::win32::console::getch() {
-    ConsoleState& s = pf::win32::console::con();
+int takeKey() {
+    ConsoleState& s = con();
     std::lock_guard<std::mutex> g(s.m);
     s.ensure();
     if (s.keys.empty()) {
-        if (s.mode == pf::win32::console::Mode::Model) return -1;
-        int fd = s.mode == pf::win32::console::Mode::Terminal ? s.inFd : 0;
+        if (s.mode == Mode::Model) return -1;
+        int fd = s.mode == Mode::Terminal ? s.inFd : 0;
         if (::isatty(fd) == 1) {
-            pf::win32::console::RawMode raw(fd);
+            RawMode raw(fd);
+            if (!inputOrEnd(fd)) return -1;
             int in = s.inFd;
             s.inFd = fd;
-            pf::win32::console::readKey(s);
+            readKey(s);
             s.inFd = in;
         } else {
-            s.keys.push_back(pf::win32::console::readByte(fd));
+            if (!inputOrEnd(fd)) return -1;
+            s.keys.push_back(readByte(fd));
         }
     }
     int k = s.keys.front();
     s.keys.pop_front();
+    return k;
+}
+
+}  // namespace
+}  // namespace pf::win32::console
+
+// Both are points where a program without a loop of its own ends once a signal asked it to: with
+// the console's lock let go and the terminal's mode given back.
+int pf::win32::console::kbhit() {
+    int k = keyWaiting();
+    programEndPoint();
+    return k;
+}
+
+int pf::win32::console::getch() {
+    int k = takeKey();
+    programEndPoint();
     return k;
 }

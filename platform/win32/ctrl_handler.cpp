@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/context.h"
@@ -28,7 +31,22 @@ struct Dispatcher {
     bool ignoreCtrlC = false;
     bool installed = false;
     int pipe[2] = {-1, -1};
+    // The program's normal end on SIGINT, SIGHUP and SIGTERM (endProgramOnSignals).
+    std::function<void(int)> endRequest;
+    std::shared_ptr<pf::Context> endContext;
+    std::function<void()> endPoint;
+    std::thread::id endPointThread;
+    int endEvent[2] = {-1, -1};  // readable once the end was asked for
 };
+
+// Read by the signal handler, so lock-free atomics outside the dispatcher's lock: whether the
+// program's end was asked for (a second signal then ends the process at once) and whether Ctrl-C
+// is ignored.
+std::atomic<bool> gEndAsked{false};
+std::atomic<bool> gIgnoreCtrlC{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+bool endsTheProgram(int sig) { return sig == SIGINT || sig == SIGHUP || sig == SIGTERM; }
 
 Dispatcher& dispatcher() {
     static Dispatcher* d = new Dispatcher;
@@ -48,6 +66,17 @@ DWORD ctrlTypeOf(int sig) {
 
 void onSignal(int sig) {
     int saved = errno;
+    if (gEndAsked.load() && endsTheProgram(sig) && !(sig == SIGINT && gIgnoreCtrlC.load())) {
+        // The program is ending (saving its tapes): a second signal ends it at once. The signal
+        // comes again as soon as this handler returns, with its default action.
+        struct sigaction sa {};
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+        ::raise(sig);
+        errno = saved;
+        return;
+    }
     unsigned char b = static_cast<unsigned char>(sig);
     ssize_t r = ::write(dispatcher().pipe[1], &b, 1);
     (void)r;
@@ -86,7 +115,28 @@ void dispatchLoop() {
             pf::ClockThreadScope reg(it->ctx->clockPtr());
             handled = it->fn(type) != FALSE;
         }
-        if (!handled || type == CTRL_CLOSE_EVENT || type == CTRL_SHUTDOWN_EVENT) terminateBySignal(sig);
+        if (handled && type != CTRL_CLOSE_EVENT && type != CTRL_SHUTDOWN_EVENT) continue;
+        // The program ends through its own normal end when it has one, asked for from here (never
+        // from the signal handler); a second signal while it ends ends it at once.
+        std::function<void(int)> request;
+        std::shared_ptr<pf::Context> ctx;
+        {
+            std::lock_guard<std::mutex> g(d.m);
+            if (endsTheProgram(sig) && d.endRequest && !gEndAsked.load()) {
+                request = d.endRequest;
+                ctx = d.endContext;
+                gEndAsked = true;
+                const char b = 1;
+                ssize_t w = ::write(d.endEvent[1], &b, 1);
+                (void)w;
+            }
+        }
+        if (!request) {
+            terminateBySignal(sig);
+            continue;
+        }
+        pf::ThreadContextScope scope(ctx);
+        request(sig);
     }
 }
 
@@ -114,6 +164,7 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add) {
     }
     if (!HandlerRoutine) {
         d.ignoreCtrlC = Add != FALSE;
+        gIgnoreCtrlC = d.ignoreCtrlC;
         return TRUE;
     }
     if (Add) {
@@ -129,3 +180,39 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
+
+namespace pf::win32 {
+
+bool endProgramOnSignals(std::function<void(int)> request, std::function<void()> endPoint) {
+    Dispatcher& d = dispatcher();
+    std::lock_guard<std::mutex> g(d.m);
+    if (d.endEvent[0] < 0 && ::pipe2(d.endEvent, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (!installLocked(d)) return false;
+    d.endRequest = std::move(request);
+    d.endContext = pf::currentPtr();
+    d.endPoint = std::move(endPoint);
+    d.endPointThread = std::this_thread::get_id();
+    return true;
+}
+
+bool programEndRequested() { return gEndAsked.load(); }
+
+int programEndEvent() {
+    Dispatcher& d = dispatcher();
+    std::lock_guard<std::mutex> g(d.m);
+    return d.endEvent[0];
+}
+
+void programEndPoint() {
+    if (!gEndAsked.load()) return;
+    std::function<void()> end;
+    {
+        Dispatcher& d = dispatcher();
+        std::lock_guard<std::mutex> g(d.m);
+        if (d.endPointThread != std::this_thread::get_id()) return;
+        end = std::exchange(d.endPoint, nullptr);
+    }
+    if (end) end();
+}
+
+}  // namespace pf::win32

@@ -102,6 +102,16 @@ void State::setModuleName(std::string windowsName) {
     moduleName_ = std::move(windowsName);
 }
 
+void State::setDiagnosticSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> g(m_);
+    diagnosticSink_ = std::move(sink);
+}
+
+std::function<void(const std::string&)> State::diagnosticSink() const {
+    std::lock_guard<std::mutex> g(m_);
+    return diagnosticSink_;
+}
+
 void State::registerModule(const BuiltinModule& m) {
     std::lock_guard<std::mutex> g(m_);
     detail::putByName(modules_, m, [](const BuiltinModule& x) -> const std::string& { return x.name; });

@@ -81,6 +81,11 @@ public:
     std::string moduleName() const;
     void setModuleName(std::string windowsName);
 
+    // Where the diagnostic output's lines go besides the standard error (a windowed program shows
+    // them to its user); null: nowhere else.
+    void setDiagnosticSink(std::function<void(const std::string&)> sink);
+    std::function<void(const std::string&)> diagnosticSink() const;
+
     // Built-in modules answering LoadLibraryA.
     void registerModule(const BuiltinModule& m);
     bool findModule(std::string_view name, BuiltinModule& out) const;
@@ -95,6 +100,7 @@ private:
     std::shared_ptr<Registry> registry_;
     std::vector<VersionInfo> versions_;
     std::string moduleName_;
+    std::function<void(const std::string&)> diagnosticSink_;
     std::vector<BuiltinModule> modules_;
 };
 

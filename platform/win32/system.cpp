@@ -101,6 +101,7 @@ void diagnostic(const std::string& line) {
         program.resize(program.size() - 4);
     std::fprintf(stderr, "%s: %s\n", program.empty() ? "platform" : program.c_str(), line.c_str());
     std::fflush(stderr);
+    if (auto sink = state().diagnosticSink()) sink(line);
 }
 
 }  // namespace pf::win32

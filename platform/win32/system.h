@@ -2,6 +2,7 @@
 // program's module file name, the error mode, environment variables and the console control handler.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -149,6 +150,25 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 
 namespace pf::win32 {
 
+// The program ends through its own normal end (its tapes saved) on SIGINT, SIGHUP and SIGTERM (a
+// closed terminal, a shutdown, kill), never from the signal handler: once the console control
+// handlers have had the signal as their event and let it go (a close or shutdown event always),
+// `request` runs on the signal thread, in the context of this call, and asks the program's main
+// loop to end without waiting for it. A program without a loop gives `endPoint` instead: the
+// thread that made this call runs it at the next platform wait (a key read, Sleep) once the end
+// was asked for. A second such signal while the program ends ends the process at once, as the
+// signal's default action does (a tape image being saved keeps its old file whole). False when the
+// signals cannot be taken.
+bool endProgramOnSignals(std::function<void(int signal)> request, std::function<void()> endPoint = {});
+// Whether a signal asked the program to end.
+bool programEndRequested();
+// A descriptor that is readable once the end was asked for (-1 before endProgramOnSignals), for
+// waits that must end then.
+int programEndEvent();
+// A point where the program's end may come: on the thread of endProgramOnSignals, once the end
+// was asked for, runs its `endPoint` (which need not return).
+void programEndPoint();
+
 // The OS version GetVersionEx reports.
 struct OsVersion {
     DWORD major = 5;
@@ -177,7 +197,8 @@ struct OsVersion {
 void setModuleName(std::string windowsName);
 
 // One line on the platform's diagnostic output: standard error, after the running program's name
-// ("Wexmoor: ...").
+// ("Wexmoor: ..."), and the context's diagnostic sink (State::setDiagnosticSink) when it has one.
+// It may come from any thread, inside a device's command: a sink must not wait.
 void diagnostic(const std::string& line);
 
 }  // namespace pf::win32

@@ -7,6 +7,7 @@
 #include "platform/win32/errors.h"
 #include "platform/win32/state.h"
 #include "platform/win32/sync.h"
+#include "platform/win32/system.h"
 
 namespace pf::win32 {
 
@@ -85,6 +86,8 @@ void Sleep(DWORD dwMilliseconds) {
         return;
     }
     c.sleepFor(pf::Ms(dwMilliseconds));
+    // A program without a loop of its own ends here once a signal asked it to.
+    programEndPoint();
 }
 
 ULONGLONG GetTickCount64() {

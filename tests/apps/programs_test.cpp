@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,15 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
         if (fd_ >= 0) ::close(fd_);
+    }
+    void signal(int sig) { ASSERT_EQ(0, ::kill(pid_, sig)); }
+    // Reads the rest of the output and waits for the end: the wait status.
+    int wait() {
+        until(std::string(1, '\0'));
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
     }
     // Reads until the output holds `text` or the program closes its output; a failure-only limit
     // keeps a broken program from hanging the test.
@@ -143,6 +153,26 @@ TEST_F(Programs, ASettingsFileThatVrkSettingsNamesMustExist) {
     EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
 }
 
+TEST_F(Programs, ASettingsFileThatIsAFifoOrAFolderIsReportedAndNeverWaitedOn) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
+    fs::create_directory(tmp().file("folder.ini"));
+    const struct {
+        std::string file;
+        std::string kind;
+    } cases[] = {{tmp().file("fifo.ini"), "is a FIFO (named pipe), not a file"},
+                 {tmp().file("folder.ini"), "is a folder, not a file"}};
+    for (const auto& c : cases) {
+        const std::string said =
+            "error: the settings file \"" + c.file + "\" " + c.kind + "; it is not read, so no device is declared";
+        std::string out;
+        EXPECT_NE(0, run({wexmoor_, "list"}, user(c.file), &out));
+        EXPECT_NE(std::string::npos, out.find("Wexmoor: " + said)) << out;
+        Started k(kestrelix_, user(c.file));
+        const std::string kestrelix = k.until(said);
+        EXPECT_NE(std::string::npos, kestrelix.find("Kestrelix: " + said)) << kestrelix;
+    }
+}
+
 TEST_F(Programs, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichAndWhy) {
     std::string out;
     const std::string file = settings("[virtual.m2]\nclaimed = maybe\n[virtual.p3]\nprofile = VRK-P3\n");
@@ -215,6 +245,106 @@ TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     settings("[virtual.m2]\nimage = " + image + "\nimage-readonly = yes\n");
     EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
     EXPECT_EQ(before, slurp(image)) << "a read-only image is never written";
+}
+
+// A tape image of `blocks` blocks of 512 bytes that differ from each other, and the count of loads
+// it has been through.
+uint32_t makeImage(const std::string& image, int blocks = 1) {
+    sim::DriveOptions o;
+    o.powerOnAttention = false;
+    sim::Drive maker(sim::profileByName("VRK-M2"), o);
+    uint32_t x = 0x2545F491;
+    for (int b = 0; b < blocks; ++b) {
+        uint8_t data[512];
+        for (uint8_t& byte : data) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            byte = static_cast<uint8_t>(x);
+        }
+        const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
+        sim::ScsiRequest r;
+        r.cdb = write;
+        r.cdbLength = 6;
+        r.direction = sim::DataDirection::Out;
+        r.data = data;
+        r.transferLength = sizeof data;
+        EXPECT_EQ(0, maker.execute(r).status);
+    }
+    auto c = maker.removeCartridge();
+    std::string error;
+    EXPECT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
+    return c->loadCount();
+}
+
+uint32_t loadsOf(const std::string& image) {
+    std::string error;
+    auto c = sim::loadTapeImage(image, nullptr, &error);
+    EXPECT_TRUE(c) << error;
+    return c ? c->loadCount() : 0;
+}
+
+// The drive's section holds a key it does not know: Kestrelix says so once its drives are attached,
+// and so after it has taken its signals. That line is the test's sign that it is ready.
+const char kReadyKey[] = "ready-line";
+
+TEST_F(Programs, SigtermSighupAndSigintEndKestrelixThroughItsNormalEndWithTheTapeSaved) {
+    const std::string image = tmp().file("tape.img");
+    uint32_t loads = makeImage(image);
+    const std::string file = settings("[virtual.m2]\nimage = " + image + "\n" + kReadyKey + " = 1\n");
+    const std::string ready = std::string("unknown key virtual.m2.") + kReadyKey + " (ignored)";
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        Started k(kestrelix_, user(file));
+        ASSERT_NE(std::string::npos, k.until(ready).find(ready)) << sig;
+        k.signal(sig);
+        const int status = k.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << sig << ": ended by the signal itself";
+        EXPECT_EQ(0, WEXITSTATUS(status)) << sig;
+        EXPECT_EQ(++loads, loadsOf(image)) << sig << ": the program's load of the cartridge is saved";
+    }
+}
+
+TEST_F(Programs, ASecondProgramOnAnImageInUseKeepsThatDriveOutAndSaysWhoHoldsIt) {
+    const std::string image = tmp().file("tape.img");
+    const uint32_t loads = makeImage(image);
+    const std::string file =
+        settings("[virtual.m2]\nimage = " + image + "\n" + kReadyKey + " = 1\n[virtual.p3]\nprofile = VRK-P3\n");
+    Started k(kestrelix_, user(file));
+    const std::string ready = std::string("unknown key virtual.m2.") + kReadyKey + " (ignored)";
+    ASSERT_NE(std::string::npos, k.until(ready).find(ready));
+    const std::string before = slurp(image);
+    std::string out;
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(file), &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: virtual drive m2: another program holds the tape image \"" + image +
+                                          "\"; the drive is not attached"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("VRK-M2")) << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-P3")) << out;
+    EXPECT_EQ(before, slurp(image)) << "the second program leaves the image alone";
+    k.signal(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(k.wait()));
+    EXPECT_EQ(loads + 1, loadsOf(image)) << "the first program's tape is saved";
+}
+
+TEST_F(Programs, OnAFullDiskWexmoorSaysSoEndsWithFourAndLeavesTheImageWhole) {
+    // A small file system of the test's own: a tmpfs of 96 KiB in a user and mount namespace, which
+    // needs no root where the system allows such namespaces. Elsewhere the drive's injected full
+    // disk stands in for it (tests/wexmoor, tests/sim).
+    std::string out;
+    if (run({"unshare", "-rm", "true"}, {}, &out) != 0) GTEST_SKIP() << "no user namespaces here: " << out;
+    const std::string image = tmp().file("tape.img");
+    makeImage(image, 120);  // about 62 KiB: no room for its new copy beside it
+    const std::string before = slurp(image);
+    fs::create_directory(tmp().file("small"));
+    const std::string file = settings("[virtual.m2]\nimage = " + tmp().file("small/tape.img") + "\n");
+    const std::string script = "mount -t tmpfs -o size=96k tmpfs small && cp tape.img small/ && \"" + wexmoor_ +
+                               "\" list; code=$?; cp small/tape.img after.img; exit $code";
+    const int code = run({"unshare", "-rm", "sh", "-c", "cd \"" + tmp().path() + "\" && " + script}, user(file), &out);
+    EXPECT_EQ(4, code) << out;
+    EXPECT_NE(std::string::npos, out.find("Wexmoor: virtual drive m2: the tape was not saved to \"" +
+                                          tmp().file("small/tape.img") +
+                                          "\" (write failed: no space left on the device); the file keeps what it held"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-M2")) << "the list itself went well: " << out;
+    EXPECT_EQ(before, slurp(tmp().file("after.img")));
 }
 
 // ---- firmware images ----------------------------------------------------------------------------

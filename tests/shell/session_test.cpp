@@ -2,13 +2,18 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "apps/kestrelix/program_end.h"
 #include "log/log_buffer.h"
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
+#include "platform/afx/ui/model.h"
+#include "platform/win32/system.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_ids.h"
 #include "shell/main_window.h"
@@ -128,6 +133,65 @@ TEST_F(Session, PressingCloseAgainWhileTheCloseWaitsForAWorkerClosesOnce) {
 }
 
 
+TEST_F(Session, ATapeThatCannotBeSavedIsShownInAMessageBoxAndTheLog) {
+    pf::win32::setModuleName("Kestrelix.exe");
+    ShowPlatformProblems();  // as the program does at its start
+    startConnected();
+    // The drive reports a failed save as the virtual backend does: on the diagnostic output.
+    const std::string image = tmp().file("full.img");
+    drive_->keepInImage(image, [](const std::string& e) {
+        pf::win32::diagnostic("virtual drive m2: the tape was not saved (" + e + ")");
+    });
+    stack_->onClose([d = drive_] { return d->closeImage(); });
+    auto full = drive_->faults().imageFull();
+    testing::internal::CaptureStderr();
+    // Unloaded by a worker (the toolbar's Unload), and saved again when the program ends.
+    ASSERT_TRUE(drv().toolbar(ID_TB_UNLOAD));
+    ASSERT_TRUE(drv().runUntil([] { return afx::context().runningThreads() == 0; }, 60000));
+    tick(2000);
+    drive_->insertCartridge(drive_->newCartridge(), false);
+    drive_->keepInImage(image, [](const std::string& e) {
+        pf::win32::diagnostic("virtual drive m2: the tape was not saved (" + e + ")");
+    });
+    const std::string logged = logText();
+    closeApp();
+    SaveTapesBeforeTheWindowsGo();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "virtual drive m2: the tape was not saved (tape image " + image + ": write failed: no space left on the device)";
+    const auto boxes = drv().messageBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    for (const auto& box : boxes) EXPECT_EQ(line, std::string(box.text.GetString()));
+    EXPECT_NE(std::string::npos, logged.find(line)) << logged;
+    EXPECT_NE(std::string::npos, said.find("Kestrelix: " + line)) << said;
+    EXPECT_FALSE(std::filesystem::exists(image));
+}
+
+TEST_F(Session, AnEndRequestEndsTheOpenDialogAnswersBoxesAndClosesAsFileExitDoes) {
+    startConnected();
+    ASSERT_NE(::access(settingsPath().c_str(), F_OK), 0);
+    // A signal comes while the About box shows (the program's signal thread asks for the end).
+    afx::ui::UiContext& ui = afx::ui::ui();
+    drv().onDialog(IDD_ABOUTBOX).step("a signal asks the program to end", [&ui](CWnd&) {
+        std::thread([&ui] { ui.requestEnd(); }).join();
+        return true;
+    });
+    ASSERT_TRUE(drv().command(ID_APP_ABOUT));
+    ASSERT_FALSE(drv().dialogs().empty());
+    EXPECT_EQ(IDCANCEL, drv().dialogs().back().result) << "the box ends as its Cancel ends it";
+    // Boxes asked for from now on answer at once, as their Cancel (or their one button) answers.
+    EXPECT_EQ(IDNO, AfxMessageBox("Overwrite the tape?", MB_YESNO));
+    EXPECT_EQ(IDCANCEL, AfxMessageBox("Go on?", MB_OKCANCEL));
+    EXPECT_EQ(IDOK, AfxMessageBox("Done", MB_OK));
+    EXPECT_TRUE(drv().messageBoxes().empty());
+    // Then the main window closes as File > Exit closes it: the settings are stored, the device
+    // and the log go.
+    tick(100);
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_EQ(::access(settingsPath().c_str(), F_OK), 0);
+    EXPECT_EQ(g_pCurrentDevice, nullptr);
+}
+
 TEST_F(Session, AfterACloseThatStoppedWaitingForAWorkerTheProgramEndsAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     startConnected();
@@ -150,7 +214,7 @@ TEST_F(Session, AnEndAtOnceStillSavesTheVirtualDrivesTapeImages) {
     std::filesystem::remove(image);
     startConnected();
     drive_->keepInImage(image, {});
-    stack_->onClose([d = drive_] { d->closeImage(); });
+    stack_->onClose([d = drive_] { return d->closeImage(); });
     auto hang = drive_->faults().transport(sim::Transport::TimedOut, {.opcode = 0x19});
     drv().onDialog(IDD_ERASE).click(IDC_ERASE_EXECUTE);
     ASSERT_TRUE(drv().command(ID_SCSI_ERASE));

@@ -1,5 +1,8 @@
 // Tape images: saved tapes reload exactly; truncated and altered images are refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -482,6 +485,74 @@ TEST_F(KeptImage, TheCloseSavesBufferedBlocksAndAFailedSaveIsReported) {
     ASSERT_EQ(1u, reports.size());
     EXPECT_NE(std::string::npos, reports[0].find("tape image " + path + ": cannot create")) << reports[0];
     EXPECT_EQ(before, slurp(path));
+}
+
+TEST_F(KeptImage, AFullDiskSaysSoAndLeavesTheImageWhole) {
+    ASSERT_TRUE(IsGood(writeVariable(30000, 1)));
+    ASSERT_TRUE(IsGood(loadUnload(0x08)));  // saved: the image to keep whole
+    ASSERT_TRUE(IsGood(loadUnload(0x01)));
+    ASSERT_TRUE(IsGood(writeVariable(50000, 2)));
+    ASSERT_TRUE(IsGood(writeFilemarks(0)));  // the buffer on the tape
+    const std::string before = slurp(path);
+    std::string error;
+    ASSERT_TRUE(saveTapeImage(*drive().cartridge(), tmp().file("whole.img"), &error)) << error;
+    const uint64_t whole = slurp(tmp().file("whole.img")).size();
+    // The disk fills before the header, inside the chunks, and at the checksum.
+    for (uint64_t after : {uint64_t(0), uint64_t(9000), whole - 2}) {
+        reports.clear();
+        auto full = drive().faults().imageFull(after);
+        ASSERT_TRUE(IsGood(loadUnload(0x08))) << after;
+        ASSERT_EQ(1u, reports.size()) << after;
+        EXPECT_EQ("tape image " + path + ": write failed: no space left on the device", reports[0]) << after;
+        EXPECT_EQ(before, slurp(path)) << after;
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << after;
+        ASSERT_TRUE(IsGood(loadUnload(0x01)));
+    }
+    EXPECT_TRUE(drive().closeImage()) << "with room again, the tape is saved";
+    auto saved = loadTapeImage(path, nullptr, &error);
+    ASSERT_TRUE(saved) << error;
+    ASSERT_EQ(1u, saved->partition(0).size()) << "the second block, written from the beginning of the tape";
+    EXPECT_EQ(50000u, saved->partition(0).at(0).length);
+}
+
+TEST_F(TapeImage, TheLockStaysWithTheImageAcrossSavesAndASecondHolderFindsItHeld) {
+    std::shared_ptr<TapeImageLock> first, second;
+    std::string error;
+    ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &first, &error)) << error;
+    EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(path, &second, &error));
+    // A save renames a new file over the image: the lock goes with the name.
+    ASSERT_TRUE(saveTapeImage(*drive().cartridge(), path, &error, first.get())) << error;
+    EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(path, &second, &error));
+    first.reset();
+    EXPECT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &second, &error)) << error;
+    EXPECT_EQ(TapeImageLock::Outcome::Failed, TapeImageLock::take(tmp().file("none.img"), &first, &error));
+    EXPECT_EQ("tape image " + tmp().file("none.img") + ": cannot open: No such file or directory", error);
+}
+
+TEST_F(TapeImage, WhatAnInterruptedSaveLeftGoesAndALiveSaveStays) {
+    const std::string tmpFile = path + ".tmp";
+    // Left by a save that was interrupted: no one holds it.
+    spit(tmpFile, std::string(100000, 'x'));
+    EXPECT_TRUE(removeUnfinishedSave(path));
+    EXPECT_FALSE(std::filesystem::exists(tmpFile));
+    // Written by another program's save, which locks it until it has the image's name.
+    spit(tmpFile, "partial");
+    int live = ::open(tmpFile.c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX));
+    EXPECT_FALSE(removeUnfinishedSave(path));
+    EXPECT_EQ("partial", slurp(tmpFile));
+    std::string error;
+    EXPECT_FALSE(saveTapeImage(*drive().cartridge(), path, &error));
+    EXPECT_EQ("tape image " + path + ": cannot create: another program is saving it", error);
+    ::close(live);
+    // Anything but a file is not a save's: the save says it cannot make its file.
+    std::filesystem::remove(tmpFile);
+    std::filesystem::create_symlink(tmp().file("elsewhere"), tmpFile);
+    EXPECT_TRUE(removeUnfinishedSave(path));
+    EXPECT_FALSE(saveTapeImage(*drive().cartridge(), path, &error));
+    EXPECT_EQ("tape image " + path + ": cannot create: File exists", error);
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("elsewhere"))) << "a link never leads the save elsewhere";
 }
 
 TEST(TapeImageName, IsAlwaysAPlainName) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -403,6 +405,34 @@ TEST_F(ReportVerbs, ListShowsEachDeviceWithItsNotes) {
         << out();
     EXPECT_NE(out().find("S/N PL00000001\n     Note: no device section"), std::string::npos);
     EXPECT_NE(out().find("S/N S000000601\n     Note: updating this device needs the DOS build"), std::string::npos);
+}
+
+TEST_F(ReportVerbs, ATapeThatCannotBeSavedAtTheEndMakesTheRunAFailure) {
+    // The drive keeps its tape in an image; the disk under it fills up, then has room again.
+    auto drive = makeDrive("VRK-M2");
+    const std::string image = tmp().file("tape.img");
+    std::vector<std::string> reports;
+    int scsi = addAdapter();
+    attach(scsi, 1, drive);
+    writeIni({"VRK-M2"}, section("VRK-M2", "Tape:MORVALE VRK-M2??????????????",
+                                 "UpdateAlgorithm=dorwick_tr7\nAutoFileVersion=V430\nAutoFileName=F.DFI"));
+    for (bool full : {true, false}) {
+        reports.clear();
+        drive->keepInImage(image, [&](const std::string& e) { reports.push_back(e); });
+        stack_->onClose([drive] { return drive->closeImage(); });
+        std::optional<sim::FaultScope> disk;
+        if (full) disk = drive->faults().imageFull(100);
+        EXPECT_EQ(full ? 4 : 0, run({"list", "-i", iniPath()})) << full;
+        EXPECT_NE(std::string::npos, out().find("VRK-M2")) << out();
+        EXPECT_EQ(full ? 1u : 0u, reports.size()) << full;
+        if (full && !reports.empty()) {
+            EXPECT_NE(std::string::npos, reports[0].find("no space left on the device")) << reports[0];
+        }
+        EXPECT_TRUE(logged(full ? "exit(4)" : "exit(0)")) << logText();
+        EXPECT_TRUE(std::filesystem::exists(image) != full) << full;
+        wx_reset();
+        start();
+    }
 }
 
 TEST_F(ReportVerbs, StatusMachineLinesCountEveryState) {

@@ -1,6 +1,7 @@
 // The built program: its help and version output, exit codes, message-file checks at start-up,
 // the log and output options, and the pager on a pseudo-terminal.
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/drive.h"
+#include "sim/tape_image.h"
 #include "tests/support/fixtures.h"
 #include "tests/wexmoor/wrapped_text.h"
 
@@ -329,6 +332,7 @@ public:
         }
     }
     void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void signal(int sig) { ASSERT_EQ(0, ::kill(pid_, sig)); }
     int exitCode() {
         char buf[4096];
         ssize_t got;
@@ -413,6 +417,39 @@ TEST_F(Program, AutoupdateCountdownOnATerminal) {
     EXPECT_NE(log.find("line1: Update starts in 1 seconds"), std::string::npos) << log;
     EXPECT_NE(log.find("line1: The firmware update is done.   Closing in 3 seconds"), std::string::npos) << log;
     EXPECT_NE(log.find("1 device(s) updated."), std::string::npos) << log;
+}
+
+// A signal at the program's wait for a key: it ends as a user's quit does (exit code 5) through its
+// normal end, which leaves the full screen and saves the virtual drive's tape image.
+TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
+    std::string exe = copyProgram(shippedMessages(), kSimIni);
+    const std::string image = work_.file("tape.img");
+    settings_.write("platform.ini",
+                    "registry.file = " + settings_.file("registry.dat") + "\n[virtual.m2]\nimage = " + image + "\n");
+    uint32_t loads = 0;
+    {
+        sim::Drive maker(sim::profileByName("VRK-M2"));
+        auto c = maker.removeCartridge();
+        loads = c->loadCount();
+        std::string error;
+        ASSERT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
+    }
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        Terminal t(exe, {"updatesim", "-l", "up.log", "-p", work_.path()}, work_.path());
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitFor("Press Enter to start the firmware update")) << t.seen();
+        t.signal(sig);
+        EXPECT_EQ(t.exitCode(), 5) << sig << ": " << t.seen();
+        std::string error;
+        auto saved = sim::loadTapeImage(image, nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(++loads, saved->loadCount()) << sig << ": the program's load of the cartridge is saved";
+        std::string log = readFile(work_.file("up.log"));
+        EXPECT_NE(log.rfind("exit(5)"), std::string::npos) << log;
+        // The full screen was left: its cursor shows again.
+        const size_t shown = t.seen().rfind("\x1b[?25h"), hidden = t.seen().rfind("\x1b[?25l");
+        EXPECT_TRUE(shown != std::string::npos && (hidden == std::string::npos || shown > hidden)) << sig;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // too: the window's widgets are made for the picture and go again).
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "platform/afx/ui/winuser.h"
@@ -18,8 +20,10 @@ namespace afx::qt {
 // Runs the application object of the current context (AfxGetApp(): InitInstance, then Run with
 // the Qt event loop as its message loop) in real windows, and returns the program's exit code.
 // Qt's own options (-platform, -style ...) are taken out of the arguments before the program
-// sees them; without a display the windows are drawn offscreen.
-int runApplication(int argc, char** argv);
+// sees them; without a display the windows are drawn offscreen. `beforeEnd`, when given, runs on
+// the user-interface thread once the application's loop has ended, while message boxes can still
+// be shown.
+int runApplication(int argc, char** argv, const std::function<void()>& beforeEnd = {});
 
 // Writes a picture of a window as it shows (its caption, menu bar and controls; the size of its
 // window rectangle) to a PNG file. False when the window does not exist or the file cannot be

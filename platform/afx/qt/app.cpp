@@ -9,7 +9,7 @@
 
 namespace afx::qt {
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv, const std::function<void()>& beforeEnd) {
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
         chooseDisplay();
@@ -22,6 +22,7 @@ int runApplication(int argc, char** argv) {
     {
         QtDriver driver;
         code = AfxWinMain(argc, argv);
+        if (beforeEnd) beforeEnd();
     }
     return code;
 }

@@ -1,6 +1,7 @@
 #include "platform/afx/qt/qtdriver.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QFileInfo>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -205,6 +206,10 @@ void QtDriver::parkUntilTimer() {
 }
 
 void QtDriver::endLoops() {
+    // A program that is asked to end closes its boxes as their Cancel would.
+    if (ui_.endRequested())
+        for (const QPointer<QDialog>& b : boxes_)
+            if (b) b->reject();
     bool quit = ui_.quitPosted();
     for (const Loop& l : modal_)
         if (quit || !l.wnd->m_hWnd || !l.wnd->ContinueModal()) l.loop->quit();
@@ -428,12 +433,22 @@ int QtDriver::messageBox(const afx::ui::MessageBoxRequest& req) {
     if (made.size() == 1) box->setEscapeButton(made.front().first);
     box->setWindowModality(Qt::ApplicationModal);
     modalStarted(box.get());
-    box->exec();
-    if (box.gone()) return afx::defaultButton(req.type);
+    execBox(box.get());
+    const int unanswered = ui_.endRequested() ? afx::ui::endingAnswer(req.type) : afx::defaultButton(req.type);
+    if (box.gone()) return unanswered;
     QAbstractButton* clicked = box->clickedButton();
     for (auto& [q, id] : made)
         if (q == clicked) return id;
-    return afx::defaultButton(req.type);
+    return unanswered;
+}
+
+int QtDriver::execBox(QDialog* d) {
+    if (ui_.endRequested()) return QDialog::Rejected;
+    boxes_.push_back(d);
+    int r = d->exec();
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), QPointer<QDialog>(d)), boxes_.end());
+    boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), QPointer<QDialog>()), boxes_.end());
+    return r;
 }
 
 INT_PTR QtDriver::fileDialog(afx::ui::FileDialogRequest& req) {
@@ -460,7 +475,7 @@ INT_PTR QtDriver::fileDialog(afx::ui::FileDialogRequest& req) {
     }
     dlg->setWindowModality(Qt::ApplicationModal);
     modalStarted(dlg.get());
-    if (dlg->exec() != QDialog::Accepted || dlg.gone() || dlg->selectedFiles().isEmpty()) return IDCANCEL;
+    if (execBox(dlg.get()) != QDialog::Accepted || dlg.gone() || dlg->selectedFiles().isEmpty()) return IDCANCEL;
     req.path = fromQt(dlg->selectedFiles().front());
     req.readOnly = false;
     return IDOK;
@@ -478,7 +493,7 @@ INT_PTR QtDriver::fontDialog(afx::ui::FontDialogRequest& req) {
     dlg->setOptions(opts);
     dlg->setWindowModality(Qt::ApplicationModal);
     modalStarted(dlg.get());
-    if (dlg->exec() != QDialog::Accepted || dlg.gone()) return IDCANCEL;
+    if (execBox(dlg.get()) != QDialog::Accepted || dlg.gone()) return IDCANCEL;
     QFont f = dlg->selectedFont();
     int tenths = f.pointSizeF() > 0 ? static_cast<int>(std::lround(f.pointSizeF() * 10)) : MulDiv(f.pixelSize(), 720, 96);
     CString face = fromQt(f.family());

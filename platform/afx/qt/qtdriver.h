@@ -14,6 +14,7 @@
 //   drv.render(frame.m_hWnd).save("frame.png");
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <atomic>
@@ -86,6 +87,8 @@ private:
     void scheduleTimer();
     void parkUntilTimer();
     void endLoops();
+    // exec() of a box or common dialog, which an end request closes (none opens once it came).
+    int execBox(QDialog* d);
     void modalStarted(QWidget* w);
     bool keyEvent(QObject* receiver, QEvent* e);
     void syncClipboard();
@@ -103,6 +106,8 @@ private:
         QEventLoop* loop;
     };
     std::vector<Loop> modal_;
+    // The message boxes and common dialogs showing, innermost last: closed when the program ends.
+    std::vector<QPointer<QDialog>> boxes_;
     QEventLoop* mainLoop_ = nullptr;
     std::deque<std::function<void(QWidget*)>> hooks_;
     CString clipboardSeen_;

@@ -387,6 +387,31 @@ void runIdle() {
     }
 }
 
+void serviceEndRequest() {
+    UiContext& u = ui();
+    if (!u.endRequested() || !u.isUiThread()) return;
+    for (CWnd* w : std::vector<CWnd*>(u.modalWindows))
+        if (w->ContinueModal()) w->EndModalLoop(IDCANCEL);
+    if (!u.modalWindows.empty() || u.openBoxes > 0 || u.endCloseSent) return;
+    // Before the main window exists (the request came during the start) this waits for it.
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->m_hWnd) return;
+    u.endCloseSent = true;
+    ::PostMessage(main->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int endingAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+        case MB_RETRYCANCEL:
+        case MB_CANCELTRYCONTINUE: return IDCANCEL;
+        case MB_YESNO: return IDNO;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+    }
+    return IDOK;
+}
+
 int pumpPending() {
     UiContext& u = ui();
     int n = 0;
@@ -395,6 +420,7 @@ int pumpPending() {
         processMessage(nullptr, m);
         ++n;
     }
+    serviceEndRequest();
     return n;
 }
 
@@ -404,6 +430,7 @@ int runMessageLoop(CWinThread* thread) {
     CWinApp* app = thread ? dynamic_cast<CWinApp*>(thread) : AfxGetApp();
     bool idle = true;
     for (;;) {
+        serviceEndRequest();
         if (idle && !u.hasWork()) {
             runIdle();
             idle = false;
@@ -426,6 +453,8 @@ bool runUntil(const std::function<bool()>& pred, std::optional<pf::Ns> until) {
     UiContext& u = ui();
     bool idle = true;
     while (!pred()) {
+        serviceEndRequest();
+        if (pred()) return true;
         if (idle && !u.hasWork()) {
             runIdle();
             idle = false;

@@ -27,30 +27,44 @@ constexpr UINT kModalEnded = 0x0001;  // m_nFlags: EndModalLoop ran before the l
 
 namespace afx::ui {
 
+namespace {
+// Counts a box or common dialog while it shows, for the end request (serviceEndRequest), which
+// waits for it to close before it closes the main window. A program that is ending shows none.
+template <class R, class F>
+R whileShowing(R ending, F show) {
+    UiContext& u = ui();
+    R r = ending;
+    u.runOnUiThread([&] {
+        if (u.endRequested()) return;
+        ++u.openBoxes;
+        struct Count {
+            UiContext& u;
+            ~Count() {
+                --u.openBoxes;
+                if (u.endRequested()) u.wakeDriver();
+            }
+        } count{u};
+        r = show();
+    });
+    return r;
+}
+}  // namespace
+
 int showMessageBox(MessageBoxRequest req) {
     UiContext& u = ui();
     if (req.caption.IsEmpty()) req.caption = AfxGetAppName();
-    if (u.hasUiThread() && !u.isUiThread()) {
-        req.fromWorker = true;
-        int r = defaultButton(req.type);
-        u.runOnUiThread([&] { r = u.driver().messageBox(req); });
-        return r;
-    }
-    return u.driver().messageBox(req);
+    if (u.hasUiThread() && !u.isUiThread()) req.fromWorker = true;
+    return whileShowing(endingAnswer(req.type), [&] { return u.driver().messageBox(req); });
 }
 
 INT_PTR showFileDialog(FileDialogRequest& req) {
     UiContext& u = ui();
-    INT_PTR r = IDCANCEL;
-    u.runOnUiThread([&] { r = u.driver().fileDialog(req); });
-    return r;
+    return whileShowing<INT_PTR>(IDCANCEL, [&] { return u.driver().fileDialog(req); });
 }
 
 INT_PTR showFontDialog(FontDialogRequest& req) {
     UiContext& u = ui();
-    INT_PTR r = IDCANCEL;
-    u.runOnUiThread([&] { r = u.driver().fontDialog(req); });
-    return r;
+    return whileShowing<INT_PTR>(IDCANCEL, [&] { return u.driver().fontDialog(req); });
 }
 
 void UiContext::hookMessageBoxes() {

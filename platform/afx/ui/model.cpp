@@ -183,6 +183,25 @@ void UiContext::runOnUiThread(const std::function<void()>& fn) {
     if (call->error) std::rethrow_exception(call->error);
 }
 
+void UiContext::requestEnd() {
+    endRequested_ = true;
+    // A round of the user-interface thread's loop, which serves the request.
+    if (!postToUiThread([] {})) wakeDriver();
+}
+
+bool UiContext::postToUiThread(std::function<void()> fn) {
+    auto call = std::make_shared<UiCall>();
+    call->fn = std::move(fn);
+    {
+        std::lock_guard<std::mutex> lk(clock().mutex());
+        if (!bound_) return false;
+        calls_.push_back(call);
+        clock().notifyAll();
+    }
+    wakeDriver();
+    return true;
+}
+
 std::shared_ptr<Driver> UiContext::setDriver(std::shared_ptr<Driver> d) {
     std::unique_lock<std::mutex> lk(clock().mutex());
     // A driver may go (its owner destroys it next) only once no thread is inside its wake().

@@ -244,6 +244,20 @@ public:
     // Runs fn on the user-interface thread and returns when it is done (at once on that thread, or
     // when no thread is bound).
     void runOnUiThread(const std::function<void()>& fn);
+    // Any thread: the program was asked to end (a signal). Modal loops end as their Cancel ends
+    // them, message boxes and the common dialogs answer at once as their Cancel (or their one
+    // button) answers, and once no modal loop is left the main window is closed as File > Exit
+    // closes it (serviceEndRequest). Then the program ends through its normal end.
+    void requestEnd();
+    bool endRequested() const { return endRequested_.load(); }
+    // What the end request keeps of the user-interface thread's modal loops and boxes.
+    std::vector<CWnd*> modalWindows;  // CWnd::RunModalLoop, innermost last
+    int openBoxes = 0;                // message boxes and common dialogs showing
+    bool endCloseSent = false;
+    // Any thread: queues fn to run on the user-interface thread at its next round of messages, and
+    // returns without waiting for it (the caller may hold locks the call would wait for). False,
+    // and fn dropped, when no user-interface thread is bound.
+    bool postToUiThread(std::function<void()> fn);
 
     // Driver. Null restores the built-in headless driver. Returns the driver it replaced, once no
     // other thread is still waking it.
@@ -404,6 +418,7 @@ private:
     std::atomic<bool> bound_{false};
     UINT_PTR nextTimerId_ = 0x7F00;
     std::atomic<bool> hooked_{false};
+    std::atomic<bool> endRequested_{false};
 };
 
 // The model of the current platform context.
@@ -462,5 +477,11 @@ int runMessageLoop(CWinThread* thread);
 bool runUntil(const std::function<bool()>& pred, std::optional<pf::Ns> until);
 // Runs one message through the thread's PreTranslateMessage and dispatches it; false for WM_QUIT.
 bool processMessage(CWinThread* thread, MSG& msg);
+// On the user-interface thread, after an end request (UiContext::requestEnd): ends the modal
+// loops, and once none is left sends the main window WM_CLOSE (once). Run by the loops above.
+void serviceEndRequest();
+// The answer of a message box of this type when the program ends under it: Cancel, else No, else
+// Abort, else OK.
+int endingAnswer(UINT type);
 
 }  // namespace afx::ui

@@ -737,7 +737,23 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
 
 int CWnd::RunModalLoop(DWORD) {
     m_bContinueModal = TRUE;
-    ui().driver().runModalLoop(*this);
+    UiContext& u = ui();
+    // A program that is ending opens no modal loop: it ends as its Cancel would end it.
+    if (u.endRequested()) {
+        EndModalLoop(IDCANCEL);
+        return m_nModalResult;
+    }
+    u.modalWindows.push_back(this);
+    struct Pop {
+        UiContext& u;
+        CWnd* w;
+        ~Pop() {
+            u.modalWindows.erase(std::remove(u.modalWindows.begin(), u.modalWindows.end(), w), u.modalWindows.end());
+            // The loops outside it (the main loop, once none is left) go on with the end.
+            if (u.endRequested()) u.wakeDriver();
+        }
+    } pop{u, this};
+    u.driver().runModalLoop(*this);
     return m_nModalResult;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/context.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/sg/sg_backend.h"
 #include "platform/win32/storage/virtual/virtual_settings.h"
 #include "platform/win32/system.h"
@@ -28,8 +29,20 @@ const Backend kBackends[] = {
 // where the settings were looked for and how a drive is declared.
 void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems) {
     const std::string& file = s.sourcePath();
+    if (const std::string& why = s.fileProblem(); !why.empty()) {
+        if (why == "is empty")
+            problems.push_back("the settings file \"" + file + "\" is empty; no device is declared");
+        else
+            problems.push_back("error: the settings file \"" + file + "\" " + why +
+                               "; it is not read, so no device is declared");
+        return;
+    }
     std::error_code ec;
-    if (file.empty() || std::filesystem::exists(file, ec)) return;
+    if (file.empty() || std::filesystem::exists(file, ec)) {
+        // A typo of a key or a section would otherwise do nothing without a word.
+        for (std::string& p : settingsProblems(s)) problems.push_back(std::move(p));
+        return;
+    }
     const char* named = std::getenv("VRK_SETTINGS");
     if (named && *named && file == named) {
         problems.push_back("error: the settings file \"" + file +
@@ -82,8 +95,9 @@ ConfiguredStack startProgramStack() {
     return r;
 }
 
-void closeInstalledStack() {
-    if (auto s = installedStack()) s->close();
+bool closeInstalledStack() {
+    auto s = installedStack();
+    return !s || s->close();
 }
 
 }  // namespace pf::win32::storage

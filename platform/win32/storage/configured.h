@@ -9,8 +9,11 @@
 //     serial                serial number; default the profile's
 //     image                 tape image (Windows path, drive letters as mapped): loaded at start, and
 //                           the cartridge saved back to it on every unload and when the stack closes;
-//                           a missing file starts as a blank cartridge. None: a blank cartridge kept
-//                           in memory only
+//                           a missing file starts as a blank cartridge, saved there at once. The
+//                           program holds a lock on the image while the drive keeps it (a second
+//                           program's drive on it stays out), and what an interrupted save left
+//                           ("<image>.tmp") goes when the drive is attached. None: a blank
+//                           cartridge kept in memory only
 //     image-readonly        the image is loaded but never written (yes/no); default no
 //     capacity              bytes of the blank cartridge, K, M or G (1,024-based) allowed; default
 //                           the profile's (64M). Only what is written takes memory or disk
@@ -19,7 +22,9 @@
 //     claimed               a class driver claims the drive (yes/no); default yes
 //     port                  a group number: drives naming the same number share one adapter, whose
 //                           keys come from the first of them (ports are numbered in the order the
-//                           adapters are made, not by this number); default an adapter of its own
+//                           adapters are made, not by this number); default an adapter of its own.
+//                           A stack has 256 adapters: the drives past them are left out, with one
+//                           line that names the first
 //     target, lun           address on the adapter (0 to 255); default the lowest free target that is
 //                           not the adapter's own id, LUN 0
 //     ata                   task files reach the drive's ATA side (yes/no); default yes for the SATA
@@ -80,7 +85,8 @@ ConfiguredStack installConfiguredStack();
 // its tape image) when the process ends through exit() or a return from main().
 ConfiguredStack startProgramStack();
 // Closes the stack installed in the current context now, without tearing it down (for a program
-// that must end at once).
-void closeInstalledStack();
+// that must end at once); false when a virtual drive's tape could not be saved (said on the
+// diagnostic output).
+bool closeInstalledStack();
 
 }  // namespace pf::win32::storage

@@ -8,6 +8,7 @@
 //
 // The "Scsi" key itself stays (a program may hold it open); its port keys are written anew.
 #include <algorithm>
+#include <tuple>
 
 #include "platform/win32/registry.h"
 #include "platform/win32/storage/stack_impl.h"
@@ -50,6 +51,15 @@ void writeDeviceMapTo(Registry& r, const std::vector<std::shared_ptr<AdapterNode
                 r.deleteKey(RegistryRoot::LocalMachine, base + "\\" + k, true);
     }
 
+    // The units in port, bus, target and LUN order, taken bus by bus: one pass over them all.
+    std::vector<const LunInfo*> units;
+    units.reserve(luns.size());
+    for (const LunInfo& l : luns) units.push_back(&l);
+    std::sort(units.begin(), units.end(), [](const LunInfo* x, const LunInfo* y) {
+        return std::tie(x->address.port, x->address.bus, x->address.target, x->address.lun) <
+               std::tie(y->address.port, y->address.bus, y->address.target, y->address.lun);
+    });
+    auto next = units.begin();
     for (const auto& a : adapters) {
         const std::string port = base + "\\Scsi Port " + std::to_string(a->port);
         createKey(r, port);
@@ -57,14 +67,11 @@ void writeDeviceMapTo(Registry& r, const std::vector<std::shared_ptr<AdapterNode
         for (UCHAR bus = 0; bus < a->spec.buses; ++bus) {
             const std::string b = port + "\\Scsi Bus " + std::to_string(bus);
             createKey(r, b + "\\Initiator Id " + std::to_string(a->spec.initiatorId));
-            std::vector<const LunInfo*> units;
-            for (const LunInfo& l : luns)
-                if (l.address.port == a->port && l.address.bus == bus) units.push_back(&l);
-            std::sort(units.begin(), units.end(), [](const LunInfo* x, const LunInfo* y) {
-                return x->address.target != y->address.target ? x->address.target < y->address.target
-                                                              : x->address.lun < y->address.lun;
-            });
-            for (const LunInfo* l : units) {
+            while (next != units.end() && std::tie((*next)->address.port, (*next)->address.bus) <
+                                              std::tie(a->port, bus))
+                ++next;
+            for (; next != units.end() && (*next)->address.port == a->port && (*next)->address.bus == bus; ++next) {
+                const LunInfo* l = *next;
                 const std::string u = b + "\\Target Id " + std::to_string(l->address.target) + "\\Logical Unit Id " +
                                       std::to_string(l->address.lun);
                 createKey(r, u);

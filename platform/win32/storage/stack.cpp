@@ -205,10 +205,15 @@ UnitIdentity makeIdentity(BYTE deviceType, bool removable, const std::string& ve
     return id;
 }
 
+namespace {
+uint32_t packed(const LunAddress& a) {
+    return uint32_t(a.port) << 24 | uint32_t(a.bus) << 16 | uint32_t(a.target) << 8 | a.lun;
+}
+}  // namespace
+
 std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
-    for (auto& l : luns)
-        if (l->info.address == a) return l;
-    return nullptr;
+    auto it = byAddress.find(packed(a));
+    return it == byAddress.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,18 +221,20 @@ std::shared_ptr<LunNode> Stack::Impl::findLocked(const LunAddress& a) const {
 Stack::Stack() : impl_(std::make_unique<Impl>()) {}
 Stack::~Stack() { close(); }
 
-void Stack::onClose(std::function<void()> f) {
+void Stack::onClose(std::function<bool()> f) {
     std::lock_guard<std::mutex> g(impl_->m);
     impl_->closers.push_back(std::move(f));
 }
 
-void Stack::close() {
-    std::vector<std::function<void()>> closers;
+bool Stack::close() {
+    std::vector<std::function<bool()>> closers;
     {
         std::lock_guard<std::mutex> g(impl_->m);
         closers.swap(impl_->closers);
     }
-    for (auto& f : closers) f();
+    bool ok = true;
+    for (auto& f : closers) ok = f() && ok;
+    return ok;
 }
 
 std::shared_ptr<Stack> Stack::create() { return std::shared_ptr<Stack>(new Stack()); }
@@ -236,6 +243,7 @@ int Stack::addAdapter(const AdapterSpec& spec) {
     int port;
     {
         std::lock_guard<std::mutex> g(impl_->m);
+        if (impl_->adapters.size() >= static_cast<size_t>(kMaxAdapters)) return -1;
         auto a = std::make_shared<AdapterNode>();
         a->port = port = static_cast<int>(impl_->adapters.size());
         a->spec = spec;
@@ -304,15 +312,8 @@ DWORD Stack::attachLun(int port, LunSpec spec) {
         if (info.claimed) {
             // The class driver names its devices with the lowest free number.
             const std::string stem = classDeviceStem(info.deviceClass);
-            for (int n = 0;; ++n) {
-                std::string name = stem + std::to_string(n);
-                bool taken = std::any_of(impl_->luns.begin(), impl_->luns.end(),
-                                         [&](const auto& l) { return sameText(l->info.deviceName, name); });
-                if (!taken) {
-                    info.deviceName = name;
-                    break;
-                }
-            }
+            node->nameNumber = impl_->names[stem].take();
+            info.deviceName = stem + std::to_string(node->nameNumber);
             char addr[16];
             std::snprintf(addr, sizeof addr, "%02X%02X%02X", info.address.bus, info.address.target, info.address.lun);
             char adapterPart[16];
@@ -326,9 +327,8 @@ DWORD Stack::attachLun(int port, LunSpec spec) {
             const GUID& ifc = interfaceClassGuid(info.deviceClass);
             info.interfacePath = "\\\\?\\" + lower(p) + "#" + guidText(ifc);
 
-            auto it = std::find_if(impl_->devnodes.begin(), impl_->devnodes.end(),
-                                   [&](const DevNode& d) { return d.instanceId == info.instanceId; });
-            if (it == impl_->devnodes.end()) {
+            auto [known, made] = impl_->devnodeOf.emplace(info.instanceId, impl_->devnodes.size());
+            if (made) {
                 DevNode d;
                 d.devInst = impl_->nextDevInst++;
                 d.instanceId = info.instanceId;
@@ -336,11 +336,11 @@ DWORD Stack::attachLun(int port, LunSpec spec) {
                 d.interfaceClass = ifc;
                 d.interfacePath = info.interfacePath;
                 impl_->devnodes.push_back(d);
-                it = impl_->devnodes.end() - 1;
             }
-            it->lun = node;
+            impl_->devnodes[known->second].lun = node;
         }
         impl_->luns.push_back(node);
+        impl_->byAddress[packed(info.address)] = node;
     }
     writeDeviceMap();
     return 0;
@@ -354,6 +354,8 @@ std::optional<LunSpec> Stack::removeLun(const LunAddress& a) {
         if (!node) return std::nullopt;
         node->gone = true;
         impl_->luns.erase(std::find(impl_->luns.begin(), impl_->luns.end(), node));
+        impl_->byAddress.erase(packed(a));
+        if (node->nameNumber >= 0) impl_->names[classDeviceStem(node->info.deviceClass)].give(node->nameNumber);
     }
     writeDeviceMap();
     return node->spec;

@@ -112,7 +112,10 @@ public:
     static std::shared_ptr<Stack> create();
     ~Stack() override;
 
-    // Adds an adapter; returns its port number (0, 1, ... in the order added).
+    // A port number is one byte (SCSI_ADDRESS.PortNumber): a stack addresses 256 adapters.
+    static constexpr int kMaxAdapters = 256;
+    // Adds an adapter; returns its port number (0, 1, ... in the order added), or -1 when the
+    // stack has kMaxAdapters already.
     int addAdapter(const AdapterSpec& spec);
     int adapterCount() const;
     std::optional<AdapterSpec> adapter(int port) const;
@@ -129,10 +132,11 @@ public:
     std::vector<LunInfo> luns() const;
     std::optional<LunInfo> lun(const LunAddress& a) const;
 
-    // What a unit must do before the stack goes (a virtual drive saves its tape image): close() runs
-    // each once, in the order given; the stack's end closes it too.
-    void onClose(std::function<void()> f);
-    void close();
+    // What a unit must do before the stack goes (a virtual drive saves its tape image; false when
+    // that failed): close() runs each once, in the order given, and is false when any failed; the
+    // stack's end closes it too.
+    void onClose(std::function<bool()> f);
+    bool close();
 
     // The registry that holds this stack's HARDWARE\DEVICEMAP\Scsi: written now and after every change.
     void bindRegistry(std::shared_ptr<Registry> registry);

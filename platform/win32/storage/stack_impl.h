@@ -3,9 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/kernel.h"
@@ -49,6 +52,7 @@ struct LunNode {
     std::shared_ptr<AdapterNode> adapter;
     std::atomic<bool> gone{false};
     ShareState share;  // guarded by Stack::Impl::m
+    int nameNumber = -1;  // N of the class device name ("Tape" N) of a claimed unit
 };
 
 // A device instance the stack ever made for a claimed unit; it stays (not present) after removal.
@@ -66,14 +70,31 @@ struct DevNode {
     }
 };
 
+// The numbers N of one class's device names ("Tape" N) in use: the lowest free one is found
+// without a look at the others, so that attaching thousands of units costs each the same.
+struct NameNumbers {
+    int next = 0;         // every number from here on is free
+    std::set<int> freed;  // free numbers below next
+    int take() {
+        if (freed.empty()) return next++;
+        int n = *freed.begin();
+        freed.erase(freed.begin());
+        return n;
+    }
+    void give(int n) { freed.insert(n); }
+};
+
 struct Stack::Impl {
     mutable std::mutex m;
     std::vector<std::shared_ptr<AdapterNode>> adapters;
     std::vector<std::shared_ptr<LunNode>> luns;  // present units, in the order attached
+    std::map<uint32_t, std::shared_ptr<LunNode>> byAddress;  // the present units by packed address
     std::vector<DevNode> devnodes;               // in the order made
+    std::unordered_map<std::string, size_t> devnodeOf;  // instance id -> index in devnodes
+    std::map<std::string, NameNumbers> names;           // by class device name stem
     DWORD nextDevInst = 1;
 
-    std::vector<std::function<void()>> closers;  // guarded by m; run once by close()
+    std::vector<std::function<bool()>> closers;  // guarded by m; run once by close()
 
     std::mutex mapMutex;  // one device-map writer at a time
     std::shared_ptr<Registry> registry;

@@ -1,11 +1,18 @@
 // The stack the platform settings declare: virtual drives with their adapters, tape images and
 // claims, and the problems reported for what cannot be attached.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 
 #include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "sim/tape_image.h"
 #include "tests/platform/storage/storage_fixture.h"
@@ -195,6 +202,147 @@ TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
     // A settings file that exists says nothing of itself, even when it declares no device.
     tmp().write("platform.ini", "# nothing yet\n");
     EXPECT_TRUE(stackOf(tmp().file("platform.ini")).problems.empty());
+}
+
+TEST_F(ConfiguredTest, ASettingsFileThatIsNoTextFileIsReportedWithItsNameAndWhy) {
+    // Each is named as the settings file; none may hang the reader (a FIFO would, opened for
+    // reading) or give a key.
+    std::filesystem::create_directory(tmp().file("folder.ini"));
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
+    tmp().write("empty.ini", "");
+    tmp().write("binary.ini", std::string("[virtual.m2]\nprofile = VRK-M2\n\x7F" "ELF\x02\x01", 35));
+    tmp().write("nul.ini", std::string("[virtual.m2]\n\0", 14));
+    tmp().write("long.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes, 'S') + "\n");
+    tmp().write("fits.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes - 10, 'S') + "\r\n");
+    struct Case {
+        std::string file;
+        std::string says;  // after "the settings file "<file>" "; empty: nothing is said
+    } cases[] = {
+        {tmp().file("folder.ini"), "is a folder, not a file"},
+        {tmp().file("fifo.ini"), "is a FIFO (named pipe), not a file"},
+        {"/dev/null", "is a device, not a file"},
+        {tmp().file("binary.ini"), "is not text (byte 0x7F at offset 30, line 3)"},
+        {tmp().file("nul.ini"), "is not text (byte 0x00 at offset 13, line 2)"},
+        {tmp().file("long.ini"), "is not text (line 2 is longer than 16384 bytes)"},
+        {tmp().file("fits.ini"), ""},
+    };
+    for (const Case& c : cases) {
+        auto settings = pf::Settings::fromFile(c.file, false);
+        auto context = pf::Context::make(settings, pf::Clock::makeVirtual());
+        ConfiguredStack cs = buildConfiguredStack(*context);
+        if (c.says.empty()) {
+            EXPECT_TRUE(cs.problems.empty()) << c.file << ": " << cs.problems.front();
+            EXPECT_EQ(1u, cs.stack->luns().size()) << c.file;
+            continue;
+        }
+        ASSERT_EQ(1u, cs.problems.size()) << c.file;
+        EXPECT_EQ("error: the settings file \"" + c.file + "\" " + c.says + "; it is not read, so no device is declared",
+                  cs.problems[0]);
+        EXPECT_TRUE(settings->keyNames().empty()) << c.file;
+        EXPECT_EQ(0, cs.stack->adapterCount()) << c.file;
+    }
+    auto empty = pf::Context::make(pf::Settings::fromFile(tmp().file("empty.ini"), false), pf::Clock::makeVirtual());
+    EXPECT_EQ(std::vector<std::string>{"the settings file \"" + tmp().file("empty.ini") + "\" is empty; no device is declared"},
+              buildConfiguredStack(*empty).problems);
+}
+
+TEST(KnownSettings, TyposAndBadValuesOutsideTheDriveSectionsAreReportedWithTheKeyAndWhy) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"[clock]\nmdoe = virtual\n", {"unknown key clock.mdoe (ignored)"}},
+        {"[clok]\nmode = virtual\nscale = 3\n", {"unknown section [clok] (ignored)"}},
+        {"[clock]\nmode = virtul\n", {"clock.mode: \"virtul\" is not valid (real, scaled or virtual); real is used"}},
+        {"[clock]\nmode = Virtual\nscale = 0\n", {"clock.scale: \"0\" is not valid (a number above 0); 10 is used"}},
+        {"[win32]\nos = vista\ncomputername = box\n",
+         {"unknown key win32.computername (ignored)",
+          "win32.os: \"vista\" is not valid (95, 98, me, nt351, nt4, 2000, xp or 2003); xp is used"}},
+        {"[win32]\nos = Windows 2000\nos.build = 2195\n[win32.os]\nmajor = five\n",
+         {"win32.os.major: \"five\" is not valid (a whole number)"}},
+        {"[kestrelix]\nwebtol = http://zentoro/\ndocserver = http://zentoro\n", {"unknown key kestrelix.webtol (ignored)"}},
+        {"[harness.teletype]\naccess-code = abc\n[harness]\nteletype.set-verb = put\nverb = put\n",
+         {"unknown key harness.verb (ignored)"}},
+        {"[sim]\nfirmware.refuse-images = maybe\n[sim.ev]\nflash-erased = yes\n",
+         {"sim.firmware.refuse-images: \"maybe\" is not valid (yes or no); no is used"}},
+        {"[iscsi.t]\nportal = 127.0.0.1\ntarget = iqn.t\nclaimd = no\nclaimed = sometimes\nmaxtransfer = 0x20000\n",
+         {"unknown key iscsi.t.claimd (ignored)", "iscsi.t.claimed: \"sometimes\" is not valid (yes or no); yes is used"}},
+        {"[sg]\nenable = yes\nsysfs = /sys\n", {"unknown key sg.enable (ignored)"}},
+        {"[console]\ncodepage = 1252\n", {"console.codepage: \"1252\" is not valid (437 or 850); 437 is used"}},
+        // The drive sections are the virtual backend's to report (with the drive's name).
+        {"[virtual.m2]\nprofil = VRK-M2\nclaimed = maybe\n", {}},
+        {"[virtual]\nprofile = VRK-M2\n", {"unknown key virtual.profile (ignored)"}},
+        {"registry.file = /tmp/r.dat\ndrive.C = /tmp\ndrive.d = /tmp\ndrive.CD = /tmp\n[desktop]\nopener = true\n",
+         {"unknown key drive.CD (ignored)"}},
+        {"[tape]\n[clock.mode]\n", {"unknown section [clock.mode] (ignored)", "unknown section [tape] (ignored)"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.says, settingsProblems(*pf::Settings::fromText(c.text))) << c.text;
+    // A bad value that the environment gives is one too.
+    ::setenv("VRK_CLOCK_MODE", "fast", 1);
+    EXPECT_EQ(std::vector<std::string>{"clock.mode: \"fast\" is not valid (real, scaled or virtual); real is used"},
+              settingsProblems(*pf::Settings::fromText("", true)));
+    ::unsetenv("VRK_CLOCK_MODE");
+}
+
+TEST(KnownSettings, EveryKeyThatTheProgramsOrTheReadmeNameIsKnown) {
+    // Every settings key written out in the sources (a reader's literal), in the README's tables
+    // and in the settings run-main writes. Keys made of a section's name and a key ("iscsi." +
+    // name + ".portal") are the table's patterns, which the drive and target tests read.
+    const std::regex literal("\"((clock|drive|win32|registry|desktop|console|virtual|iscsi|sg|sim|harness|kestrelix)"
+                             "\\.[A-Za-z0-9.-]+)\"");
+    std::set<std::string> keys;
+    const std::string root = vrktest::sourceRoot();
+    for (const char* folder : {"platform", "sim", "shell", "zedaz", "compliance", "wexmoor", "tools", "canned", "device", "apps"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root + "/" + folder)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (e.path().filename() == "known_settings.cpp") continue;
+            std::ifstream f(e.path());
+            const std::string text((std::istreambuf_iterator<char>(f)), {});
+            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) keys.insert((*m)[1]);
+        }
+    }
+    EXPECT_GT(keys.size(), 30u) << "the readers were found";
+    std::ifstream readme(root + "/README.md");
+    const std::regex tableKey("^\\| `([a-z0-9]+\\.[A-Za-z0-9.-]+)`");
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, tableKey)) keys.insert(m[1]);
+    }
+    for (const std::string& key : keys)
+        EXPECT_TRUE(isKnownSetting(key) || isKnownSection(key)) << key;
+    for (const char* key : {"drive.X", "win32.os.service-pack", "sg.enabled", "kestrelix.webtool"}) EXPECT_TRUE(keys.count(key)) << key;
+    auto runMain = pf::Settings::fromFile(root + "/data/run-main.ini", false);
+    EXPECT_TRUE(settingsProblems(*runMain).empty());
+}
+
+TEST_F(ConfiguredTest, DrivesPastTheStacksLastPortAreLeftOutWithAWordThatNamesTheFirst) {
+    // 300 drives of their own adapter (the stack has 256 ports) after four that make a shared
+    // port each, then 400 that share those four and still find room; in name order.
+    std::string text;
+    char name[32];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(name, sizeof name, "[virtual.d%04d]\n", i);
+        text += name;
+        if (i < 4 || i >= 300) text += "port = " + std::to_string(i % 4) + "\n";
+        text += "capacity = 1M\nearly-warning = 64K\n";
+    }
+    useSettings(text);
+    ConfiguredStack cs = buildConfiguredStack(ctx());
+    ASSERT_EQ(1u, cs.problems.size());
+    EXPECT_EQ("virtual drive d0256: not attached, nor are the 43 drive sections after it that need an adapter of "
+              "their own: one storage stack addresses 256 adapters (ports 0 to 255); drives that name one port share "
+              "an adapter",
+              cs.problems[0]);
+    EXPECT_EQ(256, cs.stack->adapterCount());
+    EXPECT_EQ(-1, cs.stack->addAdapter({}));
+    const std::vector<LunInfo> luns = cs.stack->luns();
+    ASSERT_EQ(256u + 400u, luns.size());
+    EXPECT_EQ("Tape655", luns.back().deviceName) << "class device names follow one another";
+    EXPECT_EQ(3, luns.back().address.port);
+    std::set<std::string> names;
+    for (const LunInfo& l : luns) names.insert(l.deviceName);
+    EXPECT_EQ(luns.size(), names.size());
 }
 
 TEST(SettingsValues, SizesNumbersAndYesNo) {

@@ -1,7 +1,10 @@
 // The tapes of the settings' virtual drives, through the device layer: the blank cartridge's
 // capacity and early warning, and tape images that keep what was written across an unload and the
 // end of the stack.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -184,7 +187,14 @@ TEST_F(VirtualTape, WhatWasWrittenIsThereAfterTheStackEndsAndComesBack) {
         Tape t;
         writeBlocks(t, 5, 20000);
     }
-    EXPECT_FALSE(std::filesystem::exists(image())) << "nothing is saved before an unload or the end";
+    {
+        // The blank cartridge is there from the start (the program holds the image); what was
+        // written since is saved only by an unload or at the end.
+        std::string error;
+        auto saved = sim::loadTapeImage(image(), nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(0u, saved->partition(0).size()) << "nothing is saved before an unload or the end";
+    }
     stop();
     ASSERT_TRUE(std::filesystem::exists(image()));
 
@@ -276,11 +286,71 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
     }
     stop();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (tape image " +
-                                           image() + ": cannot create"))
+    EXPECT_EQ(std::string::npos, said.find(image())) << "the image is named once: " << said;
+    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (cannot create"))
         << said;
     EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
     EXPECT_EQ(before, slurp(image()));
+}
+
+TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
+    // The first program: its drive holds the image (a new one is saved blank at once to be held).
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    {
+        Tape t;
+        writeBlocks(t, 2, 4000);
+    }
+    // A second program on the same image: that drive stays out, the others come.
+    auto second = pf::Context::make(
+        pf::Settings::fromText("drive.C = " + tmp().path() + "\n[virtual.a]\nimage = C:\\TAPE.img\n[virtual.b]\n"),
+        pf::Clock::makeVirtual());
+    ConfiguredStack other = buildConfiguredStack(*second);
+    EXPECT_EQ(std::vector<std::string>{"virtual drive a: another program holds the tape image \"C:\\TAPE.img\"; "
+                                       "the drive is not attached"},
+              other.problems);
+    EXPECT_EQ(1u, other.stack->luns().size());
+    other.stack->close();
+    // The first one saves as ever; once it has ended, the image is free.
+    stop();
+    ConfiguredStack after = buildConfiguredStack(*second);
+    EXPECT_TRUE(after.problems.empty()) << after.problems.front();
+    EXPECT_EQ(2u, after.stack->luns().size());
+    after.stack->close();
+    // One program naming one image for two drives: the second one stays out.
+    start("[virtual.t]\nimage = C:\\tape.img\n[virtual.u]\nimage = C:\\tape.img\n");
+    EXPECT_EQ(std::vector<std::string>{"virtual drive u: tape image \"C:\\tape.img\" is the image of virtual drive t "
+                                       "already; the drive is not attached"},
+              cs_.problems);
+    EXPECT_EQ(1u, cs_.stack->luns().size());
+    stop();
+    // A new image that another program is making (its save holds its new file): that one's.
+    tmp().write("new.img.tmp", "the other program's first save");
+    const int making = ::open(tmp().file("new.img.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(making, 0);
+    ASSERT_EQ(0, ::flock(making, LOCK_EX));
+    start("[virtual.n]\nimage = C:\\new.img\n");
+    ASSERT_EQ(2u, cs_.problems.size());
+    EXPECT_EQ("virtual drive n: another program holds the tape image \"C:\\new.img\"; the drive is not attached",
+              cs_.problems[1]);
+    EXPECT_TRUE(cs_.stack->luns().empty());
+    ::close(making);
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("new.img")));
+}
+
+TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    stop();
+    const std::string whole = slurp(image());
+    tmp().write("tape.img.tmp", std::string(300000, '\xAB'));
+    // Read-only, the image is not the program's to hold: nothing beside it is touched.
+    start("[virtual.t]\nimage = C:\\tape.img\nimage-readonly = yes\n");
+    EXPECT_TRUE(std::filesystem::exists(image() + ".tmp"));
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    EXPECT_TRUE(cs_.problems.empty()) << cs_.problems.front();
+    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+    EXPECT_EQ(whole, slurp(image()));
+    stop();
 }
 
 TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {
@@ -295,9 +365,9 @@ TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {
     tmp().write("tape.img", damaged);
     start("[virtual.a]\nimage = C:\\tape.img\n[virtual.b]\n");
     ASSERT_EQ(1u, cs_.problems.size());
-    EXPECT_NE(std::string::npos, cs_.problems[0].find("virtual drive a: tape image \"C:\\tape.img\": tape image " +
-                                                       image() + ": truncated"))
-        << cs_.problems[0];
+    // The image is named once, as the settings name it.
+    EXPECT_EQ(0u, cs_.problems[0].find("virtual drive a: tape image \"C:\\tape.img\": truncated: ")) << cs_.problems[0];
+    EXPECT_EQ(std::string::npos, cs_.problems[0].find(image())) << cs_.problems[0];
     EXPECT_NE(std::string::npos, cs_.problems[0].find("; the drive is not attached")) << cs_.problems[0];
     ASSERT_EQ(1u, cs_.stack->luns().size()) << "drive b only";
     stop();

@@ -197,4 +197,56 @@ TEST(Win32SystemDeathTest, TerminationSignalsRunTheHandlersThenEndTheProcess) {
         ::testing::KilledBySignal(SIGTERM), "handled 6");
 }
 
+// The program's normal end on the signals that end it: asked for once, from the signal thread; a
+// second signal while the program ends ends the process at once.
+HANDLE gAsked = nullptr;
+std::string gRequests;
+
+void recordRequest(int sig) {
+    gRequests += " " + std::to_string(sig);
+    SetEvent(gAsked);
+}
+
+TEST(Win32SystemDeathTest, EndingSignalsAskForTheProgramsEndAndASecondOneEndsItAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                gAsked = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+                if (!pf::win32::endProgramOnSignals(recordRequest)) std::_Exit(3);
+                raise(sig);
+                WaitForSingleObject(gAsked, INFINITE);
+                std::fprintf(stderr, "requests:%s, requested %d\n", gRequests.c_str(), pf::win32::programEndRequested());
+                raise(sig);  // while the program ends
+                Sleep(INFINITE);
+            },
+            ::testing::KilledBySignal(sig), "requests: " + std::to_string(sig) + ", requested 1\n");
+    }
+}
+
+TEST(Win32SystemDeathTest, ACtrlCThatIsIgnoredOrHandledAsksForNoEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gAsked = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+            gSeen = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+            if (!pf::win32::endProgramOnSignals(recordRequest)) std::_Exit(3);
+            SetConsoleCtrlHandler(recordingHandler, TRUE);  // handles every event (TRUE)
+            SetConsoleCtrlHandler(nullptr, TRUE);
+            raise(SIGINT);   // ignored
+            raise(SIGQUIT);  // handled: it comes after the ignored one
+            WaitForSingleObject(gSeen, INFINITE);
+            SetConsoleCtrlHandler(nullptr, FALSE);
+            raise(SIGINT);  // handled
+            WaitForSingleObject(gSeen, INFINITE);
+            raise(SIGTERM);  // a shutdown ends the program whatever its handlers answer
+            WaitForSingleObject(gAsked, INFINITE);
+            std::string events;
+            for (DWORD e : gEvents) events += " " + std::to_string(e);
+            std::fprintf(stderr, "events:%s, requests:%s\n", events.c_str(), gRequests.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "events: 1 0 6, requests: 15\n");
+}
+
 }  // namespace

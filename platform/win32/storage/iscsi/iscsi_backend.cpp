@@ -397,6 +397,11 @@ void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>
             std::string problem;
             port = stack.addAdapter(adapterFromSettings(s, prefix, a, &problem));
             if (!problem.empty()) problems.push_back(what + problem);
+            if (port < 0) {
+                problems.push_back(what + "not attached: the storage stack has no adapter left (" +
+                                   std::to_string(Stack::kMaxAdapters) + " at most)");
+                return;
+            }
         }
         std::string failure;
         if (DWORD e = attachIscsiTarget(stack, port, spec, s.getBool(prefix + ".claimed", true), &next, nullptr, &failure))

@@ -282,6 +282,11 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
             if (!problem.empty()) problems.push_back("sg: " + problem);
             p = ports.emplace(d.host, stack.addAdapter(a)).first;
         }
+        if (p->second < 0) {
+            problems.push_back("sg: " + d.devicePath + " not attached: the storage stack has no adapter left (" +
+                               std::to_string(Stack::kMaxAdapters) + " at most)");
+            continue;
+        }
         LunSpec spec;
         spec.bus = static_cast<UCHAR>(d.channel);
         spec.target = static_cast<UCHAR>(d.target);

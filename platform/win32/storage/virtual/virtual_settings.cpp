@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "platform/base/context.h"
 #include "platform/base/paths.h"
+#include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/settings_keys.h"
 #include "platform/win32/storage/virtual/virtual_lun.h"
 #include "platform/win32/system.h"
@@ -17,18 +17,20 @@ namespace pf::win32::storage {
 
 namespace {
 
-// The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
-const std::set<std::string> kVirtualKeys = {
-    "profile", "serial", "image", "image-readonly", "capacity", "early-warning", "auto-reload", "claimed", "port",
-    "target", "lun", "vendorid", "ata", "bustype", "maxtransfer", "physicalpages", "alignmentmask", "driver",
-    "initiatorid"};
+// What an error of the tape image code says after the image's name ("tape image PATH: "): the
+// messages here name the image once, as the settings give it.
+std::string imageReason(const std::string& error, const std::string& path) {
+    const std::string named = "tape image " + path + ": ";
+    return error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error;
+}
 
-// The lowest target of a port that has no unit yet and is not the adapter's own id.
-UCHAR freeTarget(const Stack& stack, int port, UCHAR ownId) {
-    for (int t = 0; t < 255; ++t)
+// The lowest target of a port that has no unit yet and is not the adapter's own id; none when
+// every target has one.
+std::optional<UCHAR> freeTarget(const Stack& stack, int port, UCHAR ownId) {
+    for (int t = 0; t <= 255; ++t)
         if (t != ownId && !stack.lun({static_cast<UCHAR>(port), 0, static_cast<UCHAR>(t), 0}))
             return static_cast<UCHAR>(t);
-    return 255;
+    return std::nullopt;
 }
 
 // The keys of one section, each checked once. A key with a bad value is noted (with the reason)
@@ -79,14 +81,17 @@ private:
 void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
     const pf::Settings& s = ctx.settings();
     std::map<int64_t, int> ports;  // the settings' port number -> the stack's
+    // Drives past the stack's last port: the first one's section, and how many more.
+    std::string firstLeftOut;
+    size_t moreLeftOut = 0;
+    std::map<std::string, std::string> imageDrives;  // the images of the drives attached -> the drive
     for (const std::string& name : s.subsections("virtual")) {
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
         SectionKeys keys(s, prefix);
-        for (const std::string& k : s.keysWithPrefix(prefix)) {
-            const std::string bare = k.substr(prefix.size() + 1);
-            if (!kVirtualKeys.count(bare)) problems.push_back(what + "unknown key " + k + " (ignored)");
-        }
+        // The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
+        for (const std::string& k : s.keysWithPrefix(prefix))
+            if (!isKnownSetting(k)) problems.push_back(what + "unknown key " + k + " (ignored)");
 
         const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
         sim::Profile profile;
@@ -140,6 +145,21 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             for (const std::string& f : keys.faults()) problems.push_back(what + f + "; the drive is not attached");
             continue;
         }
+        if (known == ports.end() && stack.adapterCount() >= Stack::kMaxAdapters) {
+            if (firstLeftOut.empty())
+                firstLeftOut = name;
+            else
+                ++moreLeftOut;
+            continue;
+        }
+        if (known != ports.end() && !target) {
+            target = freeTarget(stack, known->second, adapter.initiatorId);
+            if (!target) {
+                problems.push_back(what + "not attached: its adapter (port " + std::to_string(known->second) +
+                                   ") has a unit at every target");
+                continue;
+            }
+        }
 
         // The tape image: loaded when it exists, saved back on unload and at the end unless read-only.
         // A damaged image keeps the drive out, so that nothing is ever saved over it.
@@ -149,14 +169,42 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         const std::string image = s.getString(prefix + ".image");
         std::string imagePath;
         std::shared_ptr<sim::Cartridge> loaded;
+        // The program's lock on the image while its drive keeps the cartridge there: a second
+        // program keeps that drive out rather than save over the first one's tape.
+        std::shared_ptr<sim::TapeImageLock> lock;
+        std::string imageKey;
         if (!image.empty()) {
             imagePath = pf::resolveExisting(pf::mapPath(image, s));
             std::error_code ec;
+            imageKey = std::filesystem::weakly_canonical(imagePath, ec).string();
+            if (ec) imageKey = imagePath;
+            if (auto other = imageDrives.find(imageKey); other != imageDrives.end()) {
+                problems.push_back(what + "tape image \"" + image + "\" is the image of virtual drive " +
+                                   other->second + " already; the drive is not attached");
+                continue;
+            }
             if (std::filesystem::exists(imagePath, ec)) {
                 std::string error;
+                if (!readOnly) {
+                    switch (sim::TapeImageLock::take(imagePath, &lock, &error)) {
+                        case sim::TapeImageLock::Outcome::Locked: break;
+                        case sim::TapeImageLock::Outcome::Held:
+                            problems.push_back(what + "another program holds the tape image \"" + image +
+                                               "\"; the drive is not attached");
+                            continue;
+                        case sim::TapeImageLock::Outcome::Failed:
+                            problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
+                                               "; the drive is not attached");
+                            continue;
+                    }
+                    // Held by no one else, the image has no save under way: a "<image>.tmp" beside
+                    // it is what an interrupted save left (up to the tape's size), and goes.
+                    sim::removeUnfinishedSave(imagePath);
+                }
                 loaded = sim::loadTapeImage(imagePath, nullptr, &error);
                 if (!loaded) {
-                    problems.push_back(what + "tape image \"" + image + "\": " + error + "; the drive is not attached");
+                    problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
+                                       "; the drive is not attached");
                     continue;
                 }
                 options.loadCartridge = false;
@@ -165,15 +213,36 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                                    (readOnly ? "" : " and saved there"));
             }
         }
+        if (!imageKey.empty()) imageDrives.emplace(imageKey, name);
         if (loaded) options.store = loaded->storePtr();
         auto drive = std::make_shared<sim::Drive>(profile, options);
         if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
         if (!image.empty() && !readOnly) {
-            drive->keepInImage(imagePath, [what, image](const std::string& error) {
-                pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" + error +
-                                      "); the file keeps what it held");
-            });
-            stack.onClose([drive] { drive->closeImage(); });
+            if (!loaded) {
+                // The blank cartridge is saved at once, so that the image exists to be held; a save
+                // that fails here fails again at the end, and is reported there. Another program
+                // that is making the image, or made it first, holds it.
+                lock = std::make_shared<sim::TapeImageLock>();
+                std::string ignored;
+                auto blank = drive->cartridge();
+                std::error_code ec;
+                if (!sim::removeUnfinishedSave(imagePath) ||
+                    (blank && !sim::saveTapeImage(*blank, imagePath, &ignored, lock.get()) &&
+                     std::filesystem::exists(imagePath, ec) &&
+                     sim::TapeImageLock::take(imagePath, &lock, &ignored) == sim::TapeImageLock::Outcome::Held)) {
+                    problems.push_back(what + "another program holds the tape image \"" + image +
+                                       "\"; the drive is not attached");
+                    continue;
+                }
+            }
+            drive->keepInImage(
+                imagePath,
+                [what, image, imagePath](const std::string& error) {
+                    pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" +
+                                          imageReason(error, imagePath) + "); the file keeps what it held");
+                },
+                lock);
+            stack.onClose([drive] { return drive->closeImage(); });
         }
 
         int stackPort;
@@ -183,12 +252,24 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             stackPort = stack.addAdapter(adapter);
             if (grouped) ports[group] = stackPort;
         }
-        spec.target = target ? static_cast<UCHAR>(*target) : freeTarget(stack, stackPort, adapter.initiatorId);
+        // A new adapter has no unit yet.
+        if (!target) target = freeTarget(stack, stackPort, adapter.initiatorId);
+        spec.target = static_cast<UCHAR>(target.value_or(0));
         spec.lun = lun ? static_cast<UCHAR>(*lun) : 0;
         spec.backend = makeVirtualLun(drive, lunOptions);
         if (DWORD e = stack.attachLun(stackPort, spec))
             problems.push_back(what + "not attached at port " + std::to_string(stackPort) + " target " +
                                std::to_string(spec.target) + " (error " + std::to_string(e) + ")");
+    }
+    if (!firstLeftOut.empty()) {
+        std::string line = "virtual drive " + firstLeftOut + ": not attached";
+        if (moreLeftOut == 1) line += ", nor is the 1 drive section after it that needs an adapter of its own";
+        if (moreLeftOut > 1)
+            line += ", nor are the " + std::to_string(moreLeftOut) +
+                    " drive sections after it that need an adapter of their own";
+        problems.push_back(line + ": one storage stack addresses " + std::to_string(Stack::kMaxAdapters) +
+                           " adapters (ports 0 to " + std::to_string(Stack::kMaxAdapters - 1) +
+                           "); drives that name one port share an adapter");
     }
 }
 
