@@ -1,5 +1,5 @@
-// The module chain of a harness run, in its fixed order. Each module's factory goes into its entry
-// (&MakeChainModule<TestLocateRead> and so on) when the module is built into the harness.
+// The module chain of a harness run, in its fixed order, each module with its factory
+// (&MakeChainModule<TestLocateRead> and so on).
 #include "zedaz/TestRunner.h"
 
 #include "zedaz/CommonZedaz/TestCodeDownload.h"

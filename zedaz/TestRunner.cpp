@@ -42,7 +42,6 @@ int TestRunner::RunTests(Tester& tester) {
         std::vector<std::unique_ptr<ChainModule>> modules;
         for (int step = 0; step < ModuleChainLength; ++step) {
             if (step == PlainTransfersAfter) xfermode("DMARW", 0);
-            if (!ModuleChain[step].factory) continue;
             modules.push_back(ModuleChain[step].factory(tester));
             if (!modules.back()->Run()) {
                 destroyInReverse(modules);

@@ -55,8 +55,7 @@ std::unique_ptr<ChainModule> MakeChainModule(Tester& tester) {
     return std::make_unique<ChainModuleOf<Module>>(tester);
 }
 
-// The seventeen modules in their fixed order (ModuleChain.cpp), each with its factory; a module
-// whose factory is not there yet is passed over.
+// The seventeen modules in their fixed order (ModuleChain.cpp), each with its factory.
 struct ModuleChainEntry {
     const char* name;
     ModuleFactory factory;

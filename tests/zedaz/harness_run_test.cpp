@@ -167,7 +167,7 @@ private:
     ModuleFactory saved_[ModuleChainLength];
 };
 
-TEST_F(HarnessRun, TheChainRunsItsModulesInOrderAndPassesOverThoseNotBuilt) {
+TEST_F(HarnessRun, TheChainRunsItsModulesInOrder) {
     FakeChain chain;
     EXPECT_EQ(0, run("HVRK600", NothingEnabled));
     EXPECT_EQ((std::vector<std::string>{"make 1", "run 1", "make 7", "run 7 compare", "make 8", "run 8", "make 16",
