@@ -15,11 +15,7 @@ TEST_F(BrixTexts, TheGenerationTestAnnouncesItsSecondRegistrationAsAReservation)
     ExpectGenerationLines(log(), 1, 3);
 }
 
-// The partition number sweep of each attribute class and the line it logs for each number: the
-// partition line, the volume line, or none.
-const char* const kPartitionLine = " - Testing partition number ";
-const char* const kVolumeLine = " - Testing volume number ";
-
+// The partition number sweep of each attribute class and the line it logs for each number.
 struct Sweep {
     const char* name;
     ComplianceTest* (*make)();
@@ -29,10 +25,10 @@ struct Sweep {
 };
 
 const Sweep kSweeps[] = {
-    {"ReadattribM2SataBrix", Make<ReadattribM2SataBrix>, true, 8, kPartitionLine},
-    {"WriteattribM2SataBrix", Make<WriteattribM2SataBrix>, true, 7, kPartitionLine},
+    {"ReadattribM2SataBrix", Make<ReadattribM2SataBrix>, true, 8, kPartitionSweepLine},
+    {"WriteattribM2SataBrix", Make<WriteattribM2SataBrix>, true, 7, kPartitionSweepLine},
     {"ReadattribM2ScsiBrix", Make<ReadattribM2ScsiBrix>, false, 8, nullptr},
-    {"WriteattribM2ScsiBrix", Make<WriteattribM2ScsiBrix>, false, 7, kVolumeLine},
+    {"WriteattribM2ScsiBrix", Make<WriteattribM2ScsiBrix>, false, 7, kVolumeSweepLine},
 };
 
 TEST_F(BrixTexts, ThePartitionSweepsLogTheirLayersLineForEachNumber) {
@@ -41,13 +37,7 @@ TEST_F(BrixTexts, ThePartitionSweepsLogTheirLayersLineForEachNumber) {
         TearDown();
         SetUp();
         runRow(BrixRun(std::string(w.name) + "_" + std::to_string(w.index), w.make, w.sata, w.index));
-        for (const char* line : {kPartitionLine, kVolumeLine})
-            EXPECT_EQ(line == w.line ? 256 : 0, log().count(line)) << line;
-        if (w.line) {
-            EXPECT_EQ(1, log().count(std::string(w.line) + "255(0xFF)"));
-        }
-        EXPECT_EQ(1, log().count(" - Test legal values elsewhere"));
-        EXPECT_EQ(1, log().count(" - Passed validation of partition number test"));
+        ExpectPartitionSweepLines(log(), w.line);
     }
 }
 

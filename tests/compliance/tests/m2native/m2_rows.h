@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win32/timing.h"
 #include "tests/compliance/framework/object_run_fixture.h"
@@ -19,6 +20,20 @@ inline void ExpectGenerationLines(const LogCapture& log, int registers, int rese
     EXPECT_EQ(registers, log.count(" - Register initiator ")) << log.text();
     EXPECT_EQ(reserves, log.count(" - Reserve for initiator ")) << log.text();
     EXPECT_EQ(1, log.count(" - Passed validation of generation test"));
+}
+
+// The lines a partition number sweep (the attribute classes) logs for each of its 256 numbers: the
+// partition line, the volume line, or none (nullptr).
+inline const char* const kPartitionSweepLine = " - Testing partition number ";
+inline const char* const kVolumeSweepLine = " - Testing volume number ";
+inline void ExpectPartitionSweepLines(const LogCapture& log, const char* line) {
+    for (const char* each : {kPartitionSweepLine, kVolumeSweepLine})
+        EXPECT_EQ(each == line ? 256 : 0, log.count(each)) << each;
+    if (line) {
+        EXPECT_EQ(1, log.count(std::string(line) + "255(0xFF)"));
+    }
+    EXPECT_EQ(1, log.count(" - Test legal values elsewhere"));
+    EXPECT_EQ(1, log.count(" - Passed validation of partition number test"));
 }
 
 // The System tests write to the end of the tape: the drive test's 30,000 blocks of 64 KiB need a

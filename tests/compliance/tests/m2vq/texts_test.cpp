@@ -15,11 +15,7 @@ TEST_F(VqTexts, TheGenerationTestAnnouncesItsSecondRegistrationAsAReservation) {
     ExpectGenerationLines(log(), 1, 3);
 }
 
-// The partition number sweep of each attribute class and the line it logs for each number: the
-// partition line, the volume line, or none.
-const char* const kPartitionLine = " - Testing partition number ";
-const char* const kVolumeLine = " - Testing volume number ";
-
+// The partition number sweep of each attribute class and the line it logs for each number.
 struct Sweep {
     const char* name;
     ComplianceTest* (*make)();
@@ -29,10 +25,10 @@ struct Sweep {
 };
 
 const Sweep kSweeps[] = {
-    {"ReadattribM2SataVq", Make<ReadattribM2SataVq>, true, 8, kPartitionLine},
-    {"WriteattribM2SataVq", Make<WriteattribM2SataVq>, true, 7, kPartitionLine},
+    {"ReadattribM2SataVq", Make<ReadattribM2SataVq>, true, 8, kPartitionSweepLine},
+    {"WriteattribM2SataVq", Make<WriteattribM2SataVq>, true, 7, kPartitionSweepLine},
     {"ReadattribM2ScsiVq", Make<ReadattribM2ScsiVq>, false, 8, nullptr},
-    {"WriteattribM2ScsiVq", Make<WriteattribM2ScsiVq>, false, 7, kVolumeLine},
+    {"WriteattribM2ScsiVq", Make<WriteattribM2ScsiVq>, false, 7, kVolumeSweepLine},
 };
 
 TEST_F(VqTexts, ThePartitionSweepsLogTheirLayersLineForEachNumber) {
@@ -41,13 +37,7 @@ TEST_F(VqTexts, ThePartitionSweepsLogTheirLayersLineForEachNumber) {
         TearDown();
         SetUp();
         runRow(VqAlone(w.name, w.make, w.sata, w.index));
-        for (const char* line : {kPartitionLine, kVolumeLine})
-            EXPECT_EQ(line == w.line ? 256 : 0, log().count(line)) << line;
-        if (w.line) {
-            EXPECT_EQ(1, log().count(std::string(w.line) + "255(0xFF)"));
-        }
-        EXPECT_EQ(1, log().count(" - Test legal values elsewhere"));
-        EXPECT_EQ(1, log().count(" - Passed validation of partition number test"));
+        ExpectPartitionSweepLines(log(), w.line);
     }
 }
 
