@@ -128,7 +128,7 @@ void CTestBuffer::FetchSenseData(CCdb& cdb) {
     std::memcpy(cdb.m_Sense.m_Bytes, sense, CDB_SENSE_LENGTH);
     const BYTE* b = cdb.m_Sense.m_Bytes;
     cdb.m_nInformation = static_cast<LONG>((DWORD(b[3]) << 24) | (DWORD(b[4]) << 16) | (DWORD(b[5]) << 8) | b[6]);
-    cdb.m_Sense.SetText(g_pCurrentDevice->GetResultText());
+    cdb.m_Sense.SetText(g_pCurrentDevice->GetDeferredResultText());
 }
 
 CString CTestBuffer::GetInquiryProductId() {
