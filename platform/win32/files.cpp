@@ -946,7 +946,7 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
                            lpOverlapped);
     });
     if (lpBytesReturned) *lpBytesReturned = returned;
-    if (ok) completeOverlapped(lpOverlapped, returned);
+    if (ok && lpOverlapped) completeOverlapped(lpOverlapped, returned);
     return ok;
 }
 
