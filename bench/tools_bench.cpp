@@ -12,7 +12,7 @@
 // its set-up. Goals: Read Tape and the 64 KiB Read at least 0.92 of raw, every write at least 0.95.
 //
 // Two measures:
-//   bench_tools [gigabytes per tape, default 4]
+//   bench_tools [gigabytes per written tape, default 4; the read rows' tapes are four times as long]
 //       bytes per second of this thread's CPU time (a loaded machine still moves it by some per cent);
 //   bench_tools --instructions [gigabytes per tape, default 0.25]
 //       bytes per instruction, counted by callgrind (valgrind's instruction counter: the machine's
@@ -334,11 +334,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Reads move four to five times as fast as writes: their tapes are four times as long, so that
+    // their passes last as long and the machine's other work weighs as little.
+    const uint64_t readCapacity = 4 * capacity;
+
     // Read Tape: the whole tape in 64 KiB blocks to the end of data, nothing compared.
     {
-        Rig rig(capacity);
+        Rig rig(readCapacity);
         std::vector<uint8_t> block = randomBlock(kBlock, 1);
-        const uint64_t count = capacity / kBlock * 9 / 10;
+        const uint64_t count = readCapacity / kBlock * 9 / 10;
         rig.rawWrite(block, count);
         auto tool = [&] {
             auto* p = new ReadTapeParams;
@@ -356,8 +360,8 @@ int main(int argc, char** argv) {
     // each with the pattern (the raw pass compares as well).
     for (uint32_t size : {65536u, 262144u}) {
         for (bool verify : {false, true}) {
-            Rig rig(capacity);
-            const uint64_t count = capacity / size * 9 / 10;
+            Rig rig(readCapacity);
+            const uint64_t count = readCapacity / size * 9 / 10;
             std::vector<uint8_t> block = pattern(size, IDC_READ_RANDOM, 1);
             rig.rawWrite(block, count);
             auto tool = [&] {
