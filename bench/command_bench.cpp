@@ -11,7 +11,17 @@
 // measured loops with callgrind_annotate and prints them. Under valgrind it only runs the loops.
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+// Without valgrind's headers the bench cannot count instructions (package valgrind).
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define VRK_NO_CALLGRIND 1
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +113,10 @@ Counts readDump(const std::string& file) {
 
 int main(int argc, char** argv) {
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 2000;
+#ifdef VRK_NO_CALLGRIND
+    std::fprintf(stderr, "bench_command counts instructions with callgrind: it was built without valgrind\n");
+    return 1;
+#endif
     if (RUNNING_ON_VALGRIND) return runLoops(count);
 
     char name[] = "/tmp/vrk-bench-command-XXXXXX";

@@ -19,7 +19,17 @@
 //       load does not move it). The bench runs itself under valgrind and reads the counts.
 #include <time.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+// Without valgrind's headers the bench cannot count instructions (package valgrind).
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define VRK_NO_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -192,6 +202,10 @@ unsigned long long dumpTotal(const std::string& file) {
 // The parent of the run under callgrind: reads the rows the run printed, each with its six dumps in
 // order (raw, tool, raw, tool, raw, tool), and prints them.
 int countInstructions(double gigabytes) {
+#ifdef VRK_NO_CALLGRIND
+    std::fprintf(stderr, "bench_tools --instructions counts with callgrind: it was built without valgrind\n");
+    return 1;
+#endif
     char name[] = "/tmp/vrk-bench-tools-XXXXXX";
     const std::string folder = ::mkdtemp(name);
     const std::string out = folder + "/cg.out";
