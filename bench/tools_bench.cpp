@@ -1,32 +1,53 @@
 // The write and read tools' data rate through the device layer and the storage stack into and out of
-// the virtual drive, beside the drive's own raw rate for the same blocks (WRITE(6) and READ(6) handed
-// to the drive directly, as sim_bench does). The tools' bodies run on this thread, on the virtual clock, so the
-// drive's command times cost nothing and what is measured is the code path. The goal: the tools
-// move at least 0.8 of the raw rate.
+// the virtual drive, beside the drive's own raw rate (WRITE(6) and READ(6) handed to the drive
+// directly, as sim_bench does) on the same set-up.
 //
-//   bench_tools [gigabytes per run, default 2]
+// Each row runs on one drive: the tool once to set the drive up (its mode pages, compression
+// included) and warm it, then three times the raw loop and the tool in turn, each pass over the same
+// blocks of the same tape from its beginning. A raw pass moves what the tool's pass moved: the same
+// block, the same count, the same direction (and, where the tool compares what it reads, the same
+// compare). The tools' bodies and the drive run on this thread, on the virtual clock, so the
+// drive's command times cost nothing and what is measured is the code path. Each pass's ratio is
+// of a raw pass and the tool's pass right after it; the row shows the medians of the three, with
+// its set-up. Goals: Read Tape and the 64 KiB Read at least 0.92 of raw, every write at least 0.95.
+//
+// Two measures:
+//   bench_tools [gigabytes per written tape, default 4; the read rows' tapes are four times as long]
+//       bytes per second of this thread's CPU time (a loaded machine still moves it by some per cent);
+//   bench_tools --instructions [gigabytes per tape, default 0.25]
+//       bytes per instruction, counted by callgrind (valgrind's instruction counter: the machine's
+//       load does not move it). The bench runs itself under valgrind and reads the counts.
+#include <time.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+// Without valgrind's headers the bench cannot count instructions (package valgrind).
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define VRK_NO_CALLGRIND 1
+#endif
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "device/device.h"
-#include "platform/base/context.h"
+#include "bench/device_rig.h"
 #include "platform/crt/rand.h"
-#include "platform/win32/storage/stack.h"
-#include "platform/win32/storage/storage.h"
-#include "platform/win32/storage/virtual/virtual_lun.h"
 #include "shell/dialogs/dialog_ids.h"
 #include "shell/dialogs/read.h"
 #include "shell/settings/write_tools.h"
-#include "sim/drive.h"
 #include "tools/read_tape.h"
 #include "tools/resource_read.h"
 #include "tools/resource_write.h"
@@ -37,116 +58,56 @@
 
 namespace {
 
-using namespace pf::win32::storage;
-using Clock = std::chrono::steady_clock;
+constexpr uint32_t kBlock = 65536;
 
-// One virtual VRK-M2 on an adapter of its own, its cartridge `bytes` long, and the current device.
-struct Rig {
-    std::string folder;
-    std::shared_ptr<pf::Context> ctx;
-    std::unique_ptr<pf::ScopedContext> scope;
-    std::unique_ptr<pf::ClockThreadScope> reg;
-    std::shared_ptr<Stack> stack;
-    std::shared_ptr<sim::Drive> drive;
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
-    explicit Rig(uint64_t bytes) {
-        char name[] = "/tmp/vrk-bench-XXXXXX";
-        folder = mkdtemp(name);
-        auto clock = pf::Clock::makeVirtual();
-        ctx = pf::Context::make(pf::Settings::fromText("drive.C = " + folder + "\n", false), clock);
-        scope = std::make_unique<pf::ScopedContext>(ctx);
-        reg = std::make_unique<pf::ClockThreadScope>(clock);
-        stack = Stack::create();
-        install(stack);
-        sim::Profile p;
-        sim::findProfile("VRK-M2", &p);
-        sim::DriveOptions o;
-        o.powerOnAttention = false;
-        sim::CartridgeSpec tape;
-        tape.capacityBytes = bytes + (uint64_t(64) << 20);
-        tape.earlyWarningMargin = uint64_t(64) << 20;
-        o.cartridge = tape;
-        drive = std::make_shared<sim::Drive>(p, o);
-        AdapterSpec a;
-        a.maxTransferLength = 0x100000;
-        const int port = stack->addAdapter(a);
-        LunSpec s;
-        s.backend = makeVirtualLun(drive);
-        stack->attachLun(port, s);
-        CDeviceScanner scanner;
-        scanner.Scan();
-        g_pCurrentDevice = new CScsiDevice(scanner.GetRecord(0)->Clone());
-        AdapterProperties props{};
-        g_pCurrentDevice->QueryAdapter(&props);
-    }
-    ~Rig() {
-        delete g_pCurrentDevice;
-        g_pCurrentDevice = nullptr;
-        install(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-    sim::ScsiResult cdb6(uint8_t op, uint8_t flags, uint32_t n, sim::DataDirection dir, uint8_t* data, uint32_t bytes) {
-        uint8_t c[6] = {op, flags, uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 0};
+// The drive of a row, with the raw side's passes.
+struct Rig : DeviceRig {
+    using DeviceRig::DeviceRig;
+
+    bool compressing() {
+        // Page 0Fh's DCE bit, as the drive holds it now.
+        uint8_t c[6] = {0x1A, 0x08, 0x0F, 0, 64, 0};
+        uint8_t page[64] = {};
         sim::ScsiRequest r;
         r.cdb = c;
         r.cdbLength = 6;
-        r.direction = dir;
-        r.data = data;
-        r.transferLength = bytes;
+        r.direction = sim::DataDirection::In;
+        r.data = page;
+        r.transferLength = sizeof page;
         r.timeoutSeconds = 300;
-        return drive->execute(r);
+        drive->execute(r);
+        return (page[4 + 2] & 0x80) != 0;
     }
-    void rewind() { cdb6(0x01, 0, 0, sim::DataDirection::None, nullptr, 0); }
-    uint64_t blocksOnTape() {
-        return drive->withCore([](sim::DriveCore& core) { return uint64_t(core.part()->size()); });
+
+    // The raw passes: from the beginning of the tape, straight into the drive.
+    void rawWrite(std::vector<uint8_t>& block, uint64_t count) {
+        const uint32_t n = static_cast<uint32_t>(block.size());
+        rewind();
+        for (uint64_t i = 0; i < count; ++i)
+            if (cdb6(0x0A, 0, n, sim::DataDirection::Out, block.data(), n).status != 0) break;
+        flush();
+    }
+    // Reads `count` blocks of `n` bytes (to the end of data when count is 0), comparing each with
+    // `expect` when it is given; returns the blocks read.
+    uint64_t rawRead(uint32_t n, uint64_t count, const std::vector<uint8_t>* expect) {
+        std::vector<uint8_t> b(n);
+        rewind();
+        uint64_t got = 0;
+        size_t differ = 0;
+        while ((count == 0 || got < count) && cdb6(0x08, 0, n, sim::DataDirection::In, b.data(), n).status == 0) {
+            ++got;
+            if (expect && std::memcmp(b.data(), expect->data(), n) != 0) ++differ;
+        }
+        if (differ) std::fprintf(stderr, "raw read: %zu blocks differ\n", differ);
+        return got;
     }
 };
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// The drive's own rate for `count` blocks of `block` bytes of that data, written then read back.
-double rawRate(uint64_t capacity, const std::vector<uint8_t>& data, uint64_t count, bool read) {
-    Rig rig(capacity);
-    std::vector<uint8_t> b = data;
-    const uint32_t n = static_cast<uint32_t>(b.size());
-    auto start = Clock::now();
-    for (uint64_t i = 0; i < count; ++i)
-        if (rig.cdb6(0x0A, 0, n, sim::DataDirection::Out, b.data(), n).status != 0) break;
-    double t = seconds(start);
-    uint64_t moved = count * n;
-    if (read) {
-        rig.rewind();
-        start = Clock::now();
-        while (rig.cdb6(0x08, 0, n, sim::DataDirection::In, b.data(), n).status == 0) moved += n;
-        t += seconds(start);
-    }
-    return double(moved) / t / 1e6;
-}
-
-// Writes `count` copies of the block from the beginning of the tape straight into the drive, and
-// rewinds.
-void putBlocks(Rig& rig, std::vector<uint8_t> block, uint64_t count) {
-    const uint32_t n = static_cast<uint32_t>(block.size());
-    rig.rewind();
-    for (uint64_t i = 0; i < count; ++i)
-        if (rig.cdb6(0x0A, 0, n, sim::DataDirection::Out, block.data(), n).status != 0) break;
-    rig.cdb6(0x10, 0, 0, sim::DataDirection::None, nullptr, 0);  // 0 filemarks: the buffer to tape
-    rig.rewind();
-}
-
-// The drive's own rate reading the tape from its beginning to the end of data in blocks of `n`.
-double rawReadRate(Rig& rig, uint32_t n) {
-    std::vector<uint8_t> b(n);
-    rig.rewind();
-    uint64_t moved = 0;
-    const auto start = Clock::now();
-    while (rig.cdb6(0x08, 0, n, sim::DataDirection::In, b.data(), n).status == 0) moved += n;
-    return double(moved) / seconds(start) / 1e6;
-}
-
-void report(const char* what, double tool, double raw) {
-    std::printf("%-44s %9.0f MB/s   raw %9.0f MB/s   %.2f of raw\n", what, tool, raw, tool / raw);
-}
 
 std::vector<uint8_t> pattern(size_t n, int radio, unsigned seed) {
     std::vector<uint8_t> b(n);
@@ -154,112 +115,290 @@ std::vector<uint8_t> pattern(size_t n, int radio, unsigned seed) {
     return b;
 }
 
+std::vector<uint8_t> randomBlock(size_t n, unsigned seed) {
+    std::vector<uint8_t> b(n);
+    crt::srand(seed);
+    FillRandomPattern(b.data(), b.size());
+    return b;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Under valgrind (the --instructions measure) each measured pass is one callgrind dump, and the
+// rows go to the parent as lines of tab-separated fields instead of a table.
+bool counting() { return RUNNING_ON_VALGRIND != 0; }
+
+// Runs one pass; returns the bytes it moved, and its CPU seconds in *seconds.
+uint64_t measure(const std::function<uint64_t()>& pass, double* seconds) {
+    if (counting()) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    const double t0 = cpuSeconds();
+    const uint64_t bytes = pass();
+    *seconds = cpuSeconds() - t0;
+    if (counting()) {
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS;
+    }
+    return bytes;
+}
+
+void printRow(const std::string& what, double toolRate, double rawRate, const std::vector<double>& ratios, double goal,
+              const char* unit, const std::string& setup) {
+    const double ratio = median(ratios);
+    char verdict[32] = "";
+    if (goal > 0) std::snprintf(verdict, sizeof verdict, "  goal %.2f: %s", goal, ratio >= goal ? "met" : "NOT MET");
+    std::printf("%-36s %8.2f %s  raw %8.2f %s  %.3f of raw (passes %.3f %.3f %.3f)%s\n", what.c_str(), toolRate, unit,
+                rawRate, unit, ratio, ratios[0], ratios[1], ratios[2], verdict);
+    std::printf("    set-up: %s\n", setup.c_str());
+    std::fflush(stdout);
+}
+
+// One row: `tool` and `raw` each run a pass and return the bytes they moved; the tool runs once
+// first. A goal of 0: the row is shown without one.
+void row(const char* what, Rig& rig, const std::function<std::string()>& setup, const std::function<uint64_t()>& tool,
+         const std::function<uint64_t()>& raw, double goal) {
+    tool();
+    std::vector<double> toolRates, rawRates, ratios;
+    std::vector<uint64_t> moved;
+    for (int i = 0; i < 3; ++i) {
+        double rawSeconds = 0, toolSeconds = 0;
+        const uint64_t rawBytes = measure(raw, &rawSeconds);
+        const uint64_t toolBytes = measure(tool, &toolSeconds);
+        if (toolBytes != rawBytes)
+            std::fprintf(stderr, "%s: the tool moved %llu bytes, the raw pass %llu\n", what,
+                         static_cast<unsigned long long>(toolBytes), static_cast<unsigned long long>(rawBytes));
+        moved.push_back(rawBytes);
+        moved.push_back(toolBytes);
+        rawRates.push_back(double(rawBytes) / rawSeconds / 1e6);
+        toolRates.push_back(double(toolBytes) / toolSeconds / 1e6);
+        ratios.push_back(toolRates.back() / rawRates.back());
+    }
+    const std::string text = setup() + (rig.compressing() ? ", compression on" : ", compression off");
+    if (counting()) {
+        std::printf("row\t%s\t%.2f\t%s", what, goal, text.c_str());
+        for (uint64_t b : moved) std::printf("\t%llu", static_cast<unsigned long long>(b));
+        std::printf("\n");
+        std::fflush(stdout);
+        return;
+    }
+    printRow(what, median(toolRates), median(rawRates), ratios, goal, "MB/s", text);
+}
+
+// The instructions a callgrind dump counted.
+unsigned long long dumpTotal(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+            return std::stoull(line.substr(line.find(':') + 1));
+    return 0;
+}
+
+// The parent of the run under callgrind: reads the rows the run printed, each with its six dumps in
+// order (raw, tool, raw, tool, raw, tool), and prints them.
+int countInstructions(double gigabytes) {
+#ifdef VRK_NO_CALLGRIND
+    std::fprintf(stderr, "bench_tools --instructions counts with callgrind: it was built without valgrind\n");
+    return 1;
+#endif
+    char name[] = "/tmp/vrk-bench-tools-XXXXXX";
+    const std::string folder = ::mkdtemp(name);
+    const std::string out = folder + "/cg.out";
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    char size[32];
+    std::snprintf(size, sizeof size, "%g", gigabytes);
+    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out + "' '" +
+                            self + "' --instructions " + size + " 2>/dev/null";
+    std::printf("write and read tools against the raw drive, %.2f GB tapes, virtual VRK-M2 on the virtual clock;\n"
+                "rates in bytes per instruction counted by callgrind, medians of three passes each\n\n",
+                gigabytes);
+    std::fflush(stdout);
+    FILE* p = ::popen(run.c_str(), "r");
+    if (!p) return 1;
+    int dump = 0;
+    char buf[2048];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::vector<std::string> f;
+        std::stringstream fields(std::string(buf).substr(0, std::strcspn(buf, "\n")));
+        std::string x;
+        while (std::getline(fields, x, '\t')) f.push_back(x);
+        if (f.size() != 10 || f[0] != "row") continue;
+        std::vector<double> toolRates, rawRates, ratios;
+        for (int i = 0; i < 3; ++i) {
+            const double rawRate = std::stod(f[4 + 2 * i]) / double(dumpTotal(out + "." + std::to_string(++dump)));
+            const double toolRate = std::stod(f[5 + 2 * i]) / double(dumpTotal(out + "." + std::to_string(++dump)));
+            rawRates.push_back(rawRate);
+            toolRates.push_back(toolRate);
+            ratios.push_back(toolRate / rawRate);
+        }
+        printRow(f[1], median(toolRates), median(rawRates), ratios, std::stod(f[2]), "B/instr", f[3]);
+    }
+    const int rc = ::pclose(p);
+    std::filesystem::remove_all(folder);
+    if (rc != 0) std::fprintf(stderr, "the run under callgrind failed (%d): %s\n", rc, run.c_str());
+    return rc == 0 ? 0 : 1;
+}
+
+std::string tapeText(uint64_t blocks, uint32_t size, const char* data) {
+    char s[160];
+    std::snprintf(s, sizeof s, "VRK-M2, %llu blocks of %u KiB (%.2f GB) from the beginning of the tape, %s",
+                  static_cast<unsigned long long>(blocks), size / 1024, double(blocks) * size / 1e9, data);
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double gigabytes = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const bool instructions = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
+    const int sizeArg = instructions ? 2 : 1;
+    const double gigabytes = argc > sizeArg ? std::atof(argv[sizeArg]) : (instructions ? 0.25 : 4.0);
+    if (instructions && !counting()) return countInstructions(gigabytes);
     const uint64_t capacity = static_cast<uint64_t>(gigabytes * 1e9);
-    std::printf("write and read tools over %.1f GB a run, virtual VRK-M2 on the virtual clock\n", gigabytes);
+    if (!counting())
+        std::printf("write and read tools against the raw drive, %.1f GB tapes, virtual VRK-M2 on the virtual clock;\n"
+                    "rates by this thread's CPU time, medians of three passes each\n\n",
+                    gigabytes);
 
-    // Write Tape: one 64 KiB block to the end of the tape, random or from a file (compressible).
+    // Write Tape: one 64 KiB block to the early warning, random or from a file (incrementing bytes).
     for (bool random : {true, false}) {
         Rig rig(capacity);
-        std::vector<uint8_t> block = random ? std::vector<uint8_t>(65536) : pattern(65536, IDC_READ_INCR_BYTE, 0);
-        if (random) {
-            crt::srand(1);
-            FillRandomPattern(block.data(), block.size());
-        }
-        std::ofstream(rig.folder + "/block.bin", std::ios::binary).write(reinterpret_cast<const char*>(block.data()), 65536);
-        auto* p = new WriteTapeParams;
-        p->m_nIterations = 1;
-        p->m_nFormat = IDC_WT_TQ160;
-        p->m_nDataSource = random ? IDC_WT_RANDOM : IDC_WT_FROM_FILE;
-        p->m_strInputFile = "C:\\block.bin";
-        const auto start = Clock::now();
-        WriteTapeThread(p);
-        const double t = seconds(start);
-        const uint64_t written = rig.blocksOnTape() * 65536;
-        report(random ? "Write Tape, 64 KiB random" : "Write Tape, 64 KiB compressible (file)", double(written) / t / 1e6,
-               rawRate(capacity, block, written / 65536, false));
+        std::vector<uint8_t> block = random ? randomBlock(kBlock, 1) : pattern(kBlock, IDC_READ_INCR_BYTE, 0);
+        std::ofstream(rig.folder + "/block.bin", std::ios::binary).write(reinterpret_cast<const char*>(block.data()), kBlock);
+        uint64_t blocks = 0;
+        auto tool = [&] {
+            auto* p = new WriteTapeParams;
+            p->m_nIterations = 1;
+            p->m_nFormat = IDC_WT_TQ160;
+            p->m_nDataSource = random ? IDC_WT_RANDOM : IDC_WT_FROM_FILE;
+            p->m_strInputFile = "C:\\block.bin";
+            WriteTapeThread(p);
+            blocks = rig.blocksOnTape();
+            return blocks * kBlock;
+        };
+        auto raw = [&] {
+            rig.rawWrite(block, blocks);
+            return rig.blocksOnTape() * kBlock;
+        };
+        row(random ? "Write Tape, 64 KiB random" : "Write Tape, 64 KiB from a file", rig,
+            [&] { return tapeText(blocks, kBlock, random ? "one random block repeated" : "one block of incrementing bytes repeated"); },
+            tool, raw, 0.95);
     }
 
-    // Write/Read Tape: to early warning, then read back to the end of data.
+    // Write/Read Tape: to the early warning, then read back to the end of data.
     {
         Rig rig(capacity);
-        auto* p = new WriteReadTapeParams;
-        p->m_nIterations = 1;
-        p->m_nFormat = IDC_WRT_TQ160;
-        p->m_nBlockChoice = IDC_WRT_ENTIRE_TAPE;
-        p->m_nCompression = 0;
-        const auto start = Clock::now();
-        WriteReadTapeThread(p);
-        const double t = seconds(start);
-        const uint64_t blocks = rig.blocksOnTape();
-        std::vector<uint8_t> block(65536);
-        FillRandomPattern(block.data(), block.size());
-        report("Write/Read Tape, 64 KiB random", double(2 * blocks * 65536) / t / 1e6,
-               rawRate(capacity, block, blocks, true));
+        uint64_t blocks = 0;
+        auto tool = [&] {
+            auto* p = new WriteReadTapeParams;
+            p->m_nIterations = 1;
+            p->m_nFormat = IDC_WRT_TQ160;
+            p->m_nBlockChoice = IDC_WRT_ENTIRE_TAPE;
+            p->m_nCompression = 0;
+            WriteReadTapeThread(p);
+            blocks = rig.blocksOnTape();
+            return 2 * blocks * kBlock;
+        };
+        std::vector<uint8_t> block = randomBlock(kBlock, 1);
+        auto raw = [&] {
+            rig.rawWrite(block, blocks);
+            return (rig.blocksOnTape() + rig.rawRead(kBlock, 0, nullptr)) * kBlock;
+        };
+        row("Write/Read Tape, 64 KiB random", rig,
+            [&] { return tapeText(blocks, kBlock, "one random block repeated, written and read"); }, tool, raw, 0.95);
     }
 
-    // Write: variable blocks of 64 KiB and 256 KiB, random and incrementing bytes.
+    // Write: variable blocks of 64 KiB and 256 KiB, random and incrementing bytes, compression off.
     for (uint32_t size : {65536u, 262144u}) {
         for (int radio : {IDC_WRITE_RANDOM, IDC_WRITE_INCR_BYTE}) {
             Rig rig(capacity);
             const uint64_t count = capacity / size * 9 / 10;  // within early warning
-            auto* s = new CWriteSettings;
-            s->m_nFixed = 0;
-            s->m_nCompression = IDC_WRITE_COMPRESSION_OFF;
-            s->m_nPattern = radio;
-            s->m_nTransferLength = size;
-            s->m_nLoopCount = static_cast<UINT>(count);
-            s->m_nSeed = 1;
-            const auto start = Clock::now();
-            WriteThread(s);
-            const double t = seconds(start);
+            std::vector<uint8_t> block =
+                pattern(size, radio == IDC_WRITE_RANDOM ? IDC_READ_RANDOM : IDC_READ_INCR_BYTE, 1);
+            auto tool = [&] {
+                rig.rewind();
+                auto* s = new CWriteSettings;
+                s->m_nFixed = 0;
+                s->m_nCompression = IDC_WRITE_COMPRESSION_OFF;
+                s->m_nPattern = radio;
+                s->m_nTransferLength = size;
+                s->m_nLoopCount = static_cast<UINT>(count);
+                s->m_nSeed = 1;
+                WriteThread(s);
+                rig.flush();
+                return rig.blocksOnTape() * size;
+            };
+            auto raw = [&] {
+                rig.rawWrite(block, count);
+                return rig.blocksOnTape() * size;
+            };
             char what[64];
-            std::snprintf(what, sizeof what, "Write, %u KiB %s", size / 1024, radio == IDC_WRITE_RANDOM ? "random" : "compressible");
-            const int readRadio = radio == IDC_WRITE_RANDOM ? IDC_READ_RANDOM : IDC_READ_INCR_BYTE;
-            report(what, double(rig.blocksOnTape() * size) / t / 1e6, rawRate(capacity, pattern(size, readRadio, 1), count, false));
+            std::snprintf(what, sizeof what, "Write, %u KiB %s", size / 1024,
+                          radio == IDC_WRITE_RANDOM ? "random" : "incrementing");
+            row(what, rig,
+                [&] {
+                    return tapeText(count, size,
+                                    radio == IDC_WRITE_RANDOM ? "one random block repeated" : "one block of incrementing bytes repeated");
+                },
+                tool, raw, 0.95);
         }
     }
 
-    // Read Tape: the whole tape in 64 KiB blocks, nothing compared.
+    // Reads move four to five times as fast as writes: their tapes are four times as long, so that
+    // their passes last as long and the machine's other work weighs as little.
+    const uint64_t readCapacity = 4 * capacity;
+
+    // Read Tape: the whole tape in 64 KiB blocks to the end of data, nothing compared.
     {
-        Rig rig(capacity);
-        std::vector<uint8_t> block(65536);
-        crt::srand(1);
-        FillRandomPattern(block.data(), block.size());
-        const uint64_t count = capacity / 65536 * 9 / 10;
-        putBlocks(rig, block, count);
-        auto* p = new ReadTapeParams;
-        p->m_nIterations = 1;
-        p->m_nFormat = IDC_RT_TQ80;
-        const auto start = Clock::now();
-        ReadTapeThread(p);
-        const double t = seconds(start);
-        report("Read Tape, 64 KiB", double(count * 65536) / t / 1e6, rawReadRate(rig, 65536));
+        Rig rig(readCapacity);
+        std::vector<uint8_t> block = randomBlock(kBlock, 1);
+        const uint64_t count = readCapacity / kBlock * 9 / 10;
+        rig.rawWrite(block, count);
+        auto tool = [&] {
+            auto* p = new ReadTapeParams;
+            p->m_nIterations = 1;
+            p->m_nFormat = IDC_RT_TQ80;
+            ReadTapeThread(p);
+            return count * kBlock;
+        };
+        auto raw = [&] { return rig.rawRead(kBlock, 0, nullptr) * kBlock; };
+        row("Read Tape, 64 KiB", rig,
+            [&] { return tapeText(count, kBlock, "one random block repeated, read to the end of data"); }, tool, raw, 0.92);
     }
 
     // Read (the dialog's worker): variable blocks of 64 KiB and 256 KiB, with and without comparing
-    // each with the pattern.
+    // each with the pattern (the raw pass compares as well).
     for (uint32_t size : {65536u, 262144u}) {
         for (bool verify : {false, true}) {
-            Rig rig(capacity);
-            const uint64_t count = capacity / size * 9 / 10;
-            putBlocks(rig, pattern(size, IDC_READ_RANDOM, 1), count);
-            auto* b = new CReadBlock;
-            b->m_nVerify = verify ? IDC_READ_VERIFY : 0;
-            b->m_nPattern = IDC_READ_RANDOM;
-            b->m_nSeed = 1;
-            b->m_nLoopCount = static_cast<UINT>(count);
-            b->m_nTransferLength = size;
-            b->m_nBlockLength = size;
-            const auto start = Clock::now();
-            ReadThread(b);
-            const double t = seconds(start);
+            Rig rig(readCapacity);
+            const uint64_t count = readCapacity / size * 9 / 10;
+            std::vector<uint8_t> block = pattern(size, IDC_READ_RANDOM, 1);
+            rig.rawWrite(block, count);
+            auto tool = [&] {
+                rig.rewind();
+                auto* b = new CReadBlock;
+                b->m_nVerify = verify ? IDC_READ_VERIFY : 0;
+                b->m_nPattern = IDC_READ_RANDOM;
+                b->m_nSeed = 1;
+                b->m_nLoopCount = static_cast<UINT>(count);
+                b->m_nTransferLength = size;
+                b->m_nBlockLength = size;
+                ReadThread(b);
+                return count * size;
+            };
+            auto raw = [&] { return rig.rawRead(size, count, verify ? &block : nullptr) * size; };
             char what[64];
             std::snprintf(what, sizeof what, "Read, %u KiB%s", size / 1024, verify ? ", compared" : "");
-            report(what, double(count * size) / t / 1e6, rawReadRate(rig, size));
+            row(what, rig,
+                [&] {
+                    return tapeText(count, size, verify ? "the random pattern block repeated, each compared on both sides"
+                                                        : "the random pattern block repeated");
+                },
+                tool, raw, size == kBlock && !verify ? 0.92 : 0.0);
         }
     }
     return 0;

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "device/scsi_device.h"
 #include "device/sense.h"
 #include "platform/afx/core/afx.h"
 #include "platform/win32/windows.h"
@@ -30,14 +31,16 @@ public:
     CSenseData(const CSenseData&) = default;
     CSenseData& operator=(const CSenseData&) = default;
 
-    CString GetText() const { return m_strText; }
-    void SetText(const CString& text) { m_strText = text; }
+    CString GetText() const { return m_Text.GetText(); }
+    void SetText(const CString& text) { m_Text = CCommandText(text); }
+    // The device's result text as it stands; it is written when read.
+    void SetText(const CCommandText& text) { m_Text = text; }
     void CopyBytes(const CSenseData& other);
     void ClearBytes();
     ParsedSense Parsed() const { return ParseSense(m_Bytes, sizeof m_Bytes); }
 
     BYTE m_Bytes[CDB_SENSE_LENGTH] = {};
-    CString m_strText;
+    CCommandText m_Text;
 };
 
 class CCdb : public CByteArray {

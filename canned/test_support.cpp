@@ -127,7 +127,7 @@ void CTestBuffer::FetchSenseData(CCdb& cdb) {
     const BYTE* sense = g_pCurrentDevice->GetSenseData(&length);
     std::memcpy(cdb.m_Sense.m_Bytes, sense, CDB_SENSE_LENGTH);
     cdb.m_nInformation = cdb.m_Sense.Parsed().SignedInformation();
-    cdb.m_Sense.SetText(g_pCurrentDevice->GetResultText());
+    cdb.m_Sense.SetText(g_pCurrentDevice->GetDeferredResultText());
 }
 
 CString CTestBuffer::GetInquiryProductId() {

@@ -1,8 +1,10 @@
 // The command log texts of the device object: time stamp, request and result blocks for SCSI and
 // ATA, the hexadecimal/printable dump, the automatic-sense block and the sense-code texts.
-#include "device/scsi_device.h"
-
+#include <cstring>
 #include <iterator>
+
+#include "device/log_format.h"
+#include "device/scsi_device.h"
 
 namespace {
 
@@ -50,27 +52,29 @@ static_assert(std::size(kSenseTexts) == 32);
 
 constexpr DWORD kSystemMessageRoom = 255;
 
-// The hexadecimal dump: "\n  0x%04X: " lines of sixteen "XX " groups, padded to `padTo` characters
-// and followed by a tab and the printable column; the sense block indents by four blanks.
-void AppendDump(CString& block, const BYTE* data, DWORD count, bool senseIndent) {
-    const char* lineStart = senseIndent ? "\n    0x%04X: " : "\n  0x%04X: ";
-    const int padTo = senseIndent ? 61 : 59;
-    CString line;
-    CString printable("\t");
-    for (DWORD i = 0; i < count; ++i) {
-        if (i % 16 == 0) {
-            line += printable;
-            block += line;
-            printable = "\t";
-            line.Format(lineStart, i);
+// "00" to "FF", and the character each byte shows in the printable column.
+struct Tables {
+    char hex[256][2];
+    char shown[256];
+    Tables() {
+        const char* digits = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            hex[b][0] = digits[b >> 4];
+            hex[b][1] = digits[b & 15];
+            shown[b] = CScsiDevice::IsPrintable(static_cast<BYTE>(b)) ? static_cast<char>(b) : '.';
         }
-        line.AppendFormat("%02X ", data[i]);
-        printable += CScsiDevice::IsPrintable(data[i]) ? static_cast<char>(data[i]) : '.';
     }
-    while (line.GetLength() < padTo) line += ' ';
-    line += printable;
-    block += line;
-    block += "\n";
+};
+const Tables kTables;
+
+// "%02d" of a time field.
+void AppendTwoDigits(CString& text, int v) {
+    if (v >= 0 && v <= 99) {
+        text += static_cast<char>('0' + v / 10);
+        text += static_cast<char>('0' + v % 10);
+    } else {
+        AppendDecimal(text, v);  // a sign or a third digit: wider than two, as printf makes it
+    }
 }
 
 DWORD DumpCount(DWORD dataLength, DWORD available, DWORD limit) {
@@ -78,7 +82,161 @@ DWORD DumpCount(DWORD dataLength, DWORD available, DWORD limit) {
     return n < limit ? n : limit;
 }
 
+// "DATA: %d(0x%04X) {O.S. transferred %d(0x%04X)}"
+void AppendDataLine(CString& text, DWORD dataLength, DWORD transferred) {
+    text += "DATA: ";
+    AppendCount(text, dataLength);
+    text += " {O.S. transferred ";
+    AppendCount(text, transferred);
+    text += "}";
+}
+
+// The error line of a system or own failure; overrunLimit is the transfer limit the overrun line names.
+void AppendErrorLine(CString& text, DWORD result, DWORD overrunLimit) {
+    const char* own = nullptr;
+    switch (result) {
+        case RC_OS_ERROR | ERROR_NOT_READY: own = "The device is BUSY"; break;
+        case RC_BUFFER_OVERRUN:
+            text += "ERROR: 0x123001 (Buffer Overrun Error. Buffer <= 0x";
+            AppendHex(text, overrunLimit, 8);
+            text += " bytes)\n";
+            return;
+        case RC_ATA_ABORTED: own = "The device aborted this ATA command"; break;
+        case RC_SEMAPHORE_UNAVAILABLE: own = "Semaphore was not available, driver failure"; break;
+        case RC_USER_ABORT: own = "User chose to abort execution/operations"; break;
+        default: break;
+    }
+    if (own) {
+        text += "ERROR: 0x";
+        AppendHex(text, result & 0x00FFFFFF, 6);
+        text += " (";
+        text += own;
+        text += ")\n";
+        return;
+    }
+    const DWORD code = result & 0x00FFFFFF;
+    char message[kSystemMessageRoom + 1] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
+                   code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message, kSystemMessageRoom, nullptr);
+    text += "ERROR (Microsoft O.S.): ";
+    AppendDecimal(text, static_cast<LONG>(code));
+    text += " (0x";
+    AppendHex(text, code, 4);
+    text += ") (";
+    text += message;
+    text += ")\n";
+}
+
+// The automatic-sense block, or the error line alone for a top byte of 0xFF.
+void AppendSenseBlock(CString& text, DWORD result, const BYTE* sense, DWORD overrunLimit) {
+    if (IsSystemOrOwnFailure(result)) {
+        AppendErrorLine(text, result, overrunLimit);
+        return;
+    }
+    const DWORD code = SenseCodeOf(result);
+    text += "AUTO-SENSE:\nERROR: 0x";
+    AppendHex(text, code, 6);
+    text += " (";
+    text += GetSenseText(code);
+    text += ")\tASC: 0x";
+    AppendHex(text, (code >> 8) & 0xFF, 2);
+    text += "  ASCQ: 0x";
+    AppendHex(text, code & 0xFF, 2);
+    text += "\n  DATA: 32(0x0020)";
+    AppendDump(text, sense, SENSE_AREA_LENGTH, true);
+}
+
 }  // namespace
+
+// --- the pieces ----------------------------------------------------------------------------------
+
+void AppendHex(CString& text, DWORD value, int minDigits) {
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    for (int i = n; i < minDigits; ++i) text += '0';
+    while (n > 0) text += digits[--n];
+}
+
+void AppendDecimal(CString& text, LONG value) {
+    char digits[12];
+    int n = 0;
+    // The magnitude in 64 bits, so that the most negative value has one too.
+    long long v = value < 0 ? -static_cast<long long>(value) : value;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0) text += '-';
+    while (n > 0) text += digits[--n];
+}
+
+void AppendCount(CString& text, DWORD count) {
+    AppendDecimal(text, static_cast<LONG>(count));
+    text += "(0x";
+    AppendHex(text, count, 4);
+    text += ")";
+}
+
+void AppendDump(CString& text, const BYTE* data, DWORD count, bool senseIndent) {
+    const int padTo = senseIndent ? 61 : 59;
+    if (count == 0) {
+        text.Append(CString(' ', padTo));
+        text += "\t\n";
+        return;
+    }
+    text += '\t';
+    // One line at a time: at most "\n    0x" + 8 offset digits + ": " + 48 + a tab + 16.
+    char line[96];
+    for (DWORD at = 0; at < count; at += 16) {
+        int n = 0;
+        line[n++] = '\n';
+        line[n++] = ' ';
+        line[n++] = ' ';
+        if (senseIndent) {
+            line[n++] = ' ';
+            line[n++] = ' ';
+        }
+        line[n++] = '0';
+        line[n++] = 'x';
+        int digits = 0;
+        for (DWORD v = at; v != 0; v >>= 4) ++digits;
+        if (digits < 4) digits = 4;
+        for (int d = digits - 1; d >= 0; --d) line[n++] = "0123456789ABCDEF"[(at >> (4 * d)) & 15];
+        line[n++] = ':';
+        line[n++] = ' ';
+        const DWORD inLine = count - at < 16 ? count - at : 16;
+        for (DWORD i = 0; i < inLine; ++i) {
+            const char* h = kTables.hex[data[at + i]];
+            line[n++] = h[0];
+            line[n++] = h[1];
+            line[n++] = ' ';
+        }
+        while (n < padTo) line[n++] = ' ';
+        line[n++] = '\t';
+        for (DWORD i = 0; i < inLine; ++i) line[n++] = kTables.shown[data[at + i]];
+        text.Append(line, n);
+    }
+    text += '\n';
+}
+
+void AppendTimestamp(CString& text, const SYSTEMTIME& t) {
+    AppendTwoDigits(text, t.wMonth);
+    text += '/';
+    AppendTwoDigits(text, t.wDay);
+    text += '/';
+    AppendTwoDigits(text, t.wYear - 2000);
+    text += ' ';
+    AppendTwoDigits(text, t.wHour);
+    text += ':';
+    AppendTwoDigits(text, t.wMinute);
+    text += ':';
+    AppendTwoDigits(text, t.wSecond);
+    text += " - ";
+}
 
 const char* GetSenseText(DWORD senseCode) {
     for (const SenseText& t : kSenseTexts)
@@ -86,11 +244,66 @@ const char* GetSenseText(DWORD senseCode) {
     return "UNKNOWN CODE";
 }
 
+// --- the SCSI blocks, from a command's record ---------------------------------------------------------
+
+namespace {
+
+void WriteRequestText(const CommandRecord& r, const BYTE* dump, CString& text) {
+    text.Empty();
+    text += "\nSTART: Target ";
+    AppendDecimal(text, r.targetId);
+    text += ", LUN ";
+    AppendDecimal(text, r.lun);
+    text += "\n";
+    AppendTimestamp(text, r.stamp);
+    if (r.cdbLength == 6 || r.cdbLength == 10 || r.cdbLength == 12 || r.cdbLength == 16) {
+        text += "CDB:";
+        for (int i = 0; i < r.cdbLength; ++i) {
+            text += ' ';
+            text.Append(kTables.hex[r.cdb[i]], 2);
+        }
+        text += "\n";
+    }
+    if (r.requestDataLength != 0) {
+        AppendDataLine(text, r.requestDataLength, r.transferred);
+        AppendDump(text, dump, r.dumpCount, false);
+    }
+}
+
+void WriteResultText(const CommandRecord& r, const BYTE* dump, CString& text) {
+    text.Empty();
+    if (r.result != 0) {
+        AppendSenseBlock(text, r.result, r.sense, r.maxTransferLength);
+    } else if (r.resultDataLength != 0) {
+        AppendDataLine(text, r.resultDataLength, r.transferred);
+        AppendDump(text, dump, r.dumpCount, false);
+        AppendTimestamp(text, r.stamp);
+        text += "STATUS: Good\n";
+    } else {
+        text += "STATUS: Good\n";
+    }
+    AppendTimestamp(text, r.stamp);
+    text += "END:\n";
+}
+
+}  // namespace
+
+CString CCommandText::GetText() const {
+    if (!m_pRecord) return m_strText;
+    CString text;
+    const BYTE* dump = m_pRecord->kept.empty() ? nullptr : m_pRecord->kept.data();
+    if (m_bResult) WriteResultText(*m_pRecord, dump, text);
+    else WriteRequestText(*m_pRecord, dump, text);
+    return text;
+}
+
+// --- the device's blocks -----------------------------------------------------------------------------
+
 CString CScsiDevice::FormatTimestamp() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     CString s;
-    s.Format("%02d/%02d/%02d %02d:%02d:%02d - ", t.wMonth, t.wDay, t.wYear - 2000, t.wHour, t.wMinute, t.wSecond);
+    AppendTimestamp(s, t);
     return s;
 }
 
@@ -100,128 +313,137 @@ void CScsiDevice::Deliver(const CString& text) const {
 
 void CScsiDevice::LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength, int quiet,
                              int dumpLimit) {
-    BuildRequest(cdb, cdbLength, data, dataLength, dataLength, quiet, dumpLimit);
-}
-
-void CScsiDevice::BuildRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength,
-                               DWORD dumpAvailable, int quiet, int dumpLimit) {
-    m_strRequestText.Format("\nSTART: Target %d, LUN %d\n", m_pRecord->GetTargetId(), m_pRecord->GetLun());
-    m_strRequestText += FormatTimestamp();
-    if (cdbLength == 6 || cdbLength == 10 || cdbLength == 12 || cdbLength == 16) {
-        m_strRequestText += "CDB:";
-        for (int i = 0; i < cdbLength; ++i) m_strRequestText.AppendFormat(" %02X", cdb[i]);
-        m_strRequestText += "\n";
-    }
-    if (dataLength != 0) {
-        m_strRequestText.AppendFormat("DATA: %d(0x%04X) {O.S. transferred %d(0x%04X)}", dataLength, dataLength,
-                                      m_nTransferred, m_nTransferred);
-        // A request refused before it was sent may come without a buffer: nothing to show then.
-        AppendDump(m_strRequestText, data,
-                   data ? DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0, false);
-    }
-    if (!quiet) Deliver(m_strRequestText);
+    CommandRecord r;
+    const BYTE* dump = Describe(r, cdb, cdbLength, data, dataLength, dataLength, dumpLimit, 0, nullptr);
+    r.requestDataLength = dataLength;
+    CString text;
+    WriteRequestText(r, dump, text);
+    m_RequestText = CCommandText(text);
+    if (!quiet) Deliver(text);
 }
 
 void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, int quiet, int dumpLimit,
                             const BYTE* sense) {
-    BuildResult(result, data, dataLength, dataLength, quiet, dumpLimit, sense);
+    CommandRecord r;
+    const BYTE* dump = Describe(r, nullptr, 0, result == 0 ? data : nullptr, dataLength, dataLength, dumpLimit, result,
+                                sense);
+    r.resultDataLength = dataLength;
+    CString text;
+    WriteResultText(r, dump, text);
+    m_ResultText = CCommandText(text);
+    if (!quiet && !text.IsEmpty()) Deliver(text);
 }
 
-void CScsiDevice::BuildResult(DWORD result, const BYTE* data, DWORD dataLength, DWORD dumpAvailable, int quiet,
-                              int dumpLimit, const BYTE* sense) {
-    m_strResultText.Empty();
-    if (result != 0) {
-        AppendSenseText(result, sense);
-    } else if (dataLength != 0) {
-        m_strResultText.AppendFormat("DATA: %d(0x%04X) {O.S. transferred %d(0x%04X)}", dataLength, dataLength,
-                                     m_nTransferred, m_nTransferred);
-        AppendDump(m_strResultText, data,
-                   data ? DumpCount(dataLength, dumpAvailable, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0, false);
-        m_strResultText += FormatTimestamp();
-        m_strResultText += "STATUS: Good\n";
-    } else {
-        m_strResultText += "STATUS: Good\n";
+const BYTE* CScsiDevice::Describe(CommandRecord& r, const BYTE* cdb, int cdbLength, const BYTE* data, DWORD logCount,
+                                  DWORD available, int dumpLimit, DWORD result, const BYTE* sense) const {
+    if (cdb && cdbLength > 0) std::memcpy(r.cdb, cdb, static_cast<size_t>(cdbLength < 16 ? cdbLength : 16));
+    r.cdbLength = cdbLength;
+    r.targetId = m_pRecord->GetTargetId();
+    r.lun = m_pRecord->GetLun();
+    GetLocalTime(&r.stamp);
+    r.transferred = m_nTransferred;
+    r.result = result;
+    r.maxTransferLength = g_nMaxTransferLength;
+    std::memcpy(r.sense, sense ? sense : m_Sense, SENSE_AREA_LENGTH);
+    // A request refused before it was sent may come without a buffer: nothing to show then. The
+    // dump never reads past what the buffer holds (READ(6)/WRITE(6) show their CDB count).
+    r.dumpCount = data && logCount ? DumpCount(logCount, available, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0;
+    return data;
+}
+
+void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet) {
+    const bool inRequest = c.logIn == LogData::Request;
+    // The result block shows data only after GOOD status.
+    const bool inResult = c.logIn == LogData::Result && result == 0;
+    CommandRecord local;
+    std::shared_ptr<CommandRecord> kept;
+    // A quiet call's texts are read later, if at all: the record keeps what they show and they are
+    // written when read. A dump too large to keep is written now.
+    if (quiet) kept = std::make_shared<CommandRecord>();
+    CommandRecord& r = kept ? *kept : local;
+    const BYTE* data = inRequest || inResult ? c.data : nullptr;
+    const BYTE* dump = Describe(r, c.cdb, c.cdbLength, data, c.logCount, c.length, c.dumpLimit, result,
+                               c.channel ? m_UncountedSense : nullptr);
+    r.requestDataLength = inRequest ? c.logCount : 0;
+    r.resultDataLength = c.logIn == LogData::Result ? c.logCount : 0;
+    if (kept && r.dumpCount <= kKeptDumpLimit) {
+        if (r.dumpCount) kept->kept.assign(dump, dump + r.dumpCount);
+        m_RequestText = CCommandText(kept, false);
+        m_ResultText = CCommandText(kept, true);
+        return;
     }
-    m_strResultText += FormatTimestamp();
-    m_strResultText += "END:\n";
-    if (!quiet && !m_strResultText.IsEmpty()) Deliver(m_strResultText);
+    CString request, resultText;
+    WriteRequestText(r, dump, request);
+    m_RequestText = CCommandText(request);
+    if (!quiet) Deliver(request);
+    WriteResultText(r, dump, resultText);
+    m_ResultText = CCommandText(resultText);
+    if (!quiet) Deliver(resultText);
 }
 
 void CScsiDevice::AppendErrorText(DWORD result) {
-    CString line;
-    switch (result) {
-    case RC_OS_ERROR | ERROR_NOT_READY:
-        line.Format("ERROR: 0x%06X (The device is BUSY)\n", ERROR_NOT_READY);
-        break;
-    case RC_BUFFER_OVERRUN:
-        line.Format("ERROR: 0x%06X (Buffer Overrun Error. Buffer <= 0x%08X bytes)\n", 0x123001, g_nMaxTransferLength);
-        break;
-    case RC_ATA_ABORTED:
-        line.Format("ERROR: 0x%06X (The device aborted this ATA command)\n", 0x123002);
-        break;
-    case RC_SEMAPHORE_UNAVAILABLE:
-        line.Format("ERROR: 0x%06X (Semaphore was not available, driver failure)\n", 0x123003);
-        break;
-    case RC_USER_ABORT:
-        line.Format("ERROR: 0x%06X (User chose to abort execution/operations)\n", 0x123004);
-        break;
-    default: {
-        DWORD code = result & 0x00FFFFFF;
-        char message[kSystemMessageRoom + 1] = {};
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                       nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message, kSystemMessageRoom, nullptr);
-        line.Format("ERROR (Microsoft O.S.): %d (0x%04X) (%s)\n", code, code, message);
-        break;
-    }
-    }
-    m_strResultText += line;
+    CString text = m_ResultText.GetText();
+    AppendErrorLine(text, result, g_nMaxTransferLength);
+    m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::AppendSenseText(DWORD result, const BYTE* sense) {
-    if (IsSystemOrOwnFailure(result)) {
-        AppendErrorText(result);
-        return;
-    }
-    DWORD code = SenseCodeOf(result);
-    m_strResultText += "AUTO-SENSE:\n";
-    m_strResultText.AppendFormat("ERROR: 0x%06X (%s)\tASC: 0x%02X  ASCQ: 0x%02X\n", code, GetSenseText(code),
-                                 (code >> 8) & 0xFF, code & 0xFF);
-    m_strResultText.AppendFormat("  DATA: %d(0x%04X)", SENSE_AREA_LENGTH, SENSE_AREA_LENGTH);
-    AppendDump(m_strResultText, sense ? sense : m_Sense, SENSE_AREA_LENGTH, true);
+    CString text = m_ResultText.GetText();
+    AppendSenseBlock(text, result, sense ? sense : m_Sense, g_nMaxTransferLength);
+    m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::AppendTimestampedError(DWORD result) {
-    m_strResultText += FormatTimestamp();
-    AppendErrorText(result);
+    CString text = m_ResultText.GetText();
+    text += FormatTimestamp();
+    AppendErrorLine(text, result, g_nMaxTransferLength);
+    m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD dataLength, int quiet) {
-    m_strAtaRequestText.Format("\nSTART: Target %d, LUN %d\n", m_pRecord->GetTargetId(), m_pRecord->GetLun());
-    m_strAtaRequestText += FormatTimestamp();
-    m_strAtaRequestText.AppendFormat("TASKFILE (Send): F:%02X SC:%02X SN:%02X CL:%02X CH:%02X D:%02X C:%02X\n",
-                                     taskFile[0], taskFile[1], taskFile[2], taskFile[3], taskFile[4], taskFile[5],
-                                     taskFile[6]);
-    if (dataLength != 0) {
-        m_strAtaRequestText.AppendFormat("DATA: %d(0x%04X)", dataLength, dataLength);
-        AppendDump(m_strAtaRequestText, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
+    static const char* const kFields[] = {"TASKFILE (Send): F:", " SC:", " SN:", " CL:", " CH:", " D:", " C:"};
+    CString& text = m_strAtaRequestText;
+    text = "\nSTART: Target ";
+    AppendDecimal(text, m_pRecord->GetTargetId());
+    text += ", LUN ";
+    AppendDecimal(text, m_pRecord->GetLun());
+    text += "\n";
+    text += FormatTimestamp();
+    for (int i = 0; i < 7; ++i) {
+        text += kFields[i];
+        text.Append(kTables.hex[taskFile[i]], 2);
     }
-    if (!quiet) Deliver(m_strAtaRequestText);
+    text += "\n";
+    if (dataLength != 0) {
+        text += "DATA: ";
+        AppendCount(text, dataLength);
+        AppendDump(text, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
+    }
+    if (!quiet) Deliver(text);
 }
 
 void CScsiDevice::LogAtaResult(const BYTE* tf, DWORD result, const BYTE* data, DWORD dataLength, int quiet) {
-    m_strResultText.Format("TASKFILE  (Rec): E:%02X SC:%02X SN:%02X CL:%02X CH:%02X D:%02X S:%02X\n", tf[0], tf[1],
-                           tf[2], tf[3], tf[4], tf[5], tf[6]);
+    static const char* const kFields[] = {"TASKFILE  (Rec): E:", " SC:", " SN:", " CL:", " CH:", " D:", " S:"};
+    CString text;
+    for (int i = 0; i < 7; ++i) {
+        text += kFields[i];
+        text.Append(kTables.hex[tf[i]], 2);
+    }
+    text += "\n";
     if (result != 0) {
-        AppendTimestampedError(result);
+        text += FormatTimestamp();
+        AppendErrorLine(text, result, g_nMaxTransferLength);
     } else {
         if (dataLength != 0) {
-            m_strResultText.AppendFormat("DATA: %d(0x%04X)", dataLength, dataLength);
-            AppendDump(m_strResultText, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
+            text += "DATA: ";
+            AppendCount(text, dataLength);
+            AppendDump(text, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
         }
-        m_strResultText += FormatTimestamp();
-        m_strResultText += "STATUS: Good\n";
+        text += FormatTimestamp();
+        text += "STATUS: Good\n";
     }
-    m_strResultText += FormatTimestamp();
-    m_strResultText += "END:\n";
-    if (!quiet && !m_strResultText.IsEmpty()) Deliver(m_strResultText);
+    text += FormatTimestamp();
+    text += "END:\n";
+    m_ResultText = CCommandText(text);
+    if (!quiet && !text.IsEmpty()) Deliver(text);
 }

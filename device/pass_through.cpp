@@ -36,7 +36,7 @@ CScsiPassThrough::CScsiPassThrough(CDeviceRecord* pRecord) : m_pRecord(pRecord),
 CScsiPassThrough::~CScsiPassThrough() { delete m_pRecord; }
 
 CScsiPassThrough::Outcome CScsiPassThrough::Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength,
-                                                      int direction, DWORD timeout) {
+                                                      int direction, DWORD timeout, BYTE* senseOut) {
     ScsiRequestWithSense req;
     std::memset(&req, 0, sizeof(req));
     req.sptd.Length = sizeof(SCSI_PASS_THROUGH_DIRECT);
@@ -63,7 +63,11 @@ CScsiPassThrough::Outcome CScsiPassThrough::Transmit(const BYTE* cdb, int cdbLen
     }
     out.status = req.sptd.ScsiStatus;
     out.transferred = req.sptd.DataTransferLength;
-    std::memcpy(out.sense, req.sense, SENSE_AREA_LENGTH);
+    // The sense bytes matter only after a status other than GOOD; they replace those of the last one.
+    if (out.status != 0) {
+        std::memcpy(senseOut, req.sense, SENSE_AREA_LENGTH);
+        out.code = DeviceStatusCode(out.status, req.sense);
+    }
     return out;
 }
 
@@ -80,7 +84,7 @@ DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWOR
     m_nTransferred = 0;
     m_nLastStatus = 0xFF;
 
-    Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout);
+    Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout, m_Sense);
     DWORD result;
     if (!o.delivered) {
         result = RC_OS_ERROR | o.osError;
@@ -90,8 +94,7 @@ DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWOR
         m_nLastDirection = direction;
     } else if (o.status != 0) {
         m_nLastStatus = o.status;
-        result = DeviceStatusCode(o.status, o.sense);
-        std::memcpy(m_Sense, o.sense, SENSE_AREA_LENGTH);
+        result = o.code;
         m_nTransferred = 0;
         m_nTotal = 0;
         m_nLastDirection = direction;
@@ -117,12 +120,9 @@ DWORD CScsiPassThrough::SendCdbUncounted(const BYTE* cdb, int cdbLength, BYTE* d
     CSingleLock lock(&m_Semaphore);
     if (!lock.Lock(INFINITE)) return RC_SEMAPHORE_UNAVAILABLE;
 
-    Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout);
+    Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout, m_UncountedSense);
     if (!o.delivered) return RC_OS_ERROR | o.osError;
-    if (o.status != 0) {
-        std::memcpy(m_UncountedSense, o.sense, SENSE_AREA_LENGTH);
-        return DeviceStatusCode(o.status, o.sense);
-    }
+    if (o.status != 0) return o.code;
     return RC_SUCCESS;
 }
 

@@ -98,8 +98,10 @@ private:
         DWORD osError;      // GetLastError() when it did not
         BYTE status;        // SCSI status byte
         DWORD transferred;  // DataTransferLength written back
-        BYTE sense[SENSE_AREA_LENGTH];
+        DWORD code;         // the device status result of a status other than GOOD
     };
-    // Builds one SCSI_PASS_THROUGH_DIRECT request with its sense buffer and sends it.
-    Outcome Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction, DWORD timeout);
+    // Builds one SCSI_PASS_THROUGH_DIRECT request with its sense buffer and sends it; after a status
+    // other than GOOD the request's 32 sense bytes are copied to senseOut.
+    Outcome Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction, DWORD timeout,
+                     BYTE* senseOut);
 };

@@ -39,24 +39,19 @@ BYTE* CScsiDevice::GetSenseData(int* pLength) {
     return m_Sense;
 }
 
-CString CScsiDevice::GetRequestText() const { return m_strRequestText.IsEmpty() ? CString() : m_strRequestText.Mid(1); }
+CString CScsiDevice::GetRequestText() const {
+    const CString text = m_RequestText.GetText();
+    return text.IsEmpty() ? CString() : text.Mid(1);
+}
 
 BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }
 
-DWORD CScsiDevice::Execute(const Command& c) {
+inline DWORD CScsiDevice::Execute(const Command& c) {
     DWORD result = c.channel ? SendCdbUncounted(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout)
                              : SendCdb(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout);
     m_nLastResult = result;
     int quiet = (!c.channel && m_bLogAll == 1) ? 0 : c.quiet;
-    if (quiet == 0 || result != 0 || c.forceLog) {
-        bool inRequest = c.logIn == LogData::Request;
-        bool inResult = c.logIn == LogData::Result;
-        // The dump never reads past what the buffer holds (READ(6)/WRITE(6) show their CDB count).
-        BuildRequest(c.cdb, c.cdbLength, inRequest ? c.data : nullptr, inRequest ? c.logCount : 0, c.length, quiet,
-                     c.dumpLimit);
-        BuildResult(result, inResult ? c.data : nullptr, inResult ? c.logCount : 0, c.length, quiet, c.dumpLimit,
-                    c.channel ? m_UncountedSense : nullptr);
-    }
+    if (quiet == 0 || result != 0 || c.forceLog) LogCommand(c, result, quiet);
     return result;
 }
 

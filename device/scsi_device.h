@@ -18,6 +18,9 @@
 // success leaves the texts of the previous logged command in place.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "device/pass_through.h"
 #include "platform/afx/core/afx.h"
 
@@ -30,6 +33,40 @@ constexpr DWORD ATA_DUMP_LIMIT = 512;
 
 // The text of a 24-bit sense code (key << 16 | ASC << 8 | ASCQ), or "UNKNOWN CODE".
 const char* GetSenseText(DWORD senseCode);
+
+// What the request and result blocks of one SCSI command show, taken when the command ends.
+struct CommandRecord {
+    BYTE cdb[16] = {};
+    int cdbLength = 0;
+    int targetId = 0;
+    int lun = 0;
+    SYSTEMTIME stamp = {};        // local time when the command ended
+    DWORD requestDataLength = 0;  // the count of the request block's DATA line (0: no DATA line)
+    DWORD resultDataLength = 0;   // the same for the result block (shown after GOOD status only)
+    DWORD transferred = 0;        // the transport's count
+    DWORD result = 0;
+    DWORD maxTransferLength = 0;  // the limit the overrun line names
+    BYTE sense[SENSE_AREA_LENGTH] = {};
+    DWORD dumpCount = 0;          // bytes the DATA line's dump shows
+    std::vector<BYTE> kept;       // those bytes, when the texts are written later
+};
+
+// A request or result text. The texts of a quiet call are kept as the record they are written
+// from, and written only when read: most quiet failures (a filemark, the end of data, a refused
+// command a test expects) are never shown.
+class CCommandText {
+public:
+    CCommandText() = default;
+    explicit CCommandText(const CString& text) : m_strText(text) {}
+    CCommandText(std::shared_ptr<const CommandRecord> record, bool result)
+        : m_pRecord(std::move(record)), m_bResult(result) {}
+    CString GetText() const;
+
+private:
+    CString m_strText;
+    std::shared_ptr<const CommandRecord> m_pRecord;
+    bool m_bResult = false;
+};
 
 class CScsiDevice : public CScsiPassThrough {
 public:
@@ -46,7 +83,9 @@ public:
     BYTE* GetSenseData(int* pLength);
     // The request text of the last logged SCSI command without its leading newline.
     CString GetRequestText() const;
-    CString GetResultText() const { return m_strResultText; }
+    CString GetResultText() const { return m_ResultText.GetText(); }
+    // The result text as it stands, to be read later (it is written when read).
+    CCommandText GetDeferredResultText() const { return m_ResultText; }
     CString GetAtaRequestText() const { return m_strAtaRequestText; }
 
     // --- generic methods: the caller's CDB is sent unchanged ---------------------------------------
@@ -151,16 +190,21 @@ private:
         int dumpLimit;
         int channel;
     };
-    // Sends a command, keeps its result and logs it by the rules above.
-    DWORD Execute(const Command& c);
+    // Sends a command, keeps its result and logs it by the rules above. On every command's road:
+    // built into each caller.
+    [[gnu::always_inline]] inline DWORD Execute(const Command& c);
     // A fixed command: LUN in byte 1 when withLun, dump limit set, no force-log.
     DWORD Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length, int direction, LogData logIn,
               int quiet, WORD timeout, DWORD logCount);
     DWORD RunAta(const BYTE* taskFile, BYTE* data, DWORD length, int direction, LogData logIn, int quiet, WORD timeout);
-    void BuildRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength, DWORD dumpAvailable,
-                      int quiet, int dumpLimit);
-    void BuildResult(DWORD result, const BYTE* data, DWORD dataLength, DWORD dumpAvailable, int quiet, int dumpLimit,
-                     const BYTE* sense);
+    // Builds both blocks of a command that logs: written and delivered now when not quiet, kept
+    // as a record otherwise (a dump above kKeptDumpLimit bytes is written now all the same).
+    void LogCommand(const Command& c, DWORD result, int quiet);
+    static constexpr DWORD kKeptDumpLimit = 4096;
+    // Fills the record's fields from the device and the command; returns the bytes to dump
+    // (r.dumpCount of them at data; sense null: the regular area).
+    const BYTE* Describe(CommandRecord& r, const BYTE* cdb, int cdbLength, const BYTE* data, DWORD logCount,
+                         DWORD available, int dumpLimit, DWORD result, const BYTE* sense) const;
     void Deliver(const CString& text) const;
     BYTE LunBits() const;
     bool SosFailed(BYTE quiet);
@@ -168,8 +212,8 @@ private:
 
     LogCallback m_pfnLogCallback = nullptr;
     BYTE m_bLogAll = 0;
-    CString m_strResultText;
-    CString m_strRequestText;
+    CCommandText m_ResultText;
+    CCommandText m_RequestText;
     CString m_strAtaRequestText;
 };
 

@@ -40,6 +40,7 @@ private:
     DWORD share_;
     DWORD flags_;
     bool owned_;
+    DWORD type_;  // GetFileType's answer for a descriptor of our own
 };
 
 // Access rights of a request, reduced to what sharing rules compare.

@@ -201,6 +201,20 @@ void completeOverlapped(OVERLAPPED* ov, DWORD n) {
 // ---------------------------------------------------------------------------------------------
 // File objects
 
+namespace {
+DWORD typeOfDescriptor(int fd) {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) return FILE_TYPE_UNKNOWN;
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode)) return FILE_TYPE_DISK;
+    if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+    return FILE_TYPE_UNKNOWN;
+}
+}  // namespace
+
+// A descriptor of our own keeps its file for the object's life, so its type is looked up once here
+// rather than on every read. The standard handles' descriptors are the process's, which may point
+// them elsewhere (dup2): theirs is looked up each time.
 FileObject::FileObject(int fd, std::string hostPath, DWORD access, DWORD share, DWORD flags, bool owned)
     : KernelObject(ObjectKind::File),
       fd_(fd),
@@ -208,7 +222,8 @@ FileObject::FileObject(int fd, std::string hostPath, DWORD access, DWORD share, 
       access_(access),
       share_(share),
       flags_(flags),
-      owned_(owned) {}
+      owned_(owned),
+      type_(owned ? typeOfDescriptor(fd) : FILE_TYPE_UNKNOWN) {}
 
 FileObject::~FileObject() {
     unregisterOpen(this);
@@ -225,14 +240,24 @@ bool FileObject::canWrite() const { return accessBits(access_).write; }
 
 namespace {
 
+// The most one read or write moves on Linux: a larger request takes several calls.
+constexpr size_t kLargestSingleTransfer = 0x7FFFF000;
+
+enum class Until {
+    First,  // what one call moves (pipes and terminals give what is there)
+    End,    // all of it, or up to the end of a file: a file gives less than asked only at its end
+    All,    // all of it, or until a call fails (a write)
+};
+
 // Moves up to `size` bytes with `io` (at the OVERLAPPED's offset when one is given; the file
-// pointer then follows, as on a synchronous handle). `whole`: keep going until all moved.
+// pointer then follows, as on a synchronous handle). One call of `io` when it moves what was asked.
 template <class Io>
-DWORD transfer(int fd, size_t size, DWORD* done, OVERLAPPED* ov, bool whole, Io io) {
+DWORD transfer(int fd, size_t size, DWORD* done, OVERLAPPED* ov, Until until, Io io) {
     const off_t offset = ov ? static_cast<off_t>((static_cast<uint64_t>(ov->OffsetHigh) << 32) | ov->Offset) : 0;
     size_t total = 0;
     DWORD err = 0;
     while (total < size) {
+        const size_t asked = size - total;
         ssize_t n = io(total, ov ? offset + static_cast<off_t>(total) : off_t(-1));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -241,7 +266,9 @@ DWORD transfer(int fd, size_t size, DWORD* done, OVERLAPPED* ov, bool whole, Io 
         }
         if (n == 0) break;
         total += static_cast<size_t>(n);
-        if (!whole) break;
+        if (until == Until::First) break;
+        // A short read of a file is its end: asking again would only cost a call that finds nothing.
+        if (until == Until::End && static_cast<size_t>(n) < asked && asked <= kLargestSingleTransfer) break;
     }
     if (ov && !err) ::lseek(fd, offset + static_cast<off_t>(total), SEEK_SET);
     if (done) *done = static_cast<DWORD>(total);
@@ -257,7 +284,7 @@ DWORD FileObject::read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) {
     if (!canRead()) return ERROR_ACCESS_DENIED;
     auto* p = static_cast<char*>(buffer);
     // Files are read to the end of the request; pipes and terminals give what is there.
-    return transfer(fd_, size, done, ov, fileType() == FILE_TYPE_DISK, [&](size_t t, off_t at) {
+    return transfer(fd_, size, done, ov, fileType() == FILE_TYPE_DISK ? Until::End : Until::First, [&](size_t t, off_t at) {
         return at >= 0 ? ::pread(fd_, p + t, size - t, at) : ::read(fd_, p + t, size - t);
     });
 }
@@ -267,7 +294,7 @@ DWORD FileObject::write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED*
     if (fd_ < 0) return ERROR_INVALID_HANDLE;
     if (!canWrite()) return ERROR_ACCESS_DENIED;
     auto* p = static_cast<const char*>(buffer);
-    return transfer(fd_, size, done, ov, true, [&](size_t t, off_t at) {
+    return transfer(fd_, size, done, ov, Until::All, [&](size_t t, off_t at) {
         return at >= 0 ? ::pwrite(fd_, p + t, size - t, at) : ::write(fd_, p + t, size - t);
     });
 }
@@ -281,12 +308,8 @@ DWORD FileObject::flush() {
 }
 
 DWORD FileObject::fileType() const {
-    struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return FILE_TYPE_UNKNOWN;
-    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode)) return FILE_TYPE_DISK;
-    if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
-    return FILE_TYPE_UNKNOWN;
+    if (fd_ < 0) return FILE_TYPE_UNKNOWN;
+    return owned_ ? type_ : typeOfDescriptor(fd_);
 }
 
 // The handle is closed: its share modes stop counting now. The descriptor itself is closed with
@@ -946,7 +969,7 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
                            lpOverlapped);
     });
     if (lpBytesReturned) *lpBytesReturned = returned;
-    if (ok) completeOverlapped(lpOverlapped, returned);
+    if (ok && lpOverlapped) completeOverlapped(lpOverlapped, returned);
     return ok;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/win32/kernel.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
@@ -9,8 +12,30 @@ namespace pf::win32 {
 
 namespace {
 
+// The table's lock is held for a lookup or an insertion only, never across a call out of this
+// file: a spin on an atomic flag (yielding when another thread keeps it) costs a lookup a few
+// instructions where a mutex costs dozens, and every ReadFile, WriteFile and DeviceIoControl pays it.
+class TableLock {
+public:
+    void lock() {
+        int spins = 0;
+        while (busy_.exchange(true, std::memory_order_acquire)) {
+            do {
+                if (++spins >= 64) {
+                    sched_yield();
+                    spins = 0;
+                }
+            } while (busy_.load(std::memory_order_relaxed));
+        }
+    }
+    void unlock() { busy_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> busy_{false};
+};
+
 struct HandleTable {
-    std::mutex m;
+    TableLock m;
     std::unordered_set<KernelObject*> open;
 };
 
@@ -65,7 +90,7 @@ HANDLE publishHandle(Ref<KernelObject> obj) {
     KernelObject* p = obj.detach();
     if (!p) return nullptr;
     auto& t = table();
-    std::lock_guard<std::mutex> g(t.m);
+    std::lock_guard<TableLock> g(t.m);
     t.open.insert(p);
     return p;
 }
@@ -74,7 +99,7 @@ Ref<KernelObject> lookupHandle(HANDLE h) {
     if (!h || isPseudoHandle(h)) return {};
     auto* p = static_cast<KernelObject*>(h);
     auto& t = table();
-    std::lock_guard<std::mutex> g(t.m);
+    std::lock_guard<TableLock> g(t.m);
     if (!t.open.count(p) || !p->intact()) return {};
     return Ref<KernelObject>::share(p);
 }
@@ -84,7 +109,7 @@ bool closeHandleObject(HANDLE h) {
     auto* p = static_cast<KernelObject*>(h);
     {
         auto& t = table();
-        std::lock_guard<std::mutex> g(t.m);
+        std::lock_guard<TableLock> g(t.m);
         auto it = t.open.find(p);
         if (it == t.open.end() || !p->intact()) return false;
         t.open.erase(it);
@@ -96,7 +121,7 @@ bool closeHandleObject(HANDLE h) {
 
 size_t openHandleCount() {
     auto& t = table();
-    std::lock_guard<std::mutex> g(t.m);
+    std::lock_guard<TableLock> g(t.m);
     return t.open.size();
 }
 

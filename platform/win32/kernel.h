@@ -155,6 +155,15 @@ public:
     // waiter (resets an auto-reset event, counts a semaphore down, takes a mutex). Returns true
     // when the object was an abandoned mutex.
     virtual bool acquireLocked(DWORD threadId) = 0;
+    // Without the clock's mutex: takes the object for the calling thread at once when nobody waits
+    // for it and it is free (a semaphore with a count, a mutex without an owner or owned by the
+    // caller). False: take the slow road, a wait through the clock. Objects without a fast road
+    // always answer false.
+    virtual bool tryAcquireFast() { return false; }
+    // With clock().mutex() held: a wait on the object begins or ends. While one runs, the object
+    // changes only under the mutex, so that what signaledLocked() saw still holds for acquireLocked().
+    virtual void beginWaitLocked() {}
+    virtual void endWaitLocked() {}
 
 private:
     std::shared_ptr<Clock> clock_;

@@ -41,26 +41,60 @@ private:
     bool signaled_;
 };
 
+// Semaphores and mutexes keep their state in one atomic word, so that an uncontended wait or
+// release is a compare-and-swap and never touches the clock. The word also counts the waits in
+// progress (beginWaitLocked); while there is one, every change goes through the clock's mutex and
+// a release wakes the waiters, so the clock sees who waits exactly as before.
+constexpr uint64_t kWaiterShift = 33;
+constexpr uint64_t kWaiterUnit = uint64_t(1) << kWaiterShift;
+inline bool hasWaiters(uint64_t s) { return (s >> kWaiterShift) != 0; }
+
+// Wakes the waiters of an object whose state just changed outside the clock's mutex.
+void wakeWaiters(Waitable& w) {
+    std::unique_lock<std::mutex> lk(w.clock().mutex());
+    w.clock().notifyAll();
+}
+
 class SemaphoreObject : public Waitable {
 public:
+    // The word: the count in the low 32 bits, the waits above.
     SemaphoreObject(std::shared_ptr<Clock> c, LONG initial, LONG maximum)
-        : Waitable(ObjectKind::Semaphore, std::move(c)), count_(initial), max_(maximum) {}
-    bool signaledLocked(DWORD) const override { return count_ > 0; }
+        : Waitable(ObjectKind::Semaphore, std::move(c)), state_(static_cast<uint32_t>(initial)), max_(maximum) {}
+    bool signaledLocked(DWORD) const override { return count(state_.load(std::memory_order_acquire)) > 0; }
     bool acquireLocked(DWORD) override {
-        --count_;
+        state_.fetch_sub(1, std::memory_order_acq_rel);
         return false;
     }
-    // With the clock's mutex held.
-    DWORD releaseLocked(LONG n, LONG* previous) {
+    bool tryAcquireFast() override {
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        while (!hasWaiters(s) && count(s) > 0)
+            if (state_.compare_exchange_weak(s, s - 1, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        return false;
+    }
+    void beginWaitLocked() override { state_.fetch_add(kWaiterUnit, std::memory_order_acq_rel); }
+    void endWaitLocked() override { state_.fetch_sub(kWaiterUnit, std::memory_order_acq_rel); }
+
+    // Any thread, without the clock's mutex.
+    DWORD post(LONG n, LONG* previous) {
         if (n <= 0) return ERROR_INVALID_PARAMETER;
-        if (n > max_ - count_) return ERROR_TOO_MANY_POSTS;
-        if (previous) *previous = count_;
-        count_ += n;
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        for (;;) {
+            const LONG c = count(s);
+            if (n > max_ - c) return ERROR_TOO_MANY_POSTS;
+            if (state_.compare_exchange_weak(s, s + static_cast<uint64_t>(n), std::memory_order_acq_rel,
+                                             std::memory_order_relaxed)) {
+                if (previous) *previous = c;
+                break;
+            }
+        }
+        if (hasWaiters(s)) wakeWaiters(*this);
         return 0;
     }
 
 private:
-    LONG count_;
+    static LONG count(uint64_t s) { return static_cast<LONG>(static_cast<uint32_t>(s)); }
+    std::atomic<uint64_t> state_;
     const LONG max_;
 };
 
@@ -70,38 +104,70 @@ void noteReleased(MutexObject* m);
 
 class MutexObject : public Waitable {
 public:
+    // The word: the owner's thread id in the low 32 bits (0: none), then the abandoned mark, then
+    // the waits. The recursion count belongs to the owner alone.
     explicit MutexObject(std::shared_ptr<Clock> c) : Waitable(ObjectKind::Mutex, std::move(c)) {}
-    bool signaledLocked(DWORD tid) const override { return owner_ == 0 || owner_ == tid; }
+    bool signaledLocked(DWORD tid) const override {
+        const DWORD o = owner(state_.load(std::memory_order_acquire));
+        return o == 0 || o == tid;
+    }
     bool acquireLocked(DWORD tid) override {
-        if (owner_ == tid) {
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        if (owner(s) == tid) {
             ++count_;
             return false;
         }
-        owner_ = tid;
+        while (!state_.compare_exchange_weak(s, (s & ~(kOwnerMask | kAbandoned)) | tid, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+        }
         count_ = 1;
         noteOwned(this);
-        return std::exchange(abandoned_, false);
+        return (s & kAbandoned) != 0;
     }
-    DWORD releaseLocked(DWORD tid) {
-        if (owner_ != tid || count_ == 0) return ERROR_NOT_OWNER;
-        if (--count_ == 0) {
-            owner_ = 0;
-            noteReleased(this);
+    bool tryAcquireFast() override {
+        const DWORD tid = GetCurrentThreadId();
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        if (owner(s) == tid) {
+            ++count_;
+            return true;
         }
+        // Free, not abandoned (that must be reported by a wait) and nobody waiting.
+        if (s != 0) return false;
+        if (!state_.compare_exchange_strong(s, tid, std::memory_order_acquire, std::memory_order_relaxed)) return false;
+        count_ = 1;
+        noteOwned(this);
+        return true;
+    }
+    void beginWaitLocked() override { state_.fetch_add(kWaiterUnit, std::memory_order_acq_rel); }
+    void endWaitLocked() override { state_.fetch_sub(kWaiterUnit, std::memory_order_acq_rel); }
+
+    // Any thread, without the clock's mutex.
+    DWORD releaseBy(DWORD tid) {
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        if (owner(s) != tid || count_ == 0) return ERROR_NOT_OWNER;
+        if (--count_ > 0) return 0;
+        noteReleased(this);
+        while (!state_.compare_exchange_weak(s, s & ~kOwnerMask, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        if (hasWaiters(s)) wakeWaiters(*this);
         return 0;
     }
-    // The owning thread ended without releasing the mutex.
+    // With the clock's mutex held: the owning thread ended without releasing the mutex.
     void abandonLocked(DWORD tid) {
-        if (owner_ != tid) return;
-        owner_ = 0;
+        uint64_t s = state_.load(std::memory_order_relaxed);
+        if (owner(s) != tid) return;
         count_ = 0;
-        abandoned_ = true;
+        while (!state_.compare_exchange_weak(s, (s & ~kOwnerMask) | kAbandoned, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+        }
     }
 
 private:
-    DWORD owner_ = 0;
+    static constexpr uint64_t kOwnerMask = 0xFFFFFFFFu;
+    static constexpr uint64_t kAbandoned = uint64_t(1) << 32;
+    static DWORD owner(uint64_t s) { return static_cast<DWORD>(s & kOwnerMask); }
+    std::atomic<uint64_t> state_{0};
     DWORD count_ = 0;
-    bool abandoned_ = false;
 };
 
 // The mutexes the calling thread owns, abandoned when it ends.
@@ -252,6 +318,16 @@ DWORD waitForObjects(const std::vector<Waitable*>& objects, bool all, DWORD mill
         if (all) return std::all_of(objects.begin(), objects.end(), [&](Waitable* o) { return o->signaledLocked(tid); });
         return std::any_of(objects.begin(), objects.end(), [&](Waitable* o) { return o->signaledLocked(tid); });
     };
+    // From here to the end the objects change only under the mutex (no fast road past this wait).
+    struct WaitScope {
+        const std::vector<Waitable*>& objects;
+        explicit WaitScope(const std::vector<Waitable*>& o) : objects(o) {
+            for (Waitable* w : objects) w->beginWaitLocked();
+        }
+        ~WaitScope() {
+            for (Waitable* w : objects) w->endWaitLocked();
+        }
+    } scope(objects);
     if (!clock.waitUntil(lk, deadline, pred)) return WAIT_TIMEOUT;
     if (all) {
         DWORD abandoned = WAIT_FAILED;
@@ -266,6 +342,37 @@ DWORD waitForObjects(const std::vector<Waitable*>& objects, bool all, DWORD mill
         }
     }
     return WAIT_FAILED;  // not reached: the predicate held
+}
+
+Ref<Waitable> waitableOf(HANDLE h) { return objectOf<Waitable>(h); }
+
+DWORD waitForObjectSlowly(Waitable& object, DWORD milliseconds) {
+    const std::vector<Waitable*> one{&object};
+    return waitForObjects(one, false, milliseconds);
+}
+
+BOOL releaseSemaphoreObject(Waitable& object, LONG count, LONG* previous) {
+    if (object.kind() != ObjectKind::Semaphore) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (DWORD e = static_cast<SemaphoreObject&>(object).post(count, previous)) {
+        SetLastError(e);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL releaseMutexObject(Waitable& object) {
+    if (object.kind() != ObjectKind::Mutex) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (DWORD e = static_cast<MutexObject&>(object).releaseBy(GetCurrentThreadId())) {
+        SetLastError(e);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace pf::win32
@@ -299,14 +406,7 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG lMaximum
 BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount) {
     auto s = objectOf<SemaphoreObject>(hSemaphore);
     if (!s) return FALSE;
-    std::unique_lock<std::mutex> lk(s->clock().mutex());
-    DWORD e = s->releaseLocked(lReleaseCount, lpPreviousCount);
-    if (e) {
-        SetLastError(e);
-        return FALSE;
-    }
-    s->clock().notifyAll();
-    return TRUE;
+    return releaseSemaphoreObject(*s, lReleaseCount, lpPreviousCount);
 }
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR) {
@@ -321,17 +421,15 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR) {
 BOOL ReleaseMutex(HANDLE hMutex) {
     auto m = objectOf<MutexObject>(hMutex);
     if (!m) return FALSE;
-    std::unique_lock<std::mutex> lk(m->clock().mutex());
-    DWORD e = m->releaseLocked(GetCurrentThreadId());
-    if (e) {
-        SetLastError(e);
-        return FALSE;
-    }
-    m->clock().notifyAll();
-    return TRUE;
+    return releaseMutexObject(*m);
 }
 
-DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) { return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds); }
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+    if (hHandle == GetCurrentThread()) return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
+    auto w = objectOf<Waitable>(hHandle);
+    if (!w) return WAIT_FAILED;
+    return waitForObject(*w, dwMilliseconds);
+}
 
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds) {
     if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles) {

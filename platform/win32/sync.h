@@ -101,4 +101,17 @@ namespace pf::win32 {
 // must share one clock.
 DWORD waitForObjects(const std::vector<Waitable*>& objects, bool all, DWORD milliseconds);
 
+// The object behind a handle that can be waited on (ERROR_INVALID_HANDLE and an empty reference
+// for a bad handle), for a caller that keeps it and then waits and releases without the lookup.
+Ref<Waitable> waitableOf(HANDLE h);
+// WaitForSingleObject on the object itself: a free semaphore or mutex nobody waits for is taken at
+// once; anything else waits through the clock.
+DWORD waitForObjectSlowly(Waitable& object, DWORD milliseconds);
+inline DWORD waitForObject(Waitable& object, DWORD milliseconds) {
+    return object.tryAcquireFast() ? WAIT_OBJECT_0 : waitForObjectSlowly(object, milliseconds);
+}
+// ReleaseSemaphore and ReleaseMutex on the object itself (FALSE with the last error set, as they).
+BOOL releaseSemaphoreObject(Waitable& object, LONG count, LONG* previous);
+BOOL releaseMutexObject(Waitable& object);
+
 }  // namespace pf::win32

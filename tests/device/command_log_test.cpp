@@ -251,6 +251,39 @@ TEST_F(CommandLog, QuietFailureBuildsTheTextsWithoutDeliveringThem) {
     EXPECT_EQ(0u, std::string(dev_->GetResultText()).rfind("AUTO-SENSE:\n", 0));
 }
 
+TEST_F(CommandLog, AQuietFailuresTextsShowTheCommandAsItEndedWhenReadLater) {
+    connectDrive();
+    auto wp = drive_->faults().failCommand(sim::status::kCheckCondition,
+                                           sim::Sense::fixed(sim::key::kDataProtect, sim::AscQ{0x27, 0x80}));
+    std::vector<BYTE> data(20, 'a');
+    EXPECT_EQ(0x02072780u, dev_->Write6(0, 20, data.data(), 20, 1, 30));
+    const CCommandText kept = dev_->GetDeferredResultText();
+    // The caller reuses its buffer, time passes and another command fails before anyone reads.
+    std::fill(data.begin(), data.end(), 'b');
+    clock().advance(std::chrono::hours(26) + std::chrono::seconds(7));
+    EXPECT_TRUE(logged().empty());
+    const std::string request = std::string(dev_->GetRequestText());
+    EXPECT_EQ("START: Target 0, LUN 0\n01/05/26 09:00:00 - CDB: 0A 00 00 00 14 00\n"
+              "DATA: 20(0x0014) {O.S. transferred 0(0x0000)}\t\n"
+              "  0x0000: 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 61 \taaaaaaaaaaaaaaaa" +
+                  pad("\n  0x0010: 61 61 61 61 ", 59) + "\taaaa\n",
+              request);
+    const std::string result = std::string(dev_->GetResultText());
+    EXPECT_EQ(0u, result.rfind("AUTO-SENSE:\nERROR: 0x072780 (Data Protect, Hardware Write Protect)\tASC: 0x27  ASCQ: 0x80\n"
+                               "  DATA: 32(0x0020)\t\n    0x0000: 70 00 07 ",
+                               0))
+        << result;
+    EXPECT_EQ(result.size() - std::string("\n01/05/26 09:00:00 - END:\n").size(), result.rfind("\n01/05/26 09:00:00 - END:\n"));
+    wp = sim::FaultScope();
+
+    EXPECT_NE(0u, dev_->Space(1, 1, 1, 30));  // no filemark on a blank tape
+    EXPECT_EQ("START: Target 0, LUN 0\n01/06/26 11:00:07 - CDB: 11 01 00 00 01 00\n", std::string(dev_->GetRequestText()));
+    // What was taken of the first failure still reads as that failure.
+    EXPECT_EQ(result, std::string(kept.GetText()));
+    EXPECT_NE(result, std::string(dev_->GetResultText()));
+    EXPECT_EQ(std::string(dev_->GetResultText()), std::string(dev_->GetResultText())) << "reading writes nothing away";
+}
+
 TEST_F(CommandLog, LogAllToggleMakesQuietCallsLoudExceptOnTheChannel) {
     connectDrive();
     dev_->ToggleLogAll();

@@ -25,8 +25,10 @@ CSyncObject::~CSyncObject() {
     if (m_hObject) CloseHandle(m_hObject);
 }
 
+void CSyncObject::KeepObject() { m_pObject = pf::win32::waitableOf(m_hObject); }
+
 BOOL CSyncObject::Lock(DWORD dwTimeout) {
-    DWORD r = WaitForSingleObject(m_hObject, dwTimeout);
+    DWORD r = m_pObject ? pf::win32::waitForObject(*m_pObject, dwTimeout) : WaitForSingleObject(m_hObject, dwTimeout);
     return (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ? TRUE : FALSE;
 }
 
@@ -36,21 +38,27 @@ CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName, LPS
     : CSyncObject(pstrName) {
     m_hObject = CreateSemaphoreA(lpsa, lInitialCount, lMaxCount, pstrName);
     need(m_hObject);
+    KeepObject();
 }
 
-BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount) { return ReleaseSemaphore(m_hObject, lCount, lprevCount); }
+BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount) {
+    return m_pObject ? pf::win32::releaseSemaphoreObject(*m_pObject, lCount, lprevCount)
+                     : ReleaseSemaphore(m_hObject, lCount, lprevCount);
+}
 
 CMutex::CMutex(BOOL bInitiallyOwn, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsa) : CSyncObject(lpszName) {
     m_hObject = CreateMutexA(lpsa, bInitiallyOwn, lpszName);
     need(m_hObject);
+    KeepObject();
 }
 
-BOOL CMutex::Unlock() { return ReleaseMutex(m_hObject); }
+BOOL CMutex::Unlock() { return m_pObject ? pf::win32::releaseMutexObject(*m_pObject) : ReleaseMutex(m_hObject); }
 
 CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsa)
     : CSyncObject(lpszName) {
     m_hObject = CreateEventA(lpsa, bManualReset, bInitiallyOwn, lpszName);
     need(m_hObject);
+    KeepObject();
 }
 
 BOOL CEvent::SetEvent() { return ::SetEvent(m_hObject); }
@@ -77,22 +85,6 @@ BOOL CCriticalSection::Lock(DWORD dwTimeout) {
 BOOL CCriticalSection::Unlock() {
     LeaveCriticalSection(&m_sect);
     return TRUE;
-}
-
-CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock)
-    : m_pObject(pObject) {
-    if (bInitialLock) Lock();
-}
-
-BOOL CSingleLock::Lock(DWORD dwTimeOut) {
-    if (!m_pObject || m_bAcquired) return m_bAcquired;
-    m_bAcquired = m_pObject->Lock(dwTimeOut);
-    return m_bAcquired;
-}
-
-BOOL CSingleLock::Unlock() {
-    if (m_pObject && m_bAcquired) m_bAcquired = !m_pObject->Unlock();
-    return !m_bAcquired;
 }
 
 BOOL CSingleLock::Unlock(LONG lCount, LPLONG lPrevCount) {

@@ -19,6 +19,11 @@ public:
     operator HANDLE() const { return m_hObject; }  // NOLINT
 
     HANDLE m_hObject = nullptr;
+
+protected:
+    // The kernel object of m_hObject, kept so that a lock and an unlock skip the handle lookup.
+    void KeepObject();
+    pf::win32::Ref<pf::win32::Waitable> m_pObject;
 };
 
 class CSemaphore : public CSyncObject {
@@ -26,7 +31,7 @@ class CSemaphore : public CSyncObject {
 public:
     explicit CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = nullptr,
                         LPSECURITY_ATTRIBUTES lpsaAttributes = nullptr);
-    BOOL Unlock() override { return Unlock(1, nullptr); }
+    BOOL Unlock() override { return CSemaphore::Unlock(1, nullptr); }
     BOOL Unlock(LONG lCount, LPLONG lprevCount = nullptr) override;
 };
 
@@ -67,13 +72,22 @@ public:
 // Holds one synchronisation object for a scope; the destructor releases it.
 class CSingleLock {
 public:
-    explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
+    explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE) : m_pObject(pObject) {
+        if (bInitialLock) Lock();
+    }
     ~CSingleLock() { Unlock(); }
     CSingleLock(const CSingleLock&) = delete;
     CSingleLock& operator=(const CSingleLock&) = delete;
 
-    BOOL Lock(DWORD dwTimeOut = INFINITE);
-    BOOL Unlock();
+    BOOL Lock(DWORD dwTimeOut = INFINITE) {
+        if (!m_pObject || m_bAcquired) return m_bAcquired;
+        m_bAcquired = m_pObject->Lock(dwTimeOut);
+        return m_bAcquired;
+    }
+    BOOL Unlock() {
+        if (m_pObject && m_bAcquired) m_bAcquired = !m_pObject->Unlock();
+        return !m_bAcquired;
+    }
     BOOL Unlock(LONG lCount, LPLONG lPrevCount = nullptr);
     BOOL IsLocked() const { return m_bAcquired; }
 

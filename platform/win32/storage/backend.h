@@ -46,7 +46,8 @@ struct ScsiOutcome {
     DWORD error = 0;      // not 0: not delivered or not completed; nothing below is valid
     BYTE status = 0;      // SCSI status byte
     BYTE senseLength = 0; // valid bytes of `sense` (autosense of a CHECK CONDITION)
-    std::array<BYTE, kMaxSenseLength> sense{};
+    // Only the first senseLength bytes are set: the area is not cleared for every command.
+    std::array<BYTE, kMaxSenseLength> sense;
     DWORD transferred = 0;  // bytes moved through the caller's buffer
 
     static ScsiOutcome failed(DWORD e) {

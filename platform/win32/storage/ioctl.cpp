@@ -21,32 +21,37 @@ constexpr DWORD kMaxTimeoutSeconds = 108000;
 // address behind a port.
 struct Route {
     DWORD error = 0;
-    std::shared_ptr<LunNode> lun;
+    LunNode* lun = nullptr;
+    std::shared_ptr<LunNode> held;  // a unit found behind a port, kept for the request
 };
 
-Route route(DeviceFile& f, UCHAR path, UCHAR target, UCHAR lun) {
+Route routeBehindPort(DeviceFile& f, UCHAR path, UCHAR target, UCHAR lun) {
     Route r;
-    if (f.lun()) {
-        r.lun = f.lun();
-    } else {
-        std::lock_guard<std::mutex> g(f.stack().impl().m);
-        r.lun = f.stack().impl().findLocked({static_cast<UCHAR>(f.adapter()->port), path, target, lun});
-        if (!r.lun) {
-            r.error = ERROR_DEVICE_NOT_CONNECTED;  // nothing answers selection at that address
-            return r;
-        }
-        if (r.lun->info.claimed) {
-            r.error = ERROR_INVALID_FUNCTION;  // its class driver owns the unit
-            return r;
-        }
+    std::lock_guard<std::mutex> g(f.stack().impl().m);
+    r.held = f.stack().impl().findLocked({static_cast<UCHAR>(f.adapter()->port), path, target, lun});
+    r.lun = r.held.get();
+    if (!r.lun) {
+        r.error = ERROR_DEVICE_NOT_CONNECTED;  // nothing answers selection at that address
+    } else if (r.lun->info.claimed) {
+        r.error = ERROR_INVALID_FUNCTION;  // its class driver owns the unit
+    } else if (r.lun->gone) {
+        r.error = ERROR_DEVICE_NOT_CONNECTED;
     }
+    return r;
+}
+
+// A class device's own unit lives as long as its handle, which the call holds: no reference taken.
+inline Route route(DeviceFile& f, UCHAR path, UCHAR target, UCHAR lun) {
+    if (!f.lun()) return routeBehindPort(f, path, target, lun);
+    Route r;
+    r.lun = f.lun().get();
     if (r.lun->gone) r.error = ERROR_DEVICE_NOT_CONNECTED;
     return r;
 }
 
 // The adapter's limits on one data buffer: length, pages spanned and, for a direct request, the
 // buffer's alignment.
-DWORD checkTransfer(const AdapterSpec& a, const void* buffer, DWORD length, bool direct) {
+inline DWORD checkTransfer(const AdapterSpec& a, const void* buffer, DWORD length, bool direct) {
     if (length == 0) return 0;
     if (!buffer || length > a.maxTransferLength) return ERROR_INVALID_PARAMETER;
     uintptr_t addr = reinterpret_cast<uintptr_t>(buffer);

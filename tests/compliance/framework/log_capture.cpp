@@ -1,5 +1,3 @@
-#include <regex>
-
 #include "log/log_buffer.h"
 #include "tests/compliance/framework/framework_fixture.h"
 
@@ -46,11 +44,25 @@ std::vector<std::string> LogCapture::rawLines() const {
     return out;
 }
 
+namespace {
+// A line without the time stamp it starts with ("%02d/%02d/%02d %02d:%02d:%02d - ", after a first
+// "\n" that stays). Matched by hand: the tests read every line of long runs, many times over.
+std::string withoutStamp(const std::string& line) {
+    static const char kShape[] = "dd/dd/dd dd:dd:dd - ";
+    const size_t at = !line.empty() && line[0] == '\n' ? 1 : 0;
+    const size_t n = sizeof kShape - 1;
+    if (line.size() < at + n) return line;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = line[at + i];
+        if (kShape[i] == 'd' ? (c < '0' || c > '9') : c != kShape[i]) return line;
+    }
+    return line.substr(0, at) + line.substr(at + n);
+}
+}  // namespace
+
 std::vector<std::string> LogCapture::lines() const {
-    static const std::regex kStamp(R"(^(\n?)\d\d/\d\d/\d\d \d\d:\d\d:\d\d - )");
     std::vector<std::string> out;
-    for (const auto& l : rawLines())
-        out.push_back(std::regex_replace(l, kStamp, "$1", std::regex_constants::format_first_only));
+    for (const auto& l : rawLines()) out.push_back(withoutStamp(l));
     return out;
 }
 

@@ -94,6 +94,44 @@ TEST_F(ThreadTest, LockTimeOutsRunOnThePlatformClock) {
     section.Unlock();
 }
 
+TEST_F(ThreadTest, ContendedMutexLocksWaitOnThePlatformClock) {
+    CMutex mutex;
+    ASSERT_TRUE(mutex.Lock(0));
+    ASSERT_TRUE(mutex.Lock(0)) << "recursive";
+    struct Probe {
+        CMutex* mutex = nullptr;
+        BOOL first = TRUE, second = FALSE;
+        pf::Ns firstAt{}, secondAt{};
+        BOOL releasedOthers = TRUE;
+        CEvent done;
+    } probe;
+    probe.mutex = &mutex;
+    const pf::Ns start = clock().now();
+    AfxBeginThread([](LPVOID p) -> UINT {
+        auto* pr = static_cast<Probe*>(p);
+        pr->releasedOthers = pr->mutex->Unlock();  // not its owner
+        pr->first = pr->mutex->Lock(200);
+        pr->firstAt = pf::clock().now();
+        pr->second = pr->mutex->Lock(5000);
+        pr->secondAt = pf::clock().now();
+        if (pr->second) pr->mutex->Unlock();
+        pr->done.SetEvent();
+        return 0;
+    }, &probe);
+    pf::clock().sleepFor(pf::Ms(1000));
+    EXPECT_TRUE(mutex.Unlock());
+    pf::clock().sleepFor(pf::Ms(500));
+    EXPECT_TRUE(mutex.Unlock());  // the last release: the waiter gets it now
+    CSingleLock wait(&probe.done);
+    EXPECT_TRUE(wait.Lock(10000));
+    EXPECT_FALSE(probe.releasedOthers);
+    EXPECT_FALSE(probe.first);
+    EXPECT_EQ(probe.firstAt - start, pf::Ms(200));
+    EXPECT_TRUE(probe.second);
+    EXPECT_EQ(probe.secondAt - start, pf::Ms(1500));
+    EXPECT_FALSE(mutex.Unlock()) << "nobody owns it";
+}
+
 TEST_F(ThreadTest, EventsAndMultiLock) {
     CEvent manual(FALSE, TRUE), automatic;
     CSyncObject* objects[] = {&manual, &automatic};

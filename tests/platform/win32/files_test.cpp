@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +136,78 @@ TEST_F(Win32Files, PointerSizeEndOfFileAndAccessChecks) {
     // An ordinary file has no I/O controls.
     EXPECT_FALSE(DeviceIoControl(h, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, buf, sizeof buf, &n, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    CloseHandle(h);
+}
+
+// The read and write calls this thread has made so far, as the kernel counts them.
+struct IoCalls {
+    long reads = -1, writes = -1;
+};
+IoCalls ioCalls() {
+    IoCalls c;
+    int fd = ::open("/proc/thread-self/io", O_RDONLY);
+    if (fd < 0) return c;
+    char buf[512];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return c;
+    buf[n] = 0;
+    std::sscanf(std::strstr(buf, "syscr:") ? std::strstr(buf, "syscr:") : "", "syscr: %ld", &c.reads);
+    std::sscanf(std::strstr(buf, "syscw:") ? std::strstr(buf, "syscw:") : "", "syscw: %ld", &c.writes);
+    return c;
+}
+
+TEST_F(Win32Files, EachReadAndWriteIsOneCallWithItsEndOfFileAndPosition) {
+    if (ioCalls().reads < 0) GTEST_SKIP() << "no /proc/thread-self/io to count calls with";
+    HANDLE h = open("C:\\r.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    write(h, "0123456789");
+    ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+    struct Case {
+        const char* what;
+        LONG seekTo;      // -1: read on from where the last one ended
+        long overlapped;  // -1: no OVERLAPPED; else its offset
+        DWORD size;
+        const char* got;
+        DWORD pointerAfter;
+    } cases[] = {
+        {"from the start", -1, -1, 4, "0123", 4},
+        {"on", -1, -1, 4, "4567", 8},
+        {"a short read ends at the end of the file", -1, -1, 4, "89", 10},
+        {"at the end: success, nothing", -1, -1, 4, "", 10},
+        {"nothing asked", 3, -1, 0, "", 3},
+        {"the rest in one", -1, -1, 100, "3456789", 10},
+        {"at an offset: the pointer follows", -1, 2, 3, "234", 5},
+        {"at an offset past the end", -1, 20, 3, "", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.seekTo >= 0) {
+            ASSERT_EQ(SetFilePointer(h, c.seekTo, nullptr, FILE_BEGIN), static_cast<DWORD>(c.seekTo));
+        }
+        OVERLAPPED ov{};
+        ov.Offset = static_cast<DWORD>(c.overlapped);
+        char buf[128] = {};
+        DWORD n = 12345;
+        const IoCalls before = ioCalls();
+        ASSERT_TRUE(ReadFile(h, buf, c.size, &n, c.overlapped >= 0 ? &ov : nullptr));
+        const IoCalls after = ioCalls();
+        EXPECT_EQ(std::string(buf, n), c.got);
+        // ioCalls' own read counts once; a read of nothing asked makes no call.
+        EXPECT_EQ(after.reads - before.reads - 1, c.size ? 1 : 0);
+        EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), c.pointerAfter);
+    }
+    // A write is one call too, and reads back.
+    ASSERT_EQ(SetFilePointer(h, 8, nullptr, FILE_BEGIN), 8u);
+    const IoCalls before = ioCalls();
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "abcd", 4, &n, nullptr));
+    const IoCalls after = ioCalls();
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(after.writes - before.writes, 1);
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 12u);
+    ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+    EXPECT_EQ(readAll(h), "01234567abcd");
     CloseHandle(h);
 }
 

@@ -261,6 +261,194 @@ TEST_F(Win32Sync, MutexesAreRecursiveOwnedAndAbandoned) {
     CloseHandle(m);
 }
 
+// A thread that waits on one handle and notes when (on the platform clock) and how the wait ended.
+struct Waiter {
+    HANDLE object;
+    DWORD timeout;
+    DWORD result = 0xDEAD;
+    int64_t endedAtMs = -1;
+    DWORD releaseError = 0;
+    bool releaseAfter = false;  // release the mutex it got (ReleaseMutex) before ending
+};
+
+DWORD waiterMain(LPVOID p) {
+    auto* w = static_cast<Waiter*>(p);
+    w->result = WaitForSingleObject(w->object, w->timeout);
+    w->endedAtMs = pf::clock().nowMs();
+    if (w->releaseAfter && !ReleaseMutex(w->object)) w->releaseError = GetLastError();
+    return 0;
+}
+
+TEST_F(Win32Sync, ContendedSemaphoreWaitsAreSeenByTheVirtualClock) {
+    HANDLE s = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    ASSERT_EQ(WaitForSingleObject(s, 0), WAIT_OBJECT_0);  // taken at once: the count is 0 now
+    const int64_t t0 = nowMs();
+    // Two waiters while it is held: one times out on its own deadline, one gets it when the test
+    // thread releases it after a sleep. The clock can only move while both count as waiting.
+    Waiter timed{s, 300}, patient{s, 60000};  // a lost wake-up times out instead of hanging
+    HANDLE t[2] = {CreateThread(nullptr, 0, waiterMain, &timed, 0, nullptr),
+                   CreateThread(nullptr, 0, waiterMain, &patient, 0, nullptr)};
+    Sleep(1000);
+    EXPECT_EQ(timed.result, static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(timed.endedAtMs - t0, 300);
+    EXPECT_EQ(patient.result, 0xDEADu) << "still waiting";
+    LONG previous = -1;
+    EXPECT_TRUE(ReleaseSemaphore(s, 1, &previous));
+    EXPECT_EQ(previous, 0);
+    EXPECT_EQ(WaitForMultipleObjects(2, t, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(patient.result, WAIT_OBJECT_0);
+    EXPECT_EQ(patient.endedAtMs - t0, 1000);
+    // The waiter took the count the release gave.
+    EXPECT_EQ(WaitForSingleObject(s, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(ReleaseSemaphore(s, 1, nullptr));
+    EXPECT_FALSE(ReleaseSemaphore(s, 1, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_POSTS));
+    for (HANDLE h : t) CloseHandle(h);
+    CloseHandle(s);
+}
+
+TEST_F(Win32Sync, ContendedMutexPassesOnlyAtTheLastReleaseAndWhenAbandoned) {
+    HANDLE m = CreateMutexA(nullptr, TRUE, nullptr);
+    ASSERT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);  // owned twice
+    const int64_t t0 = nowMs();
+    Waiter w{m, 60000};
+    w.releaseAfter = true;
+    HANDLE t = CreateThread(nullptr, 0, waiterMain, &w, 0, nullptr);
+    Sleep(100);
+    EXPECT_TRUE(ReleaseMutex(m));  // still owned once
+    Sleep(100);
+    EXPECT_EQ(w.result, 0xDEADu);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(w.result, WAIT_OBJECT_0);
+    EXPECT_EQ(w.endedAtMs - t0, 200);
+    EXPECT_EQ(w.releaseError, 0u);
+    CloseHandle(t);
+    EXPECT_FALSE(ReleaseMutex(m)) << "the waiter released it; nobody owns it";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
+
+    // An owner that ends while another thread waits abandons the mutex to that waiter.
+    struct Owner {
+        HANDLE m;
+        DWORD got = 0;
+    } owner{m};
+    HANDLE o = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* ow = static_cast<Owner*>(p);
+            ow->got = WaitForSingleObject(ow->m, 0);
+            Sleep(500);
+            return 0;  // ends owning it
+        },
+        &owner, 0, nullptr);
+    Sleep(10);
+    Waiter heir{m, 10000};
+    HANDLE h = CreateThread(nullptr, 0, waiterMain, &heir, 0, nullptr);
+    EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(owner.got, WAIT_OBJECT_0);
+    EXPECT_EQ(heir.result, static_cast<DWORD>(WAIT_ABANDONED));
+    EXPECT_EQ(heir.endedAtMs - t0, 700);
+    // The heir ended owning it too: the next taker sees it abandoned again, once.
+    EXPECT_EQ(WaitForSingleObject(m, 0), static_cast<DWORD>(WAIT_ABANDONED));
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    WaitForSingleObject(o, INFINITE);
+    for (HANDLE x : {o, h, m}) CloseHandle(x);
+}
+
+TEST_F(Win32Sync, AWaitForAllTakesNothingUntilEveryObjectIsFree) {
+    HANDLE s = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    HANDLE m = CreateMutexA(nullptr, FALSE, nullptr);
+    struct Holder {
+        HANDLE m;
+        DWORD got = 0;
+    } holder{m};
+    HANDLE ht = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* hd = static_cast<Holder*>(p);
+            hd->got = WaitForSingleObject(hd->m, 0);
+            Sleep(400);
+            ReleaseMutex(hd->m);
+            return 0;
+        },
+        &holder, 0, nullptr);
+    Sleep(10);
+    const int64_t t0 = nowMs();
+    struct All {
+        HANDLE h[2];
+        DWORD result = 0xDEAD;
+        int64_t at = -1;
+    } all{{s, m}};
+    HANDLE at = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* a = static_cast<All*>(p);
+            a->result = WaitForMultipleObjects(2, a->h, TRUE, 60000);
+            a->at = pf::clock().nowMs();
+            ReleaseMutex(a->h[1]);
+            ReleaseSemaphore(a->h[0], 1, nullptr);
+            return 0;
+        },
+        &all, 0, nullptr);
+    Sleep(100);
+    // The semaphore is free and the waiter for all holds nothing yet: another taker gets it...
+    EXPECT_EQ(WaitForSingleObject(s, 0), WAIT_OBJECT_0);
+    Sleep(100);
+    EXPECT_EQ(all.result, 0xDEADu);
+    // ...and gives it back; the wait for all ends when the holder lets the mutex go.
+    EXPECT_TRUE(ReleaseSemaphore(s, 1, nullptr));
+    HANDLE both[2] = {ht, at};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(holder.got, WAIT_OBJECT_0);
+    EXPECT_EQ(all.result, WAIT_OBJECT_0);
+    EXPECT_EQ(all.at - t0, 390);
+    EXPECT_EQ(WaitForSingleObject(s, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    for (HANDLE x : {ht, at, s, m}) CloseHandle(x);
+}
+
+// Threads that take a lock, change a shared count in two steps and let it go, as fast as they
+// can: every wait is contended often, and a lost wake-up would leave a thread waiting for ever.
+struct Hammer {
+    HANDLE lock;
+    bool mutex;
+    long counter = 0;
+};
+
+DWORD hammerMain(LPVOID p) {
+    auto* h = static_cast<Hammer*>(p);
+    for (int i = 0; i < 3000; ++i) {
+        if (WaitForSingleObject(h->lock, 60000) != WAIT_OBJECT_0) return 1;
+        long v = h->counter;
+        if (i % 64 == 0) SwitchToThread();
+        h->counter = v + 1;
+        if (!(h->mutex ? ReleaseMutex(h->lock) : ReleaseSemaphore(h->lock, 1, nullptr))) return 2;
+    }
+    return 0;
+}
+
+TEST_F(Win32Sync, ContendedLocksExcludeAndLoseNoWakeUps) {
+    for (bool mutex : {false, true}) {
+        SCOPED_TRACE(mutex ? "mutex" : "semaphore");
+        Hammer h{mutex ? CreateMutexA(nullptr, FALSE, nullptr) : CreateSemaphoreA(nullptr, 1, 1, nullptr), mutex};
+        HANDLE t[4];
+        for (HANDLE& x : t) x = CreateThread(nullptr, 0, hammerMain, &h, 0, nullptr);
+        EXPECT_EQ(WaitForMultipleObjects(4, t, TRUE, INFINITE), WAIT_OBJECT_0);
+        for (HANDLE x : t) {
+            DWORD code = 9;
+            EXPECT_TRUE(GetExitCodeThread(x, &code));
+            EXPECT_EQ(code, 0u);
+            CloseHandle(x);
+        }
+        EXPECT_EQ(h.counter, 4 * 3000);
+        EXPECT_EQ(WaitForSingleObject(h.lock, 0), WAIT_OBJECT_0) << "left free";
+        CloseHandle(h.lock);
+    }
+}
+
 TEST_F(Win32Sync, ThreadsStartSuspendedReportExitCodesAndKeepPriorities) {
     static std::atomic<bool> ran;
     ran = false;

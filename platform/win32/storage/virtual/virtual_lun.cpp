@@ -35,11 +35,15 @@ public:
         r.timeoutSeconds = c.timeoutSeconds;
         r.initiator = c.initiator;
         sim::ScsiResult s = target_->execute(r);
-        if (DWORD e = virtualTransportError(s.transport)) return ScsiOutcome::failed(e);
+        // One outcome, returned in place: it carries a large sense area.
         ScsiOutcome o;
+        if (s.transport != sim::Transport::Delivered) {
+            o.error = virtualTransportError(s.transport);
+            return o;
+        }
         o.status = s.status;
         o.senseLength = static_cast<BYTE>(std::min<size_t>(s.senseLength, std::min(s.sense.size(), o.sense.size())));
-        std::memcpy(o.sense.data(), s.sense.data(), o.senseLength);
+        if (o.senseLength) std::memcpy(o.sense.data(), s.sense.data(), o.senseLength);
         o.transferred = std::min(s.transferred, c.length);
         return o;
     }
