@@ -28,15 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "device/device.h"
+#include "bench/device_rig.h"
 #include "platform/base/clock.h"
-#include "platform/base/context.h"
 #include "platform/crt/rand.h"
-#include "platform/win32/storage/stack.h"
-#include "platform/win32/storage/storage.h"
-#include "platform/win32/storage/virtual/virtual_lun.h"
 #include "shell/settings/write_tools.h"
-#include "sim/drive.h"
 #include "sim/medium.h"
 #include "tools/resource_write.h"
 #include "tools/tape_steps.h"
@@ -50,57 +45,9 @@ double seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 // ---- dedup: a whole-tape Write/Read Tape run under callgrind -------------------------------------
 
-// One virtual VRK-M2 behind the storage stack, its cartridge `bytes` long, as the current device.
-struct ToolRig {
-    std::string folder;
-    std::shared_ptr<pf::Context> ctx;
-    std::unique_ptr<pf::ScopedContext> scope;
-    std::unique_ptr<pf::ClockThreadScope> reg;
-    std::shared_ptr<pf::win32::storage::Stack> stack;
-    std::shared_ptr<sim::Drive> drive;
-
-    explicit ToolRig(uint64_t bytes) {
-        using namespace pf::win32::storage;
-        char name[] = "/tmp/vrk-bench-XXXXXX";
-        folder = mkdtemp(name);
-        auto clock = pf::Clock::makeVirtual();
-        ctx = pf::Context::make(pf::Settings::fromText("drive.C = " + folder + "\n", false), clock);
-        scope = std::make_unique<pf::ScopedContext>(ctx);
-        reg = std::make_unique<pf::ClockThreadScope>(clock);
-        stack = Stack::create();
-        install(stack);
-        sim::Profile p;
-        sim::findProfile("VRK-M2", &p);
-        sim::DriveOptions o;
-        o.powerOnAttention = false;
-        sim::CartridgeSpec tape;
-        tape.capacityBytes = bytes + (uint64_t(64) << 20);
-        tape.earlyWarningMargin = uint64_t(64) << 20;
-        o.cartridge = tape;
-        drive = std::make_shared<sim::Drive>(p, o);
-        AdapterSpec a;
-        a.maxTransferLength = 0x100000;
-        const int port = stack->addAdapter(a);
-        LunSpec s;
-        s.backend = makeVirtualLun(drive);
-        stack->attachLun(port, s);
-        CDeviceScanner scanner;
-        scanner.Scan();
-        g_pCurrentDevice = new CScsiDevice(scanner.GetRecord(0)->Clone());
-        AdapterProperties props{};
-        g_pCurrentDevice->QueryAdapter(&props);
-    }
-    ~ToolRig() {
-        delete g_pCurrentDevice;
-        g_pCurrentDevice = nullptr;
-        pf::win32::storage::install(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-};
-
 // Under callgrind: the tool's run alone is counted.
 int dedupRun(double megabytes, bool compression) {
-    ToolRig rig(static_cast<uint64_t>(megabytes * 1e6));
+    DeviceRig rig(static_cast<uint64_t>(megabytes * 1e6));
     auto* p = new WriteReadTapeParams;
     p->m_nIterations = 1;
     p->m_nFormat = IDC_WRT_TQ160;
