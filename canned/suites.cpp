@@ -42,6 +42,7 @@ CTestSuite::CTestSuite(const char* name, int nMode, const char* passedText) : m_
 }
 
 // A fresh base (progress and start index 0) under the source's name, and a deep copy of its list.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 CTestSuite::CTestSuite(const CTestSuite& o) : CTestObj(), m_pszPassedText(o.m_pszPassedText) {
     m_strName = o.m_strName;
     for (INT_PTR i = 0; i < o.m_Tests.GetSize(); ++i) m_Tests.Add(o.m_Tests[i]->Clone());

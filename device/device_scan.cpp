@@ -102,7 +102,8 @@ CDeviceRecord* CDeviceRecord::Clone() const {
 
 // --- CDeviceScanner ----------------------------------------------------------------------------
 
-CDeviceScanner::~CDeviceScanner() { Clear(); }
+// A class derived from this one has been destroyed when this runs: this class's own Clear is meant.
+CDeviceScanner::~CDeviceScanner() { CDeviceScanner::Clear(); }
 
 void CDeviceScanner::Clear() {
     for (INT_PTR i = 0; i < m_List.GetSize(); ++i) delete static_cast<CDeviceRecord*>(m_List.GetAt(i));

@@ -89,6 +89,10 @@ CMainFrame::~CMainFrame() {
         delete g_pCurrentDevice;
         g_pCurrentDevice = nullptr;
     }
+    // The log view's font: the view went with the frame, and the settings record only points at it.
+    CFontSettings* font = g_Settings.m_pFontSettings;
+    delete font->m_pFont;
+    font->m_pFont = nullptr;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -407,6 +407,8 @@ void do_exit(int code) {
         if (code != 0 && error_pending()) error_print(EP_SCREEN);
         log_printf("exit(%d)\n", code);
         port_stdout_flush();
+        // Closed here rather than left open at the end: its stream is written out and released.
+        log_close();
     }
     exiting = false;
     if (wx.exit_hook) wx.exit_hook(code);

@@ -9,6 +9,7 @@
 void RegisterUpdateTools() {
     RegisterCommandDialog<CFirmwareUpdate>(ID_TOOLS_FIRMWARE);
     RegisterCommandDialog<CCreateCupTape>(ID_TOOLS_CREATE_CUP_TAPE);
-    // No dialog: the report starts at once.
-    RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { (new CDeviceReporter)->Start(); });
+    // No dialog: the report starts at once. The object holds nothing the worker uses, so it need not
+    // outlive the call (left on the heap, each report would leak one).
+    RegisterCommandHandler(ID_TOOLS_DEVICE_REPORTER, [](CMainFrame&) { CDeviceReporter().Start(); });
 }

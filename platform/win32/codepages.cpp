@@ -268,6 +268,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int 
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    // As on Windows: the terminator is copied only when the input counted it.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(lpWideCharStr, w.data(), w.size() * sizeof(char16_t));
     return static_cast<int>(w.size());
 }
@@ -298,6 +300,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    // As on Windows: the terminator is copied only when the input counted it.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(lpMultiByteStr, s.data(), s.size());
     return static_cast<int>(s.size());
 }

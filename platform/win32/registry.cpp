@@ -391,7 +391,6 @@ LONG Registry::openKey(RegistryRoot root, const std::string& path, bool create, 
             }
             cur = c;
         }
-        n = cur;
         if (persistent) {
             if (!lock) lock = std::make_unique<FileLock>(path_);
             if (LONG e = save(path_, im)) return e;

@@ -260,7 +260,9 @@ TEST_F(SuiteRun, ACloneOwnsCopiesOfEveryTest) {
     ASSERT_NE(clone, nullptr);
     for (int i = 0; i < 17; ++i) {
         EXPECT_NE(clone->GetTest(i), pft.GetTest(i));
-        EXPECT_EQ(typeid(*clone->GetTest(i)), typeid(*pft.GetTest(i)));
+        const CTestObj& copied = *clone->GetTest(i);
+        const CTestObj& original = *pft.GetTest(i);
+        EXPECT_EQ(typeid(copied), typeid(original));
         EXPECT_EQ(std::string(clone->GetTest(i)->GetName()), NameAt("PFT", i));
     }
 }

@@ -44,10 +44,22 @@ TEST_F(LogBuffer, StampGoesAfterALeadingNewline) {
     EXPECT_TRUE(buf.IsDirty());
 }
 
+// Whether reading the line raises the class library's invalid-argument exception (thrown by
+// pointer; the catcher deletes it).
+bool raisesInvalidArgument(CLogBuffer& buf, int nLine) {
+    try {
+        buf.GetLine(nLine);
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 TEST_F(LogBuffer, IndexOutsideTheLinesRaisesInvalidArgument) {
     fill(buf, 2);
-    EXPECT_THROW(buf.GetLine(2), CInvalidArgException*);
-    EXPECT_THROW(buf.GetLine(-1), CInvalidArgException*);
+    EXPECT_TRUE(raisesInvalidArgument(buf, 2));
+    EXPECT_TRUE(raisesInvalidArgument(buf, -1));
     EXPECT_NO_THROW(buf.GetLine(1));
 }
 

@@ -37,7 +37,7 @@ protected:
                 for (size_t i = 0; i < text.size() && 60 + i < size; ++i) bytes[60 + i] = uint8_t(text[i]);
             }
             const uint32_t n = std::min<uint32_t>(r.transferLength, uint32_t(bytes.size()));
-            std::memcpy(r.data, bytes.data(), n);
+            if (n) std::memcpy(r.data, bytes.data(), n);  // a command without data has no buffer
             res.transferred = n;
             return true;
         });

@@ -173,7 +173,8 @@ TEST_F(ZipFile, CarriedMembersKeepTheirCompressedBytesCrcSizesDatesCommentsAndMe
 }
 
 TEST_F(ZipFile, AMembersDateGoesToMinizipWithTheMonthFromZero) {
-    ZipEntry e = memoryEntry("dated.txt", "d");
+    const std::string data = "d";  // the entry points at it until the zip is written
+    ZipEntry e = memoryEntry("dated.txt", data);
     SYSTEMTIME t{};
     t.wYear = 2024;
     t.wMonth = 3;

@@ -4,7 +4,8 @@
 #include "platform/win32/files.h"
 #include "platform/win32/mapping.h"
 
-MappedFile::~MappedFile() { Close(); }
+// A class derived from this one has been destroyed when this runs: this class's own Close is meant.
+MappedFile::~MappedFile() { MappedFile::Close(); }
 
 bool MappedFile::fail() {
     Close();

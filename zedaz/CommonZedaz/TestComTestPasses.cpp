@@ -389,7 +389,8 @@ bool TestComTest::SpacingPass(DWORD count) {
     DWORD c = 0;
     for (DWORD d = 0; d < count; ++d) {
         if (!KeyboardCheck()) return false;
-        DWORD g = c;
+        // Every branch below sets it; one that did not would keep the position.
+        DWORD g = c;  // NOLINT(clang-analyzer-deadcode.DeadStores)
         bool sent = true;
         auto firstAtOrBeyond = [&](DWORD at) {
             auto m = std::next(markers.begin());

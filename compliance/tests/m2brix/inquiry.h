@@ -27,5 +27,6 @@ public:
 class InquiryM2SataBrix : public InquiryM2Sata<InquiryM2ScsiBrix, brix::kInquirySata> {
 public:
     // The page list of the Brix generation 3, where the native SATA layer reads the native one.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     i16 Page00(ui16 n) override { return InquiryVrk3Brix::Page00(n); }
 };

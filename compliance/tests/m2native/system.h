@@ -70,7 +70,8 @@ public:
     }
     // No banner, no lines of its own: 0, or 1 when a step failed.
     i16 QuickFixedWriteAtLeot(ui32* counter) {
-        Steps s(this->Context(), SubTestLines{"", "", ""});
+        const SubTestContext c = this->Context();
+        Steps s(c, SubTestLines{"", "", ""});
         try {
             m2::QuickFixedAtLeotBody(s, *counter);
         } catch (StepFailed&) {

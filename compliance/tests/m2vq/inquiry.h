@@ -25,5 +25,7 @@ public:
 // The supported VPD pages page (11) stays the VQ drive's own form over SATA too.
 class InquiryM2SataVq : public InquiryM2Sata<InquiryM2ScsiVq, vq::kInquirySata> {
 public:
+    // Past the SATA layer's own page list on purpose.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     i16 Page00(ui16 n) override { return InquiryM2ScsiVq::Page00(n); }
 };

@@ -143,8 +143,10 @@ Cdb Template(const Row& row, const SubTestContext& c) { return withLun(row.cdb, 
 
 void ProperLunBody(Steps& s, const Row& row) {
     const SubTestContext& c = s.ctx;
-    const ui8 iid = static_cast<ui8>(get_g_info("iid"));
-    const ui8 tid = static_cast<ui8>(get_g_info("tid"));
+    // Read before the loop, as the tester wants them; only a tester card reaches the steps that use
+    // them (changeTheLun raises on the simulated one).
+    const ui8 iid = static_cast<ui8>(get_g_info("iid"));  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    const ui8 tid = static_cast<ui8>(get_g_info("tid"));  // NOLINT(clang-analyzer-deadcode.DeadStores)
     s.options(kGood, row.timeout);
     if (row.lunLoop) {
         for (ui8 lun = 0; lun < 8; ++lun) {

@@ -1,6 +1,8 @@
 #include "compliance/tests/native_a/native_test.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 #include <new>
 
 namespace {
@@ -18,6 +20,8 @@ NativeTest::NativeTest(ui8 lunBits, std::initializer_list<Helper> helpers) : Com
     senseCheck = make<reqSenseCheck>();
     for (Helper h : helpers) {
         if (madeCount_ == static_cast<int>(std::size(made_))) break;
+        // A helper named twice is made once (and so deleted once).
+        if (std::find(made_, made_ + madeCount_, h) != made_ + madeCount_) continue;
         made_[madeCount_++] = h;
         switch (h) {
             case Helper::LinkedA: linkedA = make<linkedOpsA>(); break;
@@ -35,13 +39,13 @@ NativeTest::~NativeTest() {
     delete senseCheck;
     for (int i = 0; i < madeCount_; ++i) {
         switch (made_[i]) {
-            case Helper::LinkedA: delete linkedA; break;
-            case Helper::LinkedB: delete linkedB; break;
-            case Helper::LinkedC: delete linkedC; break;
-            case Helper::LinkedD: delete linkedD; break;
-            case Helper::LinkedE: delete linkedE; break;
+            case Helper::LinkedA: delete std::exchange(linkedA, nullptr); break;
+            case Helper::LinkedB: delete std::exchange(linkedB, nullptr); break;
+            case Helper::LinkedC: delete std::exchange(linkedC, nullptr); break;
+            case Helper::LinkedD: delete std::exchange(linkedD, nullptr); break;
+            case Helper::LinkedE: delete std::exchange(linkedE, nullptr); break;
             // The watchdog's thread is joined here, before the flag it writes goes away.
-            case Helper::Watchdog: delete watchdog; break;
+            case Helper::Watchdog: delete std::exchange(watchdog, nullptr); break;
         }
     }
 }

@@ -560,7 +560,8 @@ i16 ReadposVrk3Morvale::ShortBlockFields(ui16 n) {
     // the failed command: left unbuffered, every later test that expects buffered data would fail.
     if (result == 1 && unbuffered) {
         SubTestLines none{"", nullptr, ""};
-        Steps restore(Context(), none);
+        const SubTestContext c = Context();
+        Steps restore(c, none);
         try {
             selectBufferedMode(restore, 1);
         } catch (StepFailed&) {

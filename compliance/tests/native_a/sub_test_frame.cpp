@@ -9,14 +9,6 @@ void Steps::options(ui8 expectedStatus, ui16 timeoutSeconds, i16 arming) const {
     ctx.utils->SetCmdOptions("LOGC", "LOGC", arming, timeoutSeconds, expectedStatus, 0);
 }
 
-void Steps::pass(i16 result, const char* reason) const {
-    if (result != 0) fail(reason);
-}
-
-void Steps::hold(bool condition, const char* reason) const {
-    if (!condition) fail(reason);
-}
-
 void Steps::fail(const char* reason) const {
     if (reason) log_msg("%s", reason);
     throw StepFailed{};

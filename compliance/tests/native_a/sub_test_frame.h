@@ -81,12 +81,19 @@ struct StepFailed {};
 class Steps {
 public:
     Steps(const SubTestContext& c, const SubTestLines& lines) : ctx(c), failureLine(lines.fail) {}
+    // The steps keep a reference to the context: a temporary one would be gone at the first step.
+    Steps(SubTestContext&&, const SubTestLines&) = delete;
 
     // SetCmdOptions("LOGC", "LOGC", arming, time-out, expected status, 0) of the following commands.
     void options(ui8 expectedStatus, ui16 timeoutSeconds = 60, i16 arming = 1) const;
     // A tester or utility result other than 0 ends the body (after the reason line, when given).
-    void pass(i16 result, const char* reason = nullptr) const;
-    void hold(bool condition, const char* reason = nullptr) const;
+    // Inline, so that the analyser (and the reader) sees that a failed step does not go on.
+    void pass(i16 result, const char* reason = nullptr) const {
+        if (result != 0) fail(reason);
+    }
+    void hold(bool condition, const char* reason = nullptr) const {
+        if (!condition) fail(reason);
+    }
     // Logs the reason line (when given) and ends the body.
     [[noreturn]] void fail(const char* reason = nullptr) const;
 

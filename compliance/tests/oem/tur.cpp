@@ -3,7 +3,8 @@
 i16 TurVrk3Vq::UnitAttentionInitiators(ui16 n) {
     const SubTestLines lines = VRK_SUB_TEST_LINES("unit attention initiators");
     LogSubTestBanner(n, lines.title);
-    Steps s(Context(), lines);
+    const SubTestContext c = Context();
+    Steps s(c, lines);
     try {
         tur::UnitAttentionBody(s);
     } catch (StepFailed&) {

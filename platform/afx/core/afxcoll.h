@@ -35,7 +35,7 @@ void serializeElement(CArchive& ar, T& v) {
             ar >> p;
             v = static_cast<T>(p);
         }
-    } else if constexpr (std::is_arithmetic_v<T> && sizeof(T) <= 8) {
+    } else if constexpr (std::is_arithmetic_v<T> && sizeof(T) <= 8) {  // NOLINT(bugprone-sizeof-expression)
         // little-endian bytes of the element's own width
         if (ar.IsStoring()) {
             BYTE b[sizeof(T)];
@@ -112,7 +112,7 @@ public:
         m_data[static_cast<size_t>(nIndex)] = std::move(copy);
     }
     INT_PTR Add(ARG_TYPE newElement) {
-        m_data.push_back(TYPE(newElement));
+        m_data.push_back(static_cast<TYPE>(newElement));
         return GetSize() - 1;
     }
     INT_PTR Append(const CArray& src) {
@@ -309,7 +309,7 @@ private:
         return n;
     }
     CNode* insert(CNode* prev, CNode* next, ARG_TYPE v) {
-        CNode* n = new CNode{next, prev, TYPE(v)};
+        CNode* n = new CNode{next, prev, static_cast<TYPE>(v)};
         (prev ? prev->pNext : m_pNodeHead) = n;
         (next ? next->pPrev : m_pNodeTail) = n;
         ++m_nCount;
@@ -339,7 +339,7 @@ class CMap : public CObject {
         CAssoc* pNext;
         UINT nHashValue;
         KEY key;
-        VALUE value;
+        VALUE value{};
     };
 
 public:
@@ -370,7 +370,7 @@ public:
         if (m_buckets.empty()) m_buckets.assign(m_nHashTableSize, nullptr);
         UINT h = afx::hashKey(key);
         CAssoc*& head = m_buckets[h % m_nHashTableSize];
-        head = new CAssoc{head, h, KEY(key), VALUE{}};
+        head = new CAssoc{head, h, static_cast<KEY>(key)};
         ++m_nCount;
         return head->value;
     }

@@ -129,7 +129,7 @@ QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
     previous_ = ui_.setDriver(std::shared_ptr<afx::ui::Driver>(this, [](afx::ui::Driver*) {}));
     // Windows made before the driver came show now.
     for (HWND h : ui_.topLevelWindows()) mirror_.mirrorTree(h);
-    wake();
+    QtDriver::wake();
 }
 
 QtDriver::~QtDriver() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "platform/afx/ui/afxcmn.h"
 #include "platform/afx/ui/afxwin.h"
 #include "platform/afx/ui/driver.h"
 
@@ -422,13 +423,34 @@ CWnd* UiContext::permanent(HWND h) const {
     return w ? w->wnd : nullptr;
 }
 
+namespace {
+
+// The temporary object of a window that no object of the program owns is of the window's control
+// class: code casts what GetDlgItem returns to the control's class, as it does with the class library.
+std::unique_ptr<CWnd> temporaryFor(Kind k) {
+    switch (k) {
+        case Kind::Button: return std::make_unique<CButton>();
+        case Kind::Edit: return std::make_unique<CEdit>();
+        case Kind::Static: return std::make_unique<CStatic>();
+        case Kind::ListBox: return std::make_unique<CListBox>();
+        case Kind::ComboBox: return std::make_unique<CComboBox>();
+        case Kind::ScrollBar: return std::make_unique<CScrollBar>();
+        case Kind::ListView: return std::make_unique<CListCtrl>();
+        case Kind::Progress: return std::make_unique<CProgressCtrl>();
+        case Kind::RichEdit: return std::make_unique<CRichEditCtrl>();
+        default: return std::make_unique<CWnd>();
+    }
+}
+
+}  // namespace
+
 CWnd* UiContext::fromHandle(HWND h) {
     Window* w = find(h);
     if (!w) return nullptr;
     if (w->wnd) return w->wnd;
     auto& t = temps_[h];
     if (!t) {
-        t = std::make_unique<CWnd>();
+        t = temporaryFor(w->kind);
         t->m_hWnd = h;
     }
     return t.get();

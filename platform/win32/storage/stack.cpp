@@ -457,9 +457,9 @@ DWORD DeviceFile::ioControl(DWORD code, const void* in, DWORD inSize, void* out,
 
 // ---------------------------------------------------------------------------------------------
 
-void install(std::shared_ptr<Stack> stack) { install(std::move(stack), pf::current()); }
+void install(const std::shared_ptr<Stack>& stack) { install(stack, pf::current()); }
 
-void install(std::shared_ptr<Stack> stack, pf::Context& ctx) {
+void install(const std::shared_ptr<Stack>& stack, pf::Context& ctx) {
     auto& layer = ctx.layer<StackLayer>();
     State& st = ctx.layer<State>();
     std::shared_ptr<Stack> old;

@@ -158,8 +158,8 @@ private:
 // Installs the stack into a context (default: the current one): CreateFileA on device paths and
 // SetupAPI answer from it, and its device map is written into the context's registry. A null stack
 // uninstalls.
-void install(std::shared_ptr<Stack> stack);
-void install(std::shared_ptr<Stack> stack, pf::Context& ctx);
+void install(const std::shared_ptr<Stack>& stack);
+void install(const std::shared_ptr<Stack>& stack, pf::Context& ctx);
 // The stack installed in the current context, or null.
 std::shared_ptr<Stack> installedStack();
 std::shared_ptr<Stack> installedStack(pf::Context& ctx);

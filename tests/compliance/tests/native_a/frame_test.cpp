@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,21 @@ TEST_F(Frame, TheHelpersAreTheOnesTheClassNames) {
     EXPECT_EQ(t.utils, t.Context().utils);
     // A watchdog left running is ended by the destructor.
     t.watchdog->Start(1000000, &t.watchdogExpired);
+}
+
+// A helper named twice is made once, and so deleted once (a second object would leak and the
+// destructor would delete the first twice).
+TEST_F(Frame, AHelperNamedTwiceIsMadeAndDeletedOnce) {
+    struct Twice : NativeTest {
+        Twice() : NativeTest(0, {Helper::LinkedA, Helper::Watchdog, Helper::LinkedA, Helper::Watchdog}) {}
+        i16 RunSubTests(ui16*) override { return 0; }
+        CString PrintHeader() override { return CString(); }
+        const char* GetValidationFileName() override { return ""; }
+    };
+    auto t = std::make_unique<Twice>();
+    EXPECT_NE(nullptr, t->linkedA);
+    EXPECT_NE(nullptr, t->watchdog);
+    t.reset();  // a double delete aborts here
 }
 
 // The exclusion files as the tests read them: every line readable, the base classes' numbers only in
