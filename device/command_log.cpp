@@ -314,7 +314,8 @@ void CScsiDevice::Deliver(const CString& text) const {
 void CScsiDevice::LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, DWORD dataLength, int quiet,
                              int dumpLimit) {
     CommandRecord r;
-    const BYTE* dump = Describe(r, cdb, cdbLength, data, dataLength, dataLength, dumpLimit, 0, nullptr);
+    const BYTE* dump =
+        Describe(r, cdb, cdbLength, data, dataLength, dataLength, dumpLimit, 0, m_nTransferred, m_Sense);
     r.requestDataLength = dataLength;
     CString text;
     WriteRequestText(r, dump, text);
@@ -326,7 +327,7 @@ void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, in
                             const BYTE* sense) {
     CommandRecord r;
     const BYTE* dump = Describe(r, nullptr, 0, result == 0 ? data : nullptr, dataLength, dataLength, dumpLimit, result,
-                                sense);
+                                m_nTransferred, sense ? sense : m_Sense);
     r.resultDataLength = dataLength;
     CString text;
     WriteResultText(r, dump, text);
@@ -335,23 +336,24 @@ void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, in
 }
 
 const BYTE* CScsiDevice::Describe(CommandRecord& r, const BYTE* cdb, int cdbLength, const BYTE* data, DWORD logCount,
-                                  DWORD available, int dumpLimit, DWORD result, const BYTE* sense) const {
+                                  DWORD available, int dumpLimit, DWORD result, DWORD transferred,
+                                  const BYTE* sense) const {
     if (cdb && cdbLength > 0) std::memcpy(r.cdb, cdb, static_cast<size_t>(cdbLength < 16 ? cdbLength : 16));
     r.cdbLength = cdbLength;
     r.targetId = m_pRecord->GetTargetId();
     r.lun = m_pRecord->GetLun();
     GetLocalTime(&r.stamp);
-    r.transferred = m_nTransferred;
+    r.transferred = transferred;
     r.result = result;
     r.maxTransferLength = g_nMaxTransferLength;
-    std::memcpy(r.sense, sense ? sense : m_Sense, SENSE_AREA_LENGTH);
+    std::memcpy(r.sense, sense, SENSE_AREA_LENGTH);
     // A request refused before it was sent may come without a buffer: nothing to show then. The
     // dump never reads past what the buffer holds (READ(6)/WRITE(6) show their CDB count).
     r.dumpCount = data && logCount ? DumpCount(logCount, available, dumpLimit ? SCSI_DUMP_LIMIT : ~0u) : 0;
     return data;
 }
 
-void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet) {
+void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Taken& taken) {
     const bool inRequest = c.logIn == LogData::Request;
     // The result block shows data only after GOOD status.
     const bool inResult = c.logIn == LogData::Result && result == 0;
@@ -363,7 +365,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet) {
     CommandRecord& r = kept ? *kept : local;
     const BYTE* data = inRequest || inResult ? c.data : nullptr;
     const BYTE* dump = Describe(r, c.cdb, c.cdbLength, data, c.logCount, c.length, c.dumpLimit, result,
-                               c.channel ? m_UncountedSense : nullptr);
+                               taken.transferred, taken.sense);
     r.requestDataLength = inRequest ? c.logCount : 0;
     r.resultDataLength = c.logIn == LogData::Result ? c.logCount : 0;
     if (kept && r.dumpCount <= kKeptDumpLimit) {

@@ -71,16 +71,29 @@ CScsiPassThrough::Outcome CScsiPassThrough::Transmit(const BYTE* cdb, int cdbLen
     return out;
 }
 
+namespace {
+
+DWORD leaving(DWORD result, DWORD transferred, const BYTE* sense, CScsiPassThrough::Taken* taken) {
+    if (taken) {
+        taken->transferred = transferred;
+        std::memcpy(taken->sense, sense, SENSE_AREA_LENGTH);
+    }
+    return result;
+}
+
+}  // namespace
+
 DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction,
-                                DWORD timeout) {
+                                DWORD timeout, Taken* taken) {
     // While the user-abort flag is set the request is still sent (the storage stack refuses an
     // over-long one itself), so a loop ends after the command in progress.
     DWORD preset = RC_SUCCESS;
     if (g_bUserAbort) preset = RC_USER_ABORT;
-    else if (dataLength > g_nMaxTransferLength) return RC_BUFFER_OVERRUN;
+    else if (dataLength > g_nMaxTransferLength)
+        return leaving(RC_BUFFER_OVERRUN, m_nTransferred, m_Sense, taken);
 
     CSingleLock lock(&m_Semaphore);
-    if (!lock.Lock(INFINITE)) return RC_SEMAPHORE_UNAVAILABLE;
+    if (!lock.Lock(INFINITE)) return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_Sense, taken);
     m_nTransferred = 0;
     m_nLastStatus = 0xFF;
 
@@ -111,19 +124,22 @@ DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWOR
         m_nLastDirection = direction;
         result = preset;
     }
-    return result;
+    return leaving(result, m_nTransferred, m_Sense, taken);
 }
 
 DWORD CScsiPassThrough::SendCdbUncounted(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength,
-                                         int direction, DWORD timeout) {
-    if (dataLength > g_nMaxTransferLength) return RC_BUFFER_OVERRUN;
+                                         int direction, DWORD timeout, Taken* taken) {
+    if (dataLength > g_nMaxTransferLength)
+        return leaving(RC_BUFFER_OVERRUN, m_nTransferred, m_UncountedSense, taken);
     CSingleLock lock(&m_Semaphore);
-    if (!lock.Lock(INFINITE)) return RC_SEMAPHORE_UNAVAILABLE;
+    if (!lock.Lock(INFINITE))
+        return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_UncountedSense, taken);
 
     Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout, m_UncountedSense);
-    if (!o.delivered) return RC_OS_ERROR | o.osError;
-    if (o.status != 0) return o.code;
-    return RC_SUCCESS;
+    DWORD result = RC_SUCCESS;
+    if (!o.delivered) result = RC_OS_ERROR | o.osError;
+    else if (o.status != 0) result = o.code;
+    return leaving(result, m_nTransferred, m_UncountedSense, taken);
 }
 
 DWORD CScsiPassThrough::SendAtaTaskFile(const BYTE* taskFileIn, BYTE* taskFileOut, BYTE* data, DWORD dataLength,

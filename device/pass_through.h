@@ -57,11 +57,18 @@ public:
     CScsiPassThrough(const CScsiPassThrough&) = delete;
     CScsiPassThrough& operator=(const CScsiPassThrough&) = delete;
 
+    // What a request left for its command log: the count and the sense area as they stood when it
+    // let go of the device. Another thread's request may change the members at once after that.
+    struct Taken {
+        DWORD transferred;
+        BYTE sense[SENSE_AREA_LENGTH];
+    };
     // The regular path: counted, with the user-abort preset and the length check.
-    DWORD SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction, DWORD timeout);
+    DWORD SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction, DWORD timeout,
+                  Taken* taken = nullptr);
     // The serial-channel path: no abort preset, no counters; sense goes to the uncounted area.
     DWORD SendCdbUncounted(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction,
-                           DWORD timeout);
+                           DWORD timeout, Taken* taken = nullptr);
     // taskFileIn and taskFileOut are 8 bytes each; the returned registers are copied out whatever happens.
     DWORD SendAtaTaskFile(const BYTE* taskFileIn, BYTE* taskFileOut, BYTE* data, DWORD dataLength, int direction,
                           DWORD timeout);

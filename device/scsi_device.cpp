@@ -47,11 +47,13 @@ CString CScsiDevice::GetRequestText() const {
 BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }
 
 inline DWORD CScsiDevice::Execute(const Command& c) {
-    DWORD result = c.channel ? SendCdbUncounted(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout)
-                             : SendCdb(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout);
+    Taken taken;
+    DWORD result = c.channel
+                       ? SendCdbUncounted(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout, &taken)
+                       : SendCdb(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout, &taken);
     m_nLastResult = result;
     int quiet = (!c.channel && m_bLogAll == 1) ? 0 : c.quiet;
-    if (quiet == 0 || result != 0 || c.forceLog) LogCommand(c, result, quiet);
+    if (quiet == 0 || result != 0 || c.forceLog) LogCommand(c, result, quiet, taken);
     return result;
 }
 

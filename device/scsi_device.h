@@ -199,12 +199,13 @@ private:
     DWORD RunAta(const BYTE* taskFile, BYTE* data, DWORD length, int direction, LogData logIn, int quiet, WORD timeout);
     // Builds both blocks of a command that logs: written and delivered now when not quiet, kept
     // as a record otherwise (a dump above kKeptDumpLimit bytes is written now all the same).
-    void LogCommand(const Command& c, DWORD result, int quiet);
+    void LogCommand(const Command& c, DWORD result, int quiet, const Taken& taken);
     static constexpr DWORD kKeptDumpLimit = 4096;
-    // Fills the record's fields from the device and the command; returns the bytes to dump
-    // (r.dumpCount of them at data; sense null: the regular area).
+    // Fills the record's fields from the device, the command and what its request left; returns the
+    // bytes to dump (r.dumpCount of them at data).
     const BYTE* Describe(CommandRecord& r, const BYTE* cdb, int cdbLength, const BYTE* data, DWORD logCount,
-                         DWORD available, int dumpLimit, DWORD result, const BYTE* sense) const;
+                         DWORD available, int dumpLimit, DWORD result, DWORD transferred,
+                         const BYTE* sense) const;
     void Deliver(const CString& text) const;
     BYTE LunBits() const;
     bool SosFailed(BYTE quiet);
