@@ -18,6 +18,10 @@ function(vrk_gtest name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # The sanitizer builds run several times slower; the time-out only guards against a hang.
+  if(VRK_SANITIZE)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 4")
+  endif()
   set(workdir ${CMAKE_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${workdir})
   gtest_discover_tests(${name}
@@ -35,4 +39,7 @@ function(vrk_gtest name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  # Which program carries which labels, for builds of the programs of some labels only
+  # (scripts/check tsan): one line "name label;label".
+  file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${A_LABELS}\n")
 endfunction()
