@@ -69,6 +69,18 @@ public:
     CRITICAL_SECTION m_sect;
 };
 
+// Defined here, so that a call that names the class rather than going through the virtual table
+// (a lock taken and given back for every command, say) is built into its caller.
+inline BOOL CSyncObject::Lock(DWORD dwTimeout) {
+    DWORD r = m_pObject ? pf::win32::waitForObject(*m_pObject, dwTimeout) : WaitForSingleObject(m_hObject, dwTimeout);
+    return (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ? TRUE : FALSE;
+}
+
+inline BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount) {
+    return m_pObject ? pf::win32::releaseSemaphoreObject(*m_pObject, lCount, lprevCount)
+                     : ReleaseSemaphore(m_hObject, lCount, lprevCount);
+}
+
 // Holds one synchronisation object for a scope; the destructor releases it.
 class CSingleLock {
 public:
