@@ -61,10 +61,6 @@ double FormatGigabytes(DWORD blocks) { return static_cast<double>(blocks) * 6553
 
 void FailRun() { AfxThrowUserException(); }
 
-void LeaveIfAborted() {
-    if (g_bUserAbort) AfxThrowUserException();
-}
-
 namespace {
 [[noreturn]] void FailStep(const char* failureLine) {
     if (failureLine) LogLine(failureLine);
