@@ -28,7 +28,7 @@ constexpr DWORD kPageSize = 4096;
 // directly rather than through the class library's virtual ones: a pair for every command.
 class SemaphoreHold {
 public:
-    explicit SemaphoreHold(CSemaphore& s) : m_semaphore(s), m_bHeld(s.CSyncObject::Lock(INFINITE) != FALSE) {}
+    explicit SemaphoreHold(CSemaphore& s) : m_semaphore(s), m_bHeld(s.CSemaphore::Lock(INFINITE) != FALSE) {}
     ~SemaphoreHold() {
         if (m_bHeld) m_semaphore.CSemaphore::Unlock(1, nullptr);
     }

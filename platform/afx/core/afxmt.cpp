@@ -34,6 +34,8 @@ CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName, LPS
     m_hObject = CreateSemaphoreA(lpsa, lInitialCount, lMaxCount, pstrName);
     need(m_hObject);
     KeepObject();
+    if (m_pObject && m_pObject->kind() == pf::win32::ObjectKind::Semaphore)
+        m_pSemaphore = static_cast<pf::win32::SemaphoreObject*>(m_pObject.get());
 }
 
 CMutex::CMutex(BOOL bInitiallyOwn, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsa) : CSyncObject(lpszName) {
