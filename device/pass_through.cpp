@@ -24,6 +24,23 @@ constexpr DWORD kAdapterQueryBufferSize = 1024;
 constexpr DWORD kLargeTransfer = 0x100000;  // 1 MiB: from here on the page count limits a transfer
 constexpr DWORD kPageSize = 4096;
 
+// Holds the transport's semaphore for a scope. The semaphore's own lock and unlock are called
+// directly rather than through the class library's virtual ones: a pair for every command.
+class SemaphoreHold {
+public:
+    explicit SemaphoreHold(CSemaphore& s) : m_semaphore(s), m_bHeld(s.CSemaphore::Lock(INFINITE) != FALSE) {}
+    ~SemaphoreHold() {
+        if (m_bHeld) m_semaphore.CSemaphore::Unlock(1, nullptr);
+    }
+    SemaphoreHold(const SemaphoreHold&) = delete;
+    SemaphoreHold& operator=(const SemaphoreHold&) = delete;
+    bool Held() const { return m_bHeld; }
+
+private:
+    CSemaphore& m_semaphore;
+    const bool m_bHeld;
+};
+
 DWORD DeviceStatusCode(BYTE status, const BYTE* sense) {
     const ParsedSense s = ParseSense(sense, SENSE_AREA_LENGTH);
     return static_cast<DWORD>(status) << 24 | static_cast<DWORD>(s.key) << 16 | static_cast<DWORD>(s.asc) << 8 | s.ascq;
@@ -35,10 +52,14 @@ CScsiPassThrough::CScsiPassThrough(CDeviceRecord* pRecord) : m_pRecord(pRecord),
 
 CScsiPassThrough::~CScsiPassThrough() { delete m_pRecord; }
 
-CScsiPassThrough::Outcome CScsiPassThrough::Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength,
-                                                      int direction, DWORD timeout, BYTE* senseOut) {
+inline CScsiPassThrough::Outcome CScsiPassThrough::Transmit(const BYTE* cdb, int cdbLength, BYTE* data,
+                                                             DWORD dataLength, int direction, DWORD timeout,
+                                                             BYTE* senseOut) {
+    // Field by field, not one memset of the whole: the structure, its filler and the sense area.
     ScsiRequestWithSense req;
-    std::memset(&req, 0, sizeof(req));
+    req.sptd = SCSI_PASS_THROUGH_DIRECT{};
+    req.filler = 0;
+    std::memset(req.sense, 0, sizeof req.sense);
     req.sptd.Length = sizeof(SCSI_PASS_THROUGH_DIRECT);
     req.sptd.PathId = m_pRecord->GetPathId();
     req.sptd.TargetId = m_pRecord->GetTargetId();
@@ -92,8 +113,8 @@ DWORD CScsiPassThrough::SendCdb(const BYTE* cdb, int cdbLength, BYTE* data, DWOR
     else if (dataLength > g_nMaxTransferLength)
         return leaving(RC_BUFFER_OVERRUN, m_nTransferred, m_Sense, taken);
 
-    CSingleLock lock(&m_Semaphore);
-    if (!lock.Lock(INFINITE)) return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_Sense, taken);
+    SemaphoreHold hold(m_Semaphore);
+    if (!hold.Held()) return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_Sense, taken);
     m_nTransferred = 0;
     m_nLastStatus = 0xFF;
 
@@ -131,9 +152,8 @@ DWORD CScsiPassThrough::SendCdbUncounted(const BYTE* cdb, int cdbLength, BYTE* d
                                          int direction, DWORD timeout, Taken* taken) {
     if (dataLength > g_nMaxTransferLength)
         return leaving(RC_BUFFER_OVERRUN, m_nTransferred, m_UncountedSense, taken);
-    CSingleLock lock(&m_Semaphore);
-    if (!lock.Lock(INFINITE))
-        return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_UncountedSense, taken);
+    SemaphoreHold hold(m_Semaphore);
+    if (!hold.Held()) return leaving(RC_SEMAPHORE_UNAVAILABLE, m_nTransferred, m_UncountedSense, taken);
 
     Outcome o = Transmit(cdb, cdbLength, data, dataLength, direction, timeout, m_UncountedSense);
     DWORD result = RC_SUCCESS;
@@ -144,8 +164,8 @@ DWORD CScsiPassThrough::SendCdbUncounted(const BYTE* cdb, int cdbLength, BYTE* d
 
 DWORD CScsiPassThrough::SendAtaTaskFile(const BYTE* taskFileIn, BYTE* taskFileOut, BYTE* data, DWORD dataLength,
                                         int direction, DWORD timeout) {
-    CSingleLock lock(&m_Semaphore);
-    if (!lock.Lock(INFINITE)) return RC_SEMAPHORE_UNAVAILABLE;
+    SemaphoreHold hold(m_Semaphore);
+    if (!hold.Held()) return RC_SEMAPHORE_UNAVAILABLE;
 
     ATA_PASS_THROUGH_DIRECT req;
     std::memset(&req, 0, sizeof(req));

@@ -108,7 +108,7 @@ private:
         DWORD code;         // the device status result of a status other than GOOD
     };
     // Builds one SCSI_PASS_THROUGH_DIRECT request with its sense buffer and sends it; after a status
-    // other than GOOD the request's 32 sense bytes are copied to senseOut.
-    Outcome Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength, int direction, DWORD timeout,
-                     BYTE* senseOut);
+    // other than GOOD the request's 32 sense bytes are copied to senseOut. Built into both senders.
+    [[gnu::always_inline]] inline Outcome Transmit(const BYTE* cdb, int cdbLength, BYTE* data, DWORD dataLength,
+                                                   int direction, DWORD timeout, BYTE* senseOut);
 };

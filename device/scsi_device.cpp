@@ -44,7 +44,7 @@ CString CScsiDevice::GetRequestText() const {
     return text.IsEmpty() ? CString() : text.Mid(1);
 }
 
-BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }
+inline BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }
 
 inline DWORD CScsiDevice::Execute(const Command& c) {
     Taken taken;
@@ -53,12 +53,17 @@ inline DWORD CScsiDevice::Execute(const Command& c) {
                        : SendCdb(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout, &taken);
     m_nLastResult = result;
     int quiet = (!c.channel && m_bLogAll == 1) ? 0 : c.quiet;
-    if (quiet == 0 || result != 0 || c.forceLog) LogCommand(c, result, quiet, taken);
+    if (quiet == 0 || result != 0 || c.forceLog) [[unlikely]] {
+        // A copy: the command itself then need not be laid out in memory for the commands that do
+        // not log, most of them.
+        const Command logged = c;
+        LogCommand(logged, result, quiet, taken);
+    }
     return result;
 }
 
-DWORD CScsiDevice::Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length, int direction,
-                       LogData logIn, int quiet, WORD timeout, DWORD logCount) {
+inline DWORD CScsiDevice::Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length, int direction,
+                              LogData logIn, int quiet, WORD timeout, DWORD logCount) {
     if (withLun) cdb[1] |= LunBits();
     return Execute(Command{cdb, cdbLength, data, length, direction, logIn, logCount, quiet, timeout, 0, 1, 0});
 }

@@ -193,9 +193,10 @@ private:
     // Sends a command, keeps its result and logs it by the rules above. On every command's road:
     // built into each caller.
     [[gnu::always_inline]] inline DWORD Execute(const Command& c);
-    // A fixed command: LUN in byte 1 when withLun, dump limit set, no force-log.
-    DWORD Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length, int direction, LogData logIn,
-              int quiet, WORD timeout, DWORD logCount);
+    // A fixed command: LUN in byte 1 when withLun, dump limit set, no force-log. Built into each
+    // command method as well.
+    [[gnu::always_inline]] inline DWORD Run(BYTE* cdb, int cdbLength, bool withLun, BYTE* data, DWORD length,
+                                            int direction, LogData logIn, int quiet, WORD timeout, DWORD logCount);
     DWORD RunAta(const BYTE* taskFile, BYTE* data, DWORD length, int direction, LogData logIn, int quiet, WORD timeout);
     // Builds both blocks of a command that logs: written and delivered now when not quiet, kept
     // as a record otherwise (a dump above kKeptDumpLimit bytes is written now all the same).

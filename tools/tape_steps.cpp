@@ -29,11 +29,8 @@ DWORD SetCompressionPage(CompressionAction action, std::optional<DWORD> fixedBlo
 }
 
 void FillRandomPattern(BYTE* buffer, size_t length) {
-    for (size_t i = 0; i < length; i += 2) {
-        const int r = crt::rand();
-        buffer[i] = static_cast<BYTE>(r >> 8);
-        if (i + 1 < length) buffer[i + 1] = static_cast<BYTE>(r);
-    }
+    crt::randWords(buffer, length / 2);
+    if (length % 2) buffer[length - 1] = static_cast<BYTE>(crt::rand() >> 8);
 }
 
 bool SendStatisticsCommand(const char* command) {
@@ -63,10 +60,6 @@ DWORD TapeCapacityBlocks(TapeFormat format) { return format == TapeFormat::Tq80 
 double FormatGigabytes(DWORD blocks) { return static_cast<double>(blocks) * 65536.0 * 1e-9; }
 
 void FailRun() { AfxThrowUserException(); }
-
-void LeaveIfAborted() {
-    if (g_bUserAbort) AfxThrowUserException();
-}
 
 namespace {
 [[noreturn]] void FailStep(const char* failureLine) {

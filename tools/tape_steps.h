@@ -100,7 +100,9 @@ private:
 // g_bUserAbort was clear, or by a file error (shown in the framework's file-error box). A run ended
 // by Stop Test is not failed. No exception leaves the scope.
 [[noreturn]] void FailRun();
-void LeaveIfAborted();
+inline void LeaveIfAborted() {
+    if (g_bUserAbort) FailRun();
+}
 template <class Steps>
 bool RunFailureScope(Steps&& steps) {
     try {

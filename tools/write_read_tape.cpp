@@ -1,10 +1,9 @@
 #include "tools/write_read_tape.h"
 
-#include <vector>
-
 #include "platform/crt/crt_time.h"
 #include "platform/crt/rand.h"
 #include "shell/SettingsStore.h"
+#include "shell/aligned_buffer.h"
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/settings/write_tools.h"
 #include "tools/resource_write.h"
@@ -33,7 +32,8 @@ void RunWriteReadTape(WriteReadTapeParams& p) {
 
     const bool failed = RunFailureScope([&] {
         if (!CheckTapeReady()) FailRun();
-        std::vector<BYTE> buffer(kToolBlockBytes, 0);
+        // Filled before each pass writes it.
+        CAlignedBuffer buffer(kToolBlockBytes);
         const bool compress = p.m_nCompression == IDC_WRT_COMPRESSION;
         if (SetCompressionPage(compress ? CompressionAction::Set : CompressionAction::Clear, std::nullopt,
                                compress ? "Writing with Compression enabled\n" : "Writing with Compression disabled\n") !=
@@ -53,11 +53,11 @@ void RunWriteReadTape(WriteReadTapeParams& p) {
 
             LogLine("Writing...Please wait...\n");
             crt::srand(static_cast<unsigned>(crt::time(nullptr)));
-            FillRandomPattern(buffer.data(), buffer.size());
+            FillRandomPattern(buffer.GetData(), buffer.GetSize());
             // Whole tape: to early warning, the block that meets it counted. Block count: at most the
             // number of blocks, early warning ends the pass without counting its block.
             for (UINT k = 0; wholeTape || k < p.m_nBlocks; ++k) {
-                const DWORD rc = g_pCurrentDevice->Write6(0, kToolBlockBytes, buffer.data(), kToolBlockBytes, 1,
+                const DWORD rc = g_pCurrentDevice->Write6(0, kToolBlockBytes, buffer.GetData(), kToolBlockBytes, 1,
                                                           kToolCommandTimeout);
                 if (rc == 0) {
                     ++written;
@@ -94,7 +94,7 @@ void RunWriteReadTape(WriteReadTapeParams& p) {
 
             LogLine("Reading...Please wait...\n");
             for (;;) {
-                const DWORD rc = g_pCurrentDevice->Read6(0, 0, kToolBlockBytes, buffer.data(), kToolBlockBytes, 1,
+                const DWORD rc = g_pCurrentDevice->Read6(0, 0, kToolBlockBytes, buffer.GetData(), kToolBlockBytes, 1,
                                                          kToolCommandTimeout);
                 if (IsEndOfData(rc)) break;
                 if (rc != 0) {

@@ -1,10 +1,9 @@
 #include "tools/write_tape.h"
 
-#include <vector>
-
 #include "platform/crt/crt_time.h"
 #include "platform/crt/rand.h"
 #include "shell/SettingsStore.h"
+#include "shell/aligned_buffer.h"
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/settings/write_tools.h"
 #include "tools/resource_write.h"
@@ -18,10 +17,10 @@ namespace {
 const char* const kNoCommand = "Completed command count: 0\n";
 
 // The first 64 KB of the input file into the buffer.
-void ReadInputBlock(const CString& path, std::vector<BYTE>& buffer) {
+void ReadInputBlock(const CString& path, BYTE* buffer) {
     CFile file;
     if (!OpenToolInputFile(file, path)) FailRun();
-    const UINT got = ReadToolFile(file, buffer.data(), kToolBlockBytes);  // a longer file gives its first 64 KB
+    const UINT got = ReadToolFile(file, buffer, kToolBlockBytes);  // a longer file gives its first 64 KB
     CloseToolFile(file);
     if (got < kToolBlockBytes) {
         AfxMessageBox("The input file is not of size 64Kb", MB_OK);
@@ -45,12 +44,13 @@ void RunWriteTape(WriteTapeParams& p) {
     CToolProgress progress;
 
     const bool failed = RunFailureScope([&] {
-        std::vector<BYTE> buffer(kToolBlockBytes, 0);
+        // Filled before it is written: from the generator or the file.
+        CAlignedBuffer buffer(kToolBlockBytes);
         if (random) {
             LogLine("Data pattern: 64K block of RANDOM\n");
         } else {
             LogLine("Data pattern: 64K block from FILE\n");
-            ReadInputBlock(p.m_strInputFile, buffer);
+            ReadInputBlock(p.m_strInputFile, buffer.GetData());
         }
         if (!CheckTapeReady()) FailRun();
         if (SetCompressionPage(CompressionAction::Clear) != 0) {
@@ -71,10 +71,10 @@ void RunWriteTape(WriteTapeParams& p) {
             LogLine("Writing...Please wait...\n");
             if (random) {
                 crt::srand(static_cast<unsigned>(crt::time(nullptr)));
-                FillRandomPattern(buffer.data(), buffer.size());
+                FillRandomPattern(buffer.GetData(), buffer.GetSize());
             }
             for (;;) {
-                const DWORD rc = g_pCurrentDevice->Write6(0, kToolBlockBytes, buffer.data(), kToolBlockBytes, 1,
+                const DWORD rc = g_pCurrentDevice->Write6(0, kToolBlockBytes, buffer.GetData(), kToolBlockBytes, 1,
                                                           kToolCommandTimeout);
                 if (rc == 0) {
                     LeaveIfAborted();

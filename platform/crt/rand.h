@@ -4,6 +4,8 @@
 // The C library's rand() differs and is never used by the programs.
 #pragma once
 
+#include <cstddef>
+
 namespace crt {
 
 // RAND_MAX of this generator (the C library's macro of that name has another value).
@@ -11,5 +13,10 @@ inline constexpr int kRandMax = 0x7FFF;
 
 int rand();
 void srand(unsigned int seed);
+
+// Writes `count` successive draws of this thread's generator as two bytes each, high byte first
+// (out[2i] = draw >> 8, out[2i + 1] = draw & 0xFF), and leaves the state where `count` calls of
+// rand() leave it: the same bytes as a rand() loop, at a fraction of its cost on a large buffer.
+void randWords(unsigned char* out, size_t count);
 
 }  // namespace crt

@@ -39,8 +39,9 @@ struct HandleTable {
     std::unordered_set<KernelObject*> open;
 };
 
-// Never destroyed: handles may still be closed by static destructors of other code.
-HandleTable& table() {
+// Never destroyed: handles may still be closed by static destructors of other code. Built into
+// each of its callers: the lookup of every call on a handle starts here.
+[[gnu::always_inline]] inline HandleTable& table() {
     static HandleTable* t = new HandleTable;
     return *t;
 }

@@ -41,63 +41,6 @@ private:
     bool signaled_;
 };
 
-// Semaphores and mutexes keep their state in one atomic word, so that an uncontended wait or
-// release is a compare-and-swap and never touches the clock. The word also counts the waits in
-// progress (beginWaitLocked); while there is one, every change goes through the clock's mutex and
-// a release wakes the waiters, so the clock sees who waits exactly as before.
-constexpr uint64_t kWaiterShift = 33;
-constexpr uint64_t kWaiterUnit = uint64_t(1) << kWaiterShift;
-inline bool hasWaiters(uint64_t s) { return (s >> kWaiterShift) != 0; }
-
-// Wakes the waiters of an object whose state just changed outside the clock's mutex.
-void wakeWaiters(Waitable& w) {
-    std::unique_lock<std::mutex> lk(w.clock().mutex());
-    w.clock().notifyAll();
-}
-
-class SemaphoreObject : public Waitable {
-public:
-    // The word: the count in the low 32 bits, the waits above.
-    SemaphoreObject(std::shared_ptr<Clock> c, LONG initial, LONG maximum)
-        : Waitable(ObjectKind::Semaphore, std::move(c)), state_(static_cast<uint32_t>(initial)), max_(maximum) {}
-    bool signaledLocked(DWORD) const override { return count(state_.load(std::memory_order_acquire)) > 0; }
-    bool acquireLocked(DWORD) override {
-        state_.fetch_sub(1, std::memory_order_acq_rel);
-        return false;
-    }
-    bool tryAcquireFast() override {
-        uint64_t s = state_.load(std::memory_order_relaxed);
-        while (!hasWaiters(s) && count(s) > 0)
-            if (state_.compare_exchange_weak(s, s - 1, std::memory_order_acquire, std::memory_order_relaxed))
-                return true;
-        return false;
-    }
-    void beginWaitLocked() override { state_.fetch_add(kWaiterUnit, std::memory_order_acq_rel); }
-    void endWaitLocked() override { state_.fetch_sub(kWaiterUnit, std::memory_order_acq_rel); }
-
-    // Any thread, without the clock's mutex.
-    DWORD post(LONG n, LONG* previous) {
-        if (n <= 0) return ERROR_INVALID_PARAMETER;
-        uint64_t s = state_.load(std::memory_order_relaxed);
-        for (;;) {
-            const LONG c = count(s);
-            if (n > max_ - c) return ERROR_TOO_MANY_POSTS;
-            if (state_.compare_exchange_weak(s, s + static_cast<uint64_t>(n), std::memory_order_acq_rel,
-                                             std::memory_order_relaxed)) {
-                if (previous) *previous = c;
-                break;
-            }
-        }
-        if (hasWaiters(s)) wakeWaiters(*this);
-        return 0;
-    }
-
-private:
-    static LONG count(uint64_t s) { return static_cast<LONG>(static_cast<uint32_t>(s)); }
-    std::atomic<uint64_t> state_;
-    const LONG max_;
-};
-
 class MutexObject;
 void noteOwned(MutexObject* m);
 void noteReleased(MutexObject* m);
@@ -345,6 +288,11 @@ DWORD waitForObjects(const std::vector<Waitable*>& objects, bool all, DWORD mill
 }
 
 Ref<Waitable> waitableOf(HANDLE h) { return objectOf<Waitable>(h); }
+
+void wakeWaiters(Waitable& w) {
+    std::unique_lock<std::mutex> lk(w.clock().mutex());
+    w.clock().notifyAll();
+}
 
 DWORD waitForObjectSlowly(Waitable& object, DWORD milliseconds) {
     const std::vector<Waitable*> one{&object};

@@ -1,5 +1,6 @@
 #include "shell/dialogs/read.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/afx/ui/afxdlgs.h"
@@ -263,14 +264,27 @@ void FillReadPattern(BYTE* buffer, size_t size, int patternRadio, UINT seed) {
             FillWords(buffer, size, [&counter]() { return unsigned(counter++); });
             break;
         }
-        case IDC_READ_INCR_BYTE:
-            for (size_t i = 0; i < size; ++i) buffer[i] = static_cast<BYTE>(i % 256);
+        case IDC_READ_INCR_BYTE: {
+            // One period of 256 bytes, then copies of what is filled.
+            const size_t period = std::min<size_t>(size, 256);
+            for (size_t i = 0; i < period; ++i) buffer[i] = static_cast<BYTE>(i);
+            for (size_t done = period; done < size;) {
+                const size_t n = std::min(done, size - done);
+                std::memcpy(buffer + done, buffer, n);
+                done += n;
+            }
             break;
+        }
         case IDC_READ_ALL_ZEROS: std::memset(buffer, 0x00, size); break;
         case IDC_READ_ALL_ONES: std::memset(buffer, 0x01, size); break;
         default:
             crt::srand(seed);
-            FillWords(buffer, size, []() { return unsigned(crt::rand()); });
+            if (size == 1) {
+                buffer[0] = 0;
+                break;
+            }
+            crt::randWords(buffer, size / 2);
+            if (size % 2) buffer[size - 1] = static_cast<BYTE>(crt::rand() >> 8);
             break;
     }
 }

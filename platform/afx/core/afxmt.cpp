@@ -27,11 +27,6 @@ CSyncObject::~CSyncObject() {
 
 void CSyncObject::KeepObject() { m_pObject = pf::win32::waitableOf(m_hObject); }
 
-BOOL CSyncObject::Lock(DWORD dwTimeout) {
-    DWORD r = m_pObject ? pf::win32::waitForObject(*m_pObject, dwTimeout) : WaitForSingleObject(m_hObject, dwTimeout);
-    return (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ? TRUE : FALSE;
-}
-
 BOOL CSyncObject::Unlock(LONG, LPLONG) { return TRUE; }
 
 CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName, LPSECURITY_ATTRIBUTES lpsa)
@@ -39,11 +34,8 @@ CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName, LPS
     m_hObject = CreateSemaphoreA(lpsa, lInitialCount, lMaxCount, pstrName);
     need(m_hObject);
     KeepObject();
-}
-
-BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount) {
-    return m_pObject ? pf::win32::releaseSemaphoreObject(*m_pObject, lCount, lprevCount)
-                     : ReleaseSemaphore(m_hObject, lCount, lprevCount);
+    if (m_pObject && m_pObject->kind() == pf::win32::ObjectKind::Semaphore)
+        m_pSemaphore = static_cast<pf::win32::SemaphoreObject*>(m_pObject.get());
 }
 
 CMutex::CMutex(BOOL bInitiallyOwn, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsa) : CSyncObject(lpszName) {

@@ -31,8 +31,14 @@ class CSemaphore : public CSyncObject {
 public:
     explicit CSemaphore(LONG lInitialCount = 1, LONG lMaxCount = 1, LPCTSTR pstrName = nullptr,
                         LPSECURITY_ATTRIBUTES lpsaAttributes = nullptr);
+    BOOL Lock(DWORD dwTimeout = INFINITE) override;
     BOOL Unlock() override { return CSemaphore::Unlock(1, nullptr); }
     BOOL Unlock(LONG lCount, LPLONG lprevCount = nullptr) override;
+
+private:
+    // The kept object as the semaphore it is (kept alive by m_pObject): its free count is taken and
+    // given back without a call.
+    pf::win32::SemaphoreObject* m_pSemaphore = nullptr;
 };
 
 class CMutex : public CSyncObject {
@@ -68,6 +74,27 @@ public:
 
     CRITICAL_SECTION m_sect;
 };
+
+// Defined here, so that a call that names the class rather than going through the virtual table
+// (a lock taken and given back for every command, say) is built into its caller.
+inline BOOL CSyncObject::Lock(DWORD dwTimeout) {
+    DWORD r = m_pObject ? pf::win32::waitForObject(*m_pObject, dwTimeout) : WaitForSingleObject(m_hObject, dwTimeout);
+    return (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ? TRUE : FALSE;
+}
+
+inline BOOL CSemaphore::Lock(DWORD dwTimeout) {
+    if (m_pSemaphore && m_pSemaphore->tryAcquireFast()) return TRUE;
+    return CSyncObject::Lock(dwTimeout);
+}
+
+inline BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount) {
+    if (!m_pSemaphore) return ReleaseSemaphore(m_hObject, lCount, lprevCount);
+    if (DWORD e = m_pSemaphore->post(lCount, lprevCount)) {
+        SetLastError(e);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 // Holds one synchronisation object for a scope; the destructor releases it.
 class CSingleLock {

@@ -143,7 +143,8 @@ DWORD scsiPassThrough(DeviceFile& f, const void* in, DWORD inSize, void* out, DW
 }
 
 template <class Req>
-DWORD ataPassThrough(DeviceFile& f, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) {
+[[gnu::noinline]] DWORD ataPassThrough(DeviceFile& f, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                       DWORD* returned) {
     if (!in || inSize < sizeof(Req) || !out || outSize < sizeof(Req)) return ERROR_INVALID_PARAMETER;
     Req r;
     std::memcpy(&r, in, sizeof r);
@@ -225,7 +226,8 @@ STORAGE_ADAPTER_DESCRIPTOR adapterDescriptor(const AdapterSpec& a) {
     return d;
 }
 
-DWORD queryProperty(DeviceFile& f, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) {
+[[gnu::noinline]] DWORD queryProperty(DeviceFile& f, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                      DWORD* returned) {
     if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     if (f.lun() && !f.lun()->spec.answersStorageQuery) return ERROR_INVALID_FUNCTION;
     if (!in || inSize < offsetof(STORAGE_PROPERTY_QUERY, AdditionalParameters)) return ERROR_INVALID_PARAMETER;
@@ -250,7 +252,7 @@ DWORD queryProperty(DeviceFile& f, const void* in, DWORD inSize, void* out, DWOR
     return 0;
 }
 
-DWORD getAddress(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
+[[gnu::noinline]] DWORD getAddress(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     if (!f.lun()) return ERROR_INVALID_FUNCTION;
     if (f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     if (!out || outSize < sizeof(SCSI_ADDRESS)) return ERROR_INSUFFICIENT_BUFFER;
@@ -261,7 +263,7 @@ DWORD getAddress(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     return 0;
 }
 
-DWORD getCapabilities(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
+[[gnu::noinline]] DWORD getCapabilities(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     if (!out || outSize < sizeof(IO_SCSI_CAPABILITIES)) return ERROR_INSUFFICIENT_BUFFER;
     const AdapterSpec& a = f.adapter()->spec;
@@ -279,7 +281,7 @@ DWORD getCapabilities(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) 
 }
 
 // The bus table, then per bus a chain of entries in target and LUN order.
-DWORD getInquiryData(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
+[[gnu::noinline]] DWORD getInquiryData(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     const AdapterNode& a = *f.adapter();
     std::vector<LunInfo> units;
@@ -337,8 +339,8 @@ bool accessAllows(const DeviceFile& f, DWORD code) {
     return true;
 }
 
-}  // namespace
-
+// The handlers of the rare controls are kept out of line: the dispatcher then needs no frame of its
+// own on the way to a pass-through.
 DWORD deviceIoControl(DeviceFile& f, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
                       DWORD* returned) {
     *returned = 0;
@@ -356,6 +358,16 @@ DWORD deviceIoControl(DeviceFile& f, DWORD code, const void* in, DWORD inSize, v
         case IOCTL_SCSI_GET_INQUIRY_DATA: return getInquiryData(f, out, outSize, returned);
         default: return ERROR_INVALID_FUNCTION;
     }
+}
+
+}  // namespace
+
+DWORD DeviceFile::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
+                            OVERLAPPED*) {
+    DWORD got = 0;
+    DWORD e = deviceIoControl(*this, code, in, inSize, out, outSize, &got);
+    if (returned) *returned = e ? 0 : got;
+    return e;
 }
 
 }  // namespace pf::win32::storage

@@ -447,14 +447,6 @@ void DeviceFile::release() {
     s.add(read_, write_, shareRead_, shareWrite_, -1);
 }
 
-DWORD DeviceFile::ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
-                            OVERLAPPED*) {
-    DWORD got = 0;
-    DWORD e = deviceIoControl(*this, code, in, inSize, out, outSize, &got);
-    if (returned) *returned = e ? 0 : got;
-    return e;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void install(const std::shared_ptr<Stack>& stack) { install(stack, pf::current()); }

@@ -115,6 +115,7 @@ public:
                DWORD access, DWORD share);
     ~DeviceFile() override;
 
+    // The I/O controls of the handle (ioctl.cpp).
     DWORD ioControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned,
                     OVERLAPPED* ov) override;
     DWORD fileType() const override { return FILE_TYPE_UNKNOWN; }
@@ -136,10 +137,6 @@ private:
     bool read_, write_, shareRead_, shareWrite_;
     bool released_ = false;  // guarded by the stack's mutex
 };
-
-// The I/O controls of a device handle (ioctl.cpp).
-DWORD deviceIoControl(DeviceFile& f, DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                      DWORD* returned);
 
 // The device map of a stack, as registry writes (devicemap.cpp).
 void writeDeviceMapTo(Registry& registry, const std::vector<std::shared_ptr<AdapterNode>>& adapters,

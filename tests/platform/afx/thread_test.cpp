@@ -94,6 +94,52 @@ TEST_F(ThreadTest, LockTimeOutsRunOnThePlatformClock) {
     section.Unlock();
 }
 
+TEST_F(ThreadTest, SemaphoreCountsAsItsHandleAndWakesItsWaiter) {
+    CSemaphore semaphore(2, 3);
+    EXPECT_TRUE(semaphore.Lock(0));
+    EXPECT_TRUE(semaphore.Lock(0));
+    EXPECT_FALSE(semaphore.Lock(0)) << "the count is spent";
+    LONG previous = -1;
+    EXPECT_TRUE(semaphore.Unlock(1, &previous));
+    EXPECT_EQ(previous, 0);
+    // The class and the handle share one count.
+    EXPECT_TRUE(ReleaseSemaphore(semaphore.m_hObject, 1, &previous));
+    EXPECT_EQ(previous, 1);
+    EXPECT_EQ(WaitForSingleObject(semaphore.m_hObject, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(semaphore.Unlock(2, &previous));
+    EXPECT_EQ(previous, 1);
+    SetLastError(0);
+    EXPECT_FALSE(semaphore.Unlock(1, &previous)) << "past the maximum";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_POSTS));
+    EXPECT_FALSE(semaphore.Unlock(0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    // Taken to 0, then a waiter: the release wakes it at the time of the release.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(semaphore.Lock(0));
+    struct Probe {
+        CSemaphore* semaphore = nullptr;
+        BOOL got = FALSE;
+        pf::Ns at{};
+        CEvent done;
+    } probe;
+    probe.semaphore = &semaphore;
+    const pf::Ns start = clock().now();
+    AfxBeginThread([](LPVOID p) -> UINT {
+        auto* pr = static_cast<Probe*>(p);
+        pr->got = pr->semaphore->Lock(INFINITE);
+        pr->at = pf::clock().now();
+        pr->done.SetEvent();
+        return 0;
+    }, &probe);
+    pf::clock().sleepFor(pf::Ms(300));
+    EXPECT_TRUE(semaphore.Unlock());
+    CSingleLock wait(&probe.done);
+    EXPECT_TRUE(wait.Lock(10000));
+    EXPECT_TRUE(probe.got);
+    EXPECT_EQ(probe.at - start, pf::Ms(300));
+    EXPECT_FALSE(semaphore.Lock(0)) << "the waiter took the count";
+}
+
 TEST_F(ThreadTest, ContendedMutexLocksWaitOnThePlatformClock) {
     CMutex mutex;
     ASSERT_TRUE(mutex.Lock(0));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/crt/crt.h"
 
@@ -28,6 +29,35 @@ TEST(CrtRand, FollowsTheMsvcSequencePerThread) {
             ASSERT_GE(r, 0);
             ASSERT_LE(r, crt::kRandMax);
         }
+    }).join();
+}
+
+TEST(CrtRand, WordsAreTheDrawsOfRandHighByteFirst) {
+    // Counts below, at and around the generator's groups of draws, from several states.
+    for (unsigned seed : {0u, 1u, 9u, 0xFFFFFFFFu}) {
+        for (size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 1000, 32768}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " words");
+            crt::srand(seed);
+            std::vector<unsigned char> expected(2 * count + 3, 0xEE);
+            for (size_t i = 0; i < count; ++i) {
+                const int r = crt::rand();
+                expected[2 * i] = static_cast<unsigned char>(r >> 8);
+                expected[2 * i + 1] = static_cast<unsigned char>(r & 0xFF);
+            }
+            const int after = crt::rand();
+            crt::srand(seed);
+            std::vector<unsigned char> words(2 * count + 3, 0xEE);
+            crt::randWords(words.data(), count);
+            ASSERT_EQ(words, expected);     // and nothing written past the words
+            EXPECT_EQ(crt::rand(), after);  // the state moved on by as many draws
+        }
+    }
+    // A thread that never seeded starts from state 1.
+    std::thread([] {
+        unsigned char w[2] = {};
+        crt::randWords(w, 1);
+        EXPECT_EQ(w[0], 0x00);
+        EXPECT_EQ(w[1], 41);
     }).join();
 }
 

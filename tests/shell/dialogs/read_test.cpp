@@ -99,6 +99,9 @@ TEST(ReadPattern, GeneratedPatternsByteForByte) {
     FillReadPattern(bytes.data(), bytes.size(), IDC_READ_INCR_BYTE, 0);
     EXPECT_EQ(bytes[256], 0);
     EXPECT_EQ(bytes[299], 43);
+    Bytes many(3 * 65536 + 77);
+    FillReadPattern(many.data(), many.size(), IDC_READ_INCR_BYTE, 0);
+    for (size_t i = 0; i < many.size(); ++i) ASSERT_EQ(many[i], i % 256) << "byte " << i;
     Bytes words(0x20004);
     FillReadPattern(words.data(), words.size(), IDC_READ_INCR_WORD, 0);
     EXPECT_EQ(bytesHex(Bytes(words.end() - 6, words.end())), "FF FF 00 00 00 01");  // the counter wraps

@@ -11,14 +11,11 @@ namespace pf::win32::storage {
 
 namespace {
 
-sim::DataDirection simDirection(Direction d) {
-    switch (d) {
-        case Direction::In: return sim::DataDirection::In;
-        case Direction::Out: return sim::DataDirection::Out;
-        case Direction::None: break;
-    }
-    return sim::DataDirection::None;
-}
+// The two numberings are one: a cast, not a switch, on every command's road.
+static_assert(static_cast<int>(sim::DataDirection::None) == static_cast<int>(Direction::None) &&
+              static_cast<int>(sim::DataDirection::In) == static_cast<int>(Direction::In) &&
+              static_cast<int>(sim::DataDirection::Out) == static_cast<int>(Direction::Out));
+inline sim::DataDirection simDirection(Direction d) { return static_cast<sim::DataDirection>(d); }
 
 class VirtualLun : public LunBackend {
 public:
@@ -26,14 +23,8 @@ public:
         : target_(std::move(target)), options_(options) {}
 
     ScsiOutcome execute(const ScsiCommand& c) override {
-        sim::ScsiRequest r;
-        r.cdb = c.cdb;
-        r.cdbLength = c.cdbLength;
-        r.direction = simDirection(c.direction);
-        r.data = c.data;
-        r.transferLength = c.length;
-        r.timeoutSeconds = c.timeoutSeconds;
-        r.initiator = c.initiator;
+        const sim::ScsiRequest r{c.cdb, c.cdbLength, simDirection(c.direction), c.data, c.length, c.timeoutSeconds,
+                                 c.initiator};
         sim::ScsiResult s = target_->execute(r);
         // One outcome, returned in place: it carries a large sense area.
         ScsiOutcome o;
