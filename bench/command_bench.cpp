@@ -11,17 +11,6 @@
 // measured loops with callgrind_annotate and prints them. Under valgrind it only runs the loops.
 #include <sys/wait.h>
 #include <unistd.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-// Without valgrind's headers the bench cannot count instructions (package valgrind).
-#define RUNNING_ON_VALGRIND 0
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define VRK_NO_CALLGRIND 1
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/callgrind.h"
 #include "bench/device_rig.h"
 
 namespace {

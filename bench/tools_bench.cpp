@@ -19,17 +19,6 @@
 //       load does not move it). The bench runs itself under valgrind and reads the counts.
 #include <time.h>
 #include <unistd.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-// Without valgrind's headers the bench cannot count instructions (package valgrind).
-#define RUNNING_ON_VALGRIND 0
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define VRK_NO_CALLGRIND 1
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/callgrind.h"
 #include "bench/device_rig.h"
 #include "platform/crt/rand.h"
 #include "shell/dialogs/dialog_ids.h"
