@@ -1,5 +1,6 @@
 #include "platform/win32/storage/virtual/virtual_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -96,7 +97,17 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
         sim::Profile profile;
         if (!sim::findProfile(profileName, &profile)) keys.badLine("unknown profile \"" + profileName + "\"");
-        if (auto serial = keys.raw("serial")) profile.identity.serial = *serial;
+        // The drive answers its serial in a field of kSerialBytes of ASCII text: anything else would
+        // be shown cut or empty.
+        if (auto serial = keys.raw("serial")) {
+            const bool ascii =
+                std::all_of(serial->begin(), serial->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+            if (ascii && serial->size() <= sim::kSerialBytes)
+                profile.identity.serial = *serial;
+            else
+                keys.bad("serial",
+                         "at most " + std::to_string(sim::kSerialBytes) + " characters of printable ASCII");
+        }
 
         // The blank cartridge: any size costs only what is written on it.
         auto capacity = keys.bytes("capacity");
