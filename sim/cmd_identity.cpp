@@ -418,7 +418,7 @@ std::vector<uint8_t> vpdPage(Command& cmd, uint8_t page) {
                 if (c != 0x80 || !id.serial.empty()) w.u8(c);
             break;
         case 0x80:
-            w.text(unitSerial(cmd), 10);
+            w.text(unitSerial(cmd), kSerialBytes);
             if (second) w.text("", 6);
             break;
         case 0x83: {

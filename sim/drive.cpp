@@ -6,6 +6,7 @@
 #include "platform/base/context.h"
 #include "sim/ata.h"
 #include "sim/command.h"
+#include "sim/tape_image.h"
 
 namespace sim {
 
@@ -338,7 +339,9 @@ std::shared_ptr<Cartridge> Drive::cartridge() const {
 void Drive::keepInImage(std::string path, std::function<void(const std::string&)> report,
                         std::shared_ptr<TapeImageLock> lock) {
     std::lock_guard<std::mutex> g(m_);
-    core_.imageHome = DriveCore::ImageHome{core_.cartridge, std::move(path), std::move(report), std::move(lock)};
+    // A link is followed once, here: the saves replace its target, and the link stays a link.
+    core_.imageHome =
+        DriveCore::ImageHome{core_.cartridge, imageTarget(path), std::move(report), std::move(lock)};
 }
 
 bool Drive::closeImage() {

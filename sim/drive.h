@@ -71,6 +71,7 @@ public:
     // unload and eject and when the image is closed (closeImage, or the drive's end). A failed save
     // is told to `report` and leaves the file as it was. The drive holds `lock` (the program's lock
     // on the image, when it has one) until the image is closed; each save hands it to the new file.
+    // A `path` that is a symbolic link stands for its target (sim::imageTarget).
     void keepInImage(std::string path, std::function<void(const std::string&)> report,
                      std::shared_ptr<TapeImageLock> lock = nullptr);
     // Saves the image's cartridge if the drive still holds it (loaded, held or coming back), then

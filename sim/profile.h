@@ -26,11 +26,14 @@ using Ns = std::chrono::nanoseconds;
 enum class Personality : uint8_t { Morvale, Krt, Krtx, Vq, Brix };
 const char* personalityName(Personality p);
 
+// The unit serial number page's field: bytes of a serial beyond it are not answered.
+inline constexpr size_t kSerialBytes = 10;
+
 struct Identity {
     std::string vendor = "MORVALE ";  // 8 bytes
     std::string product;              // up to 16 bytes
     std::string revision = "V100";    // 4 bytes
-    std::string serial = "VS00000001";
+    std::string serial = "VS00000001";  // up to kSerialBytes
     // Standard INQUIRY bytes 52-55 of the maker's drives. A VRK1 whose byte 52 is 0xFF carries the
     // plus module: the programs call it "VRK1+".
     std::string moduleRevision = "M001";

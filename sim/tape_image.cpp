@@ -224,6 +224,13 @@ void TapeImageLock::adopt(int fd) {
     fd_ = fd;
 }
 
+bool TapeImageLock::names(const std::string& path) const {
+    struct stat held {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_ptr<TapeImageLock>* lock,
                                            std::string* error) {
     // A save of the holder may give the name to its new file between the open and the lock: the
@@ -245,7 +252,9 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
             ::close(fd);
             if (e == EWOULDBLOCK) return Outcome::Held;
             if (e == ENOLCK || e == EOPNOTSUPP) {
+                // Kept open all the same: the saves still check that the name gives this file.
                 *lock = std::make_shared<TapeImageLock>();
+                (*lock)->fd_ = fd;
                 return Outcome::Locked;
             }
             if (error) *error = "tape image " + path + ": cannot lock: " + std::strerror(e);
@@ -279,23 +288,90 @@ bool removeUnfinishedSave(const std::string& path) {
     return true;
 }
 
-bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
-                   const TapeImageWriteFault* fault) {
-    auto setError = [&](const std::string& e) {
-        if (error) *error = "tape image " + path + ": " + e;
+namespace {
+
+// A new "<image>.tmp" of this save's own, locked (-1: none; *busy when another program's save or
+// clean-up is in the way). Another program's clean-up of what an interrupted save left can find the
+// new file before it is locked and remove it: the file is locked first, then checked to be the one
+// the name still gives, else made anew.
+int newSaveFile(const std::string& path, std::string* why, bool* busy) {
+    const std::string tmp = path + ".tmp";
+    bool inTheWay = false;  // the last round found a file there that is no save's and stays
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // What an interrupted save left is removed first; another program's save in progress is not.
+        if (!removeUnfinishedSave(path)) {
+            inTheWay = false;
+            break;
+        }
+        // A new file of our own (never one that was there: a link would lead the save elsewhere).
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int e = errno;
+            struct stat st {};
+            // Another program's save made its file in between: the next round finds it live or left.
+            inTheWay = e == EEXIST && ::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            if (inTheWay) continue;
+            *why = std::strerror(e);
+            return -1;
+        }
+        inTheWay = false;
+        if (!lockFile(fd)) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK) continue;  // a clean-up holds it for a moment, and may remove it
+            *why = std::string("cannot lock: ") + std::strerror(e);
+            return -1;
+        }
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) == 0 && ::stat(tmp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);  // removed by a clean-up before the lock: whatever has the name now is not ours
+    }
+    *busy = !inTheWay;
+    *why = inTheWay ? std::strerror(EEXIST) : "another program is saving it";
+    return -1;
+}
+
+// Gives the new file the image's name where no file has it: Exists (errno EEXIST) when one has.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename so: a second name, made only where none is, then the old one goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return false;
+    // Nor link: the look and the rename are as close as they can be.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
         return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+enum class Saved { Yes, Exists, Busy, Failed };
+
+// `lock`: none (the name is replaced whatever it gives), one that holds the image (its file must
+// still have the name), or one that holds nothing yet (a new image, made only where no file is).
+Saved save(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
+           const TapeImageWriteFault* fault) {
+    auto setError = [&](const std::string& e, Saved why = Saved::Failed) {
+        if (error) *error = "tape image " + path + ": " + e;
+        return why;
     };
+    const bool makes = lock && !lock->holds();
     // The distinct chunks, numbered in order of first use.
     ChunkTable table(c);
     bool readOk = table.build();
     std::string tmp = path + ".tmp";
-    // What an interrupted save left is removed first; another program's save in progress is not.
-    if (!removeUnfinishedSave(path)) return setError("cannot create: another program is saving it");
-    // A new file of our own (never one that was there: a link would lead the save elsewhere),
-    // locked from the start so that no one takes it for what an interrupted save left.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return setError(std::string("cannot create: ") + std::strerror(errno));
-    lockFile(fd);
+    std::string why;
+    bool busy = false;
+    int fd = newSaveFile(path, &why, &busy);
+    if (fd < 0) return setError("cannot create: " + why, busy ? Saved::Busy : Saved::Failed);
     const int keep = ::dup(fd);  // holds the lock once the stream is closed
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f || keep < 0) {
@@ -374,11 +450,29 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, Ta
         if (!readOk) return setError("cannot read the tape's data: " + c.store().lastError());
         return setError(std::string("write failed") + (writeError ? ": " + reasonOf(writeError) : ""));
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        ::close(keep);
-        return setError(std::string("cannot replace the image: ") + std::strerror(e));
+    if (makes) {
+        if (!renameNoReplace(tmp, path)) {
+            const int e = errno;
+            ::unlink(tmp.c_str());
+            ::close(keep);
+            if (e == EEXIST)
+                return setError("cannot create: another program made it meanwhile", Saved::Exists);
+            return setError(std::string("cannot create: ") + std::strerror(e));
+        }
+    } else {
+        // Only the holder's own file is replaced: one that another program put there (or the
+        // name gone) keeps this save out, and the tape stays where it is.
+        if (lock && !lock->names(path)) {
+            ::unlink(tmp.c_str());
+            ::close(keep);
+            return setError("it is no longer the file this program holds");
+        }
+        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(tmp.c_str());
+            ::close(keep);
+            return setError(std::string("cannot replace the image: ") + std::strerror(e));
+        }
     }
     // The lock goes with the image's name to the new file.
     if (lock)
@@ -392,7 +486,42 @@ bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, Ta
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return Saved::Yes;
+}
+
+}  // namespace
+
+bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
+                   const TapeImageWriteFault* fault) {
+    return save(c, path, error, lock, fault) == Saved::Yes;
+}
+
+NewImage makeTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock& lock,
+                       const TapeImageWriteFault* fault) {
+    if (lock.holds()) {
+        if (error) *error = "tape image " + path + ": cannot create: it is held already";
+        return NewImage::Failed;
+    }
+    switch (save(c, path, error, &lock, fault)) {
+        case Saved::Yes: return NewImage::Made;
+        case Saved::Exists: return NewImage::Exists;
+        case Saved::Busy: return NewImage::Busy;
+        case Saved::Failed: break;
+    }
+    return NewImage::Failed;
+}
+
+std::string imageTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return p.string();
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return path;
 }
 
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,

@@ -20,7 +20,9 @@
 // "<image>.tmp" is what an interrupted save left, and the next save or attach removes it.
 //
 // A program that keeps a cartridge in an image holds an advisory lock on it (TapeImageLock): a
-// second program finds the image held and keeps its hands off it.
+// second program finds the image held and keeps its hands off it. A new image takes its name only
+// where no file is (two programs that both found none cannot both make it), and each save of a
+// holder first checks that the name still gives the file it holds.
 #pragma once
 
 #include <memory>
@@ -41,16 +43,22 @@ public:
     enum class Outcome { Locked, Held, Failed };
     // Takes the lock on the existing image at `path`: Held when another program holds it, Failed
     // (with *error) when the file cannot be opened. On a file system without locks the lock is
-    // Locked without holding anything.
+    // Locked and keeps the file open unlocked.
     static Outcome take(const std::string& path, std::shared_ptr<TapeImageLock>* lock, std::string* error);
 
-    TapeImageLock() = default;  // holds nothing until a save gives it the image it made
+    // Holds nothing until a save makes the image: that save never takes the place of a file that
+    // is there.
+    TapeImageLock() = default;
     ~TapeImageLock();
     TapeImageLock(const TapeImageLock&) = delete;
     TapeImageLock& operator=(const TapeImageLock&) = delete;
 
     // The saver's: `fd` (locked) is the image's file now; the old one is let go.
     void adopt(int fd);
+    bool holds() const { return fd_ >= 0; }
+    // Whether `path` names the file held (the same device and inode): false once another program
+    // has put a file of its own there or removed it.
+    bool names(const std::string& path) const;
 
 private:
     int fd_ = -1;
@@ -67,8 +75,25 @@ struct TapeImageWriteFault {
     int error = 0;
 };
 
+// Saves the cartridge to `path`. With a lock that holds the image, the save is refused when `path`
+// no longer names that file; with a lock that holds nothing yet, the save makes a new image (as
+// makeTapeImage) and the lock holds it.
 bool saveTapeImage(Cartridge& cartridge, const std::string& path, std::string* error, TapeImageLock* lock = nullptr,
                    const TapeImageWriteFault* fault = nullptr);
+
+// Makes a new image at `path` from the cartridge, never in place of a file: Exists when one
+// appeared there meanwhile (another program made it), Busy when another program is saving it now
+// or keeps the new file from being locked, Failed (with *error) when it cannot be written. Made:
+// `lock` holds the new image.
+enum class NewImage { Made, Exists, Busy, Failed };
+NewImage makeTapeImage(Cartridge& cartridge, const std::string& path, std::string* error, TapeImageLock& lock,
+                       const TapeImageWriteFault* fault = nullptr);
+
+// The file an image's name leads to: a symbolic link, also one whose target does not exist yet, is
+// followed to that target (relative to the link's folder), so that the target is locked and saved
+// over and the link stays. A loop of links gives the name itself back.
+std::string imageTarget(const std::string& path);
+
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
                                          std::string* error);
 

@@ -347,6 +347,30 @@ TEST_F(Programs, OnAFullDiskWexmoorSaysSoEndsWithFourAndLeavesTheImageWhole) {
     EXPECT_EQ(before, slurp(tmp().file("after.img")));
 }
 
+TEST_F(Programs, ANewImageOnAFullDiskIsSaidOnceNotToBeMadeAndNothingIsLeft) {
+    // The tmpfs of the test above, filled before the program starts.
+    std::string out;
+    if (run({"unshare", "-rm", "true"}, {}, &out) != 0) GTEST_SKIP() << "no user namespaces here: " << out;
+    fs::create_directory(tmp().file("small"));
+    const std::string image = tmp().file("small/new.img");
+    const std::string file = settings("[virtual.m2]\nimage = " + image + "\n");
+    const std::string script =
+        "mount -t tmpfs -o size=16k tmpfs small && (head -c 1M /dev/zero > small/fill) 2>/dev/null; "
+        "\"" +
+        wexmoor_ + "\" list; code=$?; ls -A small > left.txt; exit $code";
+    const int code =
+        run({"unshare", "-rm", "sh", "-c", "cd \"" + tmp().path() + "\" && " + script}, user(file), &out);
+    EXPECT_EQ(0, code) << out;
+    const std::string said =
+        "Wexmoor: virtual drive m2: tape image \"" + image +
+        "\" not found; a blank cartridge is loaded and kept in memory only (write failed: no "
+        "space left on the device)";
+    EXPECT_NE(std::string::npos, out.find(said)) << out;
+    EXPECT_EQ(out.find("tape image"), out.rfind("tape image")) << "said once: " << out;
+    EXPECT_NE(std::string::npos, out.find("VRK-M2")) << "the drive is there, its tape in memory: " << out;
+    EXPECT_EQ("fill\n", slurp(tmp().file("left.txt")));
+}
+
 // ---- firmware images ----------------------------------------------------------------------------
 
 // The README's example: the commands of the first code block with a "vrk-fwimage make" line.

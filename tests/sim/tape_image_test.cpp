@@ -555,6 +555,117 @@ TEST_F(TapeImage, WhatAnInterruptedSaveLeftGoesAndALiveSaveStays) {
     EXPECT_FALSE(std::filesystem::exists(tmp().file("elsewhere"))) << "a link never leads the save elsewhere";
 }
 
+// Two programs that both found no image: the first to save makes it and holds it; the second's save
+// never takes its place, and a third finds it held by the first.
+TEST_F(TapeImage, OfTwoProgramsThatFoundNoImageOnlyTheFirstMakesIt) {
+    const std::string fresh = tmp().file("fresh.img");
+    TapeImageLock first, second;  // each found no image: they hold nothing yet
+    auto blank = drive().newCartridge();
+    std::string error;
+    ASSERT_EQ(NewImage::Made, makeTapeImage(*drive().cartridge(), fresh, &error, first)) << error;
+    const std::string made = slurp(fresh);
+    EXPECT_EQ(NewImage::Exists, makeTapeImage(*blank, fresh, &error, second));
+    EXPECT_EQ("tape image " + fresh + ": cannot create: another program made it meanwhile", error);
+    EXPECT_FALSE(saveTapeImage(*blank, fresh, &error, &second))
+        << "a save with the empty lock makes, never replaces";
+    EXPECT_FALSE(second.holds());
+    EXPECT_EQ(made, slurp(fresh));
+    EXPECT_FALSE(std::filesystem::exists(fresh + ".tmp"));
+    std::shared_ptr<TapeImageLock> third;
+    EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(fresh, &third, &error));
+    // The first goes on saving into the file the name gives.
+    ASSERT_TRUE(first.names(fresh));
+    ASSERT_TRUE(saveTapeImage(*blank, fresh, &error, &first)) << error;
+    EXPECT_TRUE(first.names(fresh));
+    EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(fresh, &third, &error));
+    auto back = loadTapeImage(fresh, nullptr, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(0u, back->partition(0).size());
+    // A new image that cannot be written leaves nothing behind and holds nothing.
+    TapeImageLock none;
+    const TapeImageWriteFault full{100, ENOSPC};
+    EXPECT_EQ(NewImage::Failed,
+              makeTapeImage(*drive().cartridge(), tmp().file("full.img"), &error, none, &full));
+    EXPECT_EQ("tape image " + tmp().file("full.img") + ": write failed: no space left on the device", error);
+    EXPECT_FALSE(none.holds());
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("full.img")));
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("full.img.tmp")));
+}
+
+// A holder's save replaces only the file it holds: one that another program put in its place, or a
+// name that is gone, keeps the save out and the tape in the drive.
+TEST_F(TapeImage, AHoldersSaveIsRefusedOnceTheNameGivesAnotherFile) {
+    std::shared_ptr<TapeImageLock> lock;
+    std::string error;
+    ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &lock, &error)) << error;
+    std::vector<std::string> reports;
+    drive().keepInImage(
+        path, [&](const std::string& e) { reports.push_back(e); }, lock);
+    spit(tmp().file("other.img"), "another program's file");
+    ASSERT_EQ(0, std::rename(tmp().file("other.img").c_str(), path.c_str()));
+    EXPECT_FALSE(lock->names(path));
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0x08, 0})));  // unload, held in the drive
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("tape image " + path + ": it is no longer the file this program holds", reports[0]);
+    EXPECT_EQ("another program's file", slurp(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_TRUE(drive().cartridge()) << "the tape stays in the drive";
+    EXPECT_EQ(23u, drive().cartridge()->partition(0).size());
+    // Nor is a removed image made again in its holder's name.
+    std::filesystem::remove(path);
+    EXPECT_FALSE(drive().closeImage());
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// An image named through a symbolic link: the saves replace the link's target, which is what a
+// program holds, and the link stays a link (also one whose target did not exist yet).
+TEST_F(TapeImage, AnImageNamedThroughALinkIsSavedAtItsTarget) {
+    namespace fs = std::filesystem;
+    fs::create_directory(tmp().file("store"));
+    const std::string target = tmp().file("store/real.img");
+    ASSERT_EQ(0, std::rename(path.c_str(), target.c_str()));
+    fs::create_symlink("store/real.img", tmp().file("link.img"));  // relative to the link's folder
+    fs::create_symlink(tmp().file("link.img"), tmp().file("chain.img"));
+    fs::create_symlink("store/new.img", tmp().file("dangling.img"));
+    fs::create_symlink("loop2.img", tmp().file("loop1.img"));
+    fs::create_symlink("loop1.img", tmp().file("loop2.img"));
+    EXPECT_EQ(fs::path(target), fs::path(imageTarget(tmp().file("chain.img"))).lexically_normal());
+    EXPECT_EQ(fs::path(tmp().file("store/new.img")),
+              fs::path(imageTarget(tmp().file("dangling.img"))).lexically_normal());
+    EXPECT_EQ(tmp().file("loop1.img"), imageTarget(tmp().file("loop1.img")));
+    EXPECT_EQ(target, imageTarget(target));
+
+    for (const char* name : {"chain.img", "dangling.img"}) {
+        SCOPED_TRACE(name);
+        const std::string link = tmp().file(name);
+        const std::string real = imageTarget(link);
+        std::shared_ptr<TapeImageLock> lock;
+        std::string error;
+        if (fs::exists(real)) {
+            ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(real, &lock, &error)) << error;
+        } else {
+            lock = std::make_shared<TapeImageLock>();
+        }
+        std::vector<std::string> reports;
+        drive().keepInImage(
+            link, [&](const std::string& e) { reports.push_back(e); }, lock);
+        EXPECT_TRUE(drive().closeImage());
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(fs::is_symlink(tmp().file("link.img")));
+        auto back = loadTapeImage(real, nullptr, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(23u, back->partition(0).size());
+        EXPECT_TRUE(lock->names(real));
+        std::shared_ptr<TapeImageLock> second;
+        EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(link, &second, &error))
+            << "the target is locked";
+        EXPECT_FALSE(fs::exists(real + ".tmp"));
+    }
+}
+
 TEST(TapeImageName, IsAlwaysAPlainName) {
     EXPECT_EQ(plainImageName("VS00000001"), "VS00000001");
     EXPECT_EQ(plainImageName("../../etc/passwd"), "passwd");

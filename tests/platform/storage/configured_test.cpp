@@ -154,6 +154,10 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
          "virtual.x.early-warning: 2097152 bytes is not less than the capacity of 2097152 bytes"},
         {"[virtual.x]\nmaxtransfer = lots\n", "virtual.x.maxtransfer: \"lots\" is not valid"},
         {"[virtual.x]\nprofile = NO-SUCH-DRIVE\n", "unknown profile \"NO-SUCH-DRIVE\""},
+        {"[virtual.x]\nserial = VS000000001\n",
+         "virtual.x.serial: \"VS000000001\" is not valid (at most 10 characters of printable ASCII)"},
+        {"[virtual.x]\nserial = S\xC3\xA9RIE1\n",
+         "virtual.x.serial: \"S\xC3\xA9RIE1\" is not valid (at most 10 characters of printable ASCII)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -169,13 +173,14 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
     // Good values of the same keys attach the drive; a key the section cannot hold is only reported.
     useSettings(
         "[virtual.x]\ntarget = 6\nlun = 0\nport = 9\nclaimed = No\nata = off\nvendorid = TRUE\nimage-readonly = 0\n"
-        "capacity = 3m\nearly-warning = 1024K\nmaxtransfer = 0x10000\ncapcity = 1G\n");
+        "capacity = 3m\nearly-warning = 1024K\nmaxtransfer = 0x10000\ncapcity = 1G\nserial = A-9 Z.~012\n");
     ConfiguredStack cs = installConfiguredStack();
     ASSERT_EQ(1u, cs.problems.size());
     EXPECT_EQ("virtual drive x: unknown key virtual.x.capcity (ignored)", cs.problems[0]);
     ASSERT_EQ(1u, cs.stack->luns().size());
     EXPECT_EQ(6, cs.stack->luns()[0].address.target);
     EXPECT_FALSE(cs.stack->luns()[0].claimed);
+    EXPECT_EQ("A-9 Z.~012", cs.stack->luns()[0].serialNumber);
 }
 
 TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
@@ -213,7 +218,7 @@ TEST_F(ConfiguredTest, ASettingsFileThatIsNoTextFileIsReportedWithItsNameAndWhy)
     tmp().write("binary.ini", std::string("[virtual.m2]\nprofile = VRK-M2\n\x7F" "ELF\x02\x01", 35));
     tmp().write("nul.ini", std::string("[virtual.m2]\n\0", 14));
     tmp().write("long.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes, 'S') + "\n");
-    tmp().write("fits.ini", "[virtual.m2]\nserial = " + std::string(pf::Settings::kMaxLineBytes - 10, 'S') + "\r\n");
+    tmp().write("fits.ini", "[virtual.m2]\ndriver = " + std::string(pf::Settings::kMaxLineBytes - 10, 'S') + "\r\n");
     struct Case {
         std::string file;
         std::string says;  // after "the settings file "<file>" "; empty: nothing is said

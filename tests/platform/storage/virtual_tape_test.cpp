@@ -68,6 +68,9 @@ public:
         return sendCdb(h_, {0x1B, 0, 0, 0, BYTE(hold ? 0x08 : 0x00), 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 0, 0,
                        0, 600);
     }
+    CdbResult load() {
+        return sendCdb(h_, {0x1B, 0, 0, 0, 0x01, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 0, 0, 0, 600);
+    }
 
 private:
     HANDLE h_;
@@ -329,13 +332,110 @@ TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
     ASSERT_GE(making, 0);
     ASSERT_EQ(0, ::flock(making, LOCK_EX));
     start("[virtual.n]\nimage = C:\\new.img\n");
-    ASSERT_EQ(2u, cs_.problems.size());
-    EXPECT_EQ("virtual drive n: another program holds the tape image \"C:\\new.img\"; the drive is not attached",
-              cs_.problems[1]);
+    EXPECT_EQ(
+        std::vector<std::string>{"virtual drive n: another program holds the tape image \"C:\\new.img\"; the "
+                                 "drive is not attached"},
+        cs_.problems);
     EXPECT_TRUE(cs_.stack->luns().empty());
     ::close(making);
     stop();
     EXPECT_FALSE(std::filesystem::exists(tmp().file("new.img")));
+}
+
+// A save replaces only the file the program holds: once another program has put its own file in the
+// image's place, each save is refused with a word and the tape stays in the drive.
+TEST_F(VirtualTape, NoSaveTakesThePlaceOfAFileThatAnotherProgramPutThere) {
+    start("[virtual.t]\nimage = C:\\tape.img\n");
+    tmp().write("theirs.img", "another program's image");
+    ASSERT_EQ(0, std::rename(tmp().file("theirs.img").c_str(), image().c_str()));
+    testing::internal::CaptureStderr();
+    {
+        Tape t;
+        writeBlocks(t, 2, 3000);
+        EXPECT_EQ(0, t.unload(/*hold=*/true).status);
+        EXPECT_EQ(0, t.load().status) << "the tape stayed in the drive";
+        expectBlocks(t, 2, 3000);
+    }
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string refused =
+        "virtual drive t: the tape was not saved to \"C:\\tape.img\" (it is no longer the file "
+        "this program holds); another program replaced or removed it";
+    const size_t first = said.find(refused);
+    EXPECT_NE(std::string::npos, first) << said;
+    EXPECT_NE(std::string::npos, said.find(refused, first + 1)) << "the unload and the end: " << said;
+    EXPECT_EQ("another program's image", slurp(image()));
+    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+}
+
+// An image named through a symbolic link: the target is held, loaded and saved over, and the link
+// stays a link, also one whose target the attach makes.
+TEST_F(VirtualTape, AnImageNamedThroughALinkIsHeldAndSavedAtItsTarget) {
+    namespace fs = std::filesystem;
+    fs::create_directory(tmp().file("tapes"));
+    const std::string one = tmp().file("tapes/one.img"), two = tmp().file("tapes/two.img");
+    {
+        sim::Drive maker(sim::profileByName("VRK-M2"));
+        std::string error;
+        ASSERT_TRUE(sim::saveTapeImage(*maker.removeCartridge(), one, &error)) << error;
+    }
+    fs::create_symlink("tapes/one.img", tmp().file("one.img"));  // relative to the link's folder
+    fs::create_symlink(two, tmp().file("two.img"));
+    for (const std::string& target : {two, one}) {
+        SCOPED_TRACE(target);
+        const bool made = !fs::exists(target);
+        start(target == one ? "[virtual.t]\nimage = C:\\one.img\n" : "[virtual.t]\nimage = C:\\two.img\n");
+        EXPECT_EQ(made ? 1u : 0u, cs_.problems.size());
+        if (made) {
+            EXPECT_NE(std::string::npos,
+                      cs_.problems[0].find("not found; a blank cartridge is loaded and saved there"));
+        }
+        std::shared_ptr<sim::TapeImageLock> other;
+        std::string error;
+        EXPECT_EQ(sim::TapeImageLock::Outcome::Held, sim::TapeImageLock::take(target, &other, &error));
+        {
+            Tape t;
+            writeBlocks(t, 3, 2000);
+        }
+        stop();
+        auto saved = sim::loadTapeImage(target, nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(4u, saved->partition(0).size()) << "three blocks and a filemark";
+        EXPECT_TRUE(fs::is_symlink(tmp().file(target == one ? "one.img" : "two.img")));
+        EXPECT_FALSE(fs::exists(target + ".tmp"));
+    }
+    // A loop of links leads nowhere: that drive stays out, and the links stay as they are.
+    fs::create_symlink("loop.img", tmp().file("loop.img"));
+    start("[virtual.t]\nimage = C:\\loop.img\n");
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "virtual drive t: tape image \"C:\\loop.img\": cannot open: Too many levels of "
+            "symbolic links; the drive is not attached"},
+        cs_.problems);
+    EXPECT_TRUE(fs::is_symlink(tmp().file("loop.img")));
+}
+
+// A new image that cannot be made is said so once, at the attach: the drive keeps its tape in memory
+// and no save tries the image again.
+TEST_F(VirtualTape, ANewImageThatCannotBeMadeIsSaidSoOnceAndTheTapeKeptInMemory) {
+    testing::internal::CaptureStderr();
+    start("[virtual.t]\nimage = C:\\nofolder\\new.img\n");
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "virtual drive t: tape image \"C:\\nofolder\\new.img\" not found; a blank "
+            "cartridge is loaded and kept in memory only (cannot create: No such file or "
+            "directory)"},
+        cs_.problems);
+    {
+        Tape t;
+        writeBlocks(t, 2, 1000);
+        expectBlocks(t, 2, 1000);
+        EXPECT_EQ(0, t.unload(/*hold=*/false).status);
+    }
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, said.find("new.img")) << said;
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("nofolder")));
 }
 
 TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {

@@ -1,5 +1,6 @@
 #include "platform/win32/storage/virtual/virtual_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -96,7 +97,17 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
         sim::Profile profile;
         if (!sim::findProfile(profileName, &profile)) keys.badLine("unknown profile \"" + profileName + "\"");
-        if (auto serial = keys.raw("serial")) profile.identity.serial = *serial;
+        // The drive answers its serial in a field of kSerialBytes of ASCII text: anything else would
+        // be shown cut or empty.
+        if (auto serial = keys.raw("serial")) {
+            const bool ascii =
+                std::all_of(serial->begin(), serial->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+            if (ascii && serial->size() <= sim::kSerialBytes)
+                profile.identity.serial = *serial;
+            else
+                keys.bad("serial",
+                         "at most " + std::to_string(sim::kSerialBytes) + " characters of printable ASCII");
+        }
 
         // The blank cartridge: any size costs only what is written on it.
         auto capacity = keys.bytes("capacity");
@@ -168,78 +179,111 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         options.autoReload = autoReload;
         const std::string image = s.getString(prefix + ".image");
         std::string imagePath;
-        std::shared_ptr<sim::Cartridge> loaded;
+        std::shared_ptr<sim::Drive> drive;
         // The program's lock on the image while its drive keeps the cartridge there: a second
         // program keeps that drive out rather than save over the first one's tape.
         std::shared_ptr<sim::TapeImageLock> lock;
-        std::string imageKey;
-        if (!image.empty()) {
-            imagePath = pf::resolveExisting(pf::mapPath(image, s));
+        bool keep = false;  // the drive keeps its cartridge in the image
+        std::string out;    // why the drive is not attached
+        if (image.empty()) {
+            drive = std::make_shared<sim::Drive>(profile, options);
+        } else {
+            // A link is followed once, here: its target is locked, loaded and saved over.
+            imagePath = sim::imageTarget(pf::resolveExisting(pf::mapPath(image, s)));
             std::error_code ec;
-            imageKey = std::filesystem::weakly_canonical(imagePath, ec).string();
+            std::string imageKey = std::filesystem::weakly_canonical(imagePath, ec).string();
             if (ec) imageKey = imagePath;
             if (auto other = imageDrives.find(imageKey); other != imageDrives.end()) {
                 problems.push_back(what + "tape image \"" + image + "\" is the image of virtual drive " +
                                    other->second + " already; the drive is not attached");
                 continue;
             }
-            if (std::filesystem::exists(imagePath, ec)) {
+            const std::string held = "another program holds the tape image \"" + image + "\"";
+            // An image that another program makes between the look for it and the making of ours is
+            // that program's: the second round finds it.
+            for (int round = 0; round < 2 && !drive && out.empty(); ++round) {
                 std::string error;
-                if (!readOnly) {
-                    switch (sim::TapeImageLock::take(imagePath, &lock, &error)) {
-                        case sim::TapeImageLock::Outcome::Locked: break;
-                        case sim::TapeImageLock::Outcome::Held:
-                            problems.push_back(what + "another program holds the tape image \"" + image +
-                                               "\"; the drive is not attached");
-                            continue;
-                        case sim::TapeImageLock::Outcome::Failed:
-                            problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
-                                               "; the drive is not attached");
-                            continue;
+                if (std::filesystem::exists(imagePath, ec)) {
+                    if (!readOnly) {
+                        const auto taken = sim::TapeImageLock::take(imagePath, &lock, &error);
+                        if (taken == sim::TapeImageLock::Outcome::Held) out = held;
+                        if (taken == sim::TapeImageLock::Outcome::Failed)
+                            out = "tape image \"" + image + "\": " + imageReason(error, imagePath);
+                        if (!out.empty()) break;
+                        // Held by no one else, the image has no save under way: a "<image>.tmp" beside
+                        // it is what an interrupted save left (up to the tape's size), and goes.
+                        sim::removeUnfinishedSave(imagePath);
                     }
-                    // Held by no one else, the image has no save under way: a "<image>.tmp" beside
-                    // it is what an interrupted save left (up to the tape's size), and goes.
-                    sim::removeUnfinishedSave(imagePath);
+                    auto loaded = sim::loadTapeImage(imagePath, nullptr, &error);
+                    if (!loaded) {
+                        out = "tape image \"" + image + "\": " + imageReason(error, imagePath);
+                        break;
+                    }
+                    options.loadCartridge = false;
+                    options.store = loaded->storePtr();
+                    drive = std::make_shared<sim::Drive>(profile, options);
+                    drive->insertCartridge(loaded, /*calibrate=*/false);
+                    keep = !readOnly;
+                    break;
                 }
-                loaded = sim::loadTapeImage(imagePath, nullptr, &error);
-                if (!loaded) {
-                    problems.push_back(what + "tape image \"" + image + "\": " + imageReason(error, imagePath) +
-                                       "; the drive is not attached");
-                    continue;
+                auto blankDrive = std::make_shared<sim::Drive>(profile, options);
+                const std::string notFound =
+                    "tape image \"" + image + "\" not found; a blank cartridge is loaded";
+                if (readOnly) {
+                    problems.push_back(what + notFound);
+                    drive = blankDrive;
+                    break;
                 }
-                options.loadCartridge = false;
-            } else {
-                problems.push_back(what + "tape image \"" + image + "\" not found; a blank cartridge is loaded" +
-                                   (readOnly ? "" : " and saved there"));
-            }
-        }
-        if (!imageKey.empty()) imageDrives.emplace(imageKey, name);
-        if (loaded) options.store = loaded->storePtr();
-        auto drive = std::make_shared<sim::Drive>(profile, options);
-        if (loaded) drive->insertCartridge(loaded, /*calibrate=*/false);
-        if (!image.empty() && !readOnly) {
-            if (!loaded) {
-                // The blank cartridge is saved at once, so that the image exists to be held; a save
-                // that fails here fails again at the end, and is reported there. Another program
-                // that is making the image, or made it first, holds it.
+                // The blank cartridge is saved at once, so that the image exists to be held; it takes
+                // the name only where no file has it yet.
                 lock = std::make_shared<sim::TapeImageLock>();
-                std::string ignored;
-                auto blank = drive->cartridge();
-                std::error_code ec;
-                if (!sim::removeUnfinishedSave(imagePath) ||
-                    (blank && !sim::saveTapeImage(*blank, imagePath, &ignored, lock.get()) &&
-                     std::filesystem::exists(imagePath, ec) &&
-                     sim::TapeImageLock::take(imagePath, &lock, &ignored) == sim::TapeImageLock::Outcome::Held)) {
-                    problems.push_back(what + "another program holds the tape image \"" + image +
-                                       "\"; the drive is not attached");
-                    continue;
+                auto blank = blankDrive->cartridge();
+                switch (blank ? sim::makeTapeImage(*blank, imagePath, &error, *lock) : sim::NewImage::Made) {
+                    case sim::NewImage::Made:
+                        problems.push_back(what + notFound + " and saved there");
+                        drive = blankDrive;
+                        keep = true;
+                        break;
+                    case sim::NewImage::Exists: lock.reset(); break;
+                    case sim::NewImage::Busy: out = held; break;
+                    case sim::NewImage::Failed:
+                        // Said once: no later save tries the image again.
+                        problems.push_back(what + notFound + " and kept in memory only (" +
+                                           imageReason(error, imagePath) + ")");
+                        lock.reset();
+                        drive = blankDrive;
+                        break;
                 }
             }
+            // Neither found nor made: a name that cannot be opened (a loop of links), or an image
+            // made and gone again between the rounds, which another program is at work on.
+            if (!drive && out.empty()) {
+                std::string error;
+                std::shared_ptr<sim::TapeImageLock> none;
+                const bool fails =
+                    sim::TapeImageLock::take(imagePath, &none, &error) == sim::TapeImageLock::Outcome::Failed;
+                out = fails && std::filesystem::is_symlink(imagePath, ec)
+                          ? "tape image \"" + image + "\": " + imageReason(error, imagePath)
+                          : held;
+            }
+            if (out.empty()) imageDrives.emplace(imageKey, name);
+        }
+        if (!out.empty()) {
+            problems.push_back(what + out + "; the drive is not attached");
+            continue;
+        }
+        if (keep) {
             drive->keepInImage(
                 imagePath,
-                [what, image, imagePath](const std::string& error) {
+                [what, image, imagePath,
+                 held = std::weak_ptr<sim::TapeImageLock>(lock)](const std::string& error) {
+                    // A file that another program put in the image's place is not this drive's to save over.
+                    const auto l = held.lock();
+                    const bool replaced = l && l->holds() && !l->names(imagePath);
                     pf::win32::diagnostic(what + "the tape was not saved to \"" + image + "\" (" +
-                                          imageReason(error, imagePath) + "); the file keeps what it held");
+                                          imageReason(error, imagePath) + "); " +
+                                          (replaced ? "another program replaced or removed it"
+                                                    : "the file keeps what it held"));
                 },
                 lock);
             stack.onClose([drive] { return drive->closeImage(); });
