@@ -1,6 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/afx/core/afxarchive.h"
@@ -20,6 +21,13 @@ constexpr int kBufferSize = 4096;  // the archive's buffer, for both directions
 constexpr int kStoreOpenAttempts = 10;
 // Old bytes past the records are kept up to this much; a longer file is not a settings file.
 constexpr ULONGLONG kMaxKeptBytes = 1u << 20;
+
+// Whether the settings path names something that is not a settings file: a folder, a FIFO or a
+// device. It is never opened for reading (a FIFO would be waited on, /dev/zero read without end)
+// nor replaced by the settings when the program ends.
+bool NotASettingsFile(const CString& path) {
+    return !pf::win32::wholeFileProblem(path.GetString(), UINT64_MAX).empty();
+}
 
 // The folder the process is in now. A folder name longer than the usual 512-byte buffer is taken
 // whole rather than leaving the path unset.
@@ -94,6 +102,7 @@ CSettingsStore::~CSettingsStore() {
 
 void CSettingsStore::Load() {
     m_bKeepUnreadFile = FALSE;
+    if (NotASettingsFile(m_strFilePath)) return;
     if (!m_file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyNone)) {
         m_bKeepUnreadFile = GetFileAttributesA(m_strFilePath) != INVALID_FILE_ATTRIBUTES;
         return;
@@ -128,6 +137,7 @@ void CSettingsStore::Load() {
 }
 
 void CSettingsStore::Store() {
+    if (NotASettingsFile(m_strFilePath)) return;
     // Overwriting a file this run never read would lose whatever it held: keep a copy first.
     if (m_bKeepUnreadFile && CopyFileA(m_strFilePath, m_strFilePath + ".bak", FALSE)) m_bKeepUnreadFile = FALSE;
     BOOL bOpen = FALSE;

@@ -69,6 +69,7 @@ public:
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
     // Reads the file if it exists and is valid; records not found keep their values. Reports nothing.
+    // A folder, FIFO or device of the file's name is neither read nor written over.
     void Load();
     // Writes the version and all records (over the old file, which is not truncated). Reports nothing.
     void Store();

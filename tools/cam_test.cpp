@@ -18,7 +18,7 @@ namespace {
 bool RunCamFile(const CString& name, DWORD blockSize, std::vector<BYTE>& writeBuffer, std::vector<BYTE>& written,
                 std::vector<BYTE>& readBuffer) {
     CFile file;
-    if (!OpenToolInputFile(file, name)) return false;
+    if (RefusedToolInput(name, kMaxToolInputBytes) || !OpenToolInputFile(file, name)) return false;
     bool ok = true;
     try {
         if (g_pCurrentDevice->Rewind(0, 1, kToolRewindTimeout) != 0) {

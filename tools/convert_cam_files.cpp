@@ -5,6 +5,7 @@
 #include "shell/dialogs/dialog_helpers.h"
 #include "shell/settings/engineering_tools.h"
 #include "tools/resource_engineering.h"
+#include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
 using dialogs::LogFormat;
@@ -36,6 +37,8 @@ BYTE ParseCamGroup(const CString& line, int at) {
 
 // One input file into its binary file. False when the run fails (the reason is already shown).
 bool ConvertCamFile(const CString& name) {
+    // Each byte of the binary form takes three characters of the text.
+    if (RefusedToolInput(name, 3 * kMaxToolInputBytes)) return false;
     CStdioFile input;
     CFileException error;
     if (!input.Open(name, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &error)) {

@@ -64,6 +64,7 @@ void WriteImage(CFile& file) {
 
 void CreateCupTape(const CreateCupTapeParams& p, CFile& file) {
     CFileException error;
+    if (RefusedToolInput(p.m_strImagePath, kAnyToolInputSize)) FailCup(false);
     if (!file.Open(p.m_strImagePath, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
         LogLine("File I/O error\n");
         error.ReportError();

@@ -8,6 +8,7 @@
 #include "shell/settings/engineering_tools.h"
 #include "tools/ev_encoding.h"
 #include "tools/resource_engineering.h"
+#include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
 using dialogs::LogFormat;
@@ -63,6 +64,7 @@ BOOL EvDumpDecryptThread(EvDumpDecryptParams* pParams, BOOL bDecode) {
 
     CFile input, first, second;
     CFileException error;
+    if (RefusedToolInput(pParams->m_strDumpFile, kAnyToolInputSize)) return FALSE;
     if (!input.Open(pParams->m_strDumpFile, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
         error.ReportError();
         return FALSE;

@@ -167,6 +167,10 @@ void ValueLineRoad(FirmwareRun& run) {
     CFile file;
     try {
         CFileException error;
+        if (RefusedToolInput(run.block.GetImagePath(), kMaxToolInputBytes)) {
+            run.failed = true;
+            return;
+        }
         if (!file.Open(run.block.GetImagePath(), CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
             LogLine("File I/O error\n");
             error.ReportError(MB_OK);

@@ -4,6 +4,7 @@
 
 #include "shell/dialogs/dialog_helpers.h"
 #include "tools/resource_engineering.h"
+#include "tools/tape_steps.h"
 #include "tools/tool_paths.h"
 
 using dialogs::LogFormat;
@@ -92,7 +93,10 @@ void CSchematicToUcf::Run() {
     bool failed = false;
     CStdioFile input, output;
     CFileException error;
-    if (!input.Open(m_strInputPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &error)) {
+    if (RefusedToolInput(m_strInputPath, kAnyToolInputSize)) {
+        failed = true;
+    } else if (!input.Open(m_strInputPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText,
+                           &error)) {
         LogLine("File I/O error on input file\n");
         error.ReportError();
         failed = true;

@@ -1,6 +1,7 @@
 #include "tools/tape_steps.h"
 
 #include "platform/crt/rand.h"
+#include "platform/win32/files.h"
 
 namespace {
 
@@ -85,6 +86,13 @@ bool OpenToolInputFile(CFile& file, const CString& path) {
     if (file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) return true;
     error.ReportError();
     return false;
+}
+
+bool RefusedToolInput(const CString& path, ULONGLONG maxBytes) {
+    const std::string why = pf::win32::wholeFileProblem(path.GetString(), maxBytes);
+    if (why.empty()) return false;
+    LogLine("Input file " + path + " " + CString(why) + "\n");
+    return true;
 }
 
 UINT ReadToolFile(CFile& file, BYTE* data, UINT count) {

@@ -130,6 +130,16 @@ void StatisticsStep(const char* line, const char* command, const char* failureLi
 // Opens a file for reading as raw bytes, denying writes to others; a failure shows the
 // framework's file-error box and returns false.
 bool OpenToolInputFile(CFile& file, const CString& path);
+
+// The largest firmware image or CAM file a tool takes: those are some megabytes at most, a CAM file
+// is held whole to verify what was written, and WRITE BUFFER's 24-bit offset reaches no further.
+constexpr ULONGLONG kMaxToolInputBytes = 1u << 24;
+// A file that is read through in pieces (a CUP image, an EV dump, a netlist) may be of any size.
+constexpr ULONGLONG kAnyToolInputSize = ~0ULL;
+// Whether a file a tool reads to its end is refused before it is opened: a folder, FIFO or device
+// (a FIFO would be waited on, a device read without end), or a file larger than `maxBytes`. The log
+// says which file and why ("Input file ... is a FIFO (named pipe), not a file").
+bool RefusedToolInput(const CString& path, ULONGLONG maxBytes);
 // Reads until `count` bytes came or the file ends; the bytes read. A read error throws the
 // CFileException (the failure scope shows it).
 UINT ReadToolFile(CFile& file, BYTE* data, UINT count);

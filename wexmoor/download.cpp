@@ -115,6 +115,11 @@ long download(scsidev* d, int mode, const updatealg* a, const char* file, long i
     if (!has_extension(file, ".hex")) flags &= ~UA_HEX;
     bool datahdr = (flags & UA_DATAHDR) && has_extension(file, ".frm");
 
+    // A FIFO or device would never end, and an image larger than a size the messages can give is
+    // none: both are refused before a byte is read.
+    if (std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX); !why.empty())
+        return error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
+                                 msg_format(0x8140, std::string(file)) + ": " + why);
     dnl r;
     r.hex = (flags & UA_HEX) != 0;
     r.f = r.hex ? ihex_open(file) : port_fopen(file, "rb");

@@ -68,6 +68,10 @@ bool port_is_directory(const std::string& path) {
 
 FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, mode); }
 
+std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
+    return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
+}
+
 bool port_redirect_stdout(const char* path, bool append) {
     int fd = ::open(pf::win32::hostPathOf(path).c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);
     if (fd < 0) return false;

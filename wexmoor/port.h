@@ -25,6 +25,14 @@ bool port_is_directory(const std::string& path);
 
 // The run-time's file calls on a Windows path (Windows sharing rules, names found whatever their case).
 FILE* port_fopen(const char* path, const char* mode);
+
+// The largest files read whole: the ini and message files are text of some kilobytes, and a file a
+// thousand times larger is neither; every message gives an image's size as a Windows long.
+#define WX_TEXT_FILE_MAX (16u << 20)
+#define WX_IMAGE_FILE_MAX 0x7FFFFFFFu
+// Why a file that is read whole cannot be ("is a FIFO (named pipe), not a file", "is too large
+// (...)"); "" when it can be or does not exist. Looked at without opening it.
+std::string port_whole_file_problem(const char* path, uint64_t max_bytes);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);

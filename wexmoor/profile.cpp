@@ -223,6 +223,8 @@ void locate_ini() {
         set_myerror(n > 1 ? MYERR_SEVERAL : MYERR_NOFILE);
         error_exit(ERR_PREFIX | ERRCLASS_MYERROR | EXIT_WX_ERROR, "\"%s\"", tried);
     }
+    if (std::string why = port_whole_file_problem(s.path.c_str(), WX_TEXT_FILE_MAX); !why.empty())
+        error_exit(ERR_PREFIX | EXIT_WX_ERROR, "\"%s\" %s", s.path, why);
     if (!read_file(s.path)) {
         set_myerror(MYERR_NOFILE);
         error_exit(ERR_PREFIX | ERRCLASS_MYERROR | EXIT_WX_ERROR, "\"%s\"", s.path);

@@ -225,6 +225,12 @@ bool CommandLineParser::ExpandArgumentFiles(const CString& name) {
 
 bool CommandLineParser::ReadArgumentFile(const CString& path, CString& text) {
     text.Empty();
+    // A FIFO or device would be waited on or read without end.
+    if (const std::string why = pf::win32::wholeFileProblem(path.GetString(), MaxArgumentFileBytes);
+        !why.empty()) {
+        error_ = "File " + path + " " + CString(why);
+        return false;
+    }
     MappedArgumentFile f;
     f.file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f.file == INVALID_HANDLE_VALUE) {

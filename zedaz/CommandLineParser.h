@@ -89,6 +89,9 @@ public:
     // at most this many of them.
     static constexpr int MaxArgumentFileDepth = 16;
     static constexpr int MaxArgumentFiles = 64;
+    // An argument file stands for a command line, which holds at most 32,767 characters: in UTF-16
+    // with its byte-order mark that is 65,536 bytes. A larger file is refused unread.
+    static constexpr DWORD MaxArgumentFileBytes = 65536;
 
     explicit CommandLineParser(bool allowArgumentFiles);
     virtual ~CommandLineParser() = default;

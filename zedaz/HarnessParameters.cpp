@@ -693,6 +693,11 @@ int Initialize(const char* inputPath, const char* versionText, bool cdbLegend) {
         MiscGiveBusAReset = 0;
         GetStandardLogName();
     } else {
+        // A FIFO or device would be waited on or read without end: it is named, and not opened.
+        if (const std::string why = pf::win32::wholeFileProblem(path, IniFile::MaxFileBytes); !why.empty()) {
+            PrintScreen("Ini file %s %s\r\n", path, why.c_str());
+            return PrintTestSummary(ExitIniFile, false);
+        }
         if (!LoadIniFile(path)) return PrintTestSummary(ExitIniFile, false);
         if (int code = ValidateIniSections()) return PrintTestSummary(code, true);
         LoadParameters();

@@ -24,6 +24,9 @@ public:
     // Replaces the image with the file's; false when it cannot be opened, a read fails, or it holds
     // no section (the image is then empty).
     bool Load(const char* path);
+    // The largest ini file read: a harness ini file is text of some kilobytes, and a file a thousand
+    // times larger is none.
+    static constexpr ULONGLONG MaxFileBytes = 16u << 20;
     // Creates or truncates the file and writes the image; false when it cannot be created or a
     // write fails.
     bool Save(const char* path) const;

@@ -1,9 +1,11 @@
 #include "compliance/framework/compliance_test.h"
 
 #include <cstring>
+#include <string>
 
 #include "compliance/framework/zedaz_device.h"
 #include "compliance/framework/zedaz_interface.h"
+#include "platform/win32/files.h"
 #include "platform/win32/timing.h"
 
 namespace {
@@ -21,19 +23,39 @@ ui32 exclusionIndex(const CString& value) {
     return static_cast<ui32>(n);
 }
 
+// A validation or exclusion file is text of some kilobytes; a file a thousand times larger is none.
+constexpr uint64_t kMaxListFileBytes = 16u << 20;
+
 bool openText(CStdioFile& file, const CString& path) {
     return file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone);
 }
 
+// Why a validation or exclusion file is not opened at all: a FIFO would be waited on, a device read
+// without end. "" when it may be opened.
+std::string unreadable(const CString& path) {
+    return pf::win32::wholeFileProblem(path.GetString(), kMaxListFileBytes);
+}
+
+// Whether a first line starts with a UTF-16 byte-order mark, in either byte order.
+bool utf16Mark(const CString& line) {
+    return line.GetLength() >= 2 &&
+           ((static_cast<BYTE>(line[0]) == 0xFF && static_cast<BYTE>(line[1]) == 0xFE) ||
+            (static_cast<BYTE>(line[0]) == 0xFE && static_cast<BYTE>(line[1]) == 0xFF));
+}
+
 // Hands fn the lines of an open text file, leading white space removed, empty and "#" lines left
-// out, until fn returns false. Returns false when the reading stopped before the end: fn said so, or
-// a read failed part-way (the lines before it were handed over).
+// out, until fn returns false; a UTF-8 byte-order mark before the first line, as editors write it,
+// is no part of it. Returns false when the reading stopped before the end: fn said so, or a read
+// failed part-way (the lines before it were handed over).
 template <class Fn>
 bool forEachLine(CStdioFile& file, Fn fn) {
     bool ok = true;
     try {
         CString line;
+        bool first = true;
         while (file.ReadString(line)) {
+            if (first && line.Left(3) == "\xEF\xBB\xBF") line = line.Mid(3);
+            first = false;
             if (line.IsEmpty()) continue;
             line.TrimLeft();
             if (line.IsEmpty() || line[0] == '#') continue;
@@ -76,6 +98,11 @@ ExclusionInfo ComplianceTest::GetExclusionFile() { return exclusion; }
 void ComplianceTest::ReadValidationFile(CString path) {
     valMap.RemoveAll();
     CStdioFile file;
+    if (const std::string why = unreadable(path); !why.empty()) {
+        log_msg("Val. file \"%s\"...", path);
+        log_msg("\t...%s. Thus, it will not be used", why.c_str());
+        return;
+    }
     if (!openText(file, path)) {
         log_msg("Val. file \"%s\"...", path);
         log_msg("\t...not found. Thus, it will not be used");
@@ -83,7 +110,14 @@ void ComplianceTest::ReadValidationFile(CString path) {
     }
     log_msg("Using validation file...");
     log_msg("\n...\"%s\"", path);
+    bool first = true, utf16 = false;
     bool complete = forEachLine(file, [&](const CString& line) {
+        // Text in UTF-16 would give keys and values with a zero byte in every other place.
+        if (first && utf16Mark(line)) {
+            utf16 = true;
+            return false;
+        }
+        first = false;
         int colon = line.Find(':');
         if (colon < 0) return true;
         CString key = line.Left(colon);
@@ -95,11 +129,20 @@ void ComplianceTest::ReadValidationFile(CString path) {
         if (!key.IsEmpty() && !value.IsEmpty() && value.CompareNoCase("NULL") != 0) valMap.SetAt(key, value);
         return true;
     });
+    if (utf16) {
+        log_msg("...the validation file is UTF-16 text, which is not read; it will not be used");
+        return;
+    }
     if (!complete) log_msg("...the validation file could not be read to its end; the lines read are used");
 }
 
 void ComplianceTest::ReadExclusionFile(CString path) {
     CStdioFile file;
+    if (const std::string why = unreadable(path); !why.empty()) {
+        log_msg("Exclusion file \"%s\"...", path);
+        log_msg("\t...%s. Thus, no tests will be skipped", why.c_str());
+        return;
+    }
     if (!openText(file, path)) {
         log_msg("Exclusion file \"%s\"...", path);
         log_msg("\t...not found. Thus, no tests will be skipped");

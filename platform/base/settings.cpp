@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/file_check.h"
+
 namespace pf {
 
 namespace {
@@ -20,15 +22,6 @@ std::string trim(const std::string& s) {
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
     return s.substr(b, e - b);
-}
-
-// What a file that is not a regular file is, for the reader's message.
-std::string notAFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder, not a file";
-    if (S_ISFIFO(mode)) return "is a FIFO (named pipe), not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    return "is not a regular file";
 }
 
 // Why a text cannot be settings: a byte no text file holds, or a line too long for the reader.
@@ -64,7 +57,7 @@ bool readSettingsFile(const std::string& path, std::string* text, std::string* p
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        *problem = notAFile(st.st_mode);
+        *problem = notAFileText(st.st_mode);
         return false;
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -74,7 +67,7 @@ bool readSettingsFile(const std::string& path, std::string* text, std::string* p
     }
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && !S_ISREG(st.st_mode)) {
-        *problem = notAFile(st.st_mode);
+        *problem = notAFileText(st.st_mode);
         ok = false;
     }
     char buf[65536];

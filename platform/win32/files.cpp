@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/base/context.h"
+#include "platform/base/file_check.h"
 #include "platform/base/paths.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/file_object.h"
@@ -342,6 +343,11 @@ std::string hostPathOf(std::string_view windowsPath) {
     return (rf == "/" ? std::string() : rf) + "/" + m.substr(slash + 1);
 }
 
+std::string wholeFileProblem(std::string_view windowsPath, uint64_t maxBytes) {
+    if (pf::isDevicePath(windowsPath)) return "";
+    return pf::wholeFileProblem(hostPathOf(windowsPath), maxBytes);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Wildcards
 
@@ -585,7 +591,13 @@ HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creati
         fd = ::open(host.c_str(), oflags | O_RDWR, mode);
         if (fd < 0 && errno == EACCES && !(oflags & O_EXCL)) fd = ::open(host.c_str(), oflags | O_WRONLY, mode);
     } else {
-        fd = ::open(host.c_str(), oflags | O_RDONLY, mode);
+        // Opening a FIFO for reading would wait for a writer: the open never waits, and reads
+        // then block as they would have (an absent writer reads as the end of the file).
+        fd = ::open(host.c_str(), oflags | O_RDONLY | O_NONBLOCK, mode);
+        if (fd >= 0) {
+            const int fl = ::fcntl(fd, F_GETFL);
+            if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+        }
         if (fd < 0 && errno == EACCES && !a.read && !(oflags & O_CREAT)) fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
     }
     if (fd < 0) {

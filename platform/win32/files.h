@@ -211,4 +211,9 @@ bool shareConflict(DWORD heldAccess, DWORD heldShare, DWORD access, DWORD share)
 // found whatever their case.
 std::string hostPathOf(std::string_view windowsPath);
 
+// Why the file at a Windows path cannot be read whole: pf::wholeFileProblem() of its host path
+// ("is a FIFO (named pipe), not a file", "is too large (...)"), "" when it can be or does not
+// exist, and "" for a device path ("\\.\Scsi0:"), which is opened on purpose.
+std::string wholeFileProblem(std::string_view windowsPath, uint64_t maxBytes);
+
 }  // namespace pf::win32

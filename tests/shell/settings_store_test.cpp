@@ -2,6 +2,7 @@
 // version, short, cut inside a record, damaged lengths, longer than the records), the path rule and
 // the locks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -276,6 +277,31 @@ TEST_F(SettingsFileTest, FileOfAnotherFormatIsKeptBeforeItIsOverwritten) {
     next.Load();
     next.Store();
     EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+}
+
+// A FIFO would hang the program before its window shows, a device read without end: what is no
+// file keeps the defaults and is left as it is by the store, with no copy beside it.
+TEST_F(SettingsFileTest, AFifoOrADeviceOfTheFilesNameIsNeitherReadNorReplaced) {
+    for (const char* kind : {"fifo", "device", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(config());
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(0, ::mkfifo(config().c_str(), 0600));
+        } else if (std::string(kind) == "device") {
+            std::filesystem::create_symlink("/dev/zero", config());
+        } else {
+            std::filesystem::create_directory(config());
+        }
+        const auto type = std::filesystem::symlink_status(config()).type();
+        CSettingsStore s;
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(config(), [&] { s.Load(); }));
+        EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1563);  // the default
+        s.m_pInquirySettings->m_nMode = 1737;
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(config(), [&] { s.Store(); }));
+        EXPECT_EQ(type, std::filesystem::symlink_status(config()).type());
+        EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+        EXPECT_FALSE(std::filesystem::exists(config() + ".new"));
+    }
 }
 
 TEST_F(SettingsFileTest, FileOpenForReadingElsewhereIsStillRead) {

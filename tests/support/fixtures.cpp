@@ -1,11 +1,16 @@
 #include "tests/support/fixtures.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace vrktest {
 
@@ -88,6 +93,36 @@ std::string sourceRoot() {
 std::string binaryRoot() {
     const char* s = std::getenv("VRK_TEST_BINARY_ROOT");
     return s ? s : ".";
+}
+
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, helped = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        // A failure-only limit: a reader that does not wait returns in moments.
+        if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) return;
+        // A non-blocking open of the writing end succeeds once a reader waits in its open.
+        while (!done) {
+            lock.unlock();
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            lock.lock();
+            if (fd >= 0) {
+                ::close(fd);
+                helped = true;
+            }
+            cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
+        }
+    });
+    fn();
+    {
+        std::lock_guard<std::mutex> g(m);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    return !helped;
 }
 
 }  // namespace vrktest

@@ -55,6 +55,13 @@ private:
     std::unique_ptr<pf::ClockThreadScope> reg_;
 };
 
+// Runs fn on the calling thread while a watchdog stands by for the FIFO at `fifo`: should fn (or a
+// program it runs) still wait in an open of the FIFO for reading after a limit far above any
+// machine's need, the watchdog opens the FIFO's writing end once, which lets that open return. True
+// when fn returned without that help, so that a test of a reader that must never wait on a FIFO
+// fails instead of hanging.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn);
+
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)
 

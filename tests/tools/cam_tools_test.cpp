@@ -3,11 +3,13 @@
 // check and the odd-size box, the blocks written with their stale tails, the verify and its
 // failure lines, the progress, Stop Test, the folder left current).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "shell/settings/engineering_tools.h"
 #include "sim/faults.h"
+#include "tests/support/fixtures.h"
 #include "tests/tools/engineering_fixture.h"
 #include "tools/convert_cam_files.h"
 
@@ -113,6 +115,28 @@ TEST_F(ConvertCamFiles, AFolderThatCannotBeEnteredFails) {
     EXPECT_TRUE(std::filesystem::is_directory(before + "/Binary"));
     std::filesystem::remove(before + "/Binary");
     EXPECT_EQ(progress(), (std::vector<WPARAM>{0, 0, 0}));
+}
+
+// A FIFO among the files would be waited on, a device read without end: it is named, and the run
+// fails there as at a file that cannot be opened.
+TEST_F(ConvertCamFiles, AFifoOrADeviceAmongTheFilesIsNamedAndFailsTheRun) {
+    for (const char* kind : {"FIFO (named pipe)", "device"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(tmp().file("hex"));
+        writeText("hex/a.hex", "01 02\r\n");
+        if (std::string(kind) == "device") {
+            std::filesystem::create_symlink("/dev/zero", tmp().file("hex/b.hex"));
+        } else {
+            ASSERT_EQ(0, ::mkfifo(tmp().file("hex/b.hex").c_str(), 0600));
+        }
+        EXPECT_TRUE(
+            vrktest::returnsWithoutAWriter(tmp().file("hex/b.hex"), [&] { convert("C:\\hex\\a.hex"); }));
+        EXPECT_EQ(newLog(), std::string("\n<TS>Convert 5163 CAM Files\n<TS>PROCESSING: C:\\hex\\a.hex\n"
+                                        "<TS>PROCESSING: C:\\hex\\b.hex\n<TS>Input file b.hex is a ") +
+                                kind + ", not a file\n<TS>Execution FAILED.\n");
+        EXPECT_FALSE(exists("hex/Binary/b.bin"));
+        EXPECT_TRUE(boxes().empty());
+    }
 }
 
 TEST_F(ConvertCamFiles, AnOutputThatCannotBeMadeFailsWithoutABox) {

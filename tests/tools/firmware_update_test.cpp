@@ -3,6 +3,7 @@
 // wait for the drive's restart, the override record, the refusals), the dialog's classes and
 // Browse, and the second-generation road into the tester validation harness.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "shell/settings/update_tools.h"
 #include "sim/sense.h"
+#include "tests/support/fixtures.h"
 #include "tests/tools/update_fixture.h"
 #include "tools/firmware_update.h"
 
@@ -217,6 +219,33 @@ TEST_F(Firmware, AMissingImageIsAFileError) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(std::string(boxes()[0].text).find("ABSENT.IMAGE"), std::string::npos) << boxes()[0].text;
     EXPECT_EQ(opcodeRuns(), "00x3");
+}
+
+// What is no image file is named with why and not read: a FIFO would be waited on, a device read
+// without end, and an image past WRITE BUFFER's 24-bit offset cannot be sent.
+TEST_F(Firmware, AnImageThatIsAFifoADeviceOrTooLargeIsRefusedUnread) {
+    start();
+    drive_->removeCartridge();
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.img"));
+    tmp().write("big.img", "");
+    std::filesystem::resize_file(tmp().file("big.img"), (1u << 24) + 1);  // sparse
+    const struct {
+        const char* path;
+        const char* file;
+        const char* why;
+    } cases[] = {{"C:\\fifo.img", "fifo.img", "is a FIFO (named pipe), not a file"},
+                 {"C:\\zero.img", "zero.img", "is a device, not a file"},
+                 {"C:\\big.img", "big.img", "is too large (16777217 bytes; at most 16777216)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file(c.file), [&] { firmware(c.path); }));
+        EXPECT_EQ(newLog(),
+                  kTitle + filename(c.path) + "<TS>Input file " + c.path + " " + c.why + "\n" + kFailed);
+    }
+    EXPECT_TRUE(sentOf(0x3B).empty());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(driveRevision(), "V420");
 }
 
 // ---- personality override and the boot monitor code ---------------------------------------------

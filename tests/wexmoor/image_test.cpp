@@ -1,11 +1,18 @@
 // Firmware images and the download: Intel HEX records and sequences, data-header images, the size
 // and signature rules of the algorithms, and the WRITE BUFFER sequence each algorithm sends.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/asc.h"
 #include "sim/sense.h"
+#include "tests/support/fixtures.h"
 #include "tests/wexmoor/wxstack.h"
 #include "wexmoor/enumerate.h"
 #include "wexmoor/profile.h"
@@ -173,6 +180,47 @@ TEST_F(Images, SizeAndSignatureRulesOfTheAlgorithms) {
     EXPECT_NE(error_pending_text().find("WEXMOOR8140"), std::string::npos);
     EXPECT_NE(error_pending_text().find("System error 2: No such file or directory"), std::string::npos)
         << error_pending_text();
+}
+
+// What is no image file is refused before a byte is read, with its name and what it is: a FIFO is
+// never waited on, a device never read without end, and a size a long cannot hold is named whole
+// (taken in 32 bits, 4 GiB + 72 KiB would read as 73728 and 4 GiB as 0).
+TEST_F(Images, WhatIsNoImageFileIsRefusedUnreadWithItsNameAndWhy) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.hex").c_str(), 0600));
+    std::filesystem::create_directory(tmp().file("folder.img"));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.img"));
+    for (const auto& [name, size] : {std::pair<const char*, off_t>{"big.img", (off_t{1} << 32) + 73728},
+                                     {"four.img", off_t{1} << 32},
+                                     {"over.img", off_t{0x80000000}}}) {
+        const int fd = ::open(tmp().file(name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(0, ::ftruncate(fd, size));  // sparse: no disk
+        ::close(fd);
+    }
+    const struct {
+        const char* alg;
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"morvale_vrk", "fifo.img", "is a FIFO (named pipe), not a file"},
+        {"dorwick_dds1", "fifo.hex", "is a FIFO (named pipe), not a file"},  // the HEX reader too
+        {"morvale_vrk", "folder.img", "is a folder, not a file"},
+        {"morvale_vrk", "zero.img", "is a device, not a file"},
+        {"vq_library", "big.img", "is too large (4295041024 bytes; at most 2147483647)"},
+        {"vq_library", "four.img", "is too large (4294967296 bytes; at most 2147483647)"},
+        {"vq_library", "over.img", "is too large (2147483648 bytes; at most 2147483647)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tmp().file(c.name);
+        long result = 0;
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(path, [&] { result = check(c.alg, path); })) << c.name;
+        EXPECT_EQ(-1, result) << c.name;
+        EXPECT_NE(error_pending_text().find(
+                      wx_format("WEXMOOR8140: \"%s\": The firmware file cannot be opened: %s", path, c.why)),
+                  std::string::npos)
+            << error_pending_text();
+    }
 }
 
 TEST_F(Images, DataHeaderImages) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -212,6 +213,42 @@ TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
     EXPECT_NE(log.find("Inifname: \"Wexmoor.ini\"\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[Here]\n   InquiryStd=\"Tape:MORVALE VRK-M2??????????????\"\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
+}
+
+// An ini or message file that is a FIFO is named with what it is, never waited on; a device or one
+// far larger than such a file can be is not read either.
+TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
+    const std::string exe = copyProgram(shippedMessages(), "");
+    ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.ini").c_str(), 0600));
+    Result r;
+    EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.ini"),
+                                               [&] { r = run(exe, {"list"}, work_.path()); }));
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a FIFO (named pipe), not a file");
+
+    fs::remove(own_.file("Wexmoor.ini"));
+    fs::create_symlink("/dev/zero", own_.file("Wexmoor.ini"));
+    r = run(exe, {"list"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a device, not a file");
+
+    fs::remove(own_.file("Wexmoor.ini"));
+    fs::remove(own_.file("Wexmoor.msg"));
+    ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.msg").c_str(), 0600));
+    EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.msg"),
+                                               [&] { r = run(exe, {"ver"}, work_.path()); }));
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
+                          "\": Message file open error: is a FIFO (named pipe), not a file");
+
+    // Sparse: 17 MiB of size, no disk.
+    fs::remove(own_.file("Wexmoor.msg"));
+    own_.write("Wexmoor.msg", shippedMessages());
+    fs::resize_file(own_.file("Wexmoor.msg"), 17u << 20);
+    r = run(exe, {"ver"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
+                          "\": Message file open error: is too large (17825792 bytes; at most 16777216)");
 }
 
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.

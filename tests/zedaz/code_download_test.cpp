@@ -4,7 +4,10 @@
 // firmware update's road, HarnessMain with a code image.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "compliance/framework/zedaz_interface.h"
 #include "platform/crt/crt_conio.h"
@@ -220,6 +223,34 @@ TEST_F(CodeDownload, TheWrongDriveTypeOrAMissingFileFailsBeforeAnyCommand) {
     CodeDownloadFileName = "C:\\missing.img";
     EXPECT_FALSE(module.DownloadCode(false));
     EXPECT_TRUE(screenLog().contains("Cannot open download file C:\\missing.img\r\n"));
+    EXPECT_TRUE(writeBuffers().empty());
+}
+
+// A code image that is a FIFO, a device or larger than WRITE BUFFER's 24-bit offset reaches is named
+// with what it is and not read: no command goes to the drive.
+TEST_F(CodeDownload, AnImageThatIsNoImageFileIsNamedAndNotRead) {
+    start("VRK-M2");
+    CodeDownloadDriveType = 6;
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.img"));
+    tmp().write("big.img", "");
+    std::filesystem::resize_file(tmp().file("big.img"), (1u << 24) + 1);  // sparse
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"fifo.img", "is a FIFO (named pipe), not a file"},
+                 {"zero.img", "is a device, not a file"},
+                 {"big.img", "is too large (16777217 bytes; at most 16777216)"}};
+    for (const auto& c : cases) {
+        CodeDownloadFileName = (std::string("C:\\") + c.name).c_str();
+        TestCodeDownload module(tester);
+        bool passed = true;
+        EXPECT_TRUE(returnsWithoutAWriter(tmp().file(c.name), [&] { passed = module.DownloadCode(false); }))
+            << c.name;
+        EXPECT_FALSE(passed) << c.name;
+        EXPECT_TRUE(screenLog().contains(std::string("Download file C:\\") + c.name + " " + c.why + "\r\n"))
+            << c.name;
+    }
     EXPECT_TRUE(writeBuffers().empty());
 }
 

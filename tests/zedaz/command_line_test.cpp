@@ -123,6 +123,25 @@ TEST_F(CommandLine, AConsoleProgramWritesItsTextsToStandardOutput) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(CommandLine, AnIniFileThatIsAFifoOrADeviceIsNamedAndNotRead) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.ini"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"fifo.ini", "is a FIFO (named pipe), not a file"}, {"zero.ini", "is a device, not a file"}};
+    for (const auto& c : cases) {
+        const std::string ini = tmp().file(c.name);
+        screenLog().clear();
+        int code = 0;
+        EXPECT_TRUE(returnsWithoutAWriter(ini, [&] { code = runHarness({ini}); })) << c.name;
+        EXPECT_EQ(3, code) << c.name;
+        EXPECT_NE(std::string::npos, screen().find("Ini file " + ini + " " + c.why + "\r\n")) << screen();
+        EXPECT_NE(std::string::npos, screen().find("Unable to open ini file\r\n")) << screen();
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(CommandLine, AnIniFileOfAnotherTesterTypeEndsWith35) {
     const std::string ini = writeFile("scsi.ini", "[ScsiVal Parameters]\r\nInitIID=7\r\n");
     EXPECT_EQ(35, runHarness({ini}));
@@ -203,6 +222,38 @@ TEST_F(ArgumentFiles, ABigEndianMarkIsRefused) {
     EXPECT_EQ("File " + file + " is in big-endian unicode format", error);
     EXPECT_EQ(1, runHarness({"@" + file}));
     EXPECT_EQ(usage(error), boxes().back().text);
+}
+
+// A FIFO would be waited on and a device read without end; an argument file stands for a command
+// line of at most 32,767 characters, 65,536 bytes in UTF-16: a larger one is refused unread.
+TEST_F(ArgumentFiles, AFifoADeviceOrAFileLargerThanACommandLineIsRefusedUnread) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.txt").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.txt"));
+    writeFile("big.txt", "a.ini");
+    std::filesystem::resize_file(tmp().file("big.txt"), 50u << 20);  // sparse: no disk
+    writeFile("most.txt", "a.ini" + std::string(65536 - 5, ' '));
+    const struct {
+        const char* name;
+        const char* why;  // empty: read
+    } cases[] = {{"fifo.txt", "is a FIFO (named pipe), not a file"},
+                 {"zero.txt", "is a device, not a file"},
+                 {"big.txt", "is too large (52428800 bytes; at most 65536)"},
+                 {"most.txt", ""}};
+    for (const auto& c : cases) {
+        const std::string file = tmp().file(c.name);
+        HarnessOptions options;
+        std::string error;
+        bool ok = false;
+        EXPECT_TRUE(returnsWithoutAWriter(file, [&] { ok = parse(options, {"@" + file}, &error); }))
+            << c.name;
+        if (!*c.why) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ("a.ini", options.inifile.Value().str());
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ("File " + file + " " + c.why, error);
+    }
 }
 
 TEST_F(ArgumentFiles, NestedFilesAreFoundFromTheirOwnFolder) {

@@ -5,6 +5,7 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "platform/afx/core/afxfile.h"
 #include "platform/crt/crt_conio.h"
+#include "platform/win32/files.h"
 #include "zedaz/CommonVal/SenseData.h"
 #include "zedaz/CommonVal/Tester.h"
 #include "zedaz/HarnessCommon.h"
@@ -19,6 +20,8 @@ const char* const Source = "CommonZedaz\\TestCodeDownload";
 constexpr DWORD Chunk = 0x8000;
 // With information-unit transfers a piece must fit the adapter's information units.
 constexpr DWORD IuChunk = 12252;
+// WRITE BUFFER addresses a piece by a 24-bit offset: a larger file is no code image.
+constexpr ULONGLONG MaxImageFileBytes = 1u << 24;
 
 void logAndShow(const char* text) {
     LogStandard(text);
@@ -68,6 +71,14 @@ bool TestCodeDownload::DownloadCode(bool commandLine) {
     end_run_hook();
     reset_hook();
 
+    // A FIFO or device would be waited on or read without end: it is named, and not opened.
+    if (const std::string why =
+            pf::win32::wholeFileProblem(CodeDownloadFileName.GetString(), MaxImageFileBytes);
+        !why.empty()) {
+        logAndShow(
+            CString("Download file " + CodeDownloadFileName + " " + CString(why) + "\r\n").GetString());
+        return false;
+    }
     if (fileLength(CodeDownloadFileName.GetString()) < 0) {
         FormatText(line, sizeof line, "Cannot open download file %s\r\n", CodeDownloadFileName.GetString());
         logAndShow(line);

@@ -2,6 +2,9 @@
 // table of sub-tests with an override in a derived layer, the tester reset; and the test arguments.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +162,72 @@ std::set<int> skippedOf(const ComplianceTest& t) {
     for (int i = 0; i < ComplianceTest::kSkipEntries; ++i)
         if (t.skipTable[i]) skipped.insert(i);
     return skipped;
+}
+
+// A UTF-8 byte-order mark before the first line is no part of its key; UTF-16 validation text is
+// said to be unreadable and gives no entry (its keys would hold a zero byte in every other place).
+TEST_F(ComplianceBase, AUtf8MarkIsSkippedAndUtf16ValidationTextIsSaidToBeUnreadable) {
+    tmp().write("bom.val", "\xEF\xBB\xBFPRODUCT_REV:\"1.23\"\r\nVENDOR:\"MORVALE\"\r\n");
+    DemoGen3 t;
+    t.ReadValidationFile(path("bom.val").c_str());
+    CString v;
+    EXPECT_EQ(2, t.valMap.GetCount());
+    EXPECT_TRUE(t.valMap.Lookup("PRODUCT_REV", v) && v == "1.23");
+    EXPECT_TRUE(t.valMap.Lookup("VENDOR", v) && v == "MORVALE");
+    tmp().write("Demo.exc", "\xEF\xBB\xBFWritebuf:4\n");
+    t.ReadExclusionFile(path("Demo.exc").c_str());
+    EXPECT_EQ(std::set<int>{4}, skippedOf(t));
+
+    const std::string text = "PRODUCT_REV:\"1.23\"\r\n";
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "UTF-16LE" : "UTF-16BE");
+        std::string wide = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : text) wide += little ? std::string{c, '\0'} : std::string{'\0', c};
+        tmp().write("wide.val", wide);
+        log().clear();
+        t.ReadValidationFile(path("wide.val").c_str());
+        EXPECT_EQ(0, t.valMap.GetCount());
+        EXPECT_EQ((std::vector<std::string>{
+                      "Using validation file...\n", "\n...\"C:\\wide.val\"\n",
+                      "...the validation file is UTF-16 text, which is not read; it will not be used\n"}),
+                  log().lines());
+    }
+}
+
+// A FIFO would be waited on and a device read without end: what is no file, and a file larger than
+// such lists are, is named with why and not opened, as a missing file is not used.
+TEST_F(ComplianceBase, ValidationAndExclusionFilesThatAreNoFilesAreNamedAndNotRead) {
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo").c_str(), 0600));
+    std::filesystem::create_directory(tmp().file("folder"));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero"));
+    tmp().write("huge", "Writebuf:3\n");
+    std::filesystem::resize_file(tmp().file("huge"), 17u << 20);  // sparse: no disk
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"fifo", "is a FIFO (named pipe), not a file"},
+                 {"folder", "is a folder, not a file"},
+                 {"zero", "is a device, not a file"},
+                 {"huge", "is too large (17825792 bytes; at most 16777216)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoGen3 t;
+        t.valMap.SetAt("STALE", "x");
+        t.SkipEntry(2) = 0xFFFF;
+        log().clear();
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file(c.name), [&] {
+            t.ReadValidationFile(path(c.name).c_str());
+            t.ReadExclusionFile(path(c.name).c_str());
+        }));
+        EXPECT_EQ(0, t.valMap.GetCount());
+        EXPECT_EQ(std::set<int>{2}, skippedOf(t));
+        const std::string quoted = std::string("\"C:\\") + c.name + "\"...\n";
+        EXPECT_EQ((std::vector<std::string>{
+                      "Val. file " + quoted, std::string("\t...") + c.why + ". Thus, it will not be used\n",
+                      "Exclusion file " + quoted,
+                      std::string("\t...") + c.why + ". Thus, no tests will be skipped\n"}),
+                  log().lines());
+    }
 }
 
 TEST_F(ComplianceBase, ExclusionFileSkipsTheTestKeyInAnyCase) {

@@ -560,4 +560,44 @@ TEST_F(Win32Files, DevicePathsGoToTheInstalledNamespace) {
     EXPECT_EQ(IOCTL_STORAGE_QUERY_PROPERTY, 0x2D1400u);
 }
 
+// Opening a FIFO for reading waits for a writer on the host; CreateFileA never waits in the open,
+// and reads then behave as reads of a FIFO do: what a writer wrote, and the end once it is gone.
+TEST_F(Win32Files, AFifoOpenedForReadingIsNeverWaitedOn) {
+    const std::string fifo = tmp().file("fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::string read = "not read";
+    EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo, [&] {
+        HANDLE h = open("C:\\fifo", GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        read = readAll(h);
+        CloseHandle(h);
+    }));
+    EXPECT_EQ("", read);  // no writer: the end at once
+
+    HANDLE h = open("C:\\fifo", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(3, ::write(writer, "abc", 3));
+    ::close(writer);
+    EXPECT_EQ("abc", readAll(h));
+    CloseHandle(h);
+
+    // What the check of a file read whole says of it, and of the other things that are no file.
+    EXPECT_EQ("is a FIFO (named pipe), not a file", pf::win32::wholeFileProblem("C:\\FIFO", 1 << 20));
+    std::filesystem::create_directory(tmp().file("folder"));
+    EXPECT_EQ("is a folder, not a file", pf::win32::wholeFileProblem("C:/folder", 1 << 20));
+    EXPECT_EQ("is a device, not a file", pf::win32::wholeFileProblem("/dev/zero", 1 << 20));
+    tmp().write("small.ini", "[a]\n");
+    EXPECT_EQ("", pf::win32::wholeFileProblem("C:\\small.ini", 4));
+    EXPECT_EQ("is too large (4 bytes; at most 3)", pf::win32::wholeFileProblem("C:\\small.ini", 3));
+    EXPECT_EQ("", pf::win32::wholeFileProblem("\\\\.\\Scsi0:", 0));  // a device path is opened on purpose
+
+    // Writing to a device stays as it was.
+    h = open("/dev/null", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    write(h, "gone");
+    CloseHandle(h);
+}
+
 }  // namespace
