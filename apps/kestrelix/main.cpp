@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     // and the tapes are saved. Taken before the drives come, so that no signal finds them unsaved.
     pf::win32::endProgramOnSignals([](int) { afx::ui::ui().requestEnd(); });
     // The drives the platform settings attach; closed (tape images saved) when the program ends.
-    pf::win32::storage::startProgramStack();
-    ShowPlatformProblems();
+    const auto started = pf::win32::storage::startProgramStack();
+    ShowPlatformProblems(started.problems);
 
     afx::ui::installResources(KestrelixResources());
     RegisterKestrelixCommands();

@@ -20,12 +20,20 @@ int EndKestrelix(int code) {
     return code;
 }
 
-void ShowPlatformProblems() {
+namespace {
+// A line of the log of its own, stamped as the device layer's lines are.
+void LogProblem(const std::string& line) { LogToDocument(CString((line + "\n").c_str())); }
+}  // namespace
+
+void ShowPlatformProblems(const std::vector<std::string>& atStart) {
+    // The log is there before the document that shows it, which takes it over.
+    if (!atStart.empty() && !g_pLogBuffer) g_pLogBuffer = new CLogBuffer;
+    for (const std::string& line : atStart) LogProblem(line);
     // A line may come from a worker inside a device command, with the drive locked: it is logged
     // at once and the box is shown by the user-interface thread when it next looks at its queue.
     pf::win32::state().setDiagnosticSink([](const std::string& line) {
+        LogProblem(line);
         const CString text(line.c_str());
-        LogToDocument(text);
         afx::ui::ui().postToUiThread([text] { AfxMessageBox(text, MB_OK); });
     });
 }

@@ -118,20 +118,44 @@ void Settings::parse(const std::string& text) {
     // A byte-order mark, as some editors write at the start of a text file.
     std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line, section;
+    // After a header without its "]": its keys belong to no section anyone can name, and are
+    // not filed under the section before it either.
+    bool brokenSection = false;
+    size_t number = 0;
+    auto problem = [&](const std::string& what) {
+        lineProblems_.push_back("settings line " + std::to_string(number) + what);
+    };
     while (std::getline(in, line)) {
+        ++number;
         std::string t = trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-        if (t.front() == '[' && t.back() == ']') {
+        if (t.front() == '[') {
+            if (t.back() != ']') {
+                // Only the start of it: a line of the file may be up to kMaxLineBytes long.
+                const std::string shown = t.size() > 64 ? t.substr(0, 64) + "..." : t;
+                problem(": \"" + shown + "\" has no closing \"]\"; it and the keys under it are ignored");
+                brokenSection = true;
+                continue;
+            }
             section = trim(t.substr(1, t.size() - 2));
+            brokenSection = false;
             if (!section.empty()) sections_.insert(section);
             continue;
         }
+        // The text of a line that is not "key = value" is not repeated: it may be a secret.
         auto eq = t.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) {
+            problem(" has no \"=\" (ignored)");
+            continue;
+        }
         std::string k = trim(t.substr(0, eq));
         std::string v = trim(t.substr(eq + 1));
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        if (k.empty()) continue;
+        if (k.empty()) {
+            problem(" has no key before \"=\" (ignored)");
+            continue;
+        }
+        if (brokenSection) continue;
         values_[section.empty() ? k : section + "." + k] = v;
     }
 }

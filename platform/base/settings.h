@@ -4,7 +4,8 @@
 //   file:      $VRK_SETTINGS, else $XDG_CONFIG_HOME/vrk-platform/platform.ini,
 //              else ~/.config/vrk-platform/platform.ini
 //   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';'.
-//              A key inside a section is named "section.key".
+//              A key inside a section is named "section.key". Any other line is skipped and
+//              noted in lineProblems(); so is a "[" without its "]", and the keys under it.
 //   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
 //   reading:   only a regular file is read (a folder, a FIFO or a device is never opened for
 //              reading); a file that is empty or not text (binary bytes, a line longer than
@@ -60,11 +61,15 @@ public:
     // "[section]" names of the file, empty sections too.
     std::vector<std::string> keyNames() const;
     const std::set<std::string>& sectionNames() const { return sections_; }
+    // One line per line of the file that was skipped because it is not "key = value", a comment
+    // or a "[section]" header, with its line number ("settings line 3: ...").
+    const std::vector<std::string>& lineProblems() const { return lineProblems_; }
 
 private:
     void parse(const std::string& text);
     std::map<std::string, std::string> values_;
     std::set<std::string> sections_;  // every "[section]" of the file, empty ones too
+    std::vector<std::string> lineProblems_;
     bool useEnv_ = false;
     std::string path_;
     std::string fileProblem_;

@@ -11,12 +11,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "platform/afx/qt/afxqt.h"
 #include "platform/afx/ui/afxext.h"
 #include "platform/afx/ui/afxrich.h"
+#include "platform/base/context.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/test_windows.h"
 
@@ -295,6 +299,70 @@ TEST_F(FrameTest, TheApplicationRunsUnderQtUntilItsMainWindowCloses) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(trace.driver, "qt");
     EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
+// The processor time of the whole process so far, in seconds.
+double processSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+TEST_F(FrameTest, AnIdleProgramsVirtualClockKeepsTheWallsPaceAndARunStillTakesMoments) {
+    // A program runs under Qt on the virtual clock as its main() runs it, and is left alone: its
+    // timer is all there is. Then a worker waits twenty virtual seconds, as a run does.
+    setup.timers = {{3, 100}};
+    setup.splashMs = 100;
+    struct Reading {
+        std::chrono::steady_clock::time_point wall;
+        pf::Ns clock;
+        double cpu;
+        int ticks;
+    };
+    auto read = [&] {
+        return Reading{std::chrono::steady_clock::now(), clock().now(), processSeconds(), trace.ticks};
+    };
+    Reading idleFrom{}, idleTo{}, runTo{};
+    std::thread worker;
+    std::atomic<bool> ran{false};
+    app->onInit = [&] {
+        // Qt's timers count wall time. The start (the window drawn, the splash gone) is left out.
+        QTimer::singleShot(300, qApp, [&] {
+            idleFrom = read();
+            QTimer::singleShot(1000, qApp, [&] {
+                idleTo = read();
+                worker = pf::startThread([&] {
+                    pf::clock().sleepFor(std::chrono::seconds(20));
+                    ran = true;
+                });
+                auto* poll = new QTimer(qApp);
+                const auto limit = idleTo.wall + std::chrono::seconds(30);
+                QObject::connect(poll, &QTimer::timeout, [&, poll, limit] {
+                    if (!ran && std::chrono::steady_clock::now() < limit) return;
+                    poll->deleteLater();
+                    runTo = read();
+                    ::PostMessageA(frame()->m_hWnd, WM_COMMAND, ID_APP_EXIT, 0);
+                });
+                poll->start(10);
+            });
+        });
+    };
+    char arg0[] = "Kestrelix.exe";
+    char* argv[] = {arg0, nullptr};
+    EXPECT_EQ(afx::qt::runApplication(1, argv), 0);
+    if (worker.joinable()) worker.join();
+
+    using Seconds = std::chrono::duration<double>;
+    const double wall = Seconds(idleTo.wall - idleFrom.wall).count();
+    const double virt = Seconds(idleTo.clock - idleFrom.clock).count();
+    ASSERT_GE(wall, 0.9);
+    EXPECT_LE(virt, 2 * wall + 0.5) << "idle, the virtual clock raced ahead of the wall";
+    EXPECT_GE(virt, wall / 2) << "idle, the virtual clock stood still";
+    EXPECT_GE(idleTo.ticks - idleFrom.ticks, 2) << "the timer ticked";
+    EXPECT_LT(idleTo.cpu - idleFrom.cpu, wall / 2) << "idle, the program kept the processor busy";
+    // With a worker on the clock, its time jumps to the next deadline again.
+    EXPECT_TRUE(ran) << "twenty virtual seconds took more than 30 s of the wall clock";
+    EXPECT_GE(runTo.clock - idleTo.clock, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "apps/kestrelix/program_end.h"
@@ -13,6 +14,8 @@
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxfile.h"
 #include "platform/afx/ui/model.h"
+#include "platform/base/context.h"
+#include "platform/win32/storage/configured.h"
 #include "platform/win32/system.h"
 #include "shell/SettingsStore.h"
 #include "shell/dialogs/dialog_ids.h"
@@ -165,6 +168,42 @@ TEST_F(Session, ATapeThatCannotBeSavedIsShownInAMessageBoxAndTheLog) {
     EXPECT_NE(std::string::npos, logged.find(line)) << logged;
     EXPECT_NE(std::string::npos, said.find("Kestrelix: " + line)) << said;
     EXPECT_FALSE(std::filesystem::exists(image));
+}
+
+TEST_F(Session, WhatTheSettingsIgnoreAndTheDrivesKeptOutAreInTheLogAtStart) {
+    // Another program holds the image of one drive, the other's image is damaged, and the file
+    // has a line the reader cannot take and a key it does not know.
+    const std::string held = tmp().file("held.img"), damaged = tmp().file("damaged.img");
+    for (const std::string& f : {held, damaged}) std::ofstream(f) << "not a tape image";
+    std::shared_ptr<sim::TapeImageLock> other;
+    std::string error;
+    ASSERT_EQ(sim::TapeImageLock::Outcome::Locked, sim::TapeImageLock::take(held, &other, &error)) << error;
+    auto settings = pf::Settings::fromText("[virtual.m2]\nimage = " + held +
+                                           "\n[virtual.p3]\nprofile = VRK-P3\nimage = " + damaged +
+                                           "\ncapcity = 1M\n[clock]\nmode virtual\n");
+    std::vector<std::string> problems =
+        pf::win32::storage::buildConfiguredStack(*pf::Context::make(settings, pf::Clock::makeVirtual()))
+            .problems;
+    ASSERT_EQ(4u, problems.size());
+    EXPECT_EQ("settings line 8 has no \"=\" (ignored)", problems[0]);
+
+    testing::internal::CaptureStderr();
+    ShowPlatformProblems(problems);  // as the program does at its start
+    EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "the start already said them there";
+    startApp();
+    tick(2000);  // the log reaches the view, and the splash screen goes
+    const std::string shown = devicetest::stamps(viewText());
+    for (const std::string& p : problems) {
+        const size_t at = shown.find("<TS>" + p);
+        ASSERT_NE(std::string::npos, at) << p << "\n" << shown;
+        const size_t end = at + 4 + p.size();
+        EXPECT_TRUE(end < shown.size() && (shown[end] == '\n' || shown[end] == '\r'))
+            << "a line of its own: " << p;
+    }
+    EXPECT_NE(std::string::npos, shown.find("virtual drive m2: ")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("virtual drive p3: unknown key virtual.p3.capcity (ignored)"))
+        << shown;
+    EXPECT_TRUE(drv().messageBoxes().empty()) << "the log tells, without a box at every start";
 }
 
 TEST_F(Session, AnEndRequestEndsTheOpenDialogAnswersBoxesAndClosesAsFileExitDoes) {

@@ -20,7 +20,8 @@ int runApplication(int argc, char** argv, const std::function<void()>& beforeEnd
     pf::ClockThreadScope registered(pf::current().clockPtr());
     int code;
     {
-        QtDriver driver;
+        // A person uses the program: while it is idle, its virtual time follows the wall clock.
+        QtDriver driver(QtDriver::IdleTime::Wall);
         code = AfxWinMain(argc, argv);
         if (beforeEnd) beforeEnd();
     }

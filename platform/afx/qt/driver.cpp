@@ -77,13 +77,17 @@ void ensureApplication() {
 class QtDriver::Agent : public QObject {
 public:
     explicit Agent(QtDriver& d) : d_(d) {}
-    bool eventFilter(QObject* o, QEvent* e) override { return d_.keyEvent(o, e); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // Input that ends an idle wait finds the clock at the wall's time.
+        d_.takeWallTime();
+        return d_.keyEvent(o, e);
+    }
 
 private:
     QtDriver& d_;
 };
 
-QtDriver::QtDriver() : ui_(afx::ui::ui()), mirror_(true) {
+QtDriver::QtDriver(IdleTime idle) : ui_(afx::ui::ui()), mirror_(true), idle_(idle) {
     ensureApplication();
     // Widgets live on this thread: the model's windows, boxes and dialogs of workers are made here.
     ui_.bindUiThread();
@@ -153,6 +157,8 @@ void QtDriver::wake() {
 
 void QtDriver::pump() {
     wakePending_ = false;
+    takeWallTime();
+    wallSince_.reset();
     int n = afx::ui::pumpPending();
     if ((n > 0 || idleDue_) && !ui_.hasWork()) {
         idleDue_ = false;
@@ -190,13 +196,37 @@ void QtDriver::scheduleTimer() {
     timer_->start(static_cast<int>(std::clamp(std::ceil(ms), 0.0, 24.0 * 3600 * 1000)));
 }
 
+void QtDriver::takeWallTime() {
+    if (!wallSince_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = *wallSince_;
+    wallSince_ = now;
+    // A thread that came onto the clock meanwhile (the worker of a command a click started) keeps
+    // it still while it runs, as the clock's rule says.
+    if (ui_.clock().registeredCount() != 1) {
+        wallSince_.reset();
+        return;
+    }
+    ui_.clock().advance(std::chrono::duration_cast<pf::Ns>(now - since));
+}
+
 void QtDriver::parkUntilTimer() {
     if (ui_.clock().mode() != pf::ClockMode::Virtual || wakePending_) return;
+    takeWallTime();
     std::optional<pf::Ns> due = ui_.nextTimerDue();
     if (!due) return;
+    pf::Clock& c = ui_.clock();
+    if (idle_ == IdleTime::Wall && c.isCurrentThreadRegistered() && c.registeredCount() == 1) {
+        // No other thread on the clock: a wait on it would bring the next timer at once, round
+        // after round. Qt waits for it on the wall clock instead, and for a person's input.
+        if (!wallSince_) wallSince_ = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(*due - c.now()).count();
+        timer_->start(static_cast<int>(std::clamp(std::ceil(ms), 0.0, 24.0 * 3600 * 1000)));
+        return;
+    }
     // Qt has nothing to do: the user-interface thread waits on the clock for the next timer (or
     // for work), so that virtual time moves on once every other thread waits as well.
-    pf::Clock& c = ui_.clock();
+    wallSince_.reset();
     {
         std::unique_lock<std::mutex> lk(c.mutex());
         woken_ = false;

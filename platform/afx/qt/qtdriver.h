@@ -18,9 +18,11 @@
 #include <QImage>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/afx/qt/mirror.h"
@@ -44,7 +46,15 @@ void setUpApplication();
 
 class QtDriver : public afx::ui::Driver {
 public:
-    QtDriver();  // installs itself into the model of the current context; this thread runs it
+    // How a virtual clock passes while this thread, the only one registered with it, has nothing
+    // to do but wait for its next timer: Jump, to the timer at once (what tests want); or Wall,
+    // for a program in front of a person: the timer comes after its time on the wall clock, and
+    // the clock moves on by the wall time that passed, so that an idle program costs no processor
+    // and its stamps keep the wall's pace. While another registered thread (a worker) is there,
+    // time jumps either way.
+    enum class IdleTime { Jump, Wall };
+    // Installs itself into the model of the current context; this thread runs it.
+    explicit QtDriver(IdleTime idle = IdleTime::Jump);
     ~QtDriver() override;
     QtDriver(const QtDriver&) = delete;
     QtDriver& operator=(const QtDriver&) = delete;
@@ -86,6 +96,8 @@ private:
     void pump();
     void scheduleTimer();
     void parkUntilTimer();
+    // IdleTime::Wall: the clock takes the wall time that passed since the idle wait began.
+    void takeWallTime();
     void endLoops();
     // exec() of a box or common dialog, which an end request closes (none opens once it came).
     int execBox(QDialog* d);
@@ -99,6 +111,10 @@ private:
     QTimer* timer_ = nullptr;
     std::shared_ptr<afx::ui::Driver> previous_;
     std::atomic<bool> wakePending_{false};
+    const IdleTime idle_;
+    // The start of an idle wait on the wall clock (IdleTime::Wall), or of the part of it that the
+    // clock has not taken yet.
+    std::optional<std::chrono::steady_clock::time_point> wallSince_;
     bool woken_ = false;  // guarded by the clock's mutex (virtual mode)
     bool idleDue_ = true;
     struct Loop {

@@ -198,7 +198,8 @@ bool isValid(const KnownSetting& row, const std::string& v) {
 bool isKnownSetting(const std::string& key) { return rowOf(key) != nullptr; }
 
 std::vector<std::string> settingsProblems(const pf::Settings& s) {
-    std::vector<std::string> problems;
+    // The lines the reader could not take come first, in the file's order.
+    std::vector<std::string> problems = s.lineProblems();
     std::vector<std::string> unknownSections;
     for (const std::string& section : s.sectionNames()) {
         if (isKnownSection(section)) continue;

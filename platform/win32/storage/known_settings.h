@@ -20,8 +20,9 @@ bool isKnownSetting(const std::string& key);
 // A section is known when a known key lies inside it ([harness] and [harness.teletype] both hold
 // harness.teletype.access-code).
 bool isKnownSection(const std::string& section);
-// The problems of these settings: one line per unknown section, per unknown key outside the
-// sections reported (and the drive sections), and per known key whose value is not valid.
+// The problems of these settings: one line per line of the file that is not "key = value" (with
+// its number), per unknown section, per unknown key outside the sections reported (and the drive
+// sections), and per known key whose value is not valid.
 std::vector<std::string> settingsProblems(const pf::Settings& s);
 
 }  // namespace pf::win32::storage

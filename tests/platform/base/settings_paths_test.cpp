@@ -30,6 +30,41 @@ TEST(Settings, SectionsKeysAndEnvironmentOverride) {
     EXPECT_EQ(pf::Settings::envName("virtual.a.serial-number"), "VRK_VIRTUAL_A_SERIAL_NUMBER");
 }
 
+TEST(Settings, LinesThatAreNotKeyValueAreSkippedAndNotedWithTheirNumber) {
+    // A header without its "]" takes its keys with it: they are not filed under the section before.
+    const std::string text =
+        "\xEF\xBB\xBF[virtual.a]\n"
+        "profile = VRK-P3\n"
+        "\n"
+        "[virtual.m2\n"
+        "profile = VRK-M2\n"
+        "serial U123\n"
+        "[clock]\n"
+        "  = virtual\n"
+        "mode = virtual\n"
+        "# no = comment\n"
+        "[" +
+        std::string(100, 'x') + "\n";
+    auto s = pf::Settings::fromText(text);
+    EXPECT_EQ(s->keyNames(), (std::vector<std::string>{"clock.mode", "virtual.a.profile"}));
+    EXPECT_EQ(s->getString("virtual.a.profile"), "VRK-P3");
+    EXPECT_EQ(s->subsections("virtual"), std::vector<std::string>{"a"});
+    EXPECT_EQ(
+        s->lineProblems(),
+        (std::vector<std::string>{
+            "settings line 4: \"[virtual.m2\" has no closing \"]\"; it and the keys under it are ignored",
+            "settings line 6 has no \"=\" (ignored)",
+            "settings line 8 has no key before \"=\" (ignored)",
+            "settings line 11: \"[" + std::string(63, 'x') +
+                "...\" has no closing \"]\"; it and the keys under it are ignored",
+        }));
+    // What such a line holds is not repeated: it may be a secret.
+    auto secret = pf::Settings::fromText("[iscsi.t]\nsecret hunter2\n");
+    ASSERT_EQ(secret->lineProblems().size(), 1u);
+    EXPECT_EQ(secret->lineProblems()[0].find("hunter2"), std::string::npos);
+    EXPECT_TRUE(pf::Settings::fromText("[a]\nb = c\n; d\n")->lineProblems().empty());
+}
+
 struct MapCase {
     const char* in;
     const char* out;  // "{C}" stands for the folder of drive C, "{D}" for drive D

@@ -280,6 +280,14 @@ TEST(KnownSettings, TyposAndBadValuesOutsideTheDriveSectionsAreReportedWithTheKe
         {"registry.file = /tmp/r.dat\ndrive.C = /tmp\ndrive.d = /tmp\ndrive.CD = /tmp\n[desktop]\nopener = true\n",
          {"unknown key drive.CD (ignored)"}},
         {"[tape]\n[clock.mode]\n", {"unknown section [clock.mode] (ignored)", "unknown section [tape] (ignored)"}},
+        // A line the reader could not take, first, with its number; the keys under a broken
+        // header are not reported as keys of the section before.
+        {"[clock]\nmode virtual\n[win32\nos = 98\n[desktop]\nopner = true\n",
+         {"settings line 2 has no \"=\" (ignored)",
+          "settings line 3: \"[win32\" has no closing \"]\"; it and the keys under it are ignored",
+          "unknown key desktop.opner (ignored)"}},
+        {"[virtual.m2\nprofile = VRK-M2\n",
+         {"settings line 1: \"[virtual.m2\" has no closing \"]\"; it and the keys under it are ignored"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.says, settingsProblems(*pf::Settings::fromText(c.text))) << c.text;
     // A bad value that the environment gives is one too.
