@@ -2,6 +2,8 @@
 // ATA, the hexadecimal/printable dump, the automatic-sense block and the sense-code texts.
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <utility>
 
 #include "device/log_format.h"
 #include "device/scsi_device.h"
@@ -319,7 +321,10 @@ void CScsiDevice::LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, D
     r.requestDataLength = dataLength;
     CString text;
     WriteRequestText(r, dump, text);
-    m_RequestText = CCommandText(text);
+    {
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_RequestText = CCommandText(text);
+    }
     if (!quiet) Deliver(text);
 }
 
@@ -331,7 +336,10 @@ void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, in
     r.resultDataLength = dataLength;
     CString text;
     WriteResultText(r, dump, text);
-    m_ResultText = CCommandText(text);
+    {
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_ResultText = CCommandText(text);
+    }
     if (!quiet && !text.IsEmpty()) Deliver(text);
 }
 
@@ -370,42 +378,53 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
     r.resultDataLength = c.logIn == LogData::Result ? c.logCount : 0;
     if (kept && r.dumpCount <= kKeptDumpLimit) {
         if (r.dumpCount) kept->kept.assign(dump, dump + r.dumpCount);
-        m_RequestText = CCommandText(kept, false);
-        m_ResultText = CCommandText(kept, true);
+        CCommandText request(kept, false), resultText(kept, true);
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_RequestText = std::move(request);
+        m_ResultText = std::move(resultText);
         return;
     }
+    // Written before the lock is taken, delivered after it is let go.
     CString request, resultText;
     WriteRequestText(r, dump, request);
-    m_RequestText = CCommandText(request);
-    if (!quiet) Deliver(request);
     WriteResultText(r, dump, resultText);
-    m_ResultText = CCommandText(resultText);
-    if (!quiet) Deliver(resultText);
+    {
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_RequestText = CCommandText(request);
+        m_ResultText = CCommandText(resultText);
+    }
+    if (!quiet) {
+        Deliver(request);
+        Deliver(resultText);
+    }
 }
 
 void CScsiDevice::AppendErrorText(DWORD result) {
+    std::lock_guard<std::mutex> g(m_TextLock);
     CString text = m_ResultText.GetText();
     AppendErrorLine(text, result, g_nMaxTransferLength);
     m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::AppendSenseText(DWORD result, const BYTE* sense) {
+    std::lock_guard<std::mutex> g(m_TextLock);
     CString text = m_ResultText.GetText();
     AppendSenseBlock(text, result, sense ? sense : m_Sense, g_nMaxTransferLength);
     m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::AppendTimestampedError(DWORD result) {
+    CString stamp = FormatTimestamp();
+    std::lock_guard<std::mutex> g(m_TextLock);
     CString text = m_ResultText.GetText();
-    text += FormatTimestamp();
+    text += stamp;
     AppendErrorLine(text, result, g_nMaxTransferLength);
     m_ResultText = CCommandText(text);
 }
 
 void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD dataLength, int quiet) {
     static const char* const kFields[] = {"TASKFILE (Send): F:", " SC:", " SN:", " CL:", " CH:", " D:", " C:"};
-    CString& text = m_strAtaRequestText;
-    text = "\nSTART: Target ";
+    CString text = "\nSTART: Target ";
     AppendDecimal(text, m_pRecord->GetTargetId());
     text += ", LUN ";
     AppendDecimal(text, m_pRecord->GetLun());
@@ -420,6 +439,10 @@ void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD da
         text += "DATA: ";
         AppendCount(text, dataLength);
         AppendDump(text, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
+    }
+    {
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_strAtaRequestText = text;
     }
     if (!quiet) Deliver(text);
 }
@@ -446,6 +469,9 @@ void CScsiDevice::LogAtaResult(const BYTE* tf, DWORD result, const BYTE* data, D
     }
     text += FormatTimestamp();
     text += "END:\n";
-    m_ResultText = CCommandText(text);
+    {
+        std::lock_guard<std::mutex> g(m_TextLock);
+        m_ResultText = CCommandText(text);
+    }
     if (!quiet && !text.IsEmpty()) Deliver(text);
 }

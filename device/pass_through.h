@@ -86,7 +86,7 @@ public:
     BYTE GetLastStatus() const { return m_nLastStatus; }
     DWORD GetTransferred() const { return m_nTransferred; }
     CDeviceRecord* GetDeviceRecord() const { return m_pRecord; }
-    DWORD GetLastResult() const { return m_nLastResult; }
+    DWORD GetLastResult() const { return m_nLastResult.load(std::memory_order_relaxed); }
 
 protected:
     BYTE m_Sense[SENSE_AREA_LENGTH] = {};           // last non-GOOD regular request
@@ -95,7 +95,8 @@ protected:
     DWORD m_nTransferred = 0;
     CSemaphore m_Semaphore;
     BYTE m_nLastStatus = 0;
-    DWORD m_nLastResult = 0;
+    // Set after the device is let go: another thread's command may set it at the same time.
+    std::atomic<DWORD> m_nLastResult{0};
     std::atomic<int> m_nLastDirection{PT_NO_DATA};
     std::atomic<ULONGLONG> m_nTotal{0};
 

@@ -40,8 +40,22 @@ BYTE* CScsiDevice::GetSenseData(int* pLength) {
 }
 
 CString CScsiDevice::GetRequestText() const {
-    const CString text = m_RequestText.GetText();
+    const CString text = Texts().request.GetText();
     return text.IsEmpty() ? CString() : text.Mid(1);
+}
+
+CString CScsiDevice::GetResultText() const { return Texts().result.GetText(); }
+
+CCommandText CScsiDevice::GetDeferredResultText() const { return Texts().result; }
+
+CString CScsiDevice::GetAtaRequestText() const {
+    std::lock_guard<std::mutex> g(m_TextLock);
+    return m_strAtaRequestText;
+}
+
+CScsiDevice::TextPair CScsiDevice::Texts() const {
+    std::lock_guard<std::mutex> g(m_TextLock);
+    return {m_RequestText, m_ResultText};
 }
 
 inline BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }
@@ -51,7 +65,7 @@ inline DWORD CScsiDevice::Execute(const Command& c) {
     DWORD result = c.channel
                        ? SendCdbUncounted(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout, &taken)
                        : SendCdb(c.cdb, c.cdbLength, c.data, c.length, c.direction, c.timeout, &taken);
-    m_nLastResult = result;
+    m_nLastResult.store(result, std::memory_order_relaxed);
     int quiet = (!c.channel && m_bLogAll == 1) ? 0 : c.quiet;
     if (quiet == 0 || result != 0 || c.forceLog) [[unlikely]] {
         // A copy: the command itself then need not be laid out in memory for the commands that do
@@ -91,7 +105,7 @@ DWORD CScsiDevice::RunAta(const BYTE* taskFile, BYTE* data, DWORD length, int di
                           WORD timeout) {
     BYTE returned[8] = {};
     DWORD result = SendAtaTaskFile(taskFile, returned, data, length, direction, timeout);
-    m_nLastResult = result;
+    m_nLastResult.store(result, std::memory_order_relaxed);
     int effectiveQuiet = m_bLogAll == 1 ? 0 : quiet;
     if (effectiveQuiet == 0 || result != 0) {
         LogAtaRequest(taskFile, data, logIn == LogData::Request ? length : 0, effectiveQuiet);

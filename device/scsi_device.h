@@ -19,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "device/pass_through.h"
@@ -81,12 +82,13 @@ public:
     BYTE GetLogAll() const { return m_bLogAll; }
     // The 32-byte sense area of the regular path; stores 32 in *pLength.
     BYTE* GetSenseData(int* pLength);
-    // The request text of the last logged SCSI command without its leading newline.
+    // The request text of the last logged SCSI command without its leading newline. The texts may
+    // be read on any thread, while commands of other threads set them.
     CString GetRequestText() const;
-    CString GetResultText() const { return m_ResultText.GetText(); }
+    CString GetResultText() const;
     // The result text as it stands, to be read later (it is written when read).
-    CCommandText GetDeferredResultText() const { return m_ResultText; }
-    CString GetAtaRequestText() const { return m_strAtaRequestText; }
+    CCommandText GetDeferredResultText() const;
+    CString GetAtaRequestText() const;
 
     // --- generic methods: the caller's CDB is sent unchanged ---------------------------------------
     DWORD SendCdbOut(const BYTE* cdb, int cdbLength, DWORD dataLength, BYTE* data, int quiet, WORD timeout,
@@ -212,8 +214,17 @@ private:
     bool SosFailed(BYTE quiet);
     bool StreamSosAnswer(BYTE quiet, CByteArray* answer, BYTE* work);
 
+    struct TextPair {
+        CCommandText request, result;
+    };
+    TextPair Texts() const;
+
     LogCallback m_pfnLogCallback = nullptr;
     BYTE m_bLogAll = 0;
+    // The texts of the last logged command. Two threads whose commands fail on one device set
+    // them at once, after each let the device go: the lock keeps each text whole. Only commands
+    // that log take it.
+    mutable std::mutex m_TextLock;
     CCommandText m_ResultText;
     CCommandText m_RequestText;
     CString m_strAtaRequestText;

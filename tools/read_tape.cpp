@@ -14,11 +14,11 @@ namespace {
 
 const char* const kNoCommand = "Completed command count: 0\n";
 
-// A read that ends a pass well: the end of the recorded data (BLANK CHECK of any ASC), a filemark,
-// or one sent after Stop Test (it completed, and the next check of the flag ends the run). Anything
-// else is a failed read.
+// A read that ends a pass well: a BLANK CHECK of any ASC (this tool reads until the tape has no
+// more to give, however the drive words that), a filemark, or one sent after Stop Test (it
+// completed, and the next check of the flag ends the run). Anything else is a failed read.
 bool EndsPass(DWORD rc) {
-    if (IsEndOfData(rc) || rc == RC_USER_ABORT) return true;
+    if ((rc & 0xFFFF0000) == (RC_END_OF_DATA & 0xFFFF0000) || rc == RC_USER_ABORT) return true;
     const ParsedSense s = SenseOf(rc);
     return s.filemark && s.key == SK_NO_SENSE;
 }

@@ -30,11 +30,14 @@ constexpr DWORD kToolBlockBytes = 65536;
 // end-of-partition/medium detected.
 constexpr DWORD RC_END_OF_MEDIUM = 0x020D0002;
 
-// A read that met the end of the recorded data: CHECK CONDITION, BLANK CHECK, whatever the ASC and
-// ASCQ. Our drives add end-of-data detected (RC_END_OF_DATA); other targets (tgtd) add no
-// additional sense, and their tapes end there all the same.
-inline bool IsEndOfData(DWORD rc) { return (rc & 0xFFFF0000) == (RC_END_OF_DATA & 0xFFFF0000); }
-inline bool IsEndOfData(const ParsedSense& s) { return s.key == SK_BLANK_CHECK; }
+// A read that met the end of the recorded data: CHECK CONDITION, BLANK CHECK with end-of-data
+// detected (RC_END_OF_DATA, as our drives answer) or with no additional sense (as tgtd ends its
+// data). A BLANK CHECK of any other ASC/ASCQ (end of data not found, a read error) is a failed read.
+constexpr DWORD RC_BLANK_CHECK_NO_SENSE = 0x02080000;
+inline bool IsEndOfData(DWORD rc) { return rc == RC_END_OF_DATA || rc == RC_BLANK_CHECK_NO_SENSE; }
+inline bool IsEndOfData(const ParsedSense& s) {
+    return s.key == SK_BLANK_CHECK && s.asc == 0x00 && (s.ascq == 0x05 || s.ascq == 0x00);
+}
 
 // What SetCompressionPage does with the DCE bit.
 enum class CompressionAction { Set, Clear, Keep };

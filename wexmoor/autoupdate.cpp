@@ -109,6 +109,13 @@ int plan_minutes(update_plan* p) {
 
 int run_downloads(scsidev* d, update_plan* p, const char* file) {
     scsidev* to = p->lun0 ? p->lun0 : d;
+    // Stopping in the middle of a download could leave the drive without firmware: the stop waits
+    // from the first WRITE BUFFER on. One asked for already is taken now, before anything is written.
+    wx.stop_held = true;
+    if (port_stop_asked()) {
+        wx.stop_held = false;
+        wx_stop_point();
+    }
     for (int i = 0; i < p->downloads; ++i) {
         SetConsoleCtrlHandler(nullptr, TRUE);
         long r = download(to, DNLCMD_WRITE, p->alg, file, p->imagesize, p->seconds, p->bufid);
@@ -117,6 +124,13 @@ int run_downloads(scsidev* d, update_plan* p, const char* file) {
         for (int k = 0; k < 3; ++k) scsicmd_tur(d);
     }
     return 0;
+}
+
+bool held_stop_asked() { return wx.stop_held && port_stop_asked(); }
+
+void report_held_stop() {
+    out_printf("Stop asked for (%s) once the download had begun: taken after the update's own steps\n",
+               wx_stop_signal_name());
 }
 
 int read_new_revision(scsidev* d, update_plan* p, const char* who, int exitcode, bool* read) {
@@ -459,12 +473,14 @@ int run_autoupdate(bool check_only) {
                 ++r.attempts;
                 if (autoupdate_firmware(d) != 0) {
                     d->updmark = UPD_FAILED;
-                    closing_screen(r, 0x6119);
+                    if (!held_stop_asked()) closing_screen(r, 0x6119);
                     failed = true;
                     break;
                 }
                 d->updmark = UPD_UPDATED;
                 ++r.updates;
+                // A stop held through the download: no other device is updated.
+                if (held_stop_asked()) break;
             }
             current = next_marked(r, current);
             if (check_only) r.update_delay = r.skip_delay = 2;
@@ -489,7 +505,7 @@ int run_autoupdate(bool check_only) {
                 code = EXIT_WX_NOTHING, outcome = 0x6113;
             }
             error_set_exit(code);
-            closing_screen(r, outcome);
+            if (!held_stop_asked()) closing_screen(r, outcome);
         }
     }
     if (wx.fullscreen) {
@@ -507,6 +523,7 @@ int run_autoupdate(bool check_only) {
     }
     if (r.attempts == 0) out_msg(0x6160);
     if (r.updates) out_msg(0x6150, r.updates);
+    if (held_stop_asked()) report_held_stop();
     return error_pending_exit();
 }
 

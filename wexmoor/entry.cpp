@@ -1,7 +1,9 @@
 #include "wexmoor/entry.h"
 
+#include <signal.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -413,6 +415,26 @@ void do_exit(int code) {
     exiting = false;
     if (wx.exit_hook) wx.exit_hook(code);
     std::exit(code);
+}
+
+namespace {
+std::atomic<int> g_stop_signal{0};
+}  // namespace
+
+void wx_stop_noted(int signal) { g_stop_signal = signal; }
+
+void wx_stop_point() {
+    if (wx.stop_held) return;
+    do_exit(EXIT_WX_QUIT);
+}
+
+const char* wx_stop_signal_name() {
+    switch (g_stop_signal.load()) {
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGINT: return "SIGINT";
+        default: return "a signal";
+    }
 }
 
 int help(int, char**) {

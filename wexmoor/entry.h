@@ -29,6 +29,15 @@ void wx_getopt_reset();
 // Leaves full-screen mode, prints the pending error when the code is not 0, logs "exit(%d)" and
 // ends the process.
 [[noreturn]] void do_exit(int code);
+
+// A stop that a signal (SIGTERM, SIGHUP, SIGINT) asks for. wx_stop_noted runs on the signal's own
+// thread and keeps which signal it was; wx_stop_point runs at the program's next wait for a key or
+// the clock and ends the run as a user's quit does (exit code 5), unless wx.stop_held: then the
+// update that holds it finishes its own steps and ends the run itself.
+void wx_stop_noted(int signal);
+void wx_stop_point();
+// The name of the signal that asked for the stop ("SIGTERM"), or "a signal".
+const char* wx_stop_signal_name();
 void print_banner();
 void print_banner_lines(bool second);
 

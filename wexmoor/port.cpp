@@ -164,3 +164,5 @@ bool port_release_devices() {
     auto stack = pf::win32::storage::installedStack();
     return !stack || stack->close();
 }
+
+bool port_stop_asked() { return pf::win32::programEndRequested(); }

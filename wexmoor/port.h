@@ -49,6 +49,9 @@ int port_crt_errno();
 // a save failed (the platform has said why on the standard error).
 bool port_release_devices();
 
+// Whether a signal (SIGTERM, SIGHUP, SIGINT) asked the program to end.
+bool port_stop_asked();
+
 // The console: whether standard input or output is one, text to standard output (through the
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();

@@ -170,6 +170,8 @@ int run_update() {
         }
     }
     if (!quit && rc == 0) rc = update_steps(r);
+    // A stop held through the download ends the verb now: no key is waited for.
+    const bool stopped = held_stop_asked();
     if (quit) {
         // "q" at the first prompt ends the verb without an update.
     } else if (rc == 0 && !error_pending()) {
@@ -177,15 +179,19 @@ int run_update() {
         if (wx.fullscreen) {
             con_status_line(2, 0, ATTR_YELLOW, msg_format(0x5500).c_str());
             out_msg(0x5530);
-            out_msg(0x5310);
-            wait_any_key();
+            if (!stopped) {
+                out_msg(0x5310);
+                wait_any_key();
+            }
         }
     } else if (rc == 1) {
         r.cancel = true;
     } else if (wx.fullscreen) {
         error_print(EP_SCREEN | EP_KEEP);
-        out_msg(0x5310);
-        wait_any_key();
+        if (!stopped) {
+            out_msg(0x5310);
+            wait_any_key();
+        }
     }
     if (r.d) scsidev_close(r.d);
     plan_close(&r.plan);
@@ -199,9 +205,9 @@ int run_update() {
         return EXIT_WX_QUIT;
     }
     if (r.reread && r.d) out_msg(0x5520, scsidev_ident(r.d));
-    if (!r.success) return EXIT_WX_ERROR;
-    out_msg(0x5530);
-    return EXIT_WX_SUCCESS;
+    if (r.success) out_msg(0x5530);
+    if (held_stop_asked()) report_held_stop();
+    return r.success ? EXIT_WX_SUCCESS : EXIT_WX_ERROR;
 }
 
 int run_list() {

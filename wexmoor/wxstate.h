@@ -75,6 +75,7 @@ struct wx_globals {
     bool simulation;                // simulating verbs touch no device
     bool fullscreen;                // full-screen display active
     bool autoupdate_running;        // a write error of a download then sets exit code 1
+    bool stop_held;                 // a download has begun: a signal's stop waits for the update's end
     char exepath[WX_PATH_MAX];
     char msgpath[WX_PATH_MAX];
     int argc;                       // the command line as the process received it

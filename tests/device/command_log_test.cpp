@@ -1,7 +1,12 @@
 // The command log texts: time stamp, request and result blocks, the dumps, the automatic-sense
 // block and the error lines, and when they are delivered.
+#include <atomic>
+#include <functional>
 #include <regex>
+#include <thread>
 
+#include "platform/base/clock.h"
+#include "platform/base/context.h"
 #include "sim/asc.h"
 #include "tests/device/device_fixture.h"
 
@@ -282,6 +287,62 @@ TEST_F(CommandLog, AQuietFailuresTextsShowTheCommandAsItEndedWhenReadLater) {
     EXPECT_EQ(result, std::string(kept.GetText()));
     EXPECT_NE(result, std::string(dev_->GetResultText()));
     EXPECT_EQ(std::string(dev_->GetResultText()), std::string(dev_->GetResultText())) << "reading writes nothing away";
+}
+
+// Two threads whose commands fail on one device at once: one logs, one is quiet. Each text that
+// is delivered or read is a whole block of one of the two commands.
+TEST_F(CommandLog, TwoThreadsFailingOnOneDeviceEachSeeWholeTexts) {
+    connectDrive();
+    constexpr int kEach = 120;
+    const std::string refusedRequest = "START: Target 0, LUN 0\n<TS>CDB: FF 00 00 00 00 00\n";
+    const std::string spaceRequest = "START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n";
+    auto wholeResult = [](const std::string& text) {
+        const std::string t = stamps(text);
+        const bool known = t.rfind("AUTO-SENSE:\nERROR: 0x052000 ", 0) == 0 || t.rfind("AUTO-SENSE:\nERROR: 0x08", 0) == 0;
+        return known && t.size() > 9 && t.compare(t.size() - 9, 9, "<TS>END:\n") == 0;
+    };
+    std::atomic<int> wrongResults{0}, wrongTexts{0};
+    auto reader = [&] {
+        const std::string request = stamps(std::string(dev_->GetRequestText()));
+        if (request != refusedRequest && request != spaceRequest) ++wrongTexts;
+        if (!wholeResult(std::string(dev_->GetResultText()))) ++wrongTexts;
+        if (!wholeResult(std::string(dev_->GetDeferredResultText().GetText()))) ++wrongTexts;
+    };
+    // Threads of the test's context that the clock does not wait for: the drive's time passes at
+    // once, and one thread's texts are set while the other's command runs.
+    auto unclocked = [ctx = pf::currentPtr()](std::function<void()> fn) {
+        return std::thread([ctx, fn = std::move(fn)] {
+            pf::ThreadContextScope scope(ctx);
+            fn();
+        });
+    };
+    auto loud = unclocked([&] {
+        for (int i = 0; i < kEach; ++i) {
+            const BYTE cdb[6] = {0xFF, 0, 0, 0, 0, 0};  // no such opcode: ILLEGAL REQUEST, invalid command
+            if (dev_->SendCdbNoData(cdb, 6, 0, 30, 0) != 0x02052000u) ++wrongResults;
+            reader();
+        }
+    });
+    auto quiet = unclocked([&] {
+        for (int i = 0; i < kEach; ++i) {
+            if (dev_->Space(1, 1, 1, 30) == 0) ++wrongResults;  // no filemark on a blank tape
+            reader();
+        }
+    });
+    clock().unregisterCurrentThread();
+    loud.join();
+    quiet.join();
+    clock().registerCurrentThread();
+    EXPECT_EQ(0, wrongResults.load());
+    EXPECT_EQ(0, wrongTexts.load());
+    // The logging thread's blocks, each whole and in its own order.
+    const auto texts = logged();
+    ASSERT_EQ(2u * kEach, texts.size());
+    for (size_t i = 0; i < texts.size(); i += 2) {
+        EXPECT_EQ("\n" + refusedRequest, stamps(texts[i])) << i;
+        EXPECT_EQ(0u, stamps(texts[i + 1]).rfind("AUTO-SENSE:\nERROR: 0x052000 ", 0)) << i;
+        EXPECT_TRUE(wholeResult(texts[i + 1])) << i;
+    }
 }
 
 TEST_F(CommandLog, LogAllToggleMakesQuietCallsLoudExceptOnTheChannel) {

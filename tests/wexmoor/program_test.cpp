@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,6 +369,21 @@ public:
             seen_.append(buf, static_cast<size_t>(got));
         }
     }
+    // Reads the output as it comes until `done` holds (false when the program stays silent that
+    // long, or ends, first).
+    bool waitUntil(const std::function<bool()>& done) {
+        char buf[4096];
+        for (int waited = 0; !done(); waited += 10) {
+            if (waited > kQuietGuardMs) return false;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                ssize_t got = ::read(master_, buf, sizeof buf);
+                if (got <= 0) return false;
+                seen_.append(buf, static_cast<size_t>(got));
+            }
+        }
+        return true;
+    }
     void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
     void signal(int sig) { ASSERT_EQ(0, ::kill(pid_, sig)); }
     int exitCode() {
@@ -487,6 +503,103 @@ TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
         const size_t shown = t.seen().rfind("\x1b[?25h"), hidden = t.seen().rfind("\x1b[?25l");
         EXPECT_TRUE(shown != std::string::npos && (hidden == std::string::npos || shown > hidden)) << sig;
     }
+}
+
+// update -f of a virtual drive's firmware on a fast clock: the unload of the medium (10 s), the
+// download and the drive's restart (62 s) during the final delay of 70 seconds take moments, and a
+// signal can be sent while each runs.
+class StoppedUpdate : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        images_ = vrktest::binaryRoot() + "/data/firmware";
+        ASSERT_TRUE(fs::exists(images_ + "/VRKM2A7.IMG")) << "no firmware images in " << images_;
+        work_.write("stop.ini",
+                    "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
+                    "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=70\n");
+    }
+    // The program on a clock `scale` times faster than real.
+    Terminal update(int scale) {
+        settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                            "\nclock.mode = scaled\nclock.scale = " + std::to_string(scale) +
+                                            "\n[virtual.m2]\nprofile = VRK-M2\n");
+        return Terminal(
+            exe_,
+            {"update", "-f", "VRKM2A7.IMG", "-i", work_.file("stop.ini"), "-p", images_, "-l", "up.log"},
+            work_.path());
+    }
+    std::string images_;
+};
+
+// A stop asked for once the download has begun waits for the update's own steps: every piece and
+// the final command go in, the final delay and the revision check run, and the run ends with their
+// result and a line that says when the stop was taken.
+TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
+    Terminal t = update(100);  // the final delay: 0.7 s
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("minutes.\n")) << t.seen();
+    ASSERT_TRUE(t.waitFor(".")) << t.seen();  // the first step of the final delay
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    const std::string shown = t.plain();
+    EXPECT_NE(shown.find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The firmware update completed."), std::string::npos) << shown;
+    const std::string line =
+        "Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps";
+    EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    const std::string log = readFile(work_.file("up.log"));
+    EXPECT_NE(log.find("WriteBuffer(mode=0x5, "), std::string::npos) << log;
+    EXPECT_NE(log.find("seconds elapsed: Delay done"), std::string::npos) << log;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(0)"), std::string::npos) << log;
+}
+
+// autoupdate with two out-of-date drives: a stop during the first one's download lets that update
+// end (final delay, revision check), and no other drive is updated.
+TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\nclock.mode = scaled\nclock.scale = 100\n"
+                                        "[virtual.m2]\nprofile = VRK-M2\nserial = U000000401\n"
+                                        "[virtual.m2b]\nprofile = VRK-M2\nserial = U000000402\n");
+    work_.write("stop.ini", readFile(work_.file("stop.ini")) +
+                                "\n[autoupdate]\nUpdateDelay=3\nSkipDelay=3\nFinalDelay=3\n");
+    Terminal t(exe_, {"autoupdate", "-i", work_.file("stop.ini"), "-p", images_, "-l", "auto.log"},
+               work_.path());
+    ASSERT_TRUE(t.started());
+    const std::string log = work_.file("auto.log");
+    ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("Begin final delay") != std::string::npos; }))
+        << t.seen();
+    t.signal(SIGTERM);
+    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    const std::string text = readFile(log);
+    size_t finals = 0;
+    for (size_t at = text.find("Final scsicmd_write_firmware(): Success"); at != std::string::npos;
+         at = text.find("Final scsicmd_write_firmware(): Success", at + 1))
+        ++finals;
+    EXPECT_EQ(finals, 1u) << text;
+    EXPECT_NE(text.find("seconds elapsed: Delay done"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 device(s) updated."), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.rfind("exit(0)"), std::string::npos) << text;
+}
+
+// A stop asked for before the download (here while the medium is unloaded) ends the run as a quit
+// does: nothing is written to the drive.
+TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
+    Terminal t = update(50);  // the unload: 0.2 s
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("Unloading the medium...")) << t.seen();
+    t.signal(SIGHUP);
+    EXPECT_EQ(t.exitCode(), 5) << t.seen();
+    const std::string log = readFile(work_.file("up.log"));
+    EXPECT_NE(log.find("update_prepare: Unload"), std::string::npos) << log;
+    EXPECT_EQ(log.find("WriteBuffer("), std::string::npos) << log;
+    EXPECT_EQ(log.find("Stop asked for"), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(5)"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <iscsi/iscsi.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 #include "platform/win32/errors.h"
 #include "platform/win32/storage/iscsi/iscsi_backend.h"
@@ -76,6 +79,62 @@ TEST(IscsiErrors, AnUnreachablePortalIsNotConnectedAndAtaIsRefused) {
     c.length = 0x80000000u;
     EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), lun->execute(c).error);
     EXPECT_EQ(0, session->reconnects());
+}
+
+// What a target's answers hold is taken only as far as it can be right: each LUN of a REPORT LUNS
+// answer once (a target that lists one LUN 511 times has one device there, not 255), and a
+// residual larger than the transfer is no count of bytes moved.
+TEST(IscsiAnswers, ReportLunsNamesEachLunOnceAndAResidualStaysWithinItsTransfer) {
+    using Entries = std::vector<std::array<BYTE, 2>>;
+    // A REPORT LUNS answer: the list length (of `listed` entries, all of them by default), then each
+    // entry's first two bytes; `received` cuts it (0: all of it came).
+    auto report = [](const Entries& entries, size_t listed = SIZE_MAX, size_t received = 0) {
+        std::vector<BYTE> b(8 + 8 * entries.size(), 0);
+        const size_t length = 8 * (listed == SIZE_MAX ? entries.size() : listed);
+        b[0] = static_cast<BYTE>(length >> 24);
+        b[1] = static_cast<BYTE>(length >> 16);
+        b[2] = static_cast<BYTE>(length >> 8);
+        b[3] = static_cast<BYTE>(length);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            b[8 + 8 * i] = entries[i][0];
+            b[9 + 8 * i] = entries[i][1];
+        }
+        if (received) b.resize(received);
+        return b;
+    };
+    const Entries three = {{0x00, 0x01}, {0x00, 0x02}, {0x00, 0x03}};
+    struct {
+        const char* what;
+        std::vector<BYTE> answer;
+        std::vector<int> luns;
+    } cases[] = {
+        {"one LUN listed 511 times", report(Entries(511, {0x00, 0x00})), {0}},
+        {"LUNs listed again later",
+         report({{0x00, 0x00}, {0x00, 0x01}, {0x00, 0x00}, {0x00, 0x02}, {0x00, 0x01}}),
+         {0, 1, 2}},
+        {"one LUN in peripheral and in flat addressing", report({{0x00, 0x05}, {0x40, 0x05}, {0x41, 0x02}}),
+         {5, 258}},
+        {"logical unit and extended addressing left out", report({{0x80, 0x01}, {0xC0, 0x01}, {0x00, 0x03}}),
+         {3}},
+        {"a list longer than what came", report(three, 3, 8 + 16), {1, 2}},
+        {"a list shorter than what came", report(three, 1), {1}},
+        {"less than the header", report({{0x00, 0x01}}, SIZE_MAX, 7), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.luns, iscsi::lunsOfReport(c.answer.data(), c.answer.size())) << c.what;
+
+    struct {
+        size_t length, residual;
+        bool right;
+        DWORD moved;
+    } residuals[] = {{36, 0, true, 36},   {36, 10, true, 26}, {36, 36, true, 0},
+                     {36, 37, false, 0},  {0, 1, false, 0},   {36, size_t(1) << 40, false, 0}};
+    for (const auto& r : residuals) {
+        DWORD moved = 12345;
+        EXPECT_EQ(r.right, iscsi::movedByResidual(r.length, r.residual, &moved))
+            << r.length << " " << r.residual;
+        EXPECT_EQ(r.right ? r.moved : 12345u, moved) << r.length << " " << r.residual;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/win32/errors.h"
 #include "platform/win32/storage/ntddstor.h"
 #include "platform/win32/storage/settings_keys.h"
+#include "platform/win32/system.h"
 
 namespace pf::win32::storage {
 
@@ -86,11 +87,38 @@ Failure fromConnectFailure(int socketError) {
     }
 }
 
+std::vector<int> lunsOfReport(const BYTE* data, size_t received) {
+    std::vector<int> luns;
+    if (received < 8) return luns;
+    const size_t listed = size_t(data[0]) << 24 | size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3];
+    const size_t end = std::min<size_t>(8 + listed, received);
+    for (size_t at = 8; at + 8 <= end; at += 8) {
+        const BYTE method = data[at] >> 6;
+        if (method != 0 && method != 1) continue;
+        const int lun = (data[at] & 0x3F) << 8 | data[at + 1];
+        // A target that lists a LUN twice has one device there, not two.
+        if (std::find(luns.begin(), luns.end(), lun) == luns.end()) luns.push_back(lun);
+    }
+    return luns;
+}
+
+bool movedByResidual(size_t length, size_t residual, DWORD* moved) {
+    if (residual > length) return false;
+    *moved = static_cast<DWORD>(length - residual);
+    return true;
+}
+
 }  // namespace iscsi
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string hexByte(BYTE b) {
+    char t[8];
+    std::snprintf(t, sizeof t, "0x%02X", static_cast<unsigned>(b));
+    return t;
+}
 
 // How long a connection and a login may take.
 constexpr int kConnectSeconds = 10;
@@ -308,15 +336,22 @@ ScsiOutcome IscsiSession::sendLocked(int lun, const ScsiCommand& c) {
         std::memcpy(o.sense.data(), task->datain.data + 2, o.senseLength);
     }
     DWORD moved = static_cast<DWORD>(length);
-    if (task->residual_status == SCSI_RESIDUAL_UNDERFLOW)
-        moved = task->residual >= static_cast<size_t>(length) ? 0 : static_cast<DWORD>(length - task->residual);
+    if (task->residual_status == SCSI_RESIDUAL_UNDERFLOW &&
+        !iscsi::movedByResidual(static_cast<size_t>(length), task->residual, &moved)) {
+        // More left over than was asked for: nothing in the buffer can be trusted.
+        pf::win32::diagnostic("iscsi " + describe() + " LUN " + std::to_string(lun) + ": command " +
+                              hexByte(cdb[0]) + " failed: the target reports a residual of " +
+                              std::to_string(task->residual) + " bytes on a transfer of " +
+                              std::to_string(length));
+        scsi_free_scsi_task(task);
+        return ScsiOutcome::failed(ERROR_IO_DEVICE);
+    }
     o.transferred = moved;
     scsi_free_scsi_task(task);
     return o;
 }
 
 std::vector<int> IscsiSession::reportLuns(DWORD* error) {
-    std::vector<int> luns;
     std::vector<BYTE> buf(4096);
     const BYTE cdb[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0};
     ScsiCommand c;
@@ -329,14 +364,8 @@ std::vector<int> IscsiSession::reportLuns(DWORD* error) {
     ScsiOutcome o = execute(0, c);
     if (o.error == 0 && o.status == SCSI_STATUS_CHECK_CONDITION) o = execute(0, c);  // a unit attention first
     *error = o.error ? o.error : o.status ? ERROR_IO_DEVICE : 0;
-    if (*error) return luns;
-    size_t listed = size_t(buf[0]) << 24 | size_t(buf[1]) << 16 | size_t(buf[2]) << 8 | buf[3];
-    size_t end = std::min<size_t>(8 + listed, o.transferred);
-    for (size_t at = 8; at + 8 <= end; at += 8) {
-        BYTE method = buf[at] >> 6;
-        if (method == 0 || method == 1) luns.push_back((buf[at] & 0x3F) << 8 | buf[at + 1]);
-    }
-    return luns;
+    if (*error) return {};
+    return iscsi::lunsOfReport(buf.data(), o.transferred);
 }
 
 std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun) {

@@ -4,8 +4,9 @@
 // Commands run with the caller's time-out (a command that outlives it fails with ERROR_IO_DEVICE and
 // the session is dropped). A session found dropped before a command is logged in again once, and
 // the command then goes out on the new session; a drop during a command fails that command with
-// ERROR_IO_DEVICE and the next command logs in again. A target that cannot be reached fails with
-// ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION). What a failed
+// ERROR_IO_DEVICE and the next command logs in again. A command whose answer reports a residual
+// larger than its transfer fails with ERROR_IO_DEVICE, and the diagnostic output names the
+// residual. A target that cannot be reached fails with ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION). What a failed
 // login met (connection refused, target not found, login refused) is kept in words; a target of the
 // settings that cannot be attached is reported with them.
 #pragma once
@@ -48,6 +49,13 @@ DWORD errorFromTaskStatus(int status);        // SCSI_STATUS_CANCELLED/ERROR/TIM
 Failure fromLoginStatus(int status);           // login status class and detail (0x0201 ...)
 Failure fromLoginFailure(const std::string& libiscsiError);  // a login libiscsi reports as failed
 Failure fromConnectFailure(int socketError);   // the connection's errno (0: unknown)
+
+// The LUNs of a REPORT LUNS answer, of which `received` bytes came: each LUN once, in the order the
+// target lists them (peripheral and flat addressing; other methods are left out).
+std::vector<int> lunsOfReport(const BYTE* data, size_t received);
+// The bytes a data transfer of `length` moved when the target reports an underflow `residual`;
+// false when the residual exceeds the length (the answer cannot be right).
+bool movedByResidual(size_t length, size_t residual, DWORD* moved);
 }  // namespace iscsi
 
 // One login to one iSCSI target.
