@@ -136,23 +136,36 @@ void storeWord(ui8* p, ui32 counter) {
 }
 
 #if defined(__SSE2__)
-// Blocks of one word each, sixteen bytes at a time: the counters in lanes of the word's width (which
-// wrap as the word does), each lane's bytes turned big-endian. Returns the blocks written.
+static_assert(std::endian::native == std::endian::little, "the lanes are loaded as this machine loads them");
+
+// Blocks of one word each, sixteen bytes (kLanes words) at a time. A big-endian word's last byte is
+// the top byte of its lane as loaded, so the next kLanes counters are the lanes with kLanes added to
+// their top bytes, exact while no last byte wraps (a lone byte wraps as its word does). The lanes
+// are made anew from the counters before that, at least every 256 / kLanes stores. Returns the
+// blocks written.
 template <typename Word>
 uint64_t oneWordBlocksByVector(ui8* p, ui32 counter, uint64_t blocks) {
     constexpr unsigned kLanes = 16 / sizeof(Word);
-    alignas(16) Word first[kLanes];
-    for (unsigned k = 0; k < kLanes; ++k) first[k] = static_cast<Word>(counter + k);
-    __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
     uint64_t done = 0;
-    for (; done + kLanes <= blocks; done += kLanes, p += 16) {
-        __m128i x = c;
-        if constexpr (sizeof(Word) == 4) x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
-        if constexpr (sizeof(Word) >= 2) x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
-        if constexpr (sizeof(Word) == 1) c = _mm_add_epi8(c, _mm_set1_epi8(static_cast<char>(kLanes)));
-        if constexpr (sizeof(Word) == 2) c = _mm_add_epi16(c, _mm_set1_epi16(static_cast<short>(kLanes)));
-        if constexpr (sizeof(Word) == 4) c = _mm_add_epi32(c, _mm_set1_epi32(static_cast<int>(kLanes)));
+    while (blocks - done >= kLanes) {
+        alignas(16) Word lanes[kLanes];
+        for (unsigned k = 0; k < kLanes; ++k) lanes[k] = bigEndianWord<Word>(counter + k);
+        __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        uint64_t stores = (blocks - done) / kLanes;
+        if constexpr (sizeof(Word) > 1) {
+            const unsigned highest = std::min((counter & 0xFFu) + kLanes - 1, 0xFFu);
+            stores = std::min<uint64_t>(stores, (0xFFu - highest) / kLanes + 1);
+        }
+        for (uint64_t i = 0; i < stores; ++i, p += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+            if constexpr (sizeof(Word) == 1) x = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(kLanes)));
+            if constexpr (sizeof(Word) == 2)
+                x = _mm_add_epi16(x, _mm_set1_epi16(static_cast<short>(kLanes << 8)));
+            if constexpr (sizeof(Word) == 4)
+                x = _mm_add_epi32(x, _mm_set1_epi32(static_cast<int>(kLanes << 24)));
+        }
+        done += stores * kLanes;
+        counter += static_cast<ui32>(stores * kLanes);
     }
     return done;
 }

@@ -249,6 +249,23 @@ TEST_F(ZedazBuffers, BlockFillsMatchTheirDefinitionOnTheWholeBuffer) {
             ASSERT_EQ(0, std::memcmp(model.data(), write, kBuf));
         }
     }
+    // One word per block over long ranges, from counters whose low bytes fall at every place of
+    // their run to the next carry, and across the wraps of the 16- and 32-bit words.
+    for (ui32 value : {0x12345679u, 0x89ABCDEFu, 0x0000FFF1u, 0xFFFFFF02u, 0x7FFFFFFDu, 0x00000104u}) {
+        for (int wordBytes : {1, 2, 4}) {
+            for (const Range& r : {Range{0, 40000}, Range{5, 33333}, Range{kBuf - 30001, 30000}}) {
+                SCOPED_TRACE(testing::Message() << "word " << wordBytes << ", fill(" << value << ", "
+                                                << wordBytes << ", " << r.start << ", " << r.len << ")");
+                const ui32 blk = static_cast<ui32>(wordBytes);
+                const i16 expected = ref.block(wordBytes, value, blk, r.start, r.len);
+                const i16 got = wordBytes == 1   ? fillbcb(static_cast<ui8>(value), blk, r.start, r.len)
+                                : wordBytes == 2 ? fillbcw(static_cast<ui16>(value), blk, r.start, r.len)
+                                                 : fillbcdw(value, blk, r.start, r.len);
+                ASSERT_EQ(expected, got);
+                ASSERT_EQ(0, std::memcmp(model.data() + r.start, write + r.start, r.len + 1));
+            }
+        }
+    }
     // The whole buffer at once: a length of 0 and a length past the end.
     for (int wordBytes : {1, 2, 4}) {
         SCOPED_TRACE(wordBytes);
