@@ -11,12 +11,14 @@
 // of a raw pass and the tool's pass right after it; the row shows the medians of the three, with
 // its set-up. Goals: Read Tape and the 64 KiB Read at least 0.92 of raw, every write at least 0.95.
 //
-// Two measures:
+// Two measures, both printed by default:
 //   bench_tools [gigabytes per written tape, default 4; the read rows' tapes are four times as long]
-//       bytes per second of this thread's CPU time (a loaded machine still moves it by some per cent);
+//       bytes per second of this thread's CPU time, beside bytes per instruction counted by callgrind
+//       on 0.25 GB tapes (the bench runs itself under valgrind for them). Time swings from run to
+//       run by tens of per cent even on a quiet machine; the instruction count does not move, so
+//       only the instruction ratio decides a goal (without valgrind no goal is judged);
 //   bench_tools --instructions [gigabytes per tape, default 0.25]
-//       bytes per instruction, counted by callgrind (valgrind's instruction counter: the machine's
-//       load does not move it). The bench runs itself under valgrind and reads the counts.
+//       bytes per instruction alone.
 #include <time.h>
 #include <unistd.h>
 
@@ -137,23 +139,70 @@ uint64_t measure(const std::function<uint64_t()>& pass, double* seconds) {
     return bytes;
 }
 
-void printRow(const std::string& what, double toolRate, double rawRate, const std::vector<double>& ratios, double goal,
-              const char* unit, const std::string& setup) {
-    const double ratio = median(ratios);
-    char verdict[32] = "";
-    if (goal > 0) std::snprintf(verdict, sizeof verdict, "  goal %.2f: %s", goal, ratio >= goal ? "met" : "NOT MET");
-    std::printf("%-36s %8.2f %s  raw %8.2f %s  %.3f of raw (passes %.3f %.3f %.3f)%s\n", what.c_str(), toolRate, unit,
-                rawRate, unit, ratio, ratios[0], ratios[1], ratios[2], verdict);
-    std::printf("    set-up: %s\n", setup.c_str());
+// A row's rates (tool and raw, medians of the passes) and the ratios of its passes.
+struct Result {
+    std::string what;
+    double goal = 0;
+    std::string setup;
+    double toolRate = 0, rawRate = 0;
+    std::vector<double> ratios;
+    double ratio() const { return median(ratios); }
+};
+
+Result resultOf(const std::string& what, double goal, const std::string& setup,
+                const std::vector<double>& toolRates, const std::vector<double>& rawRates) {
+    Result r{what, goal, setup, median(toolRates), median(rawRates), {}};
+    for (size_t i = 0; i < toolRates.size(); ++i) r.ratios.push_back(toolRates[i] / rawRates[i]);
+    return r;
+}
+
+std::string verdict(double goal, double ratio) {
+    char v[48] = "";
+    if (goal > 0) std::snprintf(v, sizeof v, "  goal %.2f: %s", goal, ratio >= goal ? "met" : "NOT MET");
+    return v;
+}
+
+std::string ratioText(const Result& r) {
+    char t[96];
+    std::snprintf(t, sizeof t, "%.3f of raw (passes %.3f %.3f %.3f)", r.ratio(), r.ratios[0], r.ratios[1],
+                  r.ratios[2]);
+    return t;
+}
+
+// One measure alone (--instructions).
+void printRow(const Result& r, const char* unit) {
+    std::printf("%-36s %8.2f %s  raw %8.2f %s  %s%s\n", r.what.c_str(), r.toolRate, unit, r.rawRate, unit,
+                ratioText(r).c_str(), verdict(r.goal, r.ratio()).c_str());
+    std::printf("    set-up: %s\n", r.setup.c_str());
     std::fflush(stdout);
 }
+
+// Both measures of a row; `counted` is null when there is no instruction count.
+void printBoth(const Result& timed, const Result* counted) {
+    std::printf("%s\n", timed.what.c_str());
+    std::printf("    time:         %8.2f MB/s     raw %8.2f MB/s     %s\n", timed.toolRate, timed.rawRate,
+                ratioText(timed).c_str());
+    if (counted) {
+        std::printf("    instructions: %8.2f B/instr  raw %8.2f B/instr  %s%s\n", counted->toolRate,
+                    counted->rawRate, ratioText(*counted).c_str(),
+                    verdict(counted->goal, counted->ratio()).c_str());
+    } else if (timed.goal > 0) {
+        std::printf("    instructions: not counted; goal %.2f not judged\n", timed.goal);
+    }
+    std::printf("    set-up: %s\n", timed.setup.c_str());
+    if (counted) std::printf("    counted on: %s\n", counted->setup.c_str());
+    std::fflush(stdout);
+}
+
+// The rows measured by time in this process.
+std::vector<Result> g_timed;
 
 // One row: `tool` and `raw` each run a pass and return the bytes they moved; the tool runs once
 // first. A goal of 0: the row is shown without one.
 void row(const char* what, Rig& rig, const std::function<std::string()>& setup, const std::function<uint64_t()>& tool,
          const std::function<uint64_t()>& raw, double goal) {
     tool();
-    std::vector<double> toolRates, rawRates, ratios;
+    std::vector<double> toolRates, rawRates;
     std::vector<uint64_t> moved;
     for (int i = 0; i < 3; ++i) {
         double rawSeconds = 0, toolSeconds = 0;
@@ -166,7 +215,6 @@ void row(const char* what, Rig& rig, const std::function<std::string()>& setup, 
         moved.push_back(toolBytes);
         rawRates.push_back(double(rawBytes) / rawSeconds / 1e6);
         toolRates.push_back(double(toolBytes) / toolSeconds / 1e6);
-        ratios.push_back(toolRates.back() / rawRates.back());
     }
     const std::string text = setup() + (rig.compressing() ? ", compression on" : ", compression off");
     if (counting()) {
@@ -176,7 +224,7 @@ void row(const char* what, Rig& rig, const std::function<std::string()>& setup, 
         std::fflush(stdout);
         return;
     }
-    printRow(what, median(toolRates), median(rawRates), ratios, goal, "MB/s", text);
+    g_timed.push_back(resultOf(what, goal, text, toolRates, rawRates));
 }
 
 // The instructions a callgrind dump counted.
@@ -189,27 +237,26 @@ unsigned long long dumpTotal(const std::string& file) {
     return 0;
 }
 
-// The parent of the run under callgrind: reads the rows the run printed, each with its six dumps in
-// order (raw, tool, raw, tool, raw, tool), and prints them.
-int countInstructions(double gigabytes) {
+// Runs this program under callgrind on tapes of `gigabytes` and reads the rows it printed, each with
+// its six dumps in order (raw, tool, raw, tool, raw, tool), handing each to `take` as it comes. False
+// when it cannot count.
+bool countInstructions(double gigabytes, const std::function<void(const Result&)>& take) {
 #ifdef VRK_NO_CALLGRIND
-    std::fprintf(stderr, "bench_tools --instructions counts with callgrind: it was built without valgrind\n");
-    return 1;
-#endif
+    (void)gigabytes;
+    (void)take;
+    std::fprintf(stderr, "bench_tools counts instructions with callgrind: it was built without valgrind\n");
+    return false;
+#else
     char name[] = "/tmp/vrk-bench-tools-XXXXXX";
     const std::string folder = ::mkdtemp(name);
     const std::string out = folder + "/cg.out";
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     char size[32];
     std::snprintf(size, sizeof size, "%g", gigabytes);
-    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out + "' '" +
-                            self + "' --instructions " + size + " 2>/dev/null";
-    std::printf("write and read tools against the raw drive, %.2f GB tapes, virtual VRK-M2 on the virtual clock;\n"
-                "rates in bytes per instruction counted by callgrind, medians of three passes each\n\n",
-                gigabytes);
-    std::fflush(stdout);
+    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out +
+                            "' '" + self + "' --instructions " + size + " 2>/dev/null";
     FILE* p = ::popen(run.c_str(), "r");
-    if (!p) return 1;
+    if (!p) return false;
     int dump = 0;
     char buf[2048];
     while (std::fgets(buf, sizeof buf, p)) {
@@ -218,20 +265,20 @@ int countInstructions(double gigabytes) {
         std::string x;
         while (std::getline(fields, x, '\t')) f.push_back(x);
         if (f.size() != 10 || f[0] != "row") continue;
-        std::vector<double> toolRates, rawRates, ratios;
+        std::vector<double> toolRates, rawRates;
         for (int i = 0; i < 3; ++i) {
-            const double rawRate = std::stod(f[4 + 2 * i]) / double(dumpTotal(out + "." + std::to_string(++dump)));
-            const double toolRate = std::stod(f[5 + 2 * i]) / double(dumpTotal(out + "." + std::to_string(++dump)));
-            rawRates.push_back(rawRate);
-            toolRates.push_back(toolRate);
-            ratios.push_back(toolRate / rawRate);
+            rawRates.push_back(std::stod(f[4 + 2 * i]) /
+                               double(dumpTotal(out + "." + std::to_string(++dump))));
+            toolRates.push_back(std::stod(f[5 + 2 * i]) /
+                                double(dumpTotal(out + "." + std::to_string(++dump))));
         }
-        printRow(f[1], median(toolRates), median(rawRates), ratios, std::stod(f[2]), "B/instr", f[3]);
+        take(resultOf(f[1], std::stod(f[2]), f[3], toolRates, rawRates));
     }
     const int rc = ::pclose(p);
     std::filesystem::remove_all(folder);
     if (rc != 0) std::fprintf(stderr, "the run under callgrind failed (%d): %s\n", rc, run.c_str());
-    return rc == 0 ? 0 : 1;
+    return rc == 0;
+#endif
 }
 
 std::string tapeText(uint64_t blocks, uint32_t size, const char* data) {
@@ -241,19 +288,8 @@ std::string tapeText(uint64_t blocks, uint32_t size, const char* data) {
     return s;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const bool instructions = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
-    const int sizeArg = instructions ? 2 : 1;
-    const double gigabytes = argc > sizeArg ? std::atof(argv[sizeArg]) : (instructions ? 0.25 : 4.0);
-    if (instructions && !counting()) return countInstructions(gigabytes);
-    const uint64_t capacity = static_cast<uint64_t>(gigabytes * 1e9);
-    if (!counting())
-        std::printf("write and read tools against the raw drive, %.1f GB tapes, virtual VRK-M2 on the virtual clock;\n"
-                    "rates by this thread's CPU time, medians of three passes each\n\n",
-                    gigabytes);
-
+// The rows, run in this process on tapes of `capacity` bytes.
+void runRows(uint64_t capacity) {
     // Write Tape: one 64 KiB block to the early warning, random or from a file (incrementing bytes).
     for (bool random : {true, false}) {
         Rig rig(capacity);
@@ -391,5 +427,41 @@ int main(int argc, char** argv) {
                 tool, raw, size == kBlock && !verify ? 0.92 : 0.0);
         }
     }
-    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool instructions = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
+    const int sizeArg = instructions ? 2 : 1;
+    const double gigabytes = argc > sizeArg ? std::atof(argv[sizeArg]) : (instructions ? 0.25 : 4.0);
+    if (counting()) {
+        runRows(static_cast<uint64_t>(gigabytes * 1e9));
+        return 0;
+    }
+    if (instructions) {
+        std::printf(
+            "write and read tools against the raw drive, %.2f GB tapes, virtual VRK-M2 on the virtual\n"
+            "clock; rates in bytes per instruction counted by callgrind, medians of three passes each\n\n",
+            gigabytes);
+        std::fflush(stdout);
+        return countInstructions(gigabytes, [](const Result& r) { printRow(r, "B/instr"); }) ? 0 : 1;
+    }
+    constexpr double kCountedGigabytes = 0.25;
+    std::printf(
+        "write and read tools against the raw drive, virtual VRK-M2 on the virtual clock, medians of three\n"
+        "passes each: rates by this thread's CPU time on %.1f GB tapes, beside bytes per instruction\n"
+        "counted by callgrind on %.2f GB tapes; the instruction ratio alone decides a goal\n\n",
+        gigabytes, kCountedGigabytes);
+    std::fflush(stdout);
+    runRows(static_cast<uint64_t>(gigabytes * 1e9));
+    std::vector<Result> counted;
+    const bool ok = countInstructions(kCountedGigabytes, [&](const Result& r) { counted.push_back(r); });
+    for (const Result& t : g_timed) {
+        const Result* c = nullptr;
+        for (const Result& r : counted)
+            if (r.what == t.what) c = &r;
+        printBoth(t, c);
+    }
+    return ok ? 0 : 1;
 }

@@ -87,7 +87,7 @@ int CPFT14TestObj::SubTest1(CTestBuffer& buffer, CTestLog& log) {
 
         for (DWORD w = 0; w < m_nWriteCount; ++w) {
             const DWORD length = w == 0 ? kFirstRecord : (static_cast<DWORD>(crt::rand()) % 32767 + 2) * 2;
-            for (DWORD i = 4; i < length; ++i) data[i] = static_cast<BYTE>(crt::rand() % 256);
+            crt::randBytes(data + 4, length - 4);  // a draw mod 256 per byte, in one pass
             write.SetVariable(data, length, block);
             ++n;
             detail("Write 'Random' Length 'Random' data.");

@@ -1,9 +1,16 @@
 // The simulated card's state and its data calls: set-up, pointers, byte and integer access, fills,
 // copies, compares and the information queries.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "compliance/framework/zedaz_device.h"
 #include "compliance/framework/zedaz_interface.h"
@@ -108,10 +115,138 @@ void countingBytes(ui8* base, ui32 value, ui32 start, ui32 end) {
     for (ui32 i = start; i < end; ++i) base[i] = v++;
 }
 
+// The counter as a word of the block fills holds it in the buffer: its low sizeof(Word) bytes,
+// most significant first.
+template <typename Word>
+Word bigEndianWord(ui32 counter) {
+    const Word w = static_cast<Word>(counter);
+    if constexpr (std::endian::native == std::endian::big || sizeof(Word) == 1) {
+        return w;
+    } else if constexpr (sizeof(Word) == 2) {
+        return __builtin_bswap16(w);
+    } else {
+        return __builtin_bswap32(w);
+    }
+}
+
+template <typename Word>
+void storeWord(ui8* p, ui32 counter) {
+    const Word w = bigEndianWord<Word>(counter);
+    std::memcpy(p, &w, sizeof w);
+}
+
+#if defined(__SSE2__)
+static_assert(std::endian::native == std::endian::little, "the lanes are loaded as this machine loads them");
+
+// Blocks of one word each, sixteen bytes (kLanes words) at a time. A big-endian word's last byte is
+// the top byte of its lane as loaded, so the next kLanes counters are the lanes with kLanes added to
+// their top bytes, exact while no last byte wraps (a lone byte wraps as its word does). The lanes
+// are made anew from the counters before that, at least every 256 / kLanes stores. Returns the
+// blocks written.
+template <typename Word>
+uint64_t oneWordBlocksByVector(ui8* p, ui32 counter, uint64_t blocks) {
+    constexpr unsigned kLanes = 16 / sizeof(Word);
+    uint64_t done = 0;
+    while (blocks - done >= kLanes) {
+        alignas(16) Word lanes[kLanes];
+        for (unsigned k = 0; k < kLanes; ++k) lanes[k] = bigEndianWord<Word>(counter + k);
+        __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        uint64_t stores = (blocks - done) / kLanes;
+        if constexpr (sizeof(Word) > 1) {
+            const unsigned highest = std::min((counter & 0xFFu) + kLanes - 1, 0xFFu);
+            stores = std::min<uint64_t>(stores, (0xFFu - highest) / kLanes + 1);
+        }
+        for (uint64_t i = 0; i < stores; ++i, p += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+            if constexpr (sizeof(Word) == 1) x = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(kLanes)));
+            if constexpr (sizeof(Word) == 2)
+                x = _mm_add_epi16(x, _mm_set1_epi16(static_cast<short>(kLanes << 8)));
+            if constexpr (sizeof(Word) == 4)
+                x = _mm_add_epi32(x, _mm_set1_epi32(static_cast<int>(kLanes << 24)));
+        }
+        done += stores * kLanes;
+        counter += static_cast<ui32>(stores * kLanes);
+    }
+    return done;
+}
+#else
+template <typename Word>
+uint64_t oneWordBlocksByVector(ui8*, ui32, uint64_t) {
+    return 0;
+}
+#endif
+
+// The counter's word repeated over eight bytes, as a store of eight bytes puts them in the buffer.
+template <typename Word>
+uint64_t eightOf(ui32 counter) {
+    constexpr uint64_t kRepeat = sizeof(Word) == 1   ? 0x0101010101010101u
+                                 : sizeof(Word) == 2 ? 0x0001000100010001u
+                                                     : 0x0000000100000001u;
+    return uint64_t{bigEndianWord<Word>(counter)} * kRepeat;
+}
+
+// One block of blk_len bytes, exactly: eight bytes at a time, the rest (under eight) the start of
+// the same eight in stores of four, two and one.
+void exactBlock(ui8* p, ui32 blk_len, uint64_t eight) {
+    const ui8* bytes = reinterpret_cast<const ui8*>(&eight);
+    ui32 off = 0;
+    for (; blk_len - off >= 8; off += 8) std::memcpy(p + off, &eight, 8);
+    const ui32 rest = blk_len - off;
+    if (rest & 4) std::memcpy(p + off, bytes, 4);
+    if (rest & 2) std::memcpy(p + off + (rest & 4), bytes + (rest & 4), 2);
+    if (rest & 1) p[off + (rest & 6)] = bytes[rest & 6];
+}
+
+// `blocks` blocks of blk_len bytes from p, block n holding counter + n in words of type Word (ui8,
+// ui16 or ui32), a word cut at the block's end.
+//
+// The word's length divides eight, so every eight bytes from a block's start are the same, and a
+// cut word is their start: a block is stored as whole words or eights, the last passing the block's
+// end into the blocks after it, which overwrite it. Only the blocks at the range's end, which that
+// would pass, are stored exactly.
+template <typename Word>
+void fillBlocks(ui8* p, ui32 blk_len, ui32 counter, uint64_t blocks) {
+    constexpr ui32 kWord = sizeof(Word);
+    if (blk_len == kWord) {
+        const uint64_t done = oneWordBlocksByVector<Word>(p, counter, blocks);
+        for (uint64_t i = done; i < blocks; ++i)
+            storeWord<Word>(p + i * kWord, counter + static_cast<ui32>(i));
+        return;
+    }
+    if (kWord == 1 && blk_len >= 64) {
+        for (uint64_t i = 0; i < blocks; ++i)
+            std::memset(p + i * blk_len, static_cast<ui8>(counter + i), blk_len);
+        return;
+    }
+    const uint64_t total = blocks * blk_len;
+    // The blocks, from the first, whose stores of `size` bytes stay inside the range.
+    auto storable = [&](uint64_t size) {
+        return total < size ? uint64_t{0} : std::min(blocks, (total - size) / blk_len + 1);
+    };
+    uint64_t done = 0;
+    if (blk_len < kWord) {
+        for (const uint64_t n = storable(kWord); done < n; ++done, p += blk_len)
+            storeWord<Word>(p, counter++);
+    } else if (blk_len < 8) {
+        for (const uint64_t n = storable(8); done < n; ++done, p += blk_len) {
+            const uint64_t eight = eightOf<Word>(counter++);
+            std::memcpy(p, &eight, 8);
+        }
+    } else {
+        const uint64_t whole = (uint64_t{blk_len} + 7) & ~uint64_t{7};
+        for (const uint64_t n = storable(whole); done < n; ++done, p += blk_len) {
+            const uint64_t eight = eightOf<Word>(counter++);
+            for (ui32 off = 0; off < blk_len; off += 8) std::memcpy(p + off, &eight, 8);
+        }
+    }
+    for (; done < blocks; ++done, p += blk_len) exactBlock(p, blk_len, eightOf<Word>(counter++));
+}
+
 // The block fills: whole blocks of blk_len from start, each holding its counter (value + block
-// number) in words of wordBytes, a word cut at the block's end; the bytes after the last whole block
+// number) in words of Word, a word cut at the block's end; the bytes after the last whole block
 // keep their content. A range that ends below the block length gets counting bytes instead.
-i16 blockFill(ui32 value, int wordBytes, ui32 blk_len, ui32 start, ui32 end) {
+template <typename Word>
+i16 blockFill(ui32 value, ui32 blk_len, ui32 start, ui32 end) {
     SimCardState& s = sim_state();
     ui8* base = s.fillBase();
     // A block length of 0 would never advance: nothing is written.
@@ -120,16 +255,7 @@ i16 blockFill(ui32 value, int wordBytes, ui32 blk_len, ui32 start, ui32 end) {
         countingBytes(base, value, start, end);
         return 0;
     }
-    ui32 counter = value;
-    for (uint64_t p = start; p + blk_len <= end; p += blk_len, ++counter) {
-        ui8* block = base + p;
-        for (ui32 off = 0; off < blk_len; off += static_cast<ui32>(wordBytes)) {
-            ui8 word[4];
-            putBigEndian(word, counter, wordBytes);
-            ui32 n = blk_len - off < static_cast<ui32>(wordBytes) ? blk_len - off : static_cast<ui32>(wordBytes);
-            std::memcpy(block + off, word, n);
-        }
-    }
+    if (start <= end - blk_len) fillBlocks<Word>(base + start, blk_len, value, (end - start) / blk_len);
     return 0;
 }
 
@@ -349,10 +475,14 @@ void copybuf(const char* buf, ui32 start, ui32 len) {
 
 i16 fill8b(ui8 b0, ui8 b1, ui8 b2, ui8 b3, ui8 b4, ui8 b5, ui8 b6, ui8 b7) {
     SimCardState& s = sim_state();
-    const ui8 pattern[8] = {b0, b1, b2, b3, b4, b5, b6, b7};
+    const ui8 eight[8] = {b0, b1, b2, b3, b4, b5, b6, b7};
+    uint64_t pattern;
+    std::memcpy(&pattern, eight, 8);
     ui8* base = s.fillBase();
-    ui32 limit = s.fillLimit();
-    for (ui32 i = 0; i < limit; ++i) base[i] = pattern[i % 8];
+    const ui32 limit = s.fillLimit();
+    ui32 i = 0;
+    for (; limit - i >= 8; i += 8) std::memcpy(base + i, &pattern, 8);
+    for (; i < limit; ++i) base[i] = eight[i % 8];
     return 0;
 }
 
@@ -385,8 +515,7 @@ i16 fillpr(i16 seed, ui32 start, ui32 len) {
     ui32 end = clippedEnd(start, len, s.fillLimit());
     if (start >= end) return 1;
     crt::srand(static_cast<unsigned>(seed));
-    ui8* base = s.fillBase();
-    for (ui32 i = start; i < end; ++i) base[i] = static_cast<ui8>(crt::rand());
+    crt::randBytes(s.fillBase() + start, end - start);
     return 0;
 }
 
@@ -394,7 +523,7 @@ i16 fillbcb(ui8 value, ui32 blk_len, ui32 start, ui32 len) {
     SimCardState& s = sim_state();
     ui32 end = clippedEnd(start, len, s.fillLimit());
     if (start >= end) return 1;
-    return blockFill(value, 1, blk_len, start, end);
+    return blockFill<ui8>(value, blk_len, start, end);
 }
 
 i16 fillbcw(ui16 value, ui32 blk_len, ui32 start, ui32 len) {
@@ -403,14 +532,14 @@ i16 fillbcw(ui16 value, ui32 blk_len, ui32 start, ui32 len) {
     uint64_t end = static_cast<uint64_t>(start) + len;
     // The word fill stops one byte short of the buffer's end.
     if (len == 0 || end >= limit) end = limit - 1;
-    return blockFill(value, 2, blk_len, start, static_cast<ui32>(end));
+    return blockFill<ui16>(value, blk_len, start, static_cast<ui32>(end));
 }
 
 i16 fillbcdw(ui32 value, ui32 blk_len, ui32 start, ui32 len) {
     SimCardState& s = sim_state();
     uint64_t end = static_cast<uint64_t>(start) + len;
     if (len == 0 || end >= s.fillLimit()) end = s.fillLimit();
-    return blockFill(value, 4, blk_len, start, static_cast<ui32>(end));
+    return blockFill<ui32>(value, blk_len, start, static_cast<ui32>(end));
 }
 
 i16 fillk(const char* pattern, ui32 start, ui32 len) {

@@ -19,4 +19,8 @@ void srand(unsigned int seed);
 // rand() leave it: the same bytes as a rand() loop, at a fraction of its cost on a large buffer.
 void randWords(unsigned char* out, size_t count);
 
+// Writes `count` successive draws of this thread's generator as their low bytes (out[i] = draw & 0xFF,
+// the bytes of a `rand() % 256` loop) and leaves the state where `count` calls of rand() leave it.
+void randBytes(unsigned char* out, size_t count);
+
 }  // namespace crt

@@ -4,6 +4,10 @@
 // their gates; the DVT forms' counts (their runs carry the label "long").
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+
 #include "canned/pft08.h"
 #include "canned/pft12.h"
 #include "canned/pft14.h"
@@ -42,7 +46,12 @@ protected:
         loadCartridge(capacityBytes);
         drive_->setKeepData(false);
         watchReplies([this](const sim::ScsiRequest& r, sim::ScsiResult&) {
-            if (r.cdb[0] == 0x0A && r.data && r.transferLength >= 4) writes_.push_back({get24(r.cdb + 2), get32(r.data)});
+            if (r.cdb[0] == 0x0A && r.data && r.transferLength >= 4) {
+                if (std::find(std::begin(kKeptWrites), std::end(kKeptWrites), writes_.size()) !=
+                    std::end(kKeptWrites))
+                    keptData_[writes_.size()].assign(r.data + 4, r.data + r.transferLength);
+                writes_.push_back({get24(r.cdb + 2), get32(r.data)});
+            }
             if (r.cdb[0] == 0x15 && r.data && r.transferLength == 20 && r.data[4] == 0x0F)
                 compressionWithoutDescriptor_ += r.data[6] == 0xC0 ? '1' : '0';
             // The compression page behind an 8-byte block descriptor.
@@ -65,7 +74,10 @@ protected:
         uint8_t compression;  // byte 2 of the page behind an 8-byte descriptor
         uint32_t blockLength;
     };
+    // The WRITE(6)s whose data bytes after the tag are kept, by their index among the writes.
+    static constexpr size_t kKeptWrites[] = {0, 1, 2, 799, 800, 801, 15999};
     std::vector<Write> writes_;
+    std::map<size_t, std::vector<uint8_t>> keptData_;
     std::vector<Select> selects_;
     std::string compressionWithoutDescriptor_;  // '1' on, '0' off per select of the page without descriptor
     sim::FaultScope fault_;
@@ -280,25 +292,51 @@ TEST_F(Records, Pft12PassesOnThePelmarWithoutATapeCommand) {
 
 // --- PFT14 ----------------------------------------------------------------------------------------
 
+// The MSVC generator written out (state = state * 214013 + 2531011, each draw bits 16..30 of the
+// new state), with a jump over the draws whose bytes are not looked at: half a gigabyte of them.
+struct Generator {
+    uint32_t state;
+    uint32_t next() {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    }
+    void skip(uint64_t n) {
+        // The steps of 1, 2, 4 ... draws, taken where n has a bit.
+        uint32_t mul = 214013u, add = 2531011u;
+        for (; n; n >>= 1) {
+            if (n & 1) state = state * mul + add;
+            add = add * mul + add;
+            mul *= mul;
+        }
+    }
+};
+
 // The generator's draws as PFT14 makes them: one seed, then per batch the lengths and bytes of its
 // records and the targets of its locates.
 struct Pft14Draws {
     std::vector<uint32_t> lengths;
     std::vector<uint32_t> targets;
+    std::map<size_t, std::vector<uint8_t>> data;  // the bytes after the tag of the records asked for
 };
 
-Pft14Draws DrawPft14(uint32_t batches, uint32_t records, uint32_t locates) {
+Pft14Draws DrawPft14(uint32_t batches, uint32_t records, uint32_t locates,
+                     const std::vector<size_t>& keep = {}) {
     Pft14Draws d;
-    crt::srand(1);
+    Generator g{1};
     uint32_t written = 0;
     for (uint32_t b = 0; b < batches; ++b) {
         for (uint32_t w = 0; w < records; ++w) {
-            const uint32_t length = w == 0 ? 65534 : (static_cast<uint32_t>(crt::rand()) % 32767 + 2) * 2;
-            for (uint32_t i = 4; i < length; ++i) crt::rand();
+            const uint32_t length = w == 0 ? 65534 : (g.next() % 32767 + 2) * 2;
+            if (std::find(keep.begin(), keep.end(), d.lengths.size()) != keep.end()) {
+                std::vector<uint8_t>& bytes = d.data[d.lengths.size()];
+                for (uint32_t i = 4; i < length; ++i) bytes.push_back(static_cast<uint8_t>(g.next() % 256));
+            } else {
+                g.skip(length - 4);
+            }
             d.lengths.push_back(length);
         }
         written += records;
-        for (uint32_t l = 0; l < locates; ++l) d.targets.push_back(static_cast<uint32_t>(crt::rand()) % written);
+        for (uint32_t l = 0; l < locates; ++l) d.targets.push_back(g.next() % written);
     }
     return d;
 }
@@ -308,12 +346,15 @@ TEST_F(Records, Pft14AppendsRandomRecordsTaggedWithTheirBlocksAndLocatesWhereThe
     CPFT14TestObj test(0);
     ASSERT_EQ(runObject(test), 1) << lastLog_;
 
-    const Pft14Draws d = DrawPft14(20, 800, 5);
+    const Pft14Draws d = DrawPft14(20, 800, 5, {std::begin(kKeptWrites), std::end(kKeptWrites)});
     ASSERT_EQ(writes_.size(), 16000u);
     for (size_t i = 0; i < writes_.size(); ++i) {
         ASSERT_EQ(writes_[i].count, d.lengths[i]) << i;
         ASSERT_EQ(writes_[i].tag, i) << i;
     }
+    // The data bytes are the generator's draws mod 256, in the order drawn.
+    ASSERT_EQ(keptData_.size(), std::size(kKeptWrites));
+    for (const auto& [index, bytes] : keptData_) EXPECT_TRUE(bytes == d.data.at(index)) << "write " << index;
     const auto locates = sent(0x2B);
     ASSERT_EQ(locates.size(), d.targets.size());
     for (size_t i = 0; i < locates.size(); ++i) EXPECT_EQ(get32(&locates[i].cdb[3]), d.targets[i]) << i;

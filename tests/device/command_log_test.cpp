@@ -46,6 +46,31 @@ TEST_F(CommandLog, TimestampIsMonthFirstWithATwoDigitYear) {
     EXPECT_EQ("12/11/26 09:34:05 - ", std::string(CScsiDevice::FormatTimestamp()));
 }
 
+// The tests' stamp remover takes off what the pattern of a stamp matches, leftmost first and
+// without overlaps, and nothing else.
+TEST(Stamps, ReplaceWhatTheStampPatternMatches) {
+    const std::regex stamp(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d - )");
+    const std::string s = "01/05/26 09:00:00 - ";
+    const std::vector<std::string> texts = {
+        "",
+        s,
+        "\n" + s + "CDB: 08 00\n",
+        s + s + "two at once",
+        "a" + s + "b" + s,
+        "1" + s,                 // a digit before: the stamp starts one later
+        "12/3" + s,              // a false start runs into a real one
+        "01/05/26/09:00:00 - ",  // a slash where the blank goes
+        "01/05/26 09:00:00 -",   // cut before the last blank
+        s.substr(0, 19),         // one short at the text's end
+        "0a/05/26 09:00:00 - ",  // a letter for a digit
+        "01/05/26 09:00:00 -- ",
+        "//01/05/26 09:00:00 - /",
+        "x/y/z 01/05/26 09:00:00 - 12/31/99 23:59:59 - end",
+        "01/05/26 09:00:0" + s,  // the first stamp is one digit short: the second is whole
+    };
+    for (const std::string& t : texts) EXPECT_EQ(std::regex_replace(t, stamp, "<TS>"), stamps(t)) << t;
+}
+
 TEST_F(CommandLog, DataInCommandDeliversRequestAndResultBlocks) {
     connectAnyBlockLength();
     std::vector<BYTE> data = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0x7F};

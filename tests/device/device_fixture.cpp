@@ -189,9 +189,37 @@ std::string DeviceFixture::joinedLog() {
     return s;
 }
 
+namespace {
+// A time stamp as the logs write it ("%02d/%02d/%02d %02d:%02d:%02d - "): 'd' stands for a digit.
+constexpr char kStampShape[] = "dd/dd/dd dd:dd:dd - ";
+constexpr size_t kStampLength = sizeof kStampShape - 1;
+
+bool stampAt(const std::string& text, size_t at) {
+    if (text.size() - at < kStampLength) return false;
+    for (size_t i = 0; i < kStampLength; ++i) {
+        const char c = text[at + i];
+        if (kStampShape[i] == 'd' ? (c < '0' || c > '9') : c != kStampShape[i]) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// Matched by hand, leftmost first and without overlaps: the runner tests pass every line of long
+// runs through here.
 std::string stamps(const std::string& text) {
-    static const std::regex stamp(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d - )");
-    return std::regex_replace(text, stamp, "<TS>");
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    // A stamp's first '/' stands two characters after its start.
+    for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1)) {
+        if (slash < copied + 2 || !stampAt(text, slash - 2)) continue;
+        out.append(text, copied, slash - 2 - copied);
+        out += "<TS>";
+        copied = slash - 2 + kStampLength;
+        slash = copied - 1;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
 std::string bytesHex(const std::vector<uint8_t>& v) {

@@ -134,6 +134,180 @@ TEST_F(ZedazBuffers, Fill8bRepeatsItsPatternOverTheWholeBuffer) {
     EXPECT_EQ((std::vector<ui8>{1, 2, 3, 4, 5, 6, 7, 8}), bytes(0, kBuf - 8, 8));
 }
 
+// The fills written out one byte at a time from their definitions, on a copy of the fill buffer: the
+// range rule of each, then the bytes. Their results are the calls' results.
+struct ReferenceFills {
+    std::vector<ui8>& b;
+
+    // wordBytes 1: fillbcb, 2: fillbcw, 4: fillbcdw.
+    i16 block(int wordBytes, ui32 value, ui32 blk_len, ui32 start, ui32 len) {
+        const uint64_t limit = b.size();
+        uint64_t end = uint64_t(start) + len;
+        if (wordBytes == 1) {
+            if (len == 0 || end > limit) end = limit;
+            if (start >= end) return 1;
+        } else if (wordBytes == 2) {
+            if (len == 0 || end >= limit) end = limit - 1;
+        } else if (len == 0 || end >= limit) {
+            end = limit;
+        }
+        if (blk_len == 0) return 1;
+        if (end < blk_len) {
+            ui8 v = static_cast<ui8>(value);
+            for (uint64_t i = start; i < end; ++i) b[i] = v++;
+            return 0;
+        }
+        ui32 counter = value;
+        for (uint64_t p = start; p + blk_len <= end; p += blk_len, ++counter) {
+            for (ui32 k = 0; k < blk_len; ++k) {
+                // Byte k % wordBytes of the big-endian word: 0 is its most significant.
+                const int shift = 8 * (wordBytes - 1 - int(k % ui32(wordBytes)));
+                b[p + k] = static_cast<ui8>(counter >> shift);
+            }
+        }
+        return 0;
+    }
+    i16 byte(ui8 value, ui32 start, ui32 len) {
+        if (len == 0 || uint64_t(start) + len >= b.size()) return 1;
+        for (uint64_t i = start; i < uint64_t(start) + len; ++i) b[i] = value;
+        return 0;
+    }
+    i16 eight(const ui8 (&pattern)[8]) {
+        for (size_t i = 0; i < b.size(); ++i) b[i] = pattern[i % 8];
+        return 0;
+    }
+};
+
+// Block fills over the sense buffer, whose 256 bytes are compared whole after every call: odd and
+// even block lengths below, at and above the word, starts and lengths at the buffer's start and
+// end and past it, counters that wrap. The buffer is not cleared between calls, so the bytes a call
+// must keep hold what earlier calls wrote.
+TEST_F(ZedazBuffers, BlockFillsMatchTheirDefinitionAtEveryEdge) {
+    ASSERT_EQ(0, setfill_buf("S"));
+    ui8* sense = buffer(2);
+    std::vector<ui8> model(sense, sense + ZEDAZ_SENSE_SIZE);
+    ReferenceFills ref{model};
+    const ui32 blockLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16, 17, 31, 64, 255, 256, 300};
+    const ui32 starts[] = {0, 1, 2, 3, 5, 7, 100, 201, 250, 252, 253, 254, 255, 256, 257, 0xFFFFFFF0u};
+    const ui32 lengths[] = {0, 1, 2, 3, 4, 5, 7, 9, 15, 33, 54, 55, 56, 200, 255, 256, 0xFFFFFFFFu};
+    const ui32 values[] = {0x01020304u, 0xFFFFFFFEu, 0xFFFEu, 0xFEu};
+    int calls = 0;
+    for (int wordBytes : {1, 2, 4}) {
+        for (ui32 value : values) {
+            for (ui32 blk : blockLengths) {
+                for (ui32 start : starts) {
+                    for (ui32 len : lengths) {
+                        auto call = [&] {
+                            return testing::Message() << "word " << wordBytes << ", fill(" << value << ", " << blk
+                                                      << ", " << start << ", " << len << ")";
+                        };
+                        const i16 expected = ref.block(wordBytes, value, blk, start, len);
+                        const i16 got = wordBytes == 1   ? fillbcb(static_cast<ui8>(value), blk, start, len)
+                                        : wordBytes == 2 ? fillbcw(static_cast<ui16>(value), blk, start, len)
+                                                         : fillbcdw(value, blk, start, len);
+                        ++calls;
+                        ASSERT_EQ(expected, got) << call();
+                        ASSERT_EQ(0, std::memcmp(model.data(), sense, ZEDAZ_SENSE_SIZE)) << call();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(untouchedOutside(0, 0, 0));
+    EXPECT_TRUE(untouchedOutside(1, 0, 0));
+    EXPECT_GT(calls, 10000);
+}
+
+// The same fills on the 16 MiB write buffer: long blocks, ranges at both ends of the buffer, and the
+// whole buffer. Each call is compared around its range, the whole buffer after each group of calls.
+TEST_F(ZedazBuffers, BlockFillsMatchTheirDefinitionOnTheWholeBuffer) {
+    ui8* write = buffer(0);
+    std::vector<ui8> model(write, write + kBuf);
+    ReferenceFills ref{model};
+    struct Range {
+        ui32 start, len;
+    };
+    const Range ranges[] = {{0, 4099},          {3, 8191},         {1, 65536},        {4097, 20001},
+                            {kBuf - 9000, 9000}, {kBuf - 8999, 0},  {kBuf - 4101, 4100}, {kBuf - 4101, 4101},
+                            {kBuf - 7, 100},     {kBuf - 1, 1},     {kBuf, 3},          {kBuf + 9, 0}};
+    const ui32 blockLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 24, 509, 512, 4096, 4099};
+    for (int wordBytes : {1, 2, 4}) {
+        for (ui32 blk : blockLengths) {
+            for (const Range& r : ranges) {
+                SCOPED_TRACE(testing::Message() << "word " << wordBytes << ", fill(0x89ABCDEF, " << blk << ", "
+                                                << r.start << ", " << r.len << ")");
+                const ui32 value = 0x89ABCDEFu;
+                const i16 expected = ref.block(wordBytes, value, blk, r.start, r.len);
+                const i16 got = wordBytes == 1   ? fillbcb(static_cast<ui8>(value), blk, r.start, r.len)
+                                : wordBytes == 2 ? fillbcw(static_cast<ui16>(value), blk, r.start, r.len)
+                                                 : fillbcdw(value, blk, r.start, r.len);
+                ASSERT_EQ(expected, got);
+                const ui32 from = r.start < 64 ? 0 : r.start > kBuf ? kBuf - 64 : r.start - 64;
+                const ui32 to = uint64_t(r.start) + r.len + 64 > kBuf || r.len == 0 ? kBuf : r.start + r.len + 64;
+                ASSERT_EQ(0, std::memcmp(model.data() + from, write + from, to - from));
+            }
+            ASSERT_EQ(0, std::memcmp(model.data(), write, kBuf));
+        }
+    }
+    // One word per block over long ranges, from counters whose low bytes fall at every place of
+    // their run to the next carry, and across the wraps of the 16- and 32-bit words.
+    for (ui32 value : {0x12345679u, 0x89ABCDEFu, 0x0000FFF1u, 0xFFFFFF02u, 0x7FFFFFFDu, 0x00000104u}) {
+        for (int wordBytes : {1, 2, 4}) {
+            for (const Range& r : {Range{0, 40000}, Range{5, 33333}, Range{kBuf - 30001, 30000}}) {
+                SCOPED_TRACE(testing::Message() << "word " << wordBytes << ", fill(" << value << ", "
+                                                << wordBytes << ", " << r.start << ", " << r.len << ")");
+                const ui32 blk = static_cast<ui32>(wordBytes);
+                const i16 expected = ref.block(wordBytes, value, blk, r.start, r.len);
+                const i16 got = wordBytes == 1   ? fillbcb(static_cast<ui8>(value), blk, r.start, r.len)
+                                : wordBytes == 2 ? fillbcw(static_cast<ui16>(value), blk, r.start, r.len)
+                                                 : fillbcdw(value, blk, r.start, r.len);
+                ASSERT_EQ(expected, got);
+                ASSERT_EQ(0, std::memcmp(model.data() + r.start, write + r.start, r.len + 1));
+            }
+        }
+    }
+    // The whole buffer at once: a length of 0 and a length past the end.
+    for (int wordBytes : {1, 2, 4}) {
+        SCOPED_TRACE(wordBytes);
+        const i16 expected = ref.block(wordBytes, 7, 4, 0, wordBytes == 1 ? 0 : 0xFFFFFFFFu);
+        const i16 got = wordBytes == 1   ? fillbcb(7, 4, 0, 0)
+                        : wordBytes == 2 ? fillbcw(7, 4, 0, 0xFFFFFFFFu)
+                                         : fillbcdw(7, 4, 0, 0xFFFFFFFFu);
+        ASSERT_EQ(expected, got);
+        ASSERT_EQ(0, std::memcmp(model.data(), write, kBuf));
+    }
+    EXPECT_TRUE(untouchedOutside(1, 0, 0));
+    EXPECT_TRUE(untouchedOutside(2, 0, 0));
+}
+
+TEST_F(ZedazBuffers, ByteAndEightByteFillsMatchTheirDefinition) {
+    for (int which : {0, 2}) {
+        SCOPED_TRACE(which);
+        clearBuffers();
+        ASSERT_EQ(0, setfill_buf(which == 0 ? "W" : "S"));
+        ui8* b = buffer(which);
+        const ui32 limit = which == 0 ? kBuf : ZEDAZ_SENSE_SIZE;
+        std::vector<ui8> model(b, b + limit);
+        ReferenceFills ref{model};
+        struct Range {
+            ui32 start, len;
+        };
+        const Range ranges[] = {{0, 0},         {0, 1},         {1, 7},     {3, 13},        {limit - 9, 8},
+                                {limit - 9, 9}, {limit - 2, 1}, {limit, 1}, {limit - 1, 0}, {0, limit - 1},
+                                {0, limit},     {5, 0xFFFFFFF0u}};
+        ui8 value = 0x30;
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(testing::Message() << "fillbyte(" << int(value) << ", " << r.start << ", " << r.len << ")");
+            ASSERT_EQ(ref.byte(value, r.start, r.len), fillbyte(value, r.start, r.len));
+            ASSERT_EQ(0, std::memcmp(model.data(), b, limit));
+            ++value;
+        }
+        const ui8 pattern[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+        ASSERT_EQ(ref.eight(pattern), fill8b(0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88));
+        ASSERT_EQ(0, std::memcmp(model.data(), b, limit));
+    }
+}
+
 TEST_F(ZedazBuffers, FillprUsesTheMsvcGeneratorSeededWithTheSignExtendedSeed) {
     for (i16 seed : {static_cast<i16>(0), static_cast<i16>(1), static_cast<i16>(-1), static_cast<i16>(12345)}) {
         SCOPED_TRACE(seed);

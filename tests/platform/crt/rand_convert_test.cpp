@@ -61,6 +61,38 @@ TEST(CrtRand, WordsAreTheDrawsOfRandHighByteFirst) {
     }).join();
 }
 
+TEST(CrtRand, BytesAreTheLowBytesOfTheDrawsOfRand) {
+    // Counts below, at and around one and two of the generator's groups of draws, from several states.
+    for (unsigned seed : {0u, 1u, 9u, 0xFFFFFFFFu}) {
+        for (size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 1000, 65531}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " bytes");
+            crt::srand(seed);
+            std::vector<unsigned char> expected(count + 3, 0xEE);
+            for (size_t i = 0; i < count; ++i) expected[i] = static_cast<unsigned char>(crt::rand() % 256);
+            const int after = crt::rand();
+            crt::srand(seed);
+            std::vector<unsigned char> bytes(count + 3, 0xEE);
+            crt::randBytes(bytes.data(), count);
+            ASSERT_EQ(bytes, expected);     // and nothing written past the bytes
+            EXPECT_EQ(crt::rand(), after);  // the state moved on by as many draws
+        }
+    }
+    // Draws in bulk and one at a time follow one sequence, whatever their order.
+    crt::srand(5);
+    std::vector<unsigned char> mixed(40);
+    crt::randBytes(mixed.data(), 13);
+    mixed[13] = static_cast<unsigned char>(crt::rand());
+    crt::randBytes(mixed.data() + 14, 26);
+    crt::srand(5);
+    for (size_t i = 0; i < mixed.size(); ++i) EXPECT_EQ(mixed[i], crt::rand() & 0xFF) << i;
+    // A thread that never seeded starts from state 1.
+    std::thread([] {
+        unsigned char b[1] = {};
+        crt::randBytes(b, 1);
+        EXPECT_EQ(b[0], 41);
+    }).join();
+}
+
 struct LongCase {
     const char* text;
     int base;
