@@ -7,11 +7,26 @@ function(vrk_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} Threads::Threads PRIVATE ${A_DEPS})
 endfunction()
 
-# vrk_gtest(<name> SOURCES ... LIBS ... LABELS ...)
+# The whole-program runs (vrk_gtest WHOLE) and their shuffle seed (another seed, another order).
+# They check what does not change under a sanitizer, each of their tests runs alone there as well,
+# and they would take the sanitizer stages several times their plain time: the sanitizer builds
+# leave them out unless asked for.
+if(VRK_SANITIZE)
+  set(_vrk_whole_default OFF)
+else()
+  set(_vrk_whole_default ON)
+endif()
+option(VRK_WHOLE_RUNS "Add the whole-program runs of the test programs that ask for them" ${_vrk_whole_default})
+set(VRK_WHOLE_SEED 1 CACHE STRING "Shuffle seed of the whole-program test runs")
+
+# vrk_gtest(<name> SOURCES ... LIBS ... LABELS ... [WHOLE])
 #   One GoogleTest program; each test case becomes one CTest test carrying the labels.
 #   Tests run with the working directory set to a private temporary folder of the build tree.
+#   WHOLE adds the test <name>.whole: the whole program in one process, its tests shuffled with a
+#   fixed seed, which fails when a test depends on what ran before it in the process. It carries
+#   the labels and "whole" (-L whole runs them alone, -LE whole leaves them out).
 function(vrk_gtest name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WHOLE" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${VRK_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vrk_testsupport GTest::gtest_main GTest::gmock Threads::Threads)
@@ -39,6 +54,17 @@ function(vrk_gtest name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  if(A_WHOLE AND VRK_WHOLE_RUNS)
+    set(wholedir ${CMAKE_BINARY_DIR}/testwork/${name}.whole)
+    file(MAKE_DIRECTORY ${wholedir})
+    add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle --gtest_random_seed=${VRK_WHOLE_SEED} --gtest_brief=1
+             WORKING_DIRECTORY ${wholedir})
+    # Minutes for the biggest programs: started first, it runs beside the single tests.
+    math(EXPR whole_timeout "${A_TIMEOUT} * 4")
+    set(whole_labels ${A_LABELS} whole)
+    set_tests_properties(${name}.whole PROPERTIES LABELS "${whole_labels}" ENVIRONMENT "${env}"
+                         TIMEOUT ${whole_timeout} COST 10000)
+  endif()
   # Which program carries which labels, for builds of the programs of some labels only
   # (scripts/check tsan): one line "name label;label".
   file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${A_LABELS}\n")

@@ -1,6 +1,9 @@
 #include "tests/compliance/framework/framework_fixture.h"
 
+#include <cstring>
+
 #include "platform/afx/core/afx.h"
+#include "platform/crt/rand.h"
 
 namespace vrktest {
 
@@ -17,12 +20,26 @@ int LogCapture::count(const std::string& piece) const {
     return n;
 }
 
+void freshTester() {
+    stop_timer();
+    SimCardState& s = sim_state();
+    std::memset(s.wrt_base, 0, ZEDAZ_BUFFER_SIZE);
+    std::memset(s.rd_base, 0, ZEDAZ_BUFFER_SIZE);
+    std::memset(s.sense_buf, 0, ZEDAZ_SENSE_SIZE);
+    s.fill_buf = 0;
+    s.oneshot_len = 0;
+    s.oneshot_dir = 0;
+    std::memset(s.last_cdb, 0, sizeof s.last_cdb);
+    s.timer->countUp = true;
+    s.timer->set(0);
+    crt::srand(1);
+    sim_init();
+}
+
 void FrameworkFixture::SetUp() {
     PlatformFixture::SetUp();
     log_ = std::make_unique<LogCapture>();
-    sim_init();
-    sim_state().fill_buf = 0;
-    stop_timer();
+    freshTester();
 }
 
 void FrameworkFixture::TearDown() {

@@ -34,6 +34,13 @@ private:
     Impl* impl_;
 };
 
+// The simulated card as a new process finds it, then sim_init: the buffers zeroed, the fields that
+// sim_init leaves alone at their first values, the seconds timer stopped at 0, and this thread's C
+// library generator at its first seed. The program keeps the card's buffers from one run and one
+// object to the next (what a write test leaves in "W" is what the next object's writes send, and
+// the virtual drive compresses it); every test starts from the card of a new process instead.
+void freshTester();
+
 class FrameworkFixture : public PlatformFixture {
 protected:
     void SetUp() override;

@@ -5,7 +5,7 @@ namespace vrktest {
 void UtilitiesFixture::SetUp() {
     DeviceFixture::SetUp();
     log_ = std::make_unique<LogCapture>();
-    sim_init();
+    freshTester();
     // Quiet, as the runners' default: the device's own command blocks stay out of the log.
     sim_state().verbose = false;
     start_ = clock().now();

@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/os_version.h"
 #include "shell/resource.h"
+#include "tests/compliance/framework/framework_fixture.h"
 #include "tests/compliance/framework/scripted_operator.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/fixtures.h"
@@ -59,6 +60,7 @@ protected:
     // The drive of the profile on its adapter, cartridges of `cartridge` bytes (0: the profile's),
     // the program connected to it, Windows XP recorded, the operator answering.
     void start(const std::string& profile, DWORD maxTransfer = k1MiB, uint64_t cartridge = uint64_t(2) << 30) {
+        vrktest::freshTester();
         // Every cartridge of the drive (the operator's too) of that size.
         auto d = makeDrive(profile, [cartridge](sim::Profile& p) {
             if (cartridge) p.medium.capacityBytes = cartridge;

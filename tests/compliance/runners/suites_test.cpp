@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/settings/suites.h"
+#include "tests/compliance/framework/framework_fixture.h"
 #include "tests/compliance/framework/scripted_operator.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -25,6 +26,7 @@ const std::string kSata = "VRK-M2/MORVALE/SATA";
 class SuitesTest : public shelltest::ShellFixture {
 protected:
     void start(const std::string& profile, DWORD maxTransfer = k16MiB, uint64_t cartridge = 0) {
+        vrktest::freshTester();
         auto d = makeDrive(profile);
         pf::win32::storage::AdapterSpec spec;
         spec.maxTransferLength = maxTransfer;

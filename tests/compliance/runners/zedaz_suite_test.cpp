@@ -30,6 +30,7 @@ protected:
     // side in one working folder.
     void start(DWORD maxTransfer) { startOn("VRK-M2", maxTransfer); }
     void startOn(const std::string& profile, DWORD maxTransfer) {
+        vrktest::freshTester();
         home_ = std::filesystem::current_path();
         std::filesystem::current_path(tmp().path());
         auto d = makeDrive(profile);
