@@ -13,6 +13,7 @@
 // Figures (instructions per pull, 3,000 lines of about 60 characters, 12 new lines a pull, 200 pulls):
 //   the control finding its line starts anew for each line message: pull 8.04 M, view 7.95 M,
 //   line starts 6.26 M
+//   the control keeping its line starts with its text: pull 1.94 M, view 1.85 M, line starts 0.17 M
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,7 +1,9 @@
 #include "platform/afx/ui/model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/afx/ui/afxcmn.h"
@@ -69,6 +71,31 @@ RECT Window::clientRect() const {
     if (r.right < 0) r.right = 0;
     if (r.bottom < 0) r.bottom = 0;
     return r;
+}
+
+const std::vector<int>& Window::lineStarts() const {
+    const int n = text.GetLength();
+    if (lineStartsOf_ == n) return lineStarts_;
+    lineStarts_.assign(1, 0);
+    const char* t = text.GetString();
+    if (!std::memchr(t, '\r', static_cast<size_t>(n))) {
+        // Only "\n" ends lines (a log's text): the library's search finds each.
+        for (const char* p = t;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(t + n - p)))); ++p)
+            lineStarts_.push_back(static_cast<int>(p - t) + 1);
+        lineStartsOf_ = n;
+        return lineStarts_;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (t[i] == '\r') {
+            if (i + 1 < n && t[i + 1] == '\n') ++i;
+            lineStarts_.push_back(i + 1);
+        } else if (t[i] == '\n') {
+            lineStarts_.push_back(i + 1);
+        }
+    }
+    lineStartsOf_ = n;
+    return lineStarts_;
 }
 
 POINT Window::clientOrigin() const {
@@ -262,7 +289,7 @@ HWND UiContext::createWindow(const CreateParams& p) {
     w->style = p.style;
     w->exStyle = p.exStyle;
     w->id = p.id;
-    w->text = p.text;
+    w->setText(p.text);
     w->parent = p.parent;
     w->owner = (p.style & WS_CHILD) ? nullptr : p.owner;
     w->rect = p.rect;

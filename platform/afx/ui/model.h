@@ -111,7 +111,7 @@ struct Window {
     DWORD style = 0;  // WS_*, and the class's own styles in the low word
     DWORD exStyle = 0;
     int id = 0;  // control id of a child window
-    CString text;
+    CString text;  // changed through setText, which keeps the line starts with it
     HWND parent = nullptr;
     HWND owner = nullptr;
     std::vector<HWND> children;  // creation (tab and z) order
@@ -164,12 +164,28 @@ struct Window {
     std::thread::id thread;
     bool destroying = false;
 
+    // Replaces the text; the line starts go with it.
+    void setText(const CString& t) {
+        text = t;
+        lineStartsOf_ = -1;
+    }
+    // Where each line of the text starts ("\r\n", "\r" and "\n" each end a line; there is always
+    // one line). Found once after each change of the text and kept with it, so the line messages
+    // of an edit control do not walk its whole text every time.
+    const std::vector<int>& lineStarts() const;
+
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }
     // Client rectangle (0,0,cx,cy) after the frame, caption, menu bar and borders.
     RECT clientRect() const;
     // Offset of the client area inside the window rectangle.
     POINT clientOrigin() const;
+
+private:
+    mutable std::vector<int> lineStarts_;
+    // The length of the text the line starts were found for; -1 once the text changed. A text
+    // changed without setText is still caught when its length changed.
+    mutable int lineStartsOf_ = -1;
 };
 
 struct MenuItem {

@@ -1,6 +1,7 @@
 // The window procedures of the window classes of the model (what the system's controls do with
 // their messages), and the input functions the drivers use.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -25,22 +26,6 @@ int copyText(const CString& s, LPSTR buf, int max) {
     std::memcpy(buf, s.GetString(), static_cast<size_t>(n));
     buf[n] = 0;
     return n;
-}
-
-// Line starts of a text; "\r\n", "\r" and "\n" each end a line. Always at least one line.
-std::vector<int> lineStarts(const CString& t) {
-    std::vector<int> starts{0};
-    const int n = t.GetLength();
-    for (int i = 0; i < n; ++i) {
-        char c = t[i];
-        if (c == '\r') {
-            if (i + 1 < n && t[i + 1] == '\n') ++i;
-            starts.push_back(i + 1);
-        } else if (c == '\n') {
-            starts.push_back(i + 1);
-        }
-    }
-    return starts;
 }
 
 int lineOfChar(const std::vector<int>& starts, int ch) {
@@ -78,8 +63,7 @@ void clampSel(Window& w) {
 
 void replaceSel(UiContext& u, Window& w, const CString& with) {
     clampSel(w);
-    CString t = w.text.Left(w.selStart) + with + w.text.Mid(w.selEnd);
-    w.text = t;
+    w.setText(w.text.Left(w.selStart) + with + w.text.Mid(w.selEnd));
     w.selStart = w.selEnd = w.selStart + with.GetLength();
     w.modified = true;
     u.changed(w, ChangeText | ChangeSelection);
@@ -129,7 +113,7 @@ int findItem(const Window& w, int startAfter, const char* s, bool exact) {
 
 void setComboSel(UiContext& u, Window& w, int index) {
     w.curSel = (index >= 0 && index < static_cast<int>(w.items.size())) ? index : -1;
-    w.text = w.curSel >= 0 ? w.items[static_cast<size_t>(w.curSel)].text : CString();
+    w.setText(w.curSel >= 0 ? w.items[static_cast<size_t>(w.curSel)].text : CString());
     u.changed(w, ChangeSelection | ChangeText);
 }
 
@@ -321,29 +305,29 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
         case EM_GETLIMITTEXT: return w.limitText ? w.limitText : 32767;
         case EM_GETMODIFY: return w.modified ? TRUE : FALSE;
         case EM_SETMODIFY: w.modified = wParam != 0; return 0;
-        case EM_GETLINECOUNT: return isMultiline(w) ? static_cast<LRESULT>(lineStarts(w.text).size()) : 1;
+        case EM_GETLINECOUNT: return isMultiline(w) ? static_cast<LRESULT>(w.lineStarts().size()) : 1;
         case EM_LINEINDEX: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int line = static_cast<int>(static_cast<INT_PTR>(wParam));
             if (line < 0) line = lineOfChar(starts, w.selStart);
             if (line >= static_cast<int>(starts.size())) return -1;
             return starts[static_cast<size_t>(line)];
         }
         case EM_LINELENGTH: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int ch = static_cast<int>(static_cast<INT_PTR>(wParam));
             if (ch < 0) ch = w.selStart;
             return lineLength(w.text, starts, lineOfChar(starts, std::min(ch, w.text.GetLength())));
         }
         case EM_LINEFROMCHAR:
         case EM_EXLINEFROMCHAR: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             LONG ch = msg == EM_LINEFROMCHAR ? static_cast<LONG>(static_cast<INT_PTR>(wParam)) : static_cast<LONG>(lParam);
             if (ch < 0) ch = w.selStart;
             return lineOfChar(starts, std::min<LONG>(ch, w.text.GetLength()));
         }
         case EM_GETLINE: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int line = static_cast<int>(wParam);
             auto* buf = reinterpret_cast<LPSTR>(lParam);
             if (!buf || line < 0 || line >= static_cast<int>(starts.size())) return 0;
@@ -356,7 +340,7 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
         case EM_GETFIRSTVISIBLELINE: return w.firstVisibleLine;
         case EM_LINESCROLL: {
             if (!isMultiline(w)) return FALSE;
-            int lines = static_cast<int>(lineStarts(w.text).size());
+            int lines = static_cast<int>(w.lineStarts().size());
             int first = w.firstVisibleLine + static_cast<int>(lParam);
             w.firstVisibleLine = std::clamp(first, 0, std::max(0, lines - 1));
             u.changed(w, ChangeSelection);
@@ -588,7 +572,7 @@ LRESULT comboProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lPara
         case CB_RESETCONTENT:
             w.items.clear();
             w.curSel = -1;
-            if (!comboHasEdit(w)) w.text.Empty();
+            if (!comboHasEdit(w)) w.setText(CString());
             u.changed(w, ChangeItems | ChangeSelection | ChangeText);
             return 0;
         case CB_GETCOUNT: return n;
@@ -940,7 +924,7 @@ LRESULT nativeProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lPar
             CString t(reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "");
             HWND h = w.handle;
             bool same = w.text == t;
-            w.text = t;
+            w.setText(t);
             if (isEditLike(w)) {
                 w.modified = false;
                 w.selStart = w.selEnd = 0;
@@ -1031,7 +1015,7 @@ bool userSetText(HWND edit, const CString& text) {
     if (!w || !reachable(u, edit)) return false;
     if (w->kind == Kind::ComboBox) {
         if (!comboHasEdit(*w)) return false;
-        w->text = w->limitText ? text.Left(static_cast<int>(w->limitText)) : text;
+        w->setText(w->limitText ? text.Left(static_cast<int>(w->limitText)) : text);
         w->curSel = -1;
         u.changed(*w, ChangeText | ChangeSelection);
         notifyParent(u, *w, CBN_EDITUPDATE);
@@ -1057,7 +1041,7 @@ bool userSetText(HWND edit, const CString& text) {
         t = t.Left(static_cast<int>(limit));
         all = false;
     }
-    w->text = t;
+    w->setText(t);
     w->selStart = w->selEnd = t.GetLength();
     w->modified = true;
     u.changed(*w, ChangeText | ChangeSelection);
