@@ -1083,6 +1083,8 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+// The next (or previous) control of hCtl's group in the dialog that takes input, going round.
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetDesktopWindow();
