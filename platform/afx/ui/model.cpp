@@ -148,6 +148,17 @@ UiContext::~UiContext() {
     tempObjects.clear();
 }
 
+UINT UiContext::registerMessage(const CString& name) {
+    std::string key(name.GetString());
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = registered_.find(key);
+    if (it != registered_.end()) return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(registered_.size());
+    if (id > 0xFFFF) return 0;
+    registered_.emplace(key, id);
+    return id;
+}
+
 UiContext& ui() {
     UiContext& u = pf::current().layer<UiContext>();
     u.hookMessageBoxes();

@@ -133,6 +133,7 @@ struct Window {
     UINT limitText = 0;  // 0: the default limit
     bool modified = false;
     int firstVisibleLine = 0;
+    int pageLines = 0;  // lines the control shows, as its driver last drew it (0: from its height)
     DWORD options = 0;  // ECO_*
     DWORD eventMask = 0;
     // List boxes and combo boxes.
@@ -383,6 +384,9 @@ public:
         workArea_ = workArea;
     }
 
+    // RegisterWindowMessage: one id from 0xC000 per name (names compared without regard to case).
+    UINT registerMessage(const CString& name);
+
     // AfxOleInit and AfxEnableControlContainer: replaceable, so that a test can make them fail.
     std::function<BOOL()> oleInit;
     std::function<void()> enableControlContainer;
@@ -421,6 +425,7 @@ private:
     HWND active_ = nullptr;
     SIZE screen_{1920, 1080};
     std::optional<RECT> workArea_;
+    std::map<std::string, UINT> registered_;
 
     // Guarded by the platform clock's mutex (the waits go through the clock).
     std::deque<MSG> posted_;
@@ -461,6 +466,11 @@ bool userSetText(HWND edit, const CString& text);  // replaces the text as typed
 bool userSelect(HWND list, int index, bool addToSelection = false);  // list box, combo, list view row
 bool userSelectMany(HWND list, const std::vector<int>& indexes);     // multiple-selection list box
 bool userKey(HWND target, UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+// The person scrolled an edit control, or it was drawn at another size: it shows `pageLines`
+// lines from line `firstLine` on. The driver that tells it shows it so already.
+bool userScroll(HWND edit, int firstLine, int pageLines);
+// How many lines an edit control shows: what its driver told, else its height in lines of its font.
+int shownLines(const Window& edit);
 bool userClose(HWND window);                                  // the close box
 // Opens the popup of a menu (update handlers run), as before a person sees it.
 bool userOpenMenu(HWND frame, HMENU popup, int index);

@@ -40,6 +40,43 @@ int lineLength(const CString& t, const std::vector<int>& starts, int line) {
     return end - begin;
 }
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// EM_FINDTEXTEX: down from cpMin to cpMax (-1: the end), the first match that lies within; up
+// (no FR_DOWN) from cpMin back to cpMax, the match that starts last before cpMin. Case is folded
+// in the ASCII letters unless FR_MATCHCASE; FR_WHOLEWORD wants no letter, digit or '_' on either
+// side of the match.
+LRESULT findText(const Window& w, DWORD flags, FINDTEXTEX* ft) {
+    if (!ft || !ft->lpstrText || !*ft->lpstrText) return -1;
+    const CString& t = w.text;
+    const int n = t.GetLength();
+    const int len = static_cast<int>(std::strlen(ft->lpstrText));
+    const char* s = t.GetString();
+    auto matchAt = [&](int at) {
+        if (at < 0 || at + len > n) return false;
+        bool same = (flags & FR_MATCHCASE)
+                        ? std::memcmp(s + at, ft->lpstrText, static_cast<size_t>(len)) == 0
+                        : strncasecmp(s + at, ft->lpstrText, static_cast<size_t>(len)) == 0;
+        if (!same || !(flags & FR_WHOLEWORD)) return same;
+        return (at == 0 || !isWordChar(s[at - 1])) && (at + len == n || !isWordChar(s[at + len]));
+    };
+    LONG from = std::clamp<LONG>(ft->chrg.cpMin, 0, n);
+    int found = -1;
+    if (flags & FR_DOWN) {
+        LONG to = ft->chrg.cpMax < 0 ? n : std::min<LONG>(ft->chrg.cpMax, n);
+        for (int at = static_cast<int>(from); at + len <= to && found < 0; ++at)
+            if (matchAt(at)) found = at;
+    } else {
+        LONG to = std::clamp<LONG>(ft->chrg.cpMax, 0, n);
+        for (int at = static_cast<int>(from) - 1; at >= to && found < 0; --at)
+            if (matchAt(at)) found = at;
+    }
+    if (found < 0) return -1;
+    ft->chrgText.cpMin = found;
+    ft->chrgText.cpMax = found + len;
+    return found;
+}
+
 bool isEditLike(const Window& w) { return w.kind == Kind::Edit || w.kind == Kind::RichEdit; }
 bool isMultiline(const Window& w) { return w.kind == Kind::RichEdit || (w.style & ES_MULTILINE); }
 
@@ -346,7 +383,25 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
             u.changed(w, ChangeSelection);
             return TRUE;
         }
-        case EM_SCROLLCARET: return TRUE;
+        case EM_SCROLLCARET: {
+            // The caret's line comes into the view, scrolled no further than needed.
+            if (!isMultiline(w)) return TRUE;
+            clampSel(w);
+            int line = lineOfChar(w.lineStarts(), w.selEnd);
+            int page = shownLines(w);
+            int first = w.firstVisibleLine;
+            if (line < first)
+                first = line;
+            else if (line >= first + page)
+                first = line - page + 1;
+            if (first != w.firstVisibleLine) {
+                w.firstVisibleLine = first;
+                u.changed(w, ChangeSelection);
+            }
+            return TRUE;
+        }
+        case EM_FINDTEXTEX:
+            return findText(w, static_cast<DWORD>(wParam), reinterpret_cast<FINDTEXTEX*>(lParam));
         case EM_SETREADONLY:
             if (wParam) {
                 w.style |= ES_READONLY;
@@ -1221,6 +1276,22 @@ bool userToolbarHover(HWND toolbar, UINT id) {
     HWND target = w->owner ? w->owner : w->parent;
     // The prompt while the pointer is over the button, the idle message once it has left.
     u.deliver(target, WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE, 0);
+    return true;
+}
+
+int shownLines(const Window& w) {
+    if (w.pageLines > 0) return w.pageLines;
+    RECT c = w.clientRect();
+    return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, textHeight(w.font)));
+}
+
+bool userScroll(HWND edit, int firstLine, int pageLines) {
+    UiContext& u = ui();
+    Window* w = u.find(edit);
+    if (!w || !isEditLike(*w) || !isMultiline(*w)) return false;
+    int lines = static_cast<int>(w->lineStarts().size());
+    w->firstVisibleLine = std::clamp(firstLine, 0, std::max(0, lines - 1));
+    w->pageLines = std::max(0, pageLines);
     return true;
 }
 

@@ -277,6 +277,26 @@ int MessageBoxA(HWND h, LPCSTR text, LPCSTR caption, UINT type) {
 }
 BOOL MessageBeep(UINT) { return TRUE; }
 
+UINT RegisterWindowMessageA(LPCSTR name) { return name && *name ? ui().registerMessage(name) : 0; }
+
+BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si) {
+    Window* w = ui().find(h);
+    // An edit control's vertical bar counts lines: the range is the text's lines, the page the
+    // lines it shows, the position its first visible line.
+    if (!w || !si || bar != SB_VERT ||
+        (w->kind != afx::ui::Kind::RichEdit &&
+         !(w->kind == afx::ui::Kind::Edit && (w->style & ES_MULTILINE))))
+        return FALSE;
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = 0;
+        si->nMax = static_cast<int>(w->lineStarts().size()) - 1;
+    }
+    if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(afx::ui::shownLines(*w));
+    if (si->fMask & SIF_POS) si->nPos = w->firstVisibleLine;
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = w->firstVisibleLine;
+    return TRUE;
+}
+
 BOOL IsWindow(HWND h) { return ui().isWindow(h) ? TRUE : FALSE; }
 BOOL DestroyWindow(HWND h) { return ui().destroyWindow(h) ? TRUE : FALSE; }
 HWND GetParent(HWND h) {

@@ -1,5 +1,5 @@
 // Edit and rich-edit controls of the window model: the line messages after every kind of change
-// of the text.
+// of the text, finding text, and the scroll position as its vertical bar tells it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +83,73 @@ TEST_F(EditTest, TheLineMessagesFollowEveryChangeOfTheText) {
     rich.ReplaceSel("1\n2\n");
     EXPECT_TRUE(rich.LineScroll(0));
     EXPECT_EQ(rich.GetFirstVisibleLine(), 2);
+}
+
+TEST_F(EditTest, FindTextLooksDownOrUpWithCaseAndWholeWords) {
+    //                 0     6     12     18       27      35
+    rich.SetWindowText("ready READY Ready\nreadying ready_x ready.");
+    const struct {
+        DWORD flags;
+        CHARRANGE range;
+        const char* what;
+        LONG at;
+    } cases[] = {
+        {FR_DOWN, {0, -1}, "ready", 0},
+        {FR_DOWN, {1, -1}, "ready", 6},  // case folded
+        {FR_DOWN | FR_MATCHCASE, {1, -1}, "ready", 18},
+        {FR_DOWN | FR_WHOLEWORD, {13, -1}, "ready", 35},  // "readying" and "ready_x" are other words
+        {FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE, {1, -1}, "ready", 35},
+        {FR_DOWN | FR_MATCHCASE, {0, 10}, "READY", -1},  // the match must lie within the range
+        {FR_DOWN | FR_MATCHCASE, {0, 11}, "READY", 6},
+        {FR_DOWN, {36, -1}, "ready", -1},
+        {FR_DOWN, {0, -1}, "", -1},
+        {0, {35, 0}, "ready", 27},  // up: the last one that starts before cpMin
+        {FR_WHOLEWORD, {35, 0}, "ready", 12},
+        {0, {6, 1}, "ready", -1},  // up, no further than cpMax
+        {0, {100, 0}, "ready.", 35},
+    };
+    for (const auto& c : cases) {
+        FINDTEXTEX ft{};
+        ft.chrg = c.range;
+        ft.lpstrText = c.what;
+        EXPECT_EQ(rich.FindText(c.flags, &ft), c.at)
+            << c.what << " flags " << c.flags << " from " << c.range.cpMin;
+        if (c.at >= 0) {
+            EXPECT_EQ(ft.chrgText.cpMin, c.at);
+            EXPECT_EQ(ft.chrgText.cpMax, c.at + static_cast<LONG>(std::string(c.what).size()));
+        }
+    }
+}
+
+TEST_F(EditTest, TheVerticalBarCountsLinesAndTheCaretScrollsIntoTheLinesShown) {
+    CString text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    rich.SetWindowText(text);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    ASSERT_TRUE(rich.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 100);  // 101 lines: the last is empty
+    EXPECT_EQ(si.nPos, 0);
+    // Until a driver tells how many lines it shows: the control's height in lines of its font.
+    EXPECT_EQ(si.nPage, static_cast<UINT>(130 / afx::ui::textHeight(nullptr)));
+    EXPECT_FALSE(::GetScrollInfo(rich.m_hWnd, SB_HORZ, &si));
+    EXPECT_FALSE(host.GetScrollInfo(SB_VERT, &si));
+
+    // The person scrolled to line 30 of a view of 10 lines.
+    ASSERT_TRUE(afx::ui::userScroll(rich.m_hWnd, 30, 10));
+    ASSERT_TRUE(rich.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 30);
+    EXPECT_EQ(si.nPage, 10u);
+    EXPECT_EQ(rich.GetFirstVisibleLine(), 30);
+    // A caret below the lines shown brings its line to the bottom, one above them to the top; one
+    // in view moves nothing.
+    const struct { int line, first; } carets[] = {{50, 41}, {45, 41}, {20, 20}, {29, 20}, {100, 91}};
+    for (const auto& c : carets) {
+        rich.SetSel(c.line * 5, c.line * 5);
+        rich.SendMessage(EM_SCROLLCARET);
+        EXPECT_EQ(rich.GetFirstVisibleLine(), c.first) << c.line;
+    }
 }
 
 }  // namespace
