@@ -165,6 +165,35 @@ TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {
     EXPECT_TRUE(runUntil([&] { return panes[0]->text() == QStringLiteral("Ready"); })) << panes[0]->text().toStdString();
 }
 
+TEST_F(KestrelixWindow, TheRatePaneIsAsWideAsItsStringInTheFontItIsDrawnInAndShowsTheRatesWhole) {
+    startShown();
+    HWND barWindow = ::GetDlgItem(frame()->m_hWnd, AFX_IDW_STATUS_BAR);
+    QList<QLabel*> panes = qt->widget(barWindow)->findChildren<QLabel*>();
+    ASSERT_EQ(panes.size(), 2);
+    QLabel* rate = panes[1];
+    // The framework sizes the pane by its string: measured in the font the pane shows, as is every
+    // text the model measures in the bar's font.
+    const QFontMetrics metrics(rate->font());
+    CString sizing;
+    ASSERT_TRUE(sizing.LoadString(ID_INDICATOR_CUSTOM));
+    EXPECT_EQ(rate->contentsRect().width(), metrics.horizontalAdvance(afx::qt::toQt(sizing)));
+    CWnd* bar = CWnd::FromHandle(barWindow);
+    CDC* dc = bar->GetDC();
+    const CString probe = " Writing 63263744 bytes/s, 61781 KB/s, 61 MB/s";
+    EXPECT_EQ(dc->GetTextExtent(probe).cx, metrics.horizontalAdvance(afx::qt::toQt(probe)));
+    EXPECT_EQ(dc->GetTextExtent(probe).cy, metrics.height());
+    bar->ReleaseDC(dc);
+
+    // The throughput report's texts, Write Tape's rate among them, up to eight digits of bytes.
+    for (const char* text :
+         {" Writing 63263744 bytes/s, 61781 KB/s, 61 MB/s", " Reading 99999999 bytes/s, 97656 KB/s, 95 MB/s",
+          " Writing 88888888 bytes/s, 86805 KB/s, 84 MB/s", " Reading 0 bytes/s, 0 KB/s, 0 MB/s", " Idle"}) {
+        ::PostMessageA(frame()->m_hWnd, WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(new CString(text)), 0);
+        ASSERT_TRUE(runUntil([&] { return rate->text() == QString::fromLatin1(text); })) << text;
+        EXPECT_EQ(guitest::textOverflow(rate), "") << text;
+    }
+}
+
 TEST_F(KestrelixWindow, AHighlightedMenuItemShowsItsPromptAndReadyComesBackWhenTheMenuCloses) {
     startShown();
     QWidget* bar = qt->widget(::GetDlgItem(frame()->m_hWnd, AFX_IDW_STATUS_BAR));

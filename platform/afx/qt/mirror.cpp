@@ -166,7 +166,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         drawFrame(&p);
-        QRect t = rect().adjusted(3, 0, -2, 0);
+        QRect t = contentsRect();
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideRight, t.width()));
@@ -205,8 +205,13 @@ public:
                 r = CRect(i * width, 2, (i + 1) * width - 2, height() - 2);
             }
             l->setGeometry(r.left, r.top, r.Width(), r.Height());
-            l->setFrameStyle((pane.style & SBPS_NOBORDERS) ? QFrame::NoFrame
-                                                           : QFrame::Panel | ((pane.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken));
+            const bool bordered = !(pane.style & SBPS_NOBORDERS);
+            l->setFrameStyle(bordered ? QFrame::Panel |
+                                            ((pane.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken)
+                                      : QFrame::NoFrame);
+            // The text goes inside the pane's 2-pixel border, in the width the pane was given for it
+            // (a frame of Qt is its widget's contents margins: these take its place).
+            l->setContentsMargins(2, bordered ? 1 : 0, 2, bordered ? 1 : 0);
             QString text = (pane.style & SBPS_DISABLED) ? QString() : toQt(pane.text);
             if (l->text() != text) l->setText(text);
         }

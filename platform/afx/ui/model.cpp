@@ -114,7 +114,18 @@ static const unsigned char kCharWidths[95] = {
     4, 2, 4, 7,                                        // '{' .. '~'
 };
 
+namespace {
+// The text's size as the driver draws it in the font (a window without a font of its own shows
+// the default GUI font), when the driver draws text.
+bool drawnExtent(HFONT font, const CString& text, SIZE& size) {
+    UiContext& u = ui();
+    const FontObject* f = u.findFont(font ? font : u.defaultGuiFont());
+    return f && u.driver().textExtent(*f, text, size);
+}
+}  // namespace
+
 int textWidth(HFONT font, const CString& text) {
+    if (SIZE s{0, 0}; drawnExtent(font, text, s)) return s.cx;
     int height = 11;
     if (const FontObject* f = ui().findFont(font))
         if (f->logFont.lfHeight != 0) height = std::abs(static_cast<int>(f->logFont.lfHeight));
@@ -127,6 +138,7 @@ int textWidth(HFONT font, const CString& text) {
 }
 
 int textHeight(HFONT font) {
+    if (SIZE s{0, 0}; drawnExtent(font, CString(), s) && s.cy > 0) return s.cy;
     int height = 11;
     if (const FontObject* f = ui().findFont(font))
         if (f->logFont.lfHeight != 0) height = std::abs(static_cast<int>(f->logFont.lfHeight));

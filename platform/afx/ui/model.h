@@ -453,8 +453,10 @@ struct NonClient {
 };
 NonClient nonClientOf(DWORD style, DWORD exStyle, bool hasMenu, bool isChild);
 
-// Text width in pixels of a string in a font of the model (a fixed per-character table of
-// MS Sans Serif 8 at 96 dpi, scaled by the font's height). Both drivers size panes with it.
+// Text width in pixels of a string in a font of the model, and the font's line height, as the
+// driver draws the font (Driver::textExtent); for a driver that draws no text, from a fixed
+// per-character table of MS Sans Serif 8 at 96 dpi scaled by the font's height. Status panes and
+// CDC::GetTextExtent are measured with them.
 int textWidth(HFONT font, const CString& text);
 int textHeight(HFONT font);
 
