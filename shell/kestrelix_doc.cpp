@@ -1,5 +1,7 @@
 #include "shell/kestrelix_doc.h"
 
+#include <algorithm>
+
 #include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 
@@ -35,8 +37,24 @@ void CKestrelixDoc::PullLogLines() {
     if (!g_pLogBuffer || !g_pLogBuffer->IsDirty()) return;
     m_LineWindow.Append(g_pLogBuffer->FetchNewLines());
     INT_PTR count = m_LineWindow.GetSize();
-    if (count > kWindowLines) m_LineWindow.RemoveAt(0, count - kWindowLines);
+    m_nDroppedChars = m_nDroppedBreaks = 0;
+    if (count > kWindowLines) {
+        // Line breaks as the rich-edit control counts them: "\r\n", "\r" and "\n" each end a line.
+        bool afterCr = false;
+        for (INT_PTR i = 0; i < count - kWindowLines; ++i) {
+            const CString& line = m_LineWindow.GetAt(i);
+            m_nDroppedChars += line.GetLength();
+            const char* p = line.GetString();
+            for (int k = 0; k < line.GetLength(); ++k) {
+                if (p[k] == '\n' && !afterCr) ++m_nDroppedBreaks;
+                if (p[k] == '\r') ++m_nDroppedBreaks;
+                afterCr = p[k] == '\r';
+            }
+        }
+        m_LineWindow.RemoveAt(0, count - kWindowLines);
+    }
     UpdateAllViews(nullptr, 0, nullptr);
+    m_nDroppedChars = m_nDroppedBreaks = 0;  // told to this update of the views alone
     g_pLogBuffer->ClearNewLines();
 }
 
@@ -99,6 +117,14 @@ void CKestrelixView::OnInitialUpdate() {
         ::DeleteObject(previous);
 }
 
+bool CKestrelixView::FollowsTheEnd() const {
+    // The last line shows, or the view is no higher than where following the end puts it.
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    if (!GetScrollInfo(SB_VERT, &si, SIF_ALL)) return true;
+    return si.nPos + std::max<int>(static_cast<int>(si.nPage), 10) > si.nMax;
+}
+
 void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {
     CKestrelixDoc* doc = GetDocument();
     if (!doc) return;
@@ -106,13 +132,27 @@ void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {
     doc->ResetLineCursor();
     for (CString line = doc->GetNextLine(); !line.IsEmpty(); line = doc->GetNextLine()) text += line;
 
+    const bool follow = FollowsTheEnd();
+    const int readFrom = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
+    CHARRANGE was{0, 0};
+    SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&was));
+
     CHARRANGE all{0, -1};
     SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
     SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.GetString()));
-    // The tenth line from the end becomes the first visible line.
     int lines = static_cast<int>(SendMessage(EM_GETLINECOUNT));
     int first = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
-    SendMessage(EM_LINESCROLL, 0, lines - first - 10);
+    if (follow) {
+        // The tenth line from the end becomes the first visible line.
+        SendMessage(EM_LINESCROLL, 0, lines - first - 10);
+        return;
+    }
+    // Scrolled up: the text they read stays where it was, and so does what they selected (a
+    // found text), though the oldest lines went.
+    const int dropped = doc->GetDroppedChars();
+    CHARRANGE keep{std::max<LONG>(0, was.cpMin - dropped), std::max<LONG>(0, was.cpMax - dropped)};
+    SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+    SendMessage(EM_LINESCROLL, 0, std::max(0, readFrom - doc->GetDroppedLineBreaks()) - first);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Dialogs under the Qt driver: a picture of a dialog, widgets at the model's pixel rectangles,
-// real clicks and typing reaching the model and the dialog's handlers, and one dialog run by the
-// same script under the scripted driver and under Qt, ending with the same state.
+// real clicks and typing reaching the model and the dialog's handlers, the arrow keys in a radio
+// group, and one dialog run by the same script under the scripted driver and under Qt, ending with
+// the same state.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,6 +354,45 @@ TEST_F(DialogTest, ClicksAndTypingInTheWidgetsReachTheModelAndItsHandlers) {
     EXPECT_EQ(dlg.m_code, 2);
     EXPECT_EQ(dlg.m_immed, 1);
     EXPECT_EQ(dlg.m_target, 2);
+}
+
+TEST_F(DialogTest, ArrowKeysInAGroupOfAutoRadioButtonsChooseTheButtonTheyMoveTo) {
+    startDriver();
+    CSpaceDlg dlg;
+    drv->whenModal([&](QWidget* top) {
+        auto radio = [&](int id) { return control<QRadioButton>(top, dlg, id); };
+        auto chosen = [&] {
+            int n = 0, id = 0;
+            for (int c : {IDC_BLOCKS, IDC_FILEMARKS, IDC_EOD})
+                if (dlg.IsDlgButtonChecked(c) == BST_CHECKED && radio(c)->isChecked()) ++n, id = c;
+            return n == 1 ? id : -n;
+        };
+        // The focus in the model and in Qt's window (made the active one, as a person's click makes it).
+        auto focused = [&](int id) {
+            return ::GetFocus() == ::GetDlgItem(dlg.m_hWnd, id) && radio(id)->hasFocus();
+        };
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        radio(IDC_BLOCKS)->setFocus();
+        ASSERT_EQ(chosen(), IDC_BLOCKS);
+        // Down and Right go on through the group, Up and Left back, round at either end: the
+        // group ends before the count's edit, which starts the next one.
+        const struct {
+            int from;
+            Qt::Key key;
+            int to;
+        } steps[] = {{IDC_BLOCKS, Qt::Key_Down, IDC_FILEMARKS}, {IDC_FILEMARKS, Qt::Key_Right, IDC_EOD},
+                     {IDC_EOD, Qt::Key_Down, IDC_BLOCKS},       {IDC_BLOCKS, Qt::Key_Up, IDC_EOD},
+                     {IDC_EOD, Qt::Key_Left, IDC_FILEMARKS},    {IDC_FILEMARKS, Qt::Key_Right, IDC_EOD}};
+        for (const auto& s : steps) {
+            QTest::keyClick(radio(s.from), s.key);
+            EXPECT_EQ(chosen(), s.to) << s.from << " key " << s.key;
+            EXPECT_TRUE(focused(s.to)) << s.from << " key " << s.key;
+        }
+        QTest::keyClick(radio(IDC_EOD), Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_code, 2);
 }
 
 TEST_F(DialogTest, ARangePromptIsAMessageBoxAndTheFocusGoesBackToTheField) {

@@ -2,13 +2,16 @@
 // through the menu and the connection dialog as a person does it: a picture of the window, and
 // from the widgets the device caption of the dialog bar and the last line of the log view; keys
 // typed into Qt's own Save As dialog; the status bar's panes as their widgets show them; the
-// splash screen on the screen and the pictures of the commands.
+// splash screen on the screen and the pictures of the commands; the log view following the end of
+// the log.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEnterEvent>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +19,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -28,6 +34,8 @@
 #include "log/log_buffer.h"
 #include "platform/afx/qt/afxqt.h"
 #include "platform/afx/qt/qtdriver.h"
+#include "platform/afx/qt/text.h"
+#include "platform/afx/ui/afxdlgs.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/splash.h"
@@ -155,6 +163,35 @@ TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(scan, &leave);
     EXPECT_TRUE(runUntil([&] { return panes[0]->text() == QStringLiteral("Ready"); })) << panes[0]->text().toStdString();
+}
+
+TEST_F(KestrelixWindow, TheRatePaneIsAsWideAsItsStringInTheFontItIsDrawnInAndShowsTheRatesWhole) {
+    startShown();
+    HWND barWindow = ::GetDlgItem(frame()->m_hWnd, AFX_IDW_STATUS_BAR);
+    QList<QLabel*> panes = qt->widget(barWindow)->findChildren<QLabel*>();
+    ASSERT_EQ(panes.size(), 2);
+    QLabel* rate = panes[1];
+    // The framework sizes the pane by its string: measured in the font the pane shows, as is every
+    // text the model measures in the bar's font.
+    const QFontMetrics metrics(rate->font());
+    CString sizing;
+    ASSERT_TRUE(sizing.LoadString(ID_INDICATOR_CUSTOM));
+    EXPECT_EQ(rate->contentsRect().width(), metrics.horizontalAdvance(afx::qt::toQt(sizing)));
+    CWnd* bar = CWnd::FromHandle(barWindow);
+    CDC* dc = bar->GetDC();
+    const CString probe = " Writing 63263744 bytes/s, 61781 KB/s, 61 MB/s";
+    EXPECT_EQ(dc->GetTextExtent(probe).cx, metrics.horizontalAdvance(afx::qt::toQt(probe)));
+    EXPECT_EQ(dc->GetTextExtent(probe).cy, metrics.height());
+    bar->ReleaseDC(dc);
+
+    // The throughput report's texts, Write Tape's rate among them, up to eight digits of bytes.
+    for (const char* text :
+         {" Writing 63263744 bytes/s, 61781 KB/s, 61 MB/s", " Reading 99999999 bytes/s, 97656 KB/s, 95 MB/s",
+          " Writing 88888888 bytes/s, 86805 KB/s, 84 MB/s", " Reading 0 bytes/s, 0 KB/s, 0 MB/s", " Idle"}) {
+        ::PostMessageA(frame()->m_hWnd, WM_SET_STATUS_TEXT, reinterpret_cast<WPARAM>(new CString(text)), 0);
+        ASSERT_TRUE(runUntil([&] { return rate->text() == QString::fromLatin1(text); })) << text;
+        EXPECT_EQ(guitest::textOverflow(rate), "") << text;
+    }
 }
 
 TEST_F(KestrelixWindow, AHighlightedMenuItemShowsItsPromptAndReadyComesBackWhenTheMenuCloses) {
@@ -377,6 +414,183 @@ TEST_F(KestrelixWindow, TheSplashIsCentredOnTheScreenAndEveryCommandHasAPictureO
     auto* stop = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST)));
     ASSERT_NE(stop, nullptr);
     EXPECT_GE(guitest::opaqueColours(stop->icon().pixmap(16, 16).toImage()), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The log view while lines arrive between its one-second pulls, its window of 3,000 lines full
+// and the long dump lines wrapped at the view's width, as a person reads it in Qt's widget.
+class LogView : public KestrelixWindow {
+protected:
+    void SetUp() override {
+        KestrelixWindow::SetUp();
+        startShown();
+        log = dynamic_cast<QPlainTextEdit*>(qt->widget(view()->m_hWnd));
+        ASSERT_NE(log, nullptr);
+    }
+    // A TEST UNIT READY block as the device layer logs it, every line its own, and its last line.
+    QString logBlock() {
+        const char* const kinds[] = {
+            "%02d/%02d/%02d %02d:%02d:%02d - START: TEST UNIT READY (%d)\n",
+            "%02d/%02d/%02d %02d:%02d:%02d - CDB: 00 00 00 00 00 00 (%d)\n",
+            ("%02d/%02d/%02d %02d:%02d:%02d - SENSE: 70 00 06 00 00 00 00 0A 00 00 00 00 "
+             "29 00 00 00 00 00  p.......).......... (%d)\n"),
+            "%02d/%02d/%02d %02d:%02d:%02d - STATUS: 0x02 CHECK CONDITION, unit attention (%d)\n"};
+        CString line;
+        for (int i = 0; i < 12; ++i, ++lines) {
+            line.Format(kinds[i % 4], 1, 2, 25, 10, lines / 60 % 60, lines % 60, lines);
+            g_pLogBuffer->AppendLine(line, FALSE);
+        }
+        return afx::qt::toQt(line.Left(line.GetLength() - 1));
+    }
+    // Waits for the pull that shows `last` as the view's last line.
+    bool pulled(const QString& last) {
+        return runUntil([&] {
+            QTextBlock b = log->document()->lastBlock().previous();  // the text ends with a line break
+            return b.isValid() && b.text() == last;
+        });
+    }
+    // Whether the whole of the last line shows in the view.
+    bool endShows() const {
+        QTextCursor c(log->document()->lastBlock().previous());
+        QRect first = log->cursorRect(c);
+        c.movePosition(QTextCursor::EndOfBlock);
+        QRect last = log->cursorRect(c);
+        return log->viewport()->rect().contains(first) && log->viewport()->rect().contains(last);
+    }
+    std::string topLine() const { return log->cursorForPosition(QPoint(0, 0)).block().text().toStdString(); }
+    // The person scrolls with the bar; Qt's loop then runs until the model has it.
+    void scroll(QAbstractSlider::SliderAction action) {
+        log->verticalScrollBar()->triggerAction(action);
+        qt->processEvents();
+    }
+    // The framework's find dialog while it shows, or null.
+    HWND findDialog() const {
+        for (HWND h : afx::ui::ui().topLevelWindows())
+            if (const afx::ui::Window* w = afx::ui::ui().find(h);
+                w && w->templateId == FINDDLGORD && w->visible())
+                return h;
+        return nullptr;
+    }
+    std::string selectedLine() const { return log->textCursor().block().text().toStdString(); }
+    QPlainTextEdit* log = nullptr;
+    int lines = 0;
+};
+
+TEST_F(LogView, FollowsTheEndUnlessTheReaderScrolledUpAndAgainOnceBackAtTheBottom) {
+    // More than the window holds, in one pull: the view shows its last 3,000 lines, the end in view.
+    QString last;
+    while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(log->document()->blockCount(), CKestrelixDoc::kWindowLines + 1);
+    EXPECT_TRUE(endShows());
+    EXPECT_GT(log->document()->lineCount(), log->document()->blockCount()) << "no line of the test wrapped";
+
+    // Blocks that arrive between pulls, one or two at a time: every pull shows the end.
+    for (int round = 0; round < 2; ++round) {
+        last = logBlock();
+        if (round % 2) last = logBlock();
+        ASSERT_TRUE(pulled(last)) << round;
+        EXPECT_TRUE(endShows()) << round;
+    }
+
+    // Scrolled up to read: the next pulls leave the text being read where it is, though the
+    // window lost its oldest lines to the new ones.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    ASSERT_FALSE(endShows());
+    for (int round = 0; round < 2; ++round) {
+        last = logBlock();
+        ASSERT_TRUE(pulled(last)) << round;
+        EXPECT_EQ(topLine(), reading) << round;
+        EXPECT_FALSE(endShows()) << round;
+    }
+
+    // Back at the bottom: the view follows the end again.
+    scroll(QAbstractSlider::SliderToMaximum);
+    ASSERT_TRUE(endShows());
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_TRUE(endShows());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogView, CtrlFOpensTheFindDialogAndFindNextAndF3FindTheLogsText) {
+    QString last;
+    while (lines < 48) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_EQ(findDialog(), nullptr);
+
+    // Ctrl+F in the log: the find dialog, the text to find in its focus.
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    qt->processEvents();
+    HWND find = findDialog();
+    ASSERT_NE(find, nullptr);
+    QWidget* dialog = qt->widget(find);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find"));
+    auto* what = qobject_cast<QLineEdit*>(qt->widget(::GetDlgItem(find, edt1)));
+    auto* next = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(find, IDOK)));
+    ASSERT_NE(what, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isEnabled()) << "Find Next with nothing to find";
+    QTest::keyClicks(what, QStringLiteral("unit READY"));
+    EXPECT_TRUE(next->isEnabled());
+
+    // Find Next looks down from the end, where the view is, and so round from the top: the first
+    // START line, case folded, shown and selected.
+    QTest::mouseClick(next, Qt::LeftButton);
+    qt->processEvents();
+    EXPECT_EQ(log->textCursor().selectedText().toStdString(), "UNIT READY");
+    EXPECT_EQ(log->textCursor().blockNumber(), 0);
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:00 - START: TEST UNIT READY (0)");
+    EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect()));
+    // F3 in the log: the next one. Enter in the dialog: Find Next again.
+    QTest::keyClick(log, Qt::Key_F3);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:04 - START: TEST UNIT READY (4)");
+    QTest::keyClick(what, Qt::Key_Return);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:08 - START: TEST UNIT READY (8)");
+
+    // Lines that arrive while the reader is up there leave what they found selected and shown.
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(log->textCursor().selectedText().toStdString(), "UNIT READY");
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:08 - START: TEST UNIT READY (8)");
+    EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect()));
+
+    // Match case finds none: the selection stays.
+    QTest::mouseClick(qobject_cast<QCheckBox*>(qt->widget(::GetDlgItem(find, chx2))), Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:08 - START: TEST UNIT READY (8)");
+
+    // Ctrl+H (replace) has nothing to do in a read-only log: no other dialog, the text as it was.
+    const QString text = log->toPlainText();
+    const std::vector<HWND> windows = afx::ui::ui().topLevelWindows();
+    QTest::keyClick(log, Qt::Key_H, Qt::ControlModifier);
+    qt->processEvents();
+    EXPECT_EQ(afx::ui::ui().topLevelWindows(), windows);
+    EXPECT_EQ(log->toPlainText(), text);
+
+    // Up: the one before. Escape closes the dialog; F3 then goes on up.
+    QTest::mouseClick(qobject_cast<QCheckBox*>(qt->widget(::GetDlgItem(find, chx2))), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QRadioButton*>(qt->widget(::GetDlgItem(find, rad1))), Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:04 - START: TEST UNIT READY (4)");
+    QTest::keyClick(what, Qt::Key_Escape);
+    qt->processEvents();
+    EXPECT_EQ(findDialog(), nullptr);
+    QTest::keyClick(log, Qt::Key_F3);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), "01/02/25 10:00:00 - START: TEST UNIT READY (0)");
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWidget>
+#include <qdrawutil.h>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -39,13 +43,44 @@ char g_arg0[] = "kestrelix";
 char* g_argv[] = {g_arg0, nullptr};
 
 // The Fusion look, with menus that highlight a greyed item as the window system's do (its prompt
-// shows; choosing it does nothing).
+// shows; choosing it does nothing), and group boxes whose frame runs through the middle of their
+// title as the window system draws it: Fusion puts the frame below the whole title, across the
+// controls that a template places just under it.
 class Look : public QProxyStyle {
 public:
     Look() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
         if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
         return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* option, SubControl sc,
+                         const QWidget* widget) const override {
+        auto* box = cc == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox*>(option) : nullptr;
+        if (!box || (sc != SC_GroupBoxFrame && sc != SC_GroupBoxContents && sc != SC_GroupBoxLabel))
+            return QProxyStyle::subControlRect(cc, option, sc, widget);
+        // The title stands a little in from the frame's corner.
+        QRect label = QProxyStyle::subControlRect(cc, option, SC_GroupBoxLabel, widget);
+        label.translate(std::max(0, box->fontMetrics.averageCharWidth() - label.left()), 0);
+        if (sc == SC_GroupBoxLabel) return label;
+        QRect frame = option->rect.adjusted(0, box->text.isEmpty() ? 0 : label.center().y(), 0, 0);
+        return sc == SC_GroupBoxFrame ? frame : frame.adjusted(2, 2, -2, -2);
+    }
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* option, QPainter* p,
+                            const QWidget* widget) const override {
+        auto* box = cc == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox*>(option) : nullptr;
+        if (!box) {
+            QProxyStyle::drawComplexControl(cc, option, p, widget);
+            return;
+        }
+        // An etched frame, a dark line and a light one (Fusion's own frame moves itself below the
+        // title again).
+        qDrawShadeRect(p, subControlRect(cc, option, SC_GroupBoxFrame, widget), box->palette, true, 1, 0);
+        if (box->text.isEmpty()) return;
+        // The title over the frame's line, which stops short of it.
+        QRect label = subControlRect(cc, option, SC_GroupBoxLabel, widget);
+        p->fillRect(label.adjusted(-2, 0, 2, 0), box->palette.window());
+        proxy()->drawItemText(p, label, Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter, box->palette,
+                              (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
     }
 };
 }  // namespace
@@ -433,6 +468,12 @@ private:
 
 bool QtDriver::dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) {
     units = afx::qt::dialogBaseUnits(toQFont(font));
+    return true;
+}
+
+bool QtDriver::textExtent(const afx::ui::FontObject& font, const CString& text, SIZE& size) {
+    QFontMetrics m(toQFont(font));
+    size = SIZE{m.horizontalAdvance(toQt(text)), m.height()};
     return true;
 }
 

@@ -131,6 +131,28 @@ protected:
     void nextCheckState() override {}
 };
 
+// A multi-line edit or rich-edit control: tells when it was drawn at another size.
+class TextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QPlainTextEdit::resizeEvent(e);
+        if (onResize) onResize();
+    }
+};
+
+// The line of a text widget's document that a model line is: each model line is one block.
+void showLine(QPlainTextEdit* te, int line) {
+    QTextBlock b = te->document()->findBlockByNumber(std::max(0, line));
+    if (!b.isValid()) b = te->document()->lastBlock();
+    // The bar counts the lines as laid out (a wrapped block has several); past its end it stops
+    // where the last line shows at the bottom.
+    te->verticalScrollBar()->setValue(b.firstLineNumber());
+}
+
 // One pane of a status bar. It holds what it shows (a disabled pane shows nothing), so that a
 // change of the pane repaints it at once; a text too long for the pane ends in an ellipsis.
 class PaneLabel : public QLabel {
@@ -144,7 +166,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         drawFrame(&p);
-        QRect t = rect().adjusted(3, 0, -2, 0);
+        QRect t = contentsRect();
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(text(), Qt::ElideRight, t.width()));
@@ -183,8 +205,13 @@ public:
                 r = CRect(i * width, 2, (i + 1) * width - 2, height() - 2);
             }
             l->setGeometry(r.left, r.top, r.Width(), r.Height());
-            l->setFrameStyle((pane.style & SBPS_NOBORDERS) ? QFrame::NoFrame
-                                                           : QFrame::Panel | ((pane.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken));
+            const bool bordered = !(pane.style & SBPS_NOBORDERS);
+            l->setFrameStyle(bordered ? QFrame::Panel |
+                                            ((pane.style & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken)
+                                      : QFrame::NoFrame);
+            // The text goes inside the pane's 2-pixel border, in the width the pane was given for it
+            // (a frame of Qt is its widget's contents margins: these take its place).
+            l->setContentsMargins(2, bordered ? 1 : 0, 2, bordered ? 1 : 0);
             QString text = (pane.style & SBPS_DISABLED) ? QString() : toQt(pane.text);
             if (l->text() != text) l->setText(text);
         }
@@ -322,6 +349,8 @@ struct Mirror::Entry {
     QPointer<QMenuBar> menuBar;
     HMENU menu = nullptr;
     CString shownText;  // the model text a text widget shows
+    int shownFirstLine = -1;  // the model's first visible line a text widget was scrolled to
+    bool rewrote = false;     // the text widget's document was set anew (its view went to the top)
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
     std::vector<int> toolImages;  // the strip index each button shows
@@ -483,9 +512,9 @@ QWidget* Mirror::makeWidget(const Window& w, QWidget* parent, Entry& e) {
             return b;
         }
         case Kind::Edit:
-            if (w.style & ES_MULTILINE) return new QPlainTextEdit(parent);
+            if (w.style & ES_MULTILINE) return new TextEdit(parent);
             return new QLineEdit(parent);
-        case Kind::RichEdit: return new QPlainTextEdit(parent);
+        case Kind::RichEdit: return new TextEdit(parent);
         case Kind::Static: {
             auto* l = new QLabel(parent);
             l->setTextFormat(Qt::PlainText);  // text from a drive or a file is never markup
@@ -562,6 +591,21 @@ void Mirror::editInput(HWND h) {
     input();
 }
 
+void Mirror::scrollInput(HWND h) {
+    Entry* e = entry(h);
+    auto* te = e ? qobject_cast<QPlainTextEdit*>(e->widget) : nullptr;
+    if (!te || !model().find(h)) return;
+    // The first line is the block at the top of the view (shown in part, perhaps); the page the
+    // blocks down to the one at its bottom.
+    const int top = te->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const int bottom =
+        te->cursorForPosition(QPoint(0, std::max(0, te->viewport()->height() - 1))).blockNumber();
+    const Window* w = model().find(h);
+    const bool moved = w->firstVisibleLine != top || w->pageLines != bottom - top + 1;
+    e->shownFirstLine = top;
+    if (moved && afx::ui::userScroll(h, top, bottom - top + 1)) input();
+}
+
 void Mirror::listInput(HWND h) {
     Entry* e = entry(h);
     const Window* w = model().find(h);
@@ -627,6 +671,17 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                 QObject::connect(le, &QLineEdit::selectionChanged, le, sel);
                 QObject::connect(le, &QLineEdit::cursorPositionChanged, le, sel);
             } else if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
+                // The person scrolled (the bar, the wheel, the page keys: each an action of the bar,
+                // whose value moves after it), or the widget was drawn at another size.
+                auto scrolled = [this, h, te] {
+                    QMetaObject::invokeMethod(
+                        te, [this, h] { scrollInput(h); }, Qt::QueuedConnection);
+                };
+                QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
+                                 [this, scrolled](int) {
+                                     if (!syncing()) scrolled();
+                                 });
+                if (auto* t = dynamic_cast<TextEdit*>(te)) t->onResize = scrolled;
                 QObject::connect(te, &QPlainTextEdit::textChanged, te, [this, h] { editInput(h); });
                 QObject::connect(te, &QPlainTextEdit::cursorPositionChanged, te, [this, h, te] {
                     const Window* mw = model().find(h);
@@ -802,6 +857,7 @@ void Mirror::applyText(Entry& e, const Window& w) {
                     c.insertText(toQtLines(w.text.Mid(old.GetLength())));
                 } else if (w.text != old || te->document()->isEmpty() != w.text.IsEmpty()) {
                     te->setPlainText(toQtLines(w.text));
+                    e.rewrote = true;
                 }
             }
             e.shownText = w.text;
@@ -938,10 +994,16 @@ void Mirror::applySelection(Entry& e, const Window& w) {
         int end = static_cast<int>(te->document()->characterCount()) - 1;
         c.setPosition(std::clamp(qtPosition(w.text, w.selStart), 0, end));
         c.setPosition(std::clamp(qtPosition(w.text, w.selEnd), 0, end), QTextCursor::KeepAnchor);
+        // Setting the cursor scrolls Qt's view to it; where the view is the model says: its first
+        // visible line once that moved (or the text was set anew), else where the person left it.
+        const int value = te->verticalScrollBar()->value();
         te->setTextCursor(c);
-        if (w.firstVisibleLine > 0) {
-            QTextBlock b = te->document()->findBlockByLineNumber(w.firstVisibleLine);
-            if (b.isValid()) te->verticalScrollBar()->setValue(b.firstLineNumber());
+        if (e.rewrote || w.firstVisibleLine != e.shownFirstLine) {
+            showLine(te, w.firstVisibleLine);
+            e.shownFirstLine = w.firstVisibleLine;
+            e.rewrote = false;
+        } else {
+            te->verticalScrollBar()->setValue(value);
         }
     } else if (auto* lw = qobject_cast<QListWidget*>(wgt)) {
         bool multi = (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;

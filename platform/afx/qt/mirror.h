@@ -67,6 +67,7 @@ private:
     void create(const afx::ui::Window& w);
     QWidget* makeWidget(const afx::ui::Window& w, QWidget* parent, Entry& e);
     void connectInput(Entry& e, const afx::ui::Window& w);
+    void scrollInput(HWND h);
     void apply(Entry& e, const afx::ui::Window& w, unsigned what);
     void applyGeometry(Entry& e, const afx::ui::Window& w);
     void applyText(Entry& e, const afx::ui::Window& w);

@@ -88,6 +88,7 @@ public:
     INT_PTR fontDialog(afx::ui::FontDialogRequest& req) override;
     void wake() override;
     bool dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) override;
+    bool textExtent(const afx::ui::FontObject& font, const CString& text, SIZE& size) override;
 
 private:
     class Agent;

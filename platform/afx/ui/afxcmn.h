@@ -57,6 +57,8 @@ public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     void GetSel(CHARRANGE& cr) const;
     void GetSel(LONG& nStartChar, LONG& nEndChar) const;
+    // EM_FINDTEXTEX: the first character of the match (also in chrgText), or -1.
+    long FindText(DWORD dwFlags, FINDTEXTEX* pFindText) const;
     void SetSel(CHARRANGE& cr);
     void SetSel(LONG nStartChar, LONG nEndChar);
     void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);

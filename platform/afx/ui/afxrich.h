@@ -5,6 +5,7 @@
 #include "platform/afx/ui/afxcmn.h"
 
 class CRichEditDoc;
+class CFindReplaceDialog;
 
 class CRichEditView : public CCtrlView {
     DECLARE_DYNCREATE(CRichEditView)
@@ -26,13 +27,32 @@ public:
     afx_msg void OnEditSelectAll();
     afx_msg void OnUpdateNeedSel(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNeedText(CCmdUI* pCmdUI);
+    // Edit > Find (Ctrl+F): the find dialog over the view; Find Next (F3): the last text looked
+    // for again, or the find dialog when nothing was looked for yet.
+    afx_msg void OnEditFind();
+    afx_msg void OnEditRepeat();
+    afx_msg void OnDestroy();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Looks for the text from the selection on, down (bNext) or up, and round from the other end
+    // once the end is reached; selects what it found and scrolls it into view. FALSE when the
+    // text is nowhere.
+    virtual BOOL FindText(LPCTSTR lpszFind, BOOL bCase = TRUE, BOOL bWord = TRUE, BOOL bNext = TRUE);
+    virtual void OnTextNotFound(LPCTSTR lpszFind);
 
     CRect m_rectMargin;
     int m_nWordWrap = 0;
     int m_nBulletIndent = 0;
 
 private:
+    void OpenFindDialog();
+    LRESULT OnFindReplaceCmd(LPARAM lParam);
+
     mutable CRichEditCtrl m_ctrl;  // an alias of this view's own window
+    // The find dialog while it shows, and what was last looked for.
+    CFindReplaceDialog* m_pFindDialog = nullptr;
+    CString m_strFind;
+    BOOL m_bCase = FALSE, m_bWord = FALSE, m_bNext = TRUE;
 
     DECLARE_MESSAGE_MAP()
 };

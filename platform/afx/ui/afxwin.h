@@ -322,6 +322,7 @@ public:
     CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
     int SetDlgCtrlID(int nID);
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;

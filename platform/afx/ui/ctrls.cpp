@@ -1,4 +1,5 @@
 // The control classes: thin wrappers of the messages of the model's controls.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,7 @@ IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
+IMPLEMENT_DYNAMIC(CFindReplaceDialog, CCommonDialog)
 
 namespace {
 template <class T = LRESULT>
@@ -297,6 +299,9 @@ int CProgressCtrl::StepIt() { return msg<int>(this, PBM_STEPIT); }
 BOOL CRichEditCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(afx::ui::wc::RichEdit, "", dwStyle, rect, pParentWnd, nID);
 }
+long CRichEditCtrl::FindText(DWORD dwFlags, FINDTEXTEX* pFindText) const {
+    return msg<long>(this, EM_FINDTEXTEX, dwFlags, reinterpret_cast<LPARAM>(pFindText));
+}
 void CRichEditCtrl::GetSel(CHARRANGE& cr) const { msg(this, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr)); }
 void CRichEditCtrl::GetSel(LONG& s, LONG& e) const {
     CHARRANGE cr{};
@@ -438,3 +443,91 @@ int CFontDialog::GetSize() const { return m_nPointSize; }
 int CFontDialog::GetWeight() const { return static_cast<int>(m_lf.lfWeight); }
 BOOL CFontDialog::IsBold() const { return m_lf.lfWeight >= FW_SEMIBOLD; }
 BOOL CFontDialog::IsItalic() const { return m_lf.lfItalic != 0; }
+
+// ---------------------------------------------------------------------------------------------
+// The find dialog.
+
+BEGIN_MESSAGE_MAP(CFindReplaceDialog, CCommonDialog)
+ON_EN_CHANGE(edt1, &CFindReplaceDialog::OnFindWhatChange)
+END_MESSAGE_MAP()
+
+CFindReplaceDialog::CFindReplaceDialog() : CCommonDialog(nullptr) {}
+
+BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat, LPCTSTR, DWORD dwFlags,
+                                CWnd* pParentWnd) {
+    if (!bFindDialogOnly) return FALSE;
+    const afx::ui::DialogTemplate* t = afx::ui::ResourceSet::framework().findDialog(FINDDLGORD);
+    CWnd* owner = pParentWnd ? pParentWnd : AfxGetMainWnd();
+    if (!t) return FALSE;
+    std::snprintf(m_szFindWhat, sizeof m_szFindWhat, "%s", lpszFindWhat ? lpszFindWhat : "");
+    m_fr.lStructSize = sizeof m_fr;
+    m_fr.hwndOwner = owner ? owner->m_hWnd : nullptr;
+    m_fr.Flags = dwFlags & ~static_cast<DWORD>(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM);
+    m_fr.lpstrFindWhat = m_szFindWhat;
+    m_fr.wFindWhatLen = sizeof m_szFindWhat;
+    m_fr.lCustData = reinterpret_cast<LPARAM>(this);
+    m_pParentWnd = owner;
+    // Owned by the top-level window, the dialog stays above it.
+    if (!CreateFromTemplate(*t, owner ? owner->GetTopLevelParent() : nullptr, false)) return FALSE;
+    SendMessage(WM_INITDIALOG, 0, 0);
+    if (m_hWnd) ShowWindow(SW_SHOW);
+    return m_hWnd != nullptr;
+}
+
+CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam) {
+    auto* fr = reinterpret_cast<FINDREPLACE*>(lParam);
+    return fr ? reinterpret_cast<CFindReplaceDialog*>(fr->lCustData) : nullptr;
+}
+
+BOOL CFindReplaceDialog::OnInitDialog() {
+    CCommonDialog::OnInitDialog();
+    SetDlgItemText(edt1, m_szFindWhat);
+    CheckDlgButton(chx1, (m_fr.Flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(chx2, (m_fr.Flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(rad1, rad2, (m_fr.Flags & FR_DOWN) ? rad2 : rad1);
+    auto shape = [this](int id, DWORD hide, DWORD off) {
+        if (CWnd* c = GetDlgItem(id)) {
+            if (m_fr.Flags & hide) c->ShowWindow(SW_HIDE);
+            if (m_fr.Flags & off) c->EnableWindow(FALSE);
+        }
+    };
+    shape(chx1, FR_HIDEWHOLEWORD, FR_NOWHOLEWORD);
+    shape(chx2, FR_HIDEMATCHCASE, FR_NOMATCHCASE);
+    shape(grp1, FR_HIDEUPDOWN, 0);
+    shape(rad1, FR_HIDEUPDOWN, FR_NOUPDOWN);
+    shape(rad2, FR_HIDEUPDOWN, FR_NOUPDOWN);
+    if (CWnd* help = GetDlgItem(pshHelp); help && !(m_fr.Flags & FR_SHOWHELP)) help->ShowWindow(SW_HIDE);
+    OnFindWhatChange();
+    // The text to find takes the focus, all of it selected, so typing replaces it.
+    GotoDlgCtrl(GetDlgItem(edt1));
+    return FALSE;
+}
+
+void CFindReplaceDialog::OnFindWhatChange() {
+    if (CWnd* next = GetDlgItem(IDOK))
+        next->EnableWindow(GetDlgItem(edt1) && GetDlgItem(edt1)->GetWindowTextLength() > 0);
+}
+
+void CFindReplaceDialog::Tell(DWORD what) {
+    m_fr.Flags &= ~static_cast<DWORD>(FR_FINDNEXT | FR_DIALOGTERM | FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD);
+    m_fr.Flags |= what;
+    if (IsDlgButtonChecked(chx1) == BST_CHECKED) m_fr.Flags |= FR_WHOLEWORD;
+    if (IsDlgButtonChecked(chx2) == BST_CHECKED) m_fr.Flags |= FR_MATCHCASE;
+    if (IsDlgButtonChecked(rad2) == BST_CHECKED) m_fr.Flags |= FR_DOWN;
+    if (m_fr.hwndOwner)
+        ::SendMessageA(m_fr.hwndOwner, ::RegisterWindowMessageA(FINDMSGSTRING), 0,
+                       reinterpret_cast<LPARAM>(&m_fr));
+}
+
+void CFindReplaceDialog::OnOK() {
+    CString what;
+    GetDlgItemText(edt1, what);
+    if (what.IsEmpty()) return;
+    std::snprintf(m_szFindWhat, sizeof m_szFindWhat, "%s", what.GetString());
+    Tell(FR_FINDNEXT);
+}
+
+void CFindReplaceDialog::OnCancel() {
+    Tell(FR_DIALOGTERM);
+    DestroyWindow();  // and with it this object
+}

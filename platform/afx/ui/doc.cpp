@@ -509,6 +509,9 @@ ON_COMMAND(ID_EDIT_COPY, &CRichEditView::OnEditCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CRichEditView::OnUpdateNeedSel)
 ON_COMMAND(ID_EDIT_SELECT_ALL, &CRichEditView::OnEditSelectAll)
 ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CRichEditView::OnUpdateNeedText)
+ON_COMMAND(ID_EDIT_FIND, &CRichEditView::OnEditFind)
+ON_COMMAND(ID_EDIT_REPEAT, &CRichEditView::OnEditRepeat)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CRichEditView::CRichEditView()
@@ -550,6 +553,87 @@ void CRichEditView::OnUpdateNeedSel(CCmdUI* pCmdUI) {
 }
 
 void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) { pCmdUI->Enable(GetWindowTextLength() != 0); }
+
+void CRichEditView::OnEditFind() { OpenFindDialog(); }
+
+void CRichEditView::OnEditRepeat() {
+    if (m_strFind.IsEmpty()) {
+        OpenFindDialog();
+        return;
+    }
+    if (!FindText(m_strFind, m_bCase, m_bWord, m_bNext)) OnTextNotFound(m_strFind);
+}
+
+void CRichEditView::OpenFindDialog() {
+    if (m_pFindDialog && m_pFindDialog->m_hWnd) {
+        m_pFindDialog->ShowWindow(SW_SHOW);
+        m_pFindDialog->SetFocus();
+        return;
+    }
+    // A selection within one line is what the person means to look for; else the last text.
+    CString what = m_strFind;
+    CString selected = GetRichEditCtrl().GetSelText();
+    if (!selected.IsEmpty() && selected.FindOneOf("\r\n") < 0) what = selected;
+    auto* dlg = new CFindReplaceDialog;
+    DWORD flags = (m_bNext ? FR_DOWN : 0) | (m_bCase ? FR_MATCHCASE : 0) | (m_bWord ? FR_WHOLEWORD : 0);
+    if (!dlg->Create(TRUE, what, nullptr, flags, this)) {
+        delete dlg;
+        return;
+    }
+    m_pFindDialog = dlg;
+}
+
+LRESULT CRichEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= 0xC000 && message == ::RegisterWindowMessageA(FINDMSGSTRING))
+        return OnFindReplaceCmd(lParam);
+    return CCtrlView::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CRichEditView::OnFindReplaceCmd(LPARAM lParam) {
+    CFindReplaceDialog* dlg = CFindReplaceDialog::GetNotifier(lParam);
+    if (!dlg) return 0;
+    if (dlg->IsTerminating()) {
+        if (dlg == m_pFindDialog) m_pFindDialog = nullptr;
+        return 0;
+    }
+    m_strFind = dlg->GetFindString();
+    m_bCase = dlg->MatchCase();
+    m_bWord = dlg->MatchWholeWord();
+    m_bNext = dlg->SearchDown();
+    if (dlg->FindNext() && !FindText(m_strFind, m_bCase, m_bWord, m_bNext)) OnTextNotFound(m_strFind);
+    return 0;
+}
+
+BOOL CRichEditView::FindText(LPCTSTR lpszFind, BOOL bCase, BOOL bWord, BOOL bNext) {
+    if (!lpszFind || !*lpszFind) return FALSE;
+    CRichEditCtrl& c = GetRichEditCtrl();
+    CHARRANGE sel{};
+    c.GetSel(sel);
+    FINDTEXTEX ft{};
+    ft.lpstrText = lpszFind;
+    DWORD flags = (bCase ? FR_MATCHCASE : 0) | (bWord ? FR_WHOLEWORD : 0) | (bNext ? FR_DOWN : 0);
+    // Down from the end of the selection (past what was found last), up from its start.
+    ft.chrg = bNext ? CHARRANGE{sel.cpMax, -1} : CHARRANGE{sel.cpMin, 0};
+    if (c.FindText(flags, &ft) < 0) {
+        // Round from the other end.
+        ft.chrg = bNext ? CHARRANGE{0, -1} : CHARRANGE{c.GetTextLength(), 0};
+        if (c.FindText(flags, &ft) < 0) return FALSE;
+    }
+    c.SetSel(ft.chrgText);
+    c.SendMessage(EM_SCROLLCARET);
+    return TRUE;
+}
+
+void CRichEditView::OnTextNotFound(LPCTSTR) { ::MessageBeep(MB_ICONHAND); }
+
+void CRichEditView::OnDestroy() {
+    // The find dialog goes with the view it looks in.
+    if (CFindReplaceDialog* dlg = m_pFindDialog) {
+        m_pFindDialog = nullptr;
+        if (dlg->m_hWnd) dlg->DestroyWindow();
+    }
+    CCtrlView::OnDestroy();
+}
 
 CRichEditCntrItem::CRichEditCntrItem(REOBJECT*, CRichEditDoc* pContainer) : m_pDocument(pContainer) {}
 

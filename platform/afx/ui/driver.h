@@ -89,6 +89,11 @@ public:
     // units fit the text that shows. False for a driver that draws no text: the model's own
     // table of MS Sans Serif then serves.
     virtual bool dialogBaseUnits(const FontObject& /*font*/, SIZE& /*units*/) { return false; }
+    // The size of a text in a font as this driver draws it: its advance and the font's line
+    // height, in pixels. False for a driver that draws no text: the model's table then serves.
+    virtual bool textExtent(const FontObject& /*font*/, const CString& /*text*/, SIZE& /*size*/) {
+        return false;
+    }
 };
 
 // Shows a message box, a file dialog or a font dialog through the driver, on the user-interface

@@ -1,7 +1,9 @@
 #include "platform/afx/ui/model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/afx/ui/afxcmn.h"
@@ -71,6 +73,31 @@ RECT Window::clientRect() const {
     return r;
 }
 
+const std::vector<int>& Window::lineStarts() const {
+    const int n = text.GetLength();
+    if (lineStartsOf_ == n) return lineStarts_;
+    lineStarts_.assign(1, 0);
+    const char* t = text.GetString();
+    if (!std::memchr(t, '\r', static_cast<size_t>(n))) {
+        // Only "\n" ends lines (a log's text): the library's search finds each.
+        for (const char* p = t;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(t + n - p)))); ++p)
+            lineStarts_.push_back(static_cast<int>(p - t) + 1);
+        lineStartsOf_ = n;
+        return lineStarts_;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (t[i] == '\r') {
+            if (i + 1 < n && t[i + 1] == '\n') ++i;
+            lineStarts_.push_back(i + 1);
+        } else if (t[i] == '\n') {
+            lineStarts_.push_back(i + 1);
+        }
+    }
+    lineStartsOf_ = n;
+    return lineStarts_;
+}
+
 POINT Window::clientOrigin() const {
     NonClient n = nonClientOf(style, exStyle, menu != nullptr, (style & WS_CHILD) != 0);
     return POINT{n.left, n.top};
@@ -87,7 +114,18 @@ static const unsigned char kCharWidths[95] = {
     4, 2, 4, 7,                                        // '{' .. '~'
 };
 
+namespace {
+// The text's size as the driver draws it in the font (a window without a font of its own shows
+// the default GUI font), when the driver draws text.
+bool drawnExtent(HFONT font, const CString& text, SIZE& size) {
+    UiContext& u = ui();
+    const FontObject* f = u.findFont(font ? font : u.defaultGuiFont());
+    return f && u.driver().textExtent(*f, text, size);
+}
+}  // namespace
+
 int textWidth(HFONT font, const CString& text) {
+    if (SIZE s{0, 0}; drawnExtent(font, text, s)) return s.cx;
     int height = 11;
     if (const FontObject* f = ui().findFont(font))
         if (f->logFont.lfHeight != 0) height = std::abs(static_cast<int>(f->logFont.lfHeight));
@@ -100,6 +138,7 @@ int textWidth(HFONT font, const CString& text) {
 }
 
 int textHeight(HFONT font) {
+    if (SIZE s{0, 0}; drawnExtent(font, CString(), s) && s.cy > 0) return s.cy;
     int height = 11;
     if (const FontObject* f = ui().findFont(font))
         if (f->logFont.lfHeight != 0) height = std::abs(static_cast<int>(f->logFont.lfHeight));
@@ -119,6 +158,17 @@ UiContext::~UiContext() {
         if (w->wnd) w->wnd->m_hWnd = nullptr;
     for (auto& [h, o] : tempObjects) releaseTemporary(o.get());
     tempObjects.clear();
+}
+
+UINT UiContext::registerMessage(const CString& name) {
+    std::string key(name.GetString());
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = registered_.find(key);
+    if (it != registered_.end()) return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(registered_.size());
+    if (id > 0xFFFF) return 0;
+    registered_.emplace(key, id);
+    return id;
 }
 
 UiContext& ui() {
@@ -262,7 +312,7 @@ HWND UiContext::createWindow(const CreateParams& p) {
     w->style = p.style;
     w->exStyle = p.exStyle;
     w->id = p.id;
-    w->text = p.text;
+    w->setText(p.text);
     w->parent = p.parent;
     w->owner = (p.style & WS_CHILD) ? nullptr : p.owner;
     w->rect = p.rect;

@@ -111,7 +111,7 @@ struct Window {
     DWORD style = 0;  // WS_*, and the class's own styles in the low word
     DWORD exStyle = 0;
     int id = 0;  // control id of a child window
-    CString text;
+    CString text;  // changed through setText, which keeps the line starts with it
     HWND parent = nullptr;
     HWND owner = nullptr;
     std::vector<HWND> children;  // creation (tab and z) order
@@ -133,6 +133,7 @@ struct Window {
     UINT limitText = 0;  // 0: the default limit
     bool modified = false;
     int firstVisibleLine = 0;
+    int pageLines = 0;  // lines the control shows, as its driver last drew it (0: from its height)
     DWORD options = 0;  // ECO_*
     DWORD eventMask = 0;
     // List boxes and combo boxes.
@@ -164,12 +165,28 @@ struct Window {
     std::thread::id thread;
     bool destroying = false;
 
+    // Replaces the text; the line starts go with it.
+    void setText(const CString& t) {
+        text = t;
+        lineStartsOf_ = -1;
+    }
+    // Where each line of the text starts ("\r\n", "\r" and "\n" each end a line; there is always
+    // one line). Found once after each change of the text and kept with it, so the line messages
+    // of an edit control do not walk its whole text every time.
+    const std::vector<int>& lineStarts() const;
+
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool enabled() const { return (style & WS_DISABLED) == 0; }
     // Client rectangle (0,0,cx,cy) after the frame, caption, menu bar and borders.
     RECT clientRect() const;
     // Offset of the client area inside the window rectangle.
     POINT clientOrigin() const;
+
+private:
+    mutable std::vector<int> lineStarts_;
+    // The length of the text the line starts were found for; -1 once the text changed. A text
+    // changed without setText is still caught when its length changed.
+    mutable int lineStartsOf_ = -1;
 };
 
 struct MenuItem {
@@ -367,6 +384,9 @@ public:
         workArea_ = workArea;
     }
 
+    // RegisterWindowMessage: one id from 0xC000 per name (names compared without regard to case).
+    UINT registerMessage(const CString& name);
+
     // AfxOleInit and AfxEnableControlContainer: replaceable, so that a test can make them fail.
     std::function<BOOL()> oleInit;
     std::function<void()> enableControlContainer;
@@ -405,6 +425,7 @@ private:
     HWND active_ = nullptr;
     SIZE screen_{1920, 1080};
     std::optional<RECT> workArea_;
+    std::map<std::string, UINT> registered_;
 
     // Guarded by the platform clock's mutex (the waits go through the clock).
     std::deque<MSG> posted_;
@@ -432,8 +453,10 @@ struct NonClient {
 };
 NonClient nonClientOf(DWORD style, DWORD exStyle, bool hasMenu, bool isChild);
 
-// Text width in pixels of a string in a font of the model (a fixed per-character table of
-// MS Sans Serif 8 at 96 dpi, scaled by the font's height). Both drivers size panes with it.
+// Text width in pixels of a string in a font of the model, and the font's line height, as the
+// driver draws the font (Driver::textExtent); for a driver that draws no text, from a fixed
+// per-character table of MS Sans Serif 8 at 96 dpi scaled by the font's height. Status panes and
+// CDC::GetTextExtent are measured with them.
 int textWidth(HFONT font, const CString& text);
 int textHeight(HFONT font);
 
@@ -445,6 +468,11 @@ bool userSetText(HWND edit, const CString& text);  // replaces the text as typed
 bool userSelect(HWND list, int index, bool addToSelection = false);  // list box, combo, list view row
 bool userSelectMany(HWND list, const std::vector<int>& indexes);     // multiple-selection list box
 bool userKey(HWND target, UINT vk, bool ctrl = false, bool shift = false, bool alt = false);
+// The person scrolled an edit control, or it was drawn at another size: it shows `pageLines`
+// lines from line `firstLine` on. The driver that tells it shows it so already.
+bool userScroll(HWND edit, int firstLine, int pageLines);
+// How many lines an edit control shows: what its driver told, else its height in lines of its font.
+int shownLines(const Window& edit);
 bool userClose(HWND window);                                  // the close box
 // Opens the popup of a menu (update handlers run), as before a person sees it.
 bool userOpenMenu(HWND frame, HMENU popup, int index);

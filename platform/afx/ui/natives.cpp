@@ -1,6 +1,7 @@
 // The window procedures of the window classes of the model (what the system's controls do with
 // their messages), and the input functions the drivers use.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -27,22 +28,6 @@ int copyText(const CString& s, LPSTR buf, int max) {
     return n;
 }
 
-// Line starts of a text; "\r\n", "\r" and "\n" each end a line. Always at least one line.
-std::vector<int> lineStarts(const CString& t) {
-    std::vector<int> starts{0};
-    const int n = t.GetLength();
-    for (int i = 0; i < n; ++i) {
-        char c = t[i];
-        if (c == '\r') {
-            if (i + 1 < n && t[i + 1] == '\n') ++i;
-            starts.push_back(i + 1);
-        } else if (c == '\n') {
-            starts.push_back(i + 1);
-        }
-    }
-    return starts;
-}
-
 int lineOfChar(const std::vector<int>& starts, int ch) {
     auto it = std::upper_bound(starts.begin(), starts.end(), ch);
     return static_cast<int>(it - starts.begin()) - 1;
@@ -53,6 +38,43 @@ int lineLength(const CString& t, const std::vector<int>& starts, int line) {
     int end = line + 1 < static_cast<int>(starts.size()) ? starts[static_cast<size_t>(line) + 1] : t.GetLength();
     while (end > begin && (t[end - 1] == '\n' || t[end - 1] == '\r')) --end;
     return end - begin;
+}
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// EM_FINDTEXTEX: down from cpMin to cpMax (-1: the end), the first match that lies within; up
+// (no FR_DOWN) from cpMin back to cpMax, the match that starts last before cpMin. Case is folded
+// in the ASCII letters unless FR_MATCHCASE; FR_WHOLEWORD wants no letter, digit or '_' on either
+// side of the match.
+LRESULT findText(const Window& w, DWORD flags, FINDTEXTEX* ft) {
+    if (!ft || !ft->lpstrText || !*ft->lpstrText) return -1;
+    const CString& t = w.text;
+    const int n = t.GetLength();
+    const int len = static_cast<int>(std::strlen(ft->lpstrText));
+    const char* s = t.GetString();
+    auto matchAt = [&](int at) {
+        if (at < 0 || at + len > n) return false;
+        bool same = (flags & FR_MATCHCASE)
+                        ? std::memcmp(s + at, ft->lpstrText, static_cast<size_t>(len)) == 0
+                        : strncasecmp(s + at, ft->lpstrText, static_cast<size_t>(len)) == 0;
+        if (!same || !(flags & FR_WHOLEWORD)) return same;
+        return (at == 0 || !isWordChar(s[at - 1])) && (at + len == n || !isWordChar(s[at + len]));
+    };
+    LONG from = std::clamp<LONG>(ft->chrg.cpMin, 0, n);
+    int found = -1;
+    if (flags & FR_DOWN) {
+        LONG to = ft->chrg.cpMax < 0 ? n : std::min<LONG>(ft->chrg.cpMax, n);
+        for (int at = static_cast<int>(from); at + len <= to && found < 0; ++at)
+            if (matchAt(at)) found = at;
+    } else {
+        LONG to = std::clamp<LONG>(ft->chrg.cpMax, 0, n);
+        for (int at = static_cast<int>(from) - 1; at >= to && found < 0; --at)
+            if (matchAt(at)) found = at;
+    }
+    if (found < 0) return -1;
+    ft->chrgText.cpMin = found;
+    ft->chrgText.cpMax = found + len;
+    return found;
 }
 
 bool isEditLike(const Window& w) { return w.kind == Kind::Edit || w.kind == Kind::RichEdit; }
@@ -78,8 +100,7 @@ void clampSel(Window& w) {
 
 void replaceSel(UiContext& u, Window& w, const CString& with) {
     clampSel(w);
-    CString t = w.text.Left(w.selStart) + with + w.text.Mid(w.selEnd);
-    w.text = t;
+    w.setText(w.text.Left(w.selStart) + with + w.text.Mid(w.selEnd));
     w.selStart = w.selEnd = w.selStart + with.GetLength();
     w.modified = true;
     u.changed(w, ChangeText | ChangeSelection);
@@ -129,7 +150,7 @@ int findItem(const Window& w, int startAfter, const char* s, bool exact) {
 
 void setComboSel(UiContext& u, Window& w, int index) {
     w.curSel = (index >= 0 && index < static_cast<int>(w.items.size())) ? index : -1;
-    w.text = w.curSel >= 0 ? w.items[static_cast<size_t>(w.curSel)].text : CString();
+    w.setText(w.curSel >= 0 ? w.items[static_cast<size_t>(w.curSel)].text : CString());
     u.changed(w, ChangeSelection | ChangeText);
 }
 
@@ -321,29 +342,29 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
         case EM_GETLIMITTEXT: return w.limitText ? w.limitText : 32767;
         case EM_GETMODIFY: return w.modified ? TRUE : FALSE;
         case EM_SETMODIFY: w.modified = wParam != 0; return 0;
-        case EM_GETLINECOUNT: return isMultiline(w) ? static_cast<LRESULT>(lineStarts(w.text).size()) : 1;
+        case EM_GETLINECOUNT: return isMultiline(w) ? static_cast<LRESULT>(w.lineStarts().size()) : 1;
         case EM_LINEINDEX: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int line = static_cast<int>(static_cast<INT_PTR>(wParam));
             if (line < 0) line = lineOfChar(starts, w.selStart);
             if (line >= static_cast<int>(starts.size())) return -1;
             return starts[static_cast<size_t>(line)];
         }
         case EM_LINELENGTH: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int ch = static_cast<int>(static_cast<INT_PTR>(wParam));
             if (ch < 0) ch = w.selStart;
             return lineLength(w.text, starts, lineOfChar(starts, std::min(ch, w.text.GetLength())));
         }
         case EM_LINEFROMCHAR:
         case EM_EXLINEFROMCHAR: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             LONG ch = msg == EM_LINEFROMCHAR ? static_cast<LONG>(static_cast<INT_PTR>(wParam)) : static_cast<LONG>(lParam);
             if (ch < 0) ch = w.selStart;
             return lineOfChar(starts, std::min<LONG>(ch, w.text.GetLength()));
         }
         case EM_GETLINE: {
-            auto starts = lineStarts(w.text);
+            const auto& starts = w.lineStarts();
             int line = static_cast<int>(wParam);
             auto* buf = reinterpret_cast<LPSTR>(lParam);
             if (!buf || line < 0 || line >= static_cast<int>(starts.size())) return 0;
@@ -356,13 +377,31 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
         case EM_GETFIRSTVISIBLELINE: return w.firstVisibleLine;
         case EM_LINESCROLL: {
             if (!isMultiline(w)) return FALSE;
-            int lines = static_cast<int>(lineStarts(w.text).size());
+            int lines = static_cast<int>(w.lineStarts().size());
             int first = w.firstVisibleLine + static_cast<int>(lParam);
             w.firstVisibleLine = std::clamp(first, 0, std::max(0, lines - 1));
             u.changed(w, ChangeSelection);
             return TRUE;
         }
-        case EM_SCROLLCARET: return TRUE;
+        case EM_SCROLLCARET: {
+            // The caret's line comes into the view, scrolled no further than needed.
+            if (!isMultiline(w)) return TRUE;
+            clampSel(w);
+            int line = lineOfChar(w.lineStarts(), w.selEnd);
+            int page = shownLines(w);
+            int first = w.firstVisibleLine;
+            if (line < first)
+                first = line;
+            else if (line >= first + page)
+                first = line - page + 1;
+            if (first != w.firstVisibleLine) {
+                w.firstVisibleLine = first;
+                u.changed(w, ChangeSelection);
+            }
+            return TRUE;
+        }
+        case EM_FINDTEXTEX:
+            return findText(w, static_cast<DWORD>(wParam), reinterpret_cast<FINDTEXTEX*>(lParam));
         case EM_SETREADONLY:
             if (wParam) {
                 w.style |= ES_READONLY;
@@ -588,7 +627,7 @@ LRESULT comboProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lPara
         case CB_RESETCONTENT:
             w.items.clear();
             w.curSel = -1;
-            if (!comboHasEdit(w)) w.text.Empty();
+            if (!comboHasEdit(w)) w.setText(CString());
             u.changed(w, ChangeItems | ChangeSelection | ChangeText);
             return 0;
         case CB_GETCOUNT: return n;
@@ -940,7 +979,7 @@ LRESULT nativeProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lPar
             CString t(reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "");
             HWND h = w.handle;
             bool same = w.text == t;
-            w.text = t;
+            w.setText(t);
             if (isEditLike(w)) {
                 w.modified = false;
                 w.selStart = w.selEnd = 0;
@@ -1031,7 +1070,7 @@ bool userSetText(HWND edit, const CString& text) {
     if (!w || !reachable(u, edit)) return false;
     if (w->kind == Kind::ComboBox) {
         if (!comboHasEdit(*w)) return false;
-        w->text = w->limitText ? text.Left(static_cast<int>(w->limitText)) : text;
+        w->setText(w->limitText ? text.Left(static_cast<int>(w->limitText)) : text);
         w->curSel = -1;
         u.changed(*w, ChangeText | ChangeSelection);
         notifyParent(u, *w, CBN_EDITUPDATE);
@@ -1057,7 +1096,7 @@ bool userSetText(HWND edit, const CString& text) {
         t = t.Left(static_cast<int>(limit));
         all = false;
     }
-    w->text = t;
+    w->setText(t);
     w->selStart = w->selEnd = t.GetLength();
     w->modified = true;
     u.changed(*w, ChangeText | ChangeSelection);
@@ -1237,6 +1276,22 @@ bool userToolbarHover(HWND toolbar, UINT id) {
     HWND target = w->owner ? w->owner : w->parent;
     // The prompt while the pointer is over the button, the idle message once it has left.
     u.deliver(target, WM_SETMESSAGESTRING, id ? id : AFX_IDS_IDLEMESSAGE, 0);
+    return true;
+}
+
+int shownLines(const Window& w) {
+    if (w.pageLines > 0) return w.pageLines;
+    RECT c = w.clientRect();
+    return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, textHeight(w.font)));
+}
+
+bool userScroll(HWND edit, int firstLine, int pageLines) {
+    UiContext& u = ui();
+    Window* w = u.find(edit);
+    if (!w || !isEditLike(*w) || !isMultiline(*w)) return false;
+    int lines = static_cast<int>(w->lineStarts().size());
+    w->firstVisibleLine = std::clamp(firstLine, 0, std::max(0, lines - 1));
+    w->pageLines = std::max(0, pageLines);
     return true;
 }
 

@@ -160,6 +160,19 @@ const ResourceSet& ResourceSet::framework() {
             .string(ID_INDICATOR_SCRL, "SCRL")
             .string(ID_INDICATOR_OVR, "OVR")
             .string(ID_INDICATOR_REC, "REC");
+        // The find dialog of the common dialogs (CFindReplaceDialog).
+        using namespace rc;
+        r.dialog(FINDDLGORD, "Find", 30, 73, 236, 62, "MS Sans Serif", 8)
+            .add(LTEXT("Fi&nd what:", IDC_STATIC, 4, 9, 42, 8))
+            .add(EDITTEXT(edt1, 47, 7, 128, 12, ES_AUTOHSCROLL | WS_GROUP))
+            .add(AUTOCHECKBOX("Match &whole word only", chx1, 4, 26, 100, 12, WS_GROUP | WS_TABSTOP))
+            .add(AUTOCHECKBOX("Match &case", chx2, 4, 42, 64, 12, WS_TABSTOP))
+            .add(GROUPBOX("Direction", grp1, 107, 26, 68, 28, WS_GROUP))
+            .add(AUTORADIOBUTTON("&Up", rad1, 111, 38, 25, 12, WS_GROUP | WS_TABSTOP))
+            .add(AUTORADIOBUTTON("&Down", rad2, 138, 38, 35, 12))
+            .add(DEFPUSHBUTTON("&Find Next", IDOK, 182, 5, 50, 14, WS_GROUP))
+            .add(PUSHBUTTON("Cancel", IDCANCEL, 182, 23, 50, 14))
+            .add(PUSHBUTTON("&Help", pshHelp, 182, 45, 50, 14));
         return r;
     }();
     return set;

@@ -154,7 +154,38 @@ bool isDescendant(HWND parent, HWND h) {
         if (p == parent) return true;
     return false;
 }
+
+bool takesInput(const Window* w) { return w && w->visible() && w->enabled(); }
 }  // namespace
+
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+    auto& u = ui();
+    Window* d = u.find(hDlg);
+    if (!d) return nullptr;
+    const std::vector<HWND>& ch = d->children;
+    auto self = std::find(ch.begin(), ch.end(), hCtl);
+    if (self == ch.end()) return nullptr;
+    // The group runs from the last WS_GROUP control at or before hCtl to the next WS_GROUP.
+    auto first = self;
+    while (first != ch.begin()) {
+        Window* c = u.find(*first);
+        if (c && (c->style & WS_GROUP)) break;
+        --first;
+    }
+    std::vector<HWND> group;
+    for (auto it = first; it != ch.end(); ++it) {
+        Window* c = u.find(*it);
+        if (it != first && c && (c->style & WS_GROUP)) break;
+        group.push_back(*it);
+    }
+    auto at = std::find(group.begin(), group.end(), hCtl);
+    const size_t n = group.size(), i = static_cast<size_t>(at - group.begin());
+    for (size_t k = 1; k < n; ++k) {
+        HWND next = group[bPrevious ? (i + n - k) % n : (i + k) % n];
+        if (takesInput(u.find(next))) return next;
+    }
+    return hCtl;
+}
 
 BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
     if (!m || m->message != WM_KEYDOWN || !isDescendant(hDlg, m->hwnd)) return FALSE;
@@ -192,6 +223,27 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
                 return TRUE;
             }
             return FALSE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            // A control that does not use the arrows itself hands the focus round its group; an
+            // automatic radio button that gets it so is chosen, as the dialog manager does.
+            if (!focus || m->hwnd == hDlg) return FALSE;
+            LRESULT code = u.deliver(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+            if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return FALSE;
+            bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
+            HWND next = ::GetNextDlgGroupItem(hDlg, m->hwnd, back ? TRUE : FALSE);
+            if (!next || next == m->hwnd) return TRUE;
+            u.setFocus(next);
+            Window* nw = u.find(next);
+            if (nw && nw->kind == afx::ui::Kind::Button && (nw->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+                nw->check != BST_CHECKED)
+                afx::ui::userClick(next);
+            else if (nw && nw->kind == afx::ui::Kind::Edit)
+                u.deliver(next, EM_SETSEL, 0, -1);
+            return TRUE;
+        }
         case VK_TAB: {
             Window* d = u.find(hDlg);
             if (!d) return TRUE;
@@ -224,6 +276,26 @@ int MessageBoxA(HWND h, LPCSTR text, LPCSTR caption, UINT type) {
     return afx::ui::showMessageBox(req);
 }
 BOOL MessageBeep(UINT) { return TRUE; }
+
+UINT RegisterWindowMessageA(LPCSTR name) { return name && *name ? ui().registerMessage(name) : 0; }
+
+BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si) {
+    Window* w = ui().find(h);
+    // An edit control's vertical bar counts lines: the range is the text's lines, the page the
+    // lines it shows, the position its first visible line.
+    if (!w || !si || bar != SB_VERT ||
+        (w->kind != afx::ui::Kind::RichEdit &&
+         !(w->kind == afx::ui::Kind::Edit && (w->style & ES_MULTILINE))))
+        return FALSE;
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = 0;
+        si->nMax = static_cast<int>(w->lineStarts().size()) - 1;
+    }
+    if (si->fMask & SIF_PAGE) si->nPage = static_cast<UINT>(afx::ui::shownLines(*w));
+    if (si->fMask & SIF_POS) si->nPos = w->firstVisibleLine;
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = w->firstVisibleLine;
+    return TRUE;
+}
 
 BOOL IsWindow(HWND h) { return ui().isWindow(h) ? TRUE : FALSE; }
 BOOL DestroyWindow(HWND h) { return ui().destroyWindow(h) ? TRUE : FALSE; }

@@ -868,6 +868,44 @@ typedef struct _charrange {
 #define EM_SETEVENTMASK (WM_USER + 69)
 #define EM_SETOPTIONS (WM_USER + 77)
 #define EM_GETTEXTLENGTHEX (WM_USER + 95)
+#define EM_FINDTEXTEX (WM_USER + 79)
+
+// Flags of the find dialog (commdlg) that EM_FINDTEXTEX takes too.
+#define FR_DOWN 0x00000001
+#define FR_WHOLEWORD 0x00000002
+#define FR_MATCHCASE 0x00000004
+#define FR_FINDNEXT 0x00000008
+#define FR_REPLACE 0x00000010
+#define FR_REPLACEALL 0x00000020
+#define FR_DIALOGTERM 0x00000040
+#define FR_SHOWHELP 0x00000080
+#define FR_NOUPDOWN 0x00000400
+#define FR_NOMATCHCASE 0x00000800
+#define FR_NOWHOLEWORD 0x00001000
+#define FR_HIDEUPDOWN 0x00004000
+#define FR_HIDEMATCHCASE 0x00008000
+#define FR_HIDEWHOLEWORD 0x00010000
+
+// Controls of the common dialogs' templates (dlgs.h), and the find dialog's template.
+#define stc1 0x0440
+#define edt1 0x0480
+#define chx1 0x0410
+#define chx2 0x0411
+#define rad1 0x0420
+#define rad2 0x0421
+#define grp1 0x0430
+#define pshHelp 0x040E
+#define FINDDLGORD 1540
+
+// EM_FINDTEXTEX: looks for lpstrText within chrg (cpMax -1: to the end) and answers its first
+// character, or -1, with the match in chrgText. Without FR_DOWN (commdlg) the search goes from
+// cpMin back to cpMax.
+typedef struct _findtextexa {
+    CHARRANGE chrg;
+    LPCSTR lpstrText;
+    CHARRANGE chrgText;
+} FINDTEXTEXA;
+typedef FINDTEXTEXA FINDTEXTEX;
 
 #define ECOOP_SET 0x0001
 #define ECOOP_OR 0x0002
@@ -1044,6 +1082,31 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 inline int MessageBox(HWND h, LPCSTR text, LPCSTR caption, UINT type) { return MessageBoxA(h, text, caption, type); }
 BOOL MessageBeep(UINT uType);
 
+// A message id of its own for a name (from 0xC000), the same for every caller that names it.
+UINT RegisterWindowMessageA(LPCSTR lpString);
+inline UINT RegisterWindowMessage(LPCSTR s) { return RegisterWindowMessageA(s); }
+
+// Scroll bars: only the vertical bar of edit controls (lines) is kept.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+
 BOOL IsWindow(HWND hWnd);
 BOOL DestroyWindow(HWND hWnd);
 HWND GetParent(HWND hWnd);
@@ -1083,6 +1146,8 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+// The next (or previous) control of hCtl's group in the dialog that takes input, going round.
+HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetDesktopWindow();

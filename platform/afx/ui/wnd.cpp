@@ -418,6 +418,11 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const {
+    if (!lpScrollInfo) return FALSE;
+    lpScrollInfo->fMask = nMask;
+    return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
+}
 
 int CWnd::SetDlgCtrlID(int nID) {
     Window* w = ui().find(m_hWnd);
