@@ -7,7 +7,8 @@
 // Refusals:
 //   - a cartridge that is still loading and calibrating: ILLEGAL REQUEST 5/24/84;
 //   - a cartridge in the drive (loaded, cleaning, being rejected; a cartridge held after UNLOAD
-//     with HOLD is out of the way): HARDWARE ERROR, internal target failure (4/44/00);
+//     with HOLD is out of the way): HARDWARE ERROR, internal target failure (4/44/00); an
+//     auto-reloading drive then keeps the cartridge of the next unload out of the drive;
 //   - an image for another personality while the personality override (the EEPROM setting
 //     "eepersovr", through the console) is off: 5/24/8B, as soon as the header has arrived;
 //   - a header that is not the drive's image format or names another product, a payload whose
@@ -20,6 +21,9 @@
 // the profile's reprogram time, and it comes back with the revision the image carries, no
 // cartridge (TEST UNIT READY 2/3A/00) and the unit attentions power on (29/01) and microcode
 // changed (3F/01) for every initiator.
+//
+// Auto-reload: a cartridge still in the loader when a download arrives stays there while the
+// download is under way; it comes back after the restart, or soon after a refusal.
 #include <algorithm>
 
 #include "sim/buffers.h"
@@ -52,10 +56,29 @@ void discard(FirmwareState& st) {
     st.stagedInfo.reset();
 }
 
+// Auto-reload: a cartridge still in the loader after an unload stays there while a download is
+// under way, so that a user who unloaded before starting the update has it out of the way.
+void keepInLoader(DriveCore& core) {
+    if (!core.returning || core.cartridge || core.returnAt == DriveCore::kHeldInLoader) return;
+    core.returnAt = DriveCore::kHeldInLoader;
+    core.returnAwaitsDownload = true;
+}
+
+// A download that ends without a new image (refused, or lost to a reset): the loader puts back the
+// cartridge it kept for it.
+void releaseLoader(DriveCore& core) {
+    if (!core.returnAwaitsDownload) return;
+    core.returnAwaitsDownload = false;
+    if (!core.returning || core.returnAt != DriveCore::kHeldInLoader) return;
+    core.returnAt = core.now() + core.profile.timing.reloadDelay;
+    core.returnHeard = true;
+}
+
 Sense badImage() { return Sense::fixed(key::kIllegalRequest, asc::kInvalidFieldInParameterList); }
 
 void refuse(Command& cmd, const Sense& s, const std::string& why) {
     discard(fwState(cmd.core()));
+    releaseLoader(cmd.core());
     logEvent(cmd.core(), 0x0301, "Firmware download refused: " + why);
     cmd.check(s);
 }
@@ -74,6 +97,7 @@ void install(Command& cmd, const FirmwareImageInfo& info) {
     logEvent(core, 0x0300, "Firmware image " + info.revision + " written to flash, restarting");
 
     // The restart: the cartridge goes out, the drive reprograms and comes up with the new code.
+    core.returnAwaitsDownload = false;
     const Ns t = core.now() + cmd.profile().timing.commandOverhead + vd.flashTime;
     if (core.cartridge) {
         const bool reload = core.autoReload;
@@ -83,9 +107,11 @@ void install(Command& cmd, const FirmwareImageInfo& info) {
         core.returning.reset();
     }
     core.powerCycle(t, vd.reprogramTime);
-    // A cartridge the loader kept out for the download comes back once the drive is up again.
-    if (core.returning && core.returnAt == DriveCore::kHeldInLoader)
+    // A cartridge in the loader (kept out for the download) comes back once the drive is up again.
+    if (core.returning) {
         core.returnAt = core.awayUntil + cmd.profile().timing.reloadDelay;
+        core.returnHeard = true;
+    }
     core.keepNextReturnOut = false;
     core.readyQuiet = false;  // the next cartridge reports its arrival
     core.attentions.post(asc::kMicrocodeChanged);
@@ -115,8 +141,10 @@ void download(Command& cmd) {
     }
     if (uint64_t(offset) + length > vd.maxImageBytes) {
         discard(st);
+        releaseLoader(core);
         return cmd.invalidField(6, 7);
     }
+    keepInLoader(core);
     const size_t n = parameterBytes(cmd, length);
     st.staged.insert(st.staged.end(), cmd.dataOut(), cmd.dataOut() + n);
     cmd.takes(transferTime(n, cmd.profile().timing.hostBytesPerSecond));
@@ -164,7 +192,10 @@ void registerFirmwareCommands(Dispatch& d) {
     reg->addWriteMode(kDownloadSave, download);
     d.onAttach([](DriveCore& core) {
         // A reset loses the pieces of an unfinished download.
-        core.resetHooks.push_back([](DriveCore& c, ResetKind) { discard(fwState(c)); });
+        core.resetHooks.push_back([](DriveCore& c, ResetKind) {
+            discard(fwState(c));
+            releaseLoader(c);
+        });
         // The personality override is also a record of the vendor text page.
         onVendorSetting(core, personalityOverrideFromVendorPage);
     });

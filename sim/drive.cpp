@@ -87,6 +87,7 @@ ScsiResult Drive::execute(const ScsiRequest& req) {
     Ns waitUntil{0};
     {
         std::lock_guard<std::mutex> g(m_);
+        core_.hostCommand(start);
         core_.advance(start);
         Transport away = Transport::Delivered;
         if (core_.faults.offBus()) away = Transport::Gone;
@@ -285,6 +286,7 @@ AtaResult Drive::executeAta(const AtaRequest& req) {
     {
         std::lock_guard<std::mutex> g(m_);
         const Ns t = clock_->now();
+        core_.hostCommand(t);
         core_.advance(t);
         if (core_.faults.offBus()) r.transport = Transport::Gone;
         else if (t < core_.awayUntil) r.transport = Transport::Away;

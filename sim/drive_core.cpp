@@ -145,7 +145,7 @@ void DriveCore::advance(Ns t) {
         consider(loadState == LoadState::Loading && cartridge, readyAt, Calibrated);
         consider(loadState == LoadState::Rejecting, ejectAt, Ejected);
         consider(loadState == LoadState::Cleaning && cartridge, ejectAt, Cleaned);
-        consider(returning != nullptr && loadState == LoadState::Empty, returnAt, Returned);
+        consider(returning != nullptr && loadState == LoadState::Empty && returnHeard, returnAt, Returned);
         if (mediumReady() && bufferedObjects() > 0 && mode.writeDelay > 0)
             consider(true, lastBufferedWrite + std::chrono::milliseconds(100) * mode.writeDelay, DelayFlush);
         switch (what) {
@@ -173,6 +173,12 @@ void DriveCore::advance(Ns t) {
                 break;
         }
     }
+}
+
+void DriveCore::hostCommand(Ns t) {
+    if (!returning || returnHeard) return;
+    returnHeard = true;
+    if (returnAt != kHeldInLoader && t > returnAt) returnAt = t + profile.timing.reloadDelay;
 }
 
 std::optional<Sense> DriveCore::flush(Ns* cost) {
@@ -363,6 +369,8 @@ std::shared_ptr<Cartridge> DriveCore::eject(Ns t) {
     if (autoReload && c) {
         returning = c;
         returnAt = keepNextReturnOut ? kHeldInLoader : t + profile.timing.reloadDelay;
+        returnHeard = false;
+        returnAwaitsDownload = false;
         keepNextReturnOut = false;
     }
     return c;

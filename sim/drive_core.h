@@ -127,6 +127,14 @@ public:
     Ns readyAt{0}, ejectAt{0};
     std::shared_ptr<Cartridge> returning;  // auto-reload: comes back at returnAt
     Ns returnAt{0};
+    // Auto-reload: the host has sent a command since the unload. The loader puts the cartridge back
+    // reloadDelay after the unload while a program uses the drive (polls for it); a drive left alone
+    // for longer keeps it in the loader until the host's next command and puts it back reloadDelay
+    // after that, so that a user who unloads and later starts a firmware download finds it out.
+    bool returnHeard = false;
+    // The loader keeps the cartridge (kHeldInLoader) for the firmware download under way: it comes
+    // back once the drive is up with the new code, or reloadDelay after a download that ends without.
+    bool returnAwaitsDownload = false;
     bool autoReload = false;
     // Auto-reload: the drive refused a firmware download because of its cartridge, so the loader
     // keeps the cartridge of the next unload out (the user was asked to remove it) until a LOAD or
@@ -178,6 +186,8 @@ public:
 
     Ns now() const;
     void advance(Ns now);
+    // A command from the host arrives at t (before advance(t)): see returnHeard.
+    void hostCommand(Ns t);
 
     // Medium state.
     bool mediumReady() const {

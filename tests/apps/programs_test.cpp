@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/paths.h"
+#include "platform/base/settings.h"
 #include "sim/drive.h"
 #include "sim/tape_image.h"
 #include "tests/peer/tgtd.h"
@@ -194,6 +196,9 @@ TEST_F(Programs, RunMainsSettingsAttachItsDriveWithoutAWord) {
     EXPECT_EQ(std::string::npos, out.find("Wexmoor: ")) << "no settings problem: " << out;
     EXPECT_NE(std::string::npos, out.find("VRK-M2")) << out;
     EXPECT_NE(std::string::npos, out.find("U000000401")) << out;
+    // C: is the run folder, where run-main leaves its firmware image for the tools' default name.
+    auto written = pf::Settings::fromFile(file, false);
+    EXPECT_EQ(tmp().file("run/firmware.image"), pf::mapPath("C:\\firmware.image", *written));
     // Written again while it still carries run-main's first line; left alone once that line is gone.
     const std::string made = slurp(file);
     std::ofstream(file, std::ios::app) << "# a line of the user's\n";

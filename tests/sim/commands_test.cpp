@@ -413,6 +413,41 @@ TEST_F(Sim, AnUnloadedCartridgeComesBackWhenAsked) {
     EXPECT_EQ(b, simtest::patternBlock(65536, 7));
 }
 
+// The loader puts the cartridge back the reload delay after the unload while a program polls for
+// it; left alone for longer, it waits for the host's next command and puts it back the reload
+// delay after that.
+TEST_F(Sim, AnUnloadedCartridgeWaitsInTheLoaderWhileTheDriveIsLeftAlone) {
+    struct Case {
+        const char* name;
+        pf::Ns firstPoll;  // after the unload
+    } cases[] = {{"polled at once", pf::Ns(0)},
+                 {"polled within the delay", std::chrono::seconds(4)},
+                 {"left alone for a minute", std::chrono::minutes(1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveOptions o;
+        o.autoReload = true;
+        makeDrive("VRK-M2", o);
+        const Timing& t = drive().profile().timing;
+        ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+        const pf::Ns unloaded = now();
+        clock().sleepFor(c.firstPoll);
+        const pf::Ns polled = now();
+        ScsiResult r = tur();
+        EXPECT_TRUE(IsCheck(r, key::kNotReady, asc::kMediumNotPresent));
+        while (r.status == status::kCheckCondition && sense(r).senseKey == key::kNotReady &&
+               now() - unloaded < std::chrono::minutes(5)) {
+            clock().sleepFor(std::chrono::milliseconds(500));
+            r = tur();
+        }
+        EXPECT_TRUE(IsCheck(r, key::kUnitAttention, asc::kNotReadyToReady));
+        const pf::Ns from = c.firstPoll > t.reloadDelay ? polled : unloaded;
+        const pf::Ns ready = from + t.reloadDelay + t.load + t.calibration;
+        EXPECT_GE(now(), ready);
+        EXPECT_LT(now(), ready + std::chrono::seconds(1));
+    }
+}
+
 TEST_F(Sim, CleaningAndUnusableCartridges) {
     Drive& d = makeDrive();
     CartridgeSpec cleaning = d.defaultCartridgeSpec(MediumKind::Cleaning);

@@ -185,6 +185,42 @@ TEST_F(Firmware, AnAutoReloadingDriveKeepsTheCartridgeOutThatItAskedToBeRemoved)
     EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady));
 }
 
+// A user who unloads first and starts the update a minute later: the loader of a drive left alone
+// still holds the cartridge when the download comes, keeps it for the download (however slowly
+// the pieces come) and puts it back once the drive is up with the new firmware. A download
+// refused meanwhile lets it come back.
+TEST_F(Firmware, AnAutoReloadingDriveLeftAloneAfterAnUnloadTakesTheDownload) {
+    DriveOptions o;
+    o.autoReload = true;
+    makeDrive("VRK-M2", o);
+    const Timing& t = drive().profile().timing;
+    const pf::Ns backAndReady = t.reloadDelay + t.load + t.calibration + std::chrono::seconds(1);
+    const auto img = image("VRK-M2", "M2A7", 20000);
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+    clock().sleepFor(std::chrono::minutes(1));
+    EXPECT_EQ(LoadState::Empty, drive().loadState()) << "still in the loader";
+    for (size_t at = 0; at < img.size(); at += 8192) {
+        const size_t n = std::min<size_t>(8192, img.size() - at);
+        ASSERT_TRUE(IsGood(writeBuffer(at + n == img.size() ? 0x05 : 0x04, 0, static_cast<uint32_t>(at),
+                                       {img.begin() + at, img.begin() + at + n})))
+            << at;
+        if (at + n < img.size()) clock().sleepFor(backAndReady);
+    }
+    expectRestart();
+    EXPECT_EQ("M2A7", revision());
+    clock().sleepFor(backAndReady);
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady)) << "back after the restart";
+    EXPECT_TRUE(IsGood(tur()));
+
+    ASSERT_TRUE(IsGood(send({0x1B, 0, 0, 0, 0, 0})));
+    clock().sleepFor(std::chrono::minutes(1));
+    EXPECT_TRUE(IsCheck(download(image("HVRK*", "H6A2", 20000)), key::kIllegalRequest,
+                        asc::kInvalidFieldInParameterList));
+    clock().sleepFor(backAndReady);
+    EXPECT_TRUE(IsCheck(tur(), key::kUnitAttention, asc::kNotReadyToReady)) << "back after the refusal";
+    EXPECT_EQ(1u, installs());
+}
+
 TEST_F(Firmware, ADownloadWhileTheTapeCalibratesIsRefused) {
     emptyDrive();
     drive().insertCartridge(drive().newCartridge(drive().defaultCartridgeSpec()), true);

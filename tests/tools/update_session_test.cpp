@@ -4,13 +4,59 @@
 #include <gtest/gtest.h>
 
 #include "device/scsi_device.h"
+#include "shell/connection.h"
 #include "tests/peer/tgtd.h"
 #include "tests/tools/update_fixture.h"
 
 namespace toolstest {
 namespace {
 
-class UpdateSession : public UpdateFixture {};
+class UpdateSession : public UpdateFixture {
+protected:
+    // The revision Setup > SCSI Connection... lists for the drive (the scan runs anew each time the
+    // dialog opens), the dialog then cancelled.
+    std::string listedRevision() {
+        std::string revision = "<no row>";
+        drv()
+            .onDialog(IDD_CONNECTION)
+            .then([&](CWnd& dlg) {
+                CListCtrl* list = static_cast<CConnection&>(dlg).GetDeviceList();
+                if (list && list->GetItemCount() > 0) revision = list->GetItemText(0, 1).GetString();
+            })
+            .cancel();
+        EXPECT_TRUE(drv().command(ID_SETUP_CONNECTION));
+        return revision;
+    }
+    // The image scripts/run-main makes for its drive, made the same way in the folder of C:.
+    std::string runMainImage() {
+        std::string out;
+        EXPECT_EQ(0, peer::runProgram({vrktest::binaryRoot() + "/sim/fwimage/vrk-fwimage", "make", "-p",
+                                       "VRK-M2", "-r", "V430", "-o", tmp().file("firmware.image")},
+                                      {}, &out))
+            << out;
+        return windowsPath("firmware.image");
+    }
+    // After a successful update: the caption, the drive, the scan and a new connection all show V430,
+    // and the cartridge comes back a little later.
+    void expectV430Everywhere() {
+        EXPECT_NE(caption().find("Rev:V430"), std::string::npos) << caption();
+        BYTE inquiry[58] = {};
+        onWorker([&] { EXPECT_EQ(g_pCurrentDevice->Inquiry(0, 0, 0, sizeof inquiry, inquiry, 1, 300), 0u); });
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(inquiry) + 32, 4), "V430");
+        EXPECT_EQ(listedRevision(), "V430");
+        connect();
+        tick(2000);
+        EXPECT_NE(caption().find("Rev:V430"), std::string::npos) << "connected again: " << caption();
+        DWORD rc = 1;
+        ASSERT_TRUE(drv().runUntil(
+            [&] {
+                onWorker([&] { rc = g_pCurrentDevice->TestUnitReady(1, 30); });
+                return rc == 0;
+            },
+            600 * 1000))
+            << std::hex << rc;
+    }
+};
 
 TEST_F(UpdateSession, UpdateReportAndMakeACodeUpdateTape) {
     start();
@@ -85,19 +131,30 @@ TEST_F(UpdateSession, TheRunMainDriveTakesTheReadmesImageOnceTheUserUnloadedItsT
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
-    EXPECT_NE(caption().find("Rev:V430"), std::string::npos) << caption();
-    BYTE inquiry[58] = {};
-    onWorker([&] { EXPECT_EQ(g_pCurrentDevice->Inquiry(0, 0, 0, sizeof inquiry, inquiry, 1, 300), 0u); });
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(inquiry) + 32, 4), "V430");
+    expectV430Everywhere();
+}
 
-    DWORD rc = 1;
-    ASSERT_TRUE(drv().runUntil(
-        [&] {
-            onWorker([&] { rc = g_pCurrentDevice->TestUnitReady(1, 30); });
-            return rc == 0;
-        },
-        600 * 1000))
-        << std::hex << rc;
+// The natural order on the same drive: the user unloads the tape from the toolbar first and runs
+// Firmware... a minute later on the image run-main leaves where Browse opens. The loader, left
+// alone, still holds the cartridge, and keeps it until the drive is up with the new firmware.
+TEST_F(UpdateSession, TheRunMainDriveTakesItsImageWhenTheUserUnloadsFirst) {
+    startRunMainDrive(true);
+    EXPECT_EQ(listedRevision(), "V420");
+    const std::string image = runMainImage();
+    EXPECT_TRUE(drv().toolbar(ID_TB_UNLOAD));
+    drv().pump();
+    tick(60 * 1000);
+
+    const size_t pieces = (tmp().read("firmware.image").size() + 8191) / 8192;
+    firmware(image);
+    const std::string log = newLog();
+    EXPECT_NE(
+        log.find("<TS>Completed command count: " + std::to_string(pieces) +
+                 "\n<TS>Waiting for target to respond...\n<TS>Reflashing the target was successful !!!\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+    expectV430Everywhere();
 }
 
 }  // namespace

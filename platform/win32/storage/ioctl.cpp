@@ -132,9 +132,13 @@ DWORD scsiPassThrough(DeviceFile& f, const void* in, DWORD inSize, void* out, DW
     r.ScsiStatus = o.status;
     r.DataTransferLength = length ? std::min(o.transferred, length) : 0;
     DWORD senseCopied = 0;
-    if (o.status != 0 && r.SenseInfoLength && o.senseLength) {
-        senseCopied = std::min<DWORD>(r.SenseInfoLength, o.senseLength);
-        std::memcpy(static_cast<BYTE*>(out) + r.SenseInfoOffset, o.sense.data(), senseCopied);
+    // A command that ended GOOD costs no more here than the status test.
+    if (o.status != 0) [[unlikely]] {
+        if (o.status == 0x02) noteCheckCondition(*to.lun, o);
+        if (r.SenseInfoLength && o.senseLength) {
+            senseCopied = std::min<DWORD>(r.SenseInfoLength, o.senseLength);
+            std::memcpy(static_cast<BYTE*>(out) + r.SenseInfoOffset, o.sense.data(), senseCopied);
+        }
     }
     r.SenseInfoLength = static_cast<UCHAR>(senseCopied);
     std::memcpy(out, &r, sizeof r);
@@ -182,9 +186,9 @@ template <class Req>
 }
 
 // The device descriptor: the fixed part, the unit's INQUIRY data as its raw properties, then the
-// NUL-terminated vendor, product, revision and serial number texts.
-std::vector<BYTE> deviceDescriptor(const LunNode& l) {
-    const LunInfo& i = l.info;
+// NUL-terminated vendor, product, revision and serial number texts. `i` is a copy of the unit's
+// info, taken with the stack's lock held.
+std::vector<BYTE> deviceDescriptor(const LunNode& l, const LunInfo& i) {
     std::vector<BYTE> d(offsetof(STORAGE_DEVICE_DESCRIPTOR, RawDeviceProperties) + i.inquiry.size());
     STORAGE_DEVICE_DESCRIPTOR h{};
     h.Version = sizeof(STORAGE_DEVICE_DESCRIPTOR);
@@ -241,7 +245,14 @@ STORAGE_ADAPTER_DESCRIPTOR adapterDescriptor(const AdapterSpec& a) {
     if (!out || outSize < sizeof(STORAGE_DESCRIPTOR_HEADER)) return ERROR_BAD_LENGTH;
     std::vector<BYTE> d;
     if (q.PropertyId == StorageDeviceProperty) {
-        d = deviceDescriptor(*f.lun());
+        if (f.lun()->identityStale.load(std::memory_order_relaxed) && refreshIdentities(f.stack(), {f.lun()}))
+            f.stack().writeDeviceMap();
+        LunInfo info;
+        {
+            std::lock_guard<std::mutex> g(f.stack().impl().m);
+            info = f.lun()->info;
+        }
+        d = deviceDescriptor(*f.lun(), info);
     } else {
         STORAGE_ADAPTER_DESCRIPTOR a = adapterDescriptor(f.adapter()->spec);
         d.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
@@ -284,6 +295,14 @@ STORAGE_ADAPTER_DESCRIPTOR adapterDescriptor(const AdapterSpec& a) {
 [[gnu::noinline]] DWORD getInquiryData(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     const AdapterNode& a = *f.adapter();
+    std::vector<std::shared_ptr<LunNode>> stale;
+    {
+        std::lock_guard<std::mutex> g(f.stack().impl().m);
+        for (auto& l : f.stack().impl().luns)
+            if (l->adapter.get() == &a && l->identityStale.load(std::memory_order_relaxed))
+                stale.push_back(l);
+    }
+    if (!stale.empty() && refreshIdentities(f.stack(), stale)) f.stack().writeDeviceMap();
     std::vector<LunInfo> units;
     {
         std::lock_guard<std::mutex> g(f.stack().impl().m);

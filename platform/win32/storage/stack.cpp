@@ -100,8 +100,25 @@ uint32_t hash32(const std::string& s) {
     return h;
 }
 
+// Sense key, ASC and ASCQ of fixed or descriptor sense data; false when it carries no ASC.
+bool senseCode(const ScsiOutcome& o, BYTE* key, BYTE* asc, BYTE* ascq) {
+    const BYTE format = o.sense[0] & 0x7F;
+    if ((format == 0x70 || format == 0x71) && o.senseLength >= 14) {
+        *key = o.sense[2] & 0x0F, *asc = o.sense[12], *ascq = o.sense[13];
+        return true;
+    }
+    if ((format == 0x72 || format == 0x73) && o.senseLength >= 4) {
+        *key = o.sense[1] & 0x0F, *asc = o.sense[2], *ascq = o.sense[3];
+        return true;
+    }
+    return false;
+}
+
 bool isUnitAttention(const ScsiOutcome& o) {
-    return o.status == 0x02 && o.senseLength > 2 && (o.sense[2] & 0x0F) == 0x06;
+    if (o.status != 0x02 || o.senseLength == 0) return false;
+    const BYTE format = o.sense[0] & 0x7F;
+    if (format == 0x72 || format == 0x73) return o.senseLength > 1 && (o.sense[1] & 0x0F) == 0x06;
+    return o.senseLength > 2 && (o.sense[2] & 0x0F) == 0x06;
 }
 
 // One INQUIRY of the bus scan; a pending unit attention is reported once, as by any command, and
@@ -119,6 +136,31 @@ ScsiOutcome scanInquiry(LunBackend& b, DWORD initiator, BYTE evpd, BYTE page, BY
     ScsiOutcome o = b.execute(c);
     if (!o.error && isUnitAttention(o)) o = b.execute(c);
     return o;
+}
+
+// What the bus scan reads of a unit: its standard INQUIRY data, then its serial number page (a
+// unit that refuses INQUIRY gets the identity its backend knows, if any). 0, or why it could not
+// be read. With `whole`, a serial number page that was not delivered fails the read too (a read
+// again must not lose the serial number to a passing fault).
+DWORD readIdentity(LunBackend& b, DWORD initiator, bool whole, UnitIdentity* id) {
+    ScsiOutcome o = scanInquiry(b, initiator, 0, 0, id->inquiry.data(), 36);
+    if (o.error) return o.error;
+    id->serialNumber.clear();
+    if (o.status == 0) {
+        BYTE page[255] = {};
+        ScsiOutcome s = scanInquiry(b, initiator, 1, 0x80, page, sizeof page);
+        if (s.error && whole) return s.error;
+        if (!s.error && s.status == 0 && s.transferred >= 4 && page[1] == 0x80) {
+            size_t n = std::min<size_t>(page[3], s.transferred - 4);
+            for (size_t i = 0; i < n && page[4 + i]; ++i) id->serialNumber += static_cast<char>(page[4 + i]);
+        }
+    } else if (auto known = b.knownIdentity(); known && o.status == 0x02) {
+        *id = *known;
+    } else {
+        return o.status == 0x08 ? ERROR_NOT_READY : ERROR_IO_DEVICE;
+    }
+    if ((id->inquiry[0] >> 5) == 3) return ERROR_DEVICE_NOT_CONNECTED;  // no unit at this LUN
+    return 0;
 }
 
 struct StackLayer {
@@ -277,31 +319,16 @@ DWORD Stack::attachLun(int port, LunSpec spec) {
     }
 
     // The bus scan: standard INQUIRY data, then the unit serial number page.
-    std::array<BYTE, 36> inq{};
-    std::string serial;
-    ScsiOutcome o = scanInquiry(*spec.backend, adapter->initiator, 0, 0, inq.data(), 36);
-    if (o.error) return o.error;
-    if (o.status == 0) {
-        BYTE page[255] = {};
-        ScsiOutcome s = scanInquiry(*spec.backend, adapter->initiator, 1, 0x80, page, sizeof page);
-        if (!s.error && s.status == 0 && s.transferred >= 4 && page[1] == 0x80) {
-            size_t n = std::min<size_t>(page[3], s.transferred - 4);
-            for (size_t i = 0; i < n && page[4 + i]; ++i) serial += static_cast<char>(page[4 + i]);
-        }
-    } else if (auto known = spec.backend->knownIdentity(); known && o.status == 0x02) {
-        inq = known->inquiry;
-        serial = known->serialNumber;
-    } else {
-        return o.status == 0x08 ? ERROR_NOT_READY : ERROR_IO_DEVICE;
-    }
-    if ((inq[0] >> 5) == 3) return ERROR_DEVICE_NOT_CONNECTED;  // no unit at this LUN
+    UnitIdentity id;
+    if (DWORD e = readIdentity(*spec.backend, adapter->initiator, false, &id)) return e;
+    const std::array<BYTE, 36>& inq = id.inquiry;
 
     auto node = std::make_shared<LunNode>();
     node->adapter = adapter;
     LunInfo& info = node->info;
     info.address = {static_cast<UCHAR>(port), spec.bus, spec.target, spec.lun};
     info.inquiry = inq;
-    info.serialNumber = serial;
+    info.serialNumber = id.serialNumber;
     info.deviceClass = deviceClassOf(inq[0]);
     info.claimed = spec.claimed && info.deviceClass != DeviceClass::Other;
     info.backend = spec.backend->describe();
@@ -384,6 +411,13 @@ void Stack::bindRegistry(std::shared_ptr<Registry> registry) {
 }
 
 void Stack::writeDeviceMap() {
+    std::vector<std::shared_ptr<LunNode>> stale;
+    {
+        std::lock_guard<std::mutex> g(impl_->m);
+        for (auto& l : impl_->luns)
+            if (l->identityStale.load(std::memory_order_relaxed)) stale.push_back(l);
+    }
+    if (!stale.empty()) refreshIdentities(*this, stale);
     std::lock_guard<std::mutex> mg(impl_->mapMutex);
     if (!impl_->registry) return;
     std::vector<std::shared_ptr<AdapterNode>> adapters;
@@ -394,6 +428,32 @@ void Stack::writeDeviceMap() {
         for (auto& l : impl_->luns) luns.push_back(l->info);
     }
     writeDeviceMapTo(*impl_->registry, adapters, luns);
+}
+
+void noteCheckCondition(LunNode& unit, const ScsiOutcome& o) {
+    BYTE key = 0, asc = 0, ascq = 0;
+    if (!senseCode(o, &key, &asc, &ascq) || key != 0x06) return;
+    if (asc == 0x29 || (asc == 0x3F && (ascq == 0x01 || ascq == 0x03)))
+        unit.identityStale.store(true, std::memory_order_relaxed);
+}
+
+bool refreshIdentities(Stack& stack, const std::vector<std::shared_ptr<LunNode>>& units) {
+    bool changed = false;
+    for (const auto& l : units) {
+        // Cleared first: a unit attention that passes while the unit is read marks it again.
+        if (l->gone || !l->identityStale.exchange(false)) continue;
+        UnitIdentity id;
+        if (readIdentity(*l->spec.backend, l->adapter->initiator, true, &id) != 0) {
+            l->identityStale.store(true);
+            continue;
+        }
+        std::lock_guard<std::mutex> g(stack.impl().m);
+        if (l->info.inquiry == id.inquiry && l->info.serialNumber == id.serialNumber) continue;
+        l->info.inquiry = id.inquiry;
+        l->info.serialNumber = std::move(id.serialNumber);
+        changed = true;
+    }
+    return changed;
 }
 
 DeviceOpenResult Stack::open(std::string_view name, DWORD access, DWORD share, DWORD creation, DWORD) {

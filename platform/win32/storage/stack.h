@@ -13,6 +13,11 @@
 // current open's access, fails with ERROR_SHARING_VIOLATION (32). Pass-through through the port to a
 // claimed unit is refused (ERROR_INVALID_FUNCTION): its class driver owns it.
 //
+// A unit's identity follows what it answers: after a unit attention of power on or reset (29/xx),
+// microcode changed (3F/01) or inquiry data changed (3F/03) has passed through the stack, the
+// stack reads its INQUIRY data and serial number again before it next gives them out (device
+// descriptor, the port's inquiry data, the device map). Its names and open handles stay.
+//
 // A unit that is removed stops answering: its open handles fail with ERROR_DEVICE_NOT_CONNECTED
 // (1167), its names are gone (ERROR_FILE_NOT_FOUND), and pass-through by its address through the
 // port fails with 1167. Re-attaching makes a new device; old handles stay dead.
@@ -99,8 +104,11 @@ struct LunInfo {
     LunAddress address;
     DeviceClass deviceClass = DeviceClass::Other;
     bool claimed = false;
-    std::array<BYTE, 36> inquiry{};  // standard INQUIRY data read at attach
-    std::string serialNumber;        // VPD page 0x80 as the unit gave it; empty: none
+    // Standard INQUIRY data and VPD page 0x80 (empty: none) as the unit gave them at attach, read
+    // again after a unit attention that may change them (power on or reset, microcode or inquiry
+    // data changed) before the stack next describes the unit. The names below stay the unit's.
+    std::array<BYTE, 36> inquiry{};
+    std::string serialNumber;
     std::string instanceId;          // "SCSI\SEQUENTIAL&VEN_...\..." (claimed units)
     std::string interfacePath;       // "\\?\scsi#sequential&ven_...#{guid}" (claimed units)
     std::string deviceName;          // "Tape0" (claimed units)

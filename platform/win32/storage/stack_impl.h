@@ -48,9 +48,13 @@ struct AdapterNode {
 
 struct LunNode {
     LunSpec spec;
-    LunInfo info;
+    LunInfo info;  // inquiry and serialNumber change (refreshIdentities): read them with m held
     std::shared_ptr<AdapterNode> adapter;
     std::atomic<bool> gone{false};
+    // The unit reported a unit attention that may come with a new identity (power on or reset,
+    // microcode or inquiry data changed): the stack reads its identity again before it next
+    // describes the unit.
+    std::atomic<bool> identityStale{false};
     ShareState share;  // guarded by Stack::Impl::m
     int nameNumber = -1;  // N of the class device name ("Tape" N) of a claimed unit
 };
@@ -137,6 +141,16 @@ private:
     bool read_, write_, shareRead_, shareWrite_;
     bool released_ = false;  // guarded by the stack's mutex
 };
+
+// Notes a CHECK CONDITION that passed through the stack from a unit: a unit attention that may
+// come with a new identity marks it stale.
+void noteCheckCondition(LunNode& unit, const ScsiOutcome& o);
+
+// Reads the identity of the stale units among `units` again (INQUIRY and the serial number page,
+// as the bus scan does), outside the stack's lock; a unit that cannot answer now stays stale.
+// Nothing is sent to a unit that is not stale. True when an identity changed (the caller then
+// writes the device map again).
+bool refreshIdentities(Stack& stack, const std::vector<std::shared_ptr<LunNode>>& units);
 
 // The device map of a stack, as registry writes (devicemap.cpp).
 void writeDeviceMapTo(Registry& registry, const std::vector<std::shared_ptr<AdapterNode>>& adapters,

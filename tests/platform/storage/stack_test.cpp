@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/registry.h"
+#include "sim/drive_core.h"
 #include "tests/platform/storage/storage_fixture.h"
 
 namespace storagetest {
@@ -731,6 +732,155 @@ TEST_F(StackTest, AtaPassThroughIsRefusedByAUnitWithoutAnAtaSide) {
 }
 
 // The device map as Windows lays it out, rewritten when the model changes.
+// The virtual drive's answers with its sense data in descriptor format, as a unit whose control
+// mode page asks for it gives them.
+class DescriptorSense : public LunBackend {
+public:
+    explicit DescriptorSense(std::shared_ptr<LunBackend> inner) : inner_(std::move(inner)) {}
+    ScsiOutcome execute(const ScsiCommand& c) override {
+        ScsiOutcome o = inner_->execute(c);
+        if (o.error || o.senseLength < 14 || (o.sense[0] & 0x7F) != 0x70) return o;
+        const BYTE key = o.sense[2] & 0x0F, asc = o.sense[12], ascq = o.sense[13];
+        o.sense.fill(0);
+        o.sense[0] = 0x72;
+        o.sense[1] = key;
+        o.sense[2] = asc;
+        o.sense[3] = ascq;
+        o.senseLength = 8;
+        return o;
+    }
+    std::string describe() const override { return inner_->describe(); }
+
+private:
+    std::shared_ptr<LunBackend> inner_;
+};
+
+// What the stack says of a unit now: the revision of its device descriptor, of the port's inquiry
+// data and of the device map, and its serial number.
+struct Described {
+    std::string descriptor, portData, deviceMap, serial;
+};
+
+// A unit whose firmware changes is described as it answers once a unit attention that says so
+// (power on or reset, microcode or inquiry data changed) has passed through the stack, in either
+// sense format; other unit attentions leave the description alone. Its names and open handles
+// stay, and the stack sends nothing of its own to a unit that reported none of them.
+TEST_F(StackTest, AUnitIsDescribedAsItAnswersAfterAUnitAttentionThatSaysItChanged) {
+    ASSERT_EQ(0, stack().addAdapter({}));
+    auto claimedDrive = makeDrive("VRK-M2");
+    auto behindPort = makeDrive("VRK-M2");
+    attach(0, 2, claimedDrive);
+    LunSpec spec;
+    spec.target = 4;
+    spec.claimed = false;
+    spec.backend = std::make_shared<DescriptorSense>(makeVirtualLun(behindPort));
+    ASSERT_EQ(0u, stack().attachLun(0, spec));
+    const std::vector<Found> before = walkClasses({"TapeDrive"});
+    ASSERT_EQ(1u, before.size());
+    HANDLE tape = keep(openDevice("\\\\.\\Tape0"));
+    HANDLE port = keep(openDevice("\\\\.\\Scsi0:"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, tape);
+    ASSERT_NE(INVALID_HANDLE_VALUE, port);
+
+    auto described = [&](UCHAR target) {
+        Described d;
+        if (target == 2) {
+            std::vector<BYTE> q = queryProperty(tape, StorageDeviceProperty, 1024);
+            STORAGE_DEVICE_DESCRIPTOR h{};
+            if (q.size() >= sizeof h) std::memcpy(&h, q.data(), sizeof h);
+            d.descriptor = q.size() >= sizeof h ? descriptorText(q, h.ProductRevisionOffset) : "<failed>";
+            d.serial = q.size() >= sizeof h ? descriptorText(q, h.SerialNumberOffset) : "<failed>";
+        }
+        std::vector<BYTE> buf(4096);
+        DWORD got = 0;
+        EXPECT_TRUE(
+            DeviceIoControl(port, IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buf.data(), 4096, &got, nullptr));
+        auto* info = reinterpret_cast<SCSI_ADAPTER_BUS_INFO*>(buf.data());
+        for (ULONG off = info->BusData[0].InquiryDataOffset; off && off < got;) {
+            auto* e = reinterpret_cast<SCSI_INQUIRY_DATA*>(buf.data() + off);
+            if (e->TargetId == target)
+                d.portData.assign(reinterpret_cast<const char*>(e->InquiryData) + 32, 4);
+            off = e->NextInquiryDataOffset;
+        }
+        pf::win32::RegistryValue inq;
+        EXPECT_EQ(0, pf::win32::state().registry().queryValue(
+                         pf::win32::RegistryRoot::LocalMachine,
+                         "HARDWARE\\DEVICEMAP\\Scsi\\Scsi Port 0\\Scsi Bus 0\\Target Id " +
+                             std::to_string(target) + "\\Logical Unit Id 0",
+                         "InquiryData", inq));
+        if (inq.data.size() >= 36) d.deviceMap.assign(inq.data.begin() + 32, inq.data.begin() + 36);
+        return d;
+    };
+    auto tur = [&](UCHAR target) {
+        return target == 2
+                   ? sendCdb(tape, {0, 0, 0, 0, 0, 0})
+                   : sendCdb(port, {0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0, 0, target);
+    };
+    // The power-on unit attention of each drive passes through the stack first: each is read once
+    // more, unchanged.
+    for (UCHAR target : {UCHAR(2), UCHAR(4)}) {
+        CdbResult r = tur(target);
+        EXPECT_EQ(2, r.status);
+        EXPECT_EQ("V420", described(target).portData);
+    }
+    const uint64_t quiet[2] = {claimedDrive->commandsReceived(), behindPort->commandsReceived()};
+    for (int i = 0; i < 3; ++i) described(2), described(4);
+    EXPECT_EQ(quiet[0], claimedDrive->commandsReceived()) << "nothing sent to describe a unit";
+    EXPECT_EQ(quiet[1], behindPort->commandsReceived());
+
+    struct Case {
+        sim::AscQ attention;
+        bool readAgain;
+    } cases[] = {{{0x29, 0x01}, true}, {{0x29, 0x00}, true},  {{0x3F, 0x01}, true},
+                 {{0x3F, 0x03}, true}, {{0x28, 0x00}, false}, {{0x3F, 0x0E}, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (UCHAR target : {UCHAR(2), UCHAR(4)}) {
+            SCOPED_TRACE(testing::Message() << "target " << int(target) << " unit attention " << std::hex
+                                            << int(c.attention.asc) << "/" << int(c.attention.ascq));
+            sim::Drive& drive = target == 2 ? *claimedDrive : *behindPort;
+            const Described old = described(target);
+            const std::string revision = "V5" + std::string(1, char('0' + n / 10)) + char('0' + n % 10);
+            ++n;
+            const std::string serial = "NEW" + std::to_string(n);
+            drive.withCore([&](sim::DriveCore& core) {
+                core.identity.revision = revision;
+                core.identity.serial = serial;
+            });
+            drive.postUnitAttention(c.attention);
+            const Described untold = described(target);
+            EXPECT_EQ(old.portData, untold.portData) << "not yet told";
+            EXPECT_EQ(old.descriptor, untold.descriptor);
+            const CdbResult r = tur(target);
+            EXPECT_EQ(2, r.status);
+            EXPECT_EQ(target == 2 ? 0x70 : 0x72, r.sense[0] & 0x7F);
+            const Described now = described(target);
+            const std::string expected = c.readAgain ? revision : old.portData;
+            EXPECT_EQ(expected, now.portData);
+            EXPECT_EQ(expected, now.deviceMap);
+            if (target == 2) {
+                EXPECT_EQ(expected, now.descriptor);
+                EXPECT_EQ(c.readAgain ? serial + std::string(10 - serial.size(), ' ') : old.serial,
+                          now.serial);
+            }
+            if (!c.readAgain) {
+                // Told again, so that the next case starts from what the unit answers.
+                drive.postUnitAttention({0x3F, 0x03});
+                tur(target);
+                EXPECT_EQ(revision, described(target).portData);
+            }
+        }
+    }
+    // The names stay the unit's, and the handles opened before keep working.
+    const std::vector<Found> after = walkClasses({"TapeDrive"});
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ(before[0].instanceId, after[0].instanceId);
+    EXPECT_EQ(before[0].path, after[0].path);
+    EXPECT_NE(std::string::npos, after[0].instanceId.find("&REV_V420\\")) << after[0].instanceId;
+    EXPECT_EQ(0, tur(2).status);
+    EXPECT_EQ(0, tur(4).status);
+}
+
 TEST_F(StackTest, DeviceMapListsEveryPortBusTargetAndUnit) {
     buildBench();
     auto& reg = pf::win32::state().registry();
