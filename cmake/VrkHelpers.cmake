@@ -69,3 +69,36 @@ function(vrk_gtest name)
   # (scripts/check tsan): one line "name label;label".
   file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${A_LABELS}\n")
 endfunction()
+
+# vrk_require_targets(<folder> <target>...)
+#   Stops the configure when a target that the folder's tests build on does not exist (renamed, or
+#   its folder not added before this one), rather than leaving those tests out unnoticed.
+function(vrk_require_targets where)
+  foreach(t IN LISTS ARGN)
+    if(NOT TARGET ${t})
+      message(FATAL_ERROR "${where}: the target ${t} that its tests build on does not exist")
+    endif()
+  endforeach()
+endfunction()
+
+# vrk_check_test_folders()
+#   Stops the configure when a folder below the current one holds a CMakeLists.txt that no
+#   add_subdirectory reached: its tests would never be built, and nothing else would say so.
+function(vrk_check_test_folders)
+  set(reached "")
+  set(todo ${CMAKE_CURRENT_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo d)
+    list(APPEND reached ${d})
+    get_property(subs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND todo ${subs})
+  endwhile()
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(f IN LISTS lists)
+    get_filename_component(d ${f} DIRECTORY)
+    if(NOT d IN_LIST reached)
+      file(RELATIVE_PATH rel ${VRK_SOURCE_ROOT} ${d})
+      message(FATAL_ERROR "${rel}/CMakeLists.txt is never added: its tests would not be built")
+    endif()
+  endforeach()
+endfunction()
