@@ -49,10 +49,35 @@ function(vrk_gtest name)
   set(env "VRK_TEST_SOURCE_ROOT=${VRK_SOURCE_ROOT};VRK_TEST_BINARY_ROOT=${CMAKE_BINARY_DIR}")
   list(APPEND env ${A_ENV})
   set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${props}
+  string(CONCAT text
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
-    "endif()\n")
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n")
+  # The program's tests that VRK_TSAN_TESTS (tests/CMakeLists.txt) names carry the label "tsan" too.
+  set(labels ${A_LABELS})
+  list(FIND VRK_TSAN_TESTS ${name} at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET VRK_TSAN_TESTS ${at} picked)
+    string(REPLACE "\\" "\\\\" picked "${picked}")
+    string(REPLACE "\"" "\\\"" picked "${picked}")
+    list(APPEND labels tsan)
+    # A pattern that no test matches (a renamed test) is a failing test of its own, in every tree.
+    set(none ${name}_VRK_TSAN_TESTS_pattern_matches_no_test)
+    string(APPEND text
+      "  set(matched FALSE)\n"
+      "  foreach(t IN LISTS ${name}_TESTS)\n"
+      "    if(t MATCHES \"${picked}\")\n"
+      "      set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\n"
+      "      set(matched TRUE)\n"
+      "    endif()\n"
+      "  endforeach()\n"
+      "  if(NOT matched)\n"
+      "    add_test(${none} \"${CMAKE_COMMAND}\" -E false)\n"
+      "    set_tests_properties(${none} PROPERTIES LABELS \"${labels}\")\n"
+      "  endif()\n")
+  endif()
+  string(APPEND text "endif()\n")
+  file(WRITE ${props} "${text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
   if(A_WHOLE AND VRK_WHOLE_RUNS)
     set(wholedir ${CMAKE_BINARY_DIR}/testwork/${name}.whole)
@@ -67,7 +92,7 @@ function(vrk_gtest name)
   endif()
   # Which program carries which labels, for builds of the programs of some labels only
   # (scripts/check tsan): one line "name label;label".
-  file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${A_LABELS}\n")
+  file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${labels}\n")
 endfunction()
 
 # vrk_require_targets(<folder> <target>...)
