@@ -49,10 +49,35 @@ function(vrk_gtest name)
   set(env "VRK_TEST_SOURCE_ROOT=${VRK_SOURCE_ROOT};VRK_TEST_BINARY_ROOT=${CMAKE_BINARY_DIR}")
   list(APPEND env ${A_ENV})
   set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${props}
+  string(CONCAT text
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n"
-    "endif()\n")
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\" ENVIRONMENT \"${env}\")\n")
+  # The program's tests that VRK_TSAN_TESTS (tests/CMakeLists.txt) names carry the label "tsan" too.
+  set(labels ${A_LABELS})
+  list(FIND VRK_TSAN_TESTS ${name} at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET VRK_TSAN_TESTS ${at} picked)
+    string(REPLACE "\\" "\\\\" picked "${picked}")
+    string(REPLACE "\"" "\\\"" picked "${picked}")
+    list(APPEND labels tsan)
+    # A pattern that no test matches (a renamed test) is a failing test of its own, in every tree.
+    set(none ${name}_VRK_TSAN_TESTS_pattern_matches_no_test)
+    string(APPEND text
+      "  set(matched FALSE)\n"
+      "  foreach(t IN LISTS ${name}_TESTS)\n"
+      "    if(t MATCHES \"${picked}\")\n"
+      "      set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\n"
+      "      set(matched TRUE)\n"
+      "    endif()\n"
+      "  endforeach()\n"
+      "  if(NOT matched)\n"
+      "    add_test(${none} \"${CMAKE_COMMAND}\" -E false)\n"
+      "    set_tests_properties(${none} PROPERTIES LABELS \"${labels}\")\n"
+      "  endif()\n")
+  endif()
+  string(APPEND text "endif()\n")
+  file(WRITE ${props} "${text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
   if(A_WHOLE AND VRK_WHOLE_RUNS)
     set(wholedir ${CMAKE_BINARY_DIR}/testwork/${name}.whole)
@@ -67,5 +92,38 @@ function(vrk_gtest name)
   endif()
   # Which program carries which labels, for builds of the programs of some labels only
   # (scripts/check tsan): one line "name label;label".
-  file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${A_LABELS}\n")
+  file(APPEND ${CMAKE_BINARY_DIR}/test-programs.txt "${name} ${labels}\n")
+endfunction()
+
+# vrk_require_targets(<folder> <target>...)
+#   Stops the configure when a target that the folder's tests build on does not exist (renamed, or
+#   its folder not added before this one), rather than leaving those tests out unnoticed.
+function(vrk_require_targets where)
+  foreach(t IN LISTS ARGN)
+    if(NOT TARGET ${t})
+      message(FATAL_ERROR "${where}: the target ${t} that its tests build on does not exist")
+    endif()
+  endforeach()
+endfunction()
+
+# vrk_check_test_folders()
+#   Stops the configure when a folder below the current one holds a CMakeLists.txt that no
+#   add_subdirectory reached: its tests would never be built, and nothing else would say so.
+function(vrk_check_test_folders)
+  set(reached "")
+  set(todo ${CMAKE_CURRENT_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo d)
+    list(APPEND reached ${d})
+    get_property(subs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND todo ${subs})
+  endwhile()
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(f IN LISTS lists)
+    get_filename_component(d ${f} DIRECTORY)
+    if(NOT d IN_LIST reached)
+      file(RELATIVE_PATH rel ${VRK_SOURCE_ROOT} ${d})
+      message(FATAL_ERROR "${rel}/CMakeLists.txt is never added: its tests would not be built")
+    endif()
+  endforeach()
 endfunction()

@@ -64,7 +64,8 @@ public:
     virtual CString GetFilePath() const;   // the full path
     virtual void SetFilePath(LPCTSTR lpszNewName);
 
-    operator HANDLE() const { return m_hFile; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HANDLE() const { return m_hFile; }
 
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void Remove(LPCTSTR lpszFileName);

@@ -16,7 +16,8 @@ public:
     virtual BOOL Lock(DWORD dwTimeout = INFINITE);
     virtual BOOL Unlock() = 0;
     virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = nullptr);
-    operator HANDLE() const { return m_hObject; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HANDLE() const { return m_hObject; }
 
     HANDLE m_hObject = nullptr;
 
@@ -70,7 +71,8 @@ public:
     BOOL Lock(DWORD dwTimeout) override;
     BOOL Unlock() override;
     using CSyncObject::Unlock;
-    operator CRITICAL_SECTION*() { return &m_sect; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator CRITICAL_SECTION*() { return &m_sect; }
 
     CRITICAL_SECTION m_sect;
 };

@@ -20,10 +20,10 @@ public:
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     // A pointer below 0x10000 is a string-table id (MAKEINTRESOURCE): the string is loaded.
-    CString(LPCSTR psz);  // NOLINT: implicit, as in the class library
+    CString(LPCSTR psz);  // NOLINT(google-explicit-constructor): implicit, as in the class library
     CString(LPCSTR pch, int nLength);
-    CString(const unsigned char* psz);  // NOLINT
-    CString(const wchar_t* psz);        // NOLINT: converted to Windows-1252
+    CString(const unsigned char* psz);  // NOLINT(google-explicit-constructor): as in the class library
+    CString(const wchar_t* psz);        // NOLINT(google-explicit-constructor): converted to Windows-1252
     CString(const wchar_t* pch, int nLength);
     explicit CString(char ch, int nRepeat = 1);
     explicit CString(std::string_view s) : m_str(s) {}
@@ -45,7 +45,8 @@ public:
     void SetAt(int nIndex, char ch);
     char operator[](int nIndex) const { return GetAt(nIndex); }
     LPCTSTR GetString() const { return m_str.c_str(); }
-    operator LPCTSTR() const { return m_str.c_str(); }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator LPCTSTR() const { return m_str.c_str(); }
     void SetString(LPCSTR psz);
     void SetString(LPCSTR pch, int nLength);
 

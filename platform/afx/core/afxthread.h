@@ -21,7 +21,8 @@ public:
     DWORD ResumeThread();
     int GetThreadPriority();
     BOOL SetThreadPriority(int nPriority);
-    operator HANDLE() const { return m_hThread; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HANDLE() const { return m_hThread; }
 
     // The user-interface thread form (AfxBeginThread with a run-time class): InitInstance, then Run
     // while it returned TRUE; Run of this base returns ExitInstance() (the window model runs its

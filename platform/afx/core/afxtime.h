@@ -9,7 +9,8 @@
 class CTimeSpan {
 public:
     CTimeSpan() = default;
-    CTimeSpan(LONGLONG time) : m_timeSpan(time) {}  // NOLINT: seconds, implicit as in the class library
+    // NOLINTNEXTLINE(google-explicit-constructor): seconds, implicit as in the class library
+    CTimeSpan(LONGLONG time) : m_timeSpan(time) {}
     CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
         : m_timeSpan(((static_cast<LONGLONG>(lDays) * 24 + nHours) * 60 + nMins) * 60 + nSecs) {}
 
@@ -47,7 +48,8 @@ public:
     static BOOL IsValidFILETIME(ULONGLONG fileTime) { return fileTime <= 0x7FFFFFFFFFFFFFFFull; }
 
     CTime() = default;
-    CTime(int64_t time) : m_time(time) {}  // NOLINT: seconds since 1970, implicit as in the class library
+    // NOLINTNEXTLINE(google-explicit-constructor): seconds since 1970, implicit as in the class library
+    CTime(int64_t time) : m_time(time) {}
     // Local time; nDST < 0 lets the C run-time decide whether daylight saving applies.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
     // A local time as GetLocalTime gives it.

@@ -35,7 +35,7 @@ class CSize : public SIZE {
 public:
     CSize() { cx = cy = 0; }
     CSize(int x, int y) { cx = x; cy = y; }
-    CSize(SIZE s) { cx = s.cx; cy = s.cy; }  // NOLINT
+    CSize(SIZE s) { cx = s.cx; cy = s.cy; }  // NOLINT(google-explicit-constructor): as in the class library
     bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(SIZE s) const { return !(*this == s); }
 };
@@ -44,7 +44,7 @@ class CPoint : public POINT {
 public:
     CPoint() { x = y = 0; }
     CPoint(int ix, int iy) { x = ix; y = iy; }
-    CPoint(POINT p) { x = p.x; y = p.y; }  // NOLINT
+    CPoint(POINT p) { x = p.x; y = p.y; }  // NOLINT(google-explicit-constructor): as in the class library
     void Offset(int dx, int dy) { x += dx; y += dy; }
     bool operator==(POINT p) const { return x == p.x && y == p.y; }
     bool operator!=(POINT p) const { return !(*this == p); }
@@ -54,7 +54,8 @@ class CRect : public RECT {
 public:
     CRect() { left = top = right = bottom = 0; }
     CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-    CRect(const RECT& r) { left = r.left; top = r.top; right = r.right; bottom = r.bottom; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    CRect(const RECT& r) { left = r.left; top = r.top; right = r.right; bottom = r.bottom; }
     CRect(POINT p, SIZE s) { left = p.x; top = p.y; right = p.x + s.cx; bottom = p.y + s.cy; }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -72,8 +73,8 @@ public:
     void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
-    operator LPRECT() { return this; }              // NOLINT
-    operator LPCRECT() const { return this; }       // NOLINT
+    operator LPRECT() { return this; }        // NOLINT(google-explicit-constructor): as in the class library
+    operator LPCRECT() const { return this; }  // NOLINT(google-explicit-constructor): as in the class library
     bool operator==(const RECT& r) const { return left == r.left && top == r.top && right == r.right && bottom == r.bottom; }
     bool operator!=(const RECT& r) const { return !(*this == r); }
 };
@@ -142,7 +143,8 @@ public:
                     BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
                     BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename);
     int GetLogFont(LOGFONT* pLogFont) const;
-    operator HFONT() const { return static_cast<HFONT>(m_hObject); }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     static CFont* FromHandle(HFONT hFont);
 };
 
@@ -153,7 +155,8 @@ public:
     BOOL LoadBitmap(LPCTSTR lpszResourceName);
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     int GetBitmap(BITMAP* pBitMap) const;
-    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP hBitmap);
 };
 
@@ -176,7 +179,7 @@ public:
     HDC m_hDC = nullptr;
     HDC m_hAttribDC = nullptr;
     HDC GetSafeHdc() const { return m_hDC; }
-    operator HDC() const { return m_hDC; }  // NOLINT
+    operator HDC() const { return m_hDC; }  // NOLINT(google-explicit-constructor): as in the class library
     BOOL Attach(HDC hDC);
     HDC Detach();
     static CDC* FromHandle(HDC hDC);
@@ -239,7 +242,8 @@ public:
     ~CMenu() override;
     HMENU m_hMenu = nullptr;
     HMENU GetSafeHmenu() const { return m_hMenu; }
-    operator HMENU() const { return m_hMenu; }  // NOLINT
+    // NOLINTNEXTLINE(google-explicit-constructor): implicit, as in the class library
+    operator HMENU() const { return m_hMenu; }
     static CMenu* FromHandle(HMENU hMenu);
     BOOL Attach(HMENU hMenu);
     HMENU Detach();
@@ -278,7 +282,7 @@ public:
 
     HWND m_hWnd = nullptr;
     HWND GetSafeHwnd() const { return m_hWnd; }
-    operator HWND() const { return m_hWnd; }  // NOLINT
+    operator HWND() const { return m_hWnd; }  // NOLINT(google-explicit-constructor): as in the class library
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
     BOOL Attach(HWND hWndNew);
