@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/callgrind.h"
+#include "bench/callgrind_counts.h"
 #include "bench/device_rig.h"
 
 namespace {
@@ -53,28 +54,6 @@ int runLoops(unsigned count) {
     return failed ? 1 : 0;
 }
 
-// Runs `command` and returns its standard output.
-std::string capture(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// A count as callgrind_annotate prints it ("1,234,567").
-unsigned long long countOf(const std::string& s) {
-    unsigned long long v = 0;
-    for (char c : s) {
-        if (c >= '0' && c <= '9') v = v * 10 + static_cast<unsigned>(c - '0');
-        else if (c != ',') break;
-    }
-    return v;
-}
-
 struct Counts {
     unsigned long long total = 0;  // the whole loop
     unsigned long long drive = 0;  // inclusive in sim::Drive::execute
@@ -83,19 +62,12 @@ struct Counts {
 // The loop's total and the drive's inclusive share from one dump.
 Counts readDump(const std::string& file) {
     Counts c;
-    const std::string text = capture("callgrind_annotate --inclusive=yes --threshold=100 '" + file + "' 2>/dev/null");
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        size_t first = line.find_first_not_of(' ');
-        if (first == std::string::npos || line[first] < '0' || line[first] > '9') continue;
-        const unsigned long long v = countOf(line.substr(first));
-        if (line.find("PROGRAM TOTALS") != std::string::npos) c.total = v;
-        else if (line.find("sim::Drive::execute(") != std::string::npos && v > c.drive) c.drive = v;
-    }
+    vrkbench::forEachInclusiveCount(file, [&](unsigned long long v, const std::string& line) {
+        if (line.find("PROGRAM TOTALS") != std::string::npos)
+            c.total = v;
+        else if (line.find("sim::Drive::execute(") != std::string::npos && v > c.drive)
+            c.drive = v;
+    });
     return c;
 }
 

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/callgrind.h"
+#include "bench/callgrind_counts.h"
 #include "compliance/framework/zedaz_interface.h"
 
 namespace {
@@ -71,16 +71,6 @@ int countRows() {
     return 0;
 }
 
-// The instructions a callgrind dump counted.
-unsigned long long dumpTotal(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
-            return std::stoull(line.substr(line.find(':') + 1));
-    return 0;
-}
-
 // The rows' instructions per byte from a run of this program under callgrind; empty when it
 // cannot count.
 std::vector<double> instructionsPerByte() {
@@ -97,7 +87,8 @@ std::vector<double> instructionsPerByte() {
     if (std::system(run.c_str()) == 0) {
         int dump = 0;
         for (const Row& r : rows())
-            per.push_back(double(dumpTotal(out + "." + std::to_string(++dump))) / (double(r.bytes) * kCountedPasses));
+            per.push_back(double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))) /
+                          (double(r.bytes) * kCountedPasses));
     } else {
         std::fprintf(stderr, "the run under callgrind failed: %s\n", run.c_str());
     }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/callgrind.h"
+#include "bench/callgrind_counts.h"
 #include "bench/device_rig.h"
 #include "platform/crt/rand.h"
 #include "shell/dialogs/dialog_ids.h"
@@ -227,16 +228,6 @@ void row(const char* what, Rig& rig, const std::function<std::string()>& setup, 
     g_timed.push_back(resultOf(what, goal, text, toolRates, rawRates));
 }
 
-// The instructions a callgrind dump counted.
-unsigned long long dumpTotal(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
-            return std::stoull(line.substr(line.find(':') + 1));
-    return 0;
-}
-
 // Runs this program under callgrind on tapes of `gigabytes` and reads the rows it printed, each with
 // its six dumps in order (raw, tool, raw, tool, raw, tool), handing each to `take` as it comes. False
 // when it cannot count.
@@ -268,9 +259,9 @@ bool countInstructions(double gigabytes, const std::function<void(const Result&)
         std::vector<double> toolRates, rawRates;
         for (int i = 0; i < 3; ++i) {
             rawRates.push_back(std::stod(f[4 + 2 * i]) /
-                               double(dumpTotal(out + "." + std::to_string(++dump))));
+                               double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))));
             toolRates.push_back(std::stod(f[5 + 2 * i]) /
-                                double(dumpTotal(out + "." + std::to_string(++dump))));
+                                double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))));
         }
         take(resultOf(f[1], std::stod(f[2]), f[3], toolRates, rawRates));
     }
