@@ -51,16 +51,6 @@ const Ending kEndings[] = {
     {"EndOfDataNotFound", sim::AscQ{0x14, 0x03}, false},
 };
 
-Script cannedRun(const char* name) {
-    return [name](afx::ui::DialogScript& s) {
-        int index = -1;
-        for (int i = 0; i < kCannedTestNameCount; ++i)
-            if (g_CannedTestNames[i] == name) index = i;
-        ASSERT_GE(index, 0) << name;
-        s.select(IDC_CANNED_AVAILABLE, index).click(IDC_CANNED_ADD).click(IDC_CANNED_EXECUTE);
-    };
-}
-
 const uint32_t kBlock = 65536;
 const char* const kFailedRead = "CDB: 08 ";
 
@@ -107,7 +97,7 @@ const ReadToolCase kCases[] = {
     // The first read phase ends well, so the test spaces back from the end of data (which a
     // tape this short refuses: the test fails later, for that). A failed read leaves the space
     // back out; the phase's report lines come all the same.
-    {"ConstantInterchangeAppend", ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedRun("Constant Interchange Append"),
+    {"ConstantInterchangeAppend", ID_TESTING_CANNED, IDD_CANNED_TESTING, cannedTesting("Constant Interchange Append"),
      {kBlock, kBlock, kBlock}, {4},
      {"<TS>Starting the 1st Read Phase of the test\n<TS>Session number: 1\n"
       "<TS>1st Read Phase of the test Successful\n<TS>Number of MB read initially: 0.2\n",
