@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/afx/core/afxarchive.h"
@@ -22,12 +23,10 @@ constexpr int kStoreOpenAttempts = 10;
 // Old bytes past the records are kept up to this much; a longer file is not a settings file.
 constexpr ULONGLONG kMaxKeptBytes = 1u << 20;
 
-// Whether the settings path names something that is not a settings file: a folder, a FIFO or a
-// device. It is never opened for reading (a FIFO would be waited on, /dev/zero read without end)
-// nor replaced by the settings when the program ends.
-bool NotASettingsFile(const CString& path) {
-    return !pf::win32::wholeFileProblem(path.GetString(), UINT64_MAX).empty();
-}
+// What keeps the settings path from being a settings file ("is a FIFO (named pipe), not a file"),
+// "" when nothing does. Such a path is never opened for reading (a FIFO would be waited on,
+// /dev/zero read without end) nor replaced by the settings when the program ends.
+std::string NotASettingsFile(const CString& path) { return pf::win32::wholeFileProblem(path.GetString(), UINT64_MAX); }
 
 // The folder the process is in now. A folder name longer than the usual 512-byte buffer is taken
 // whole rather than leaving the path unset.
@@ -102,7 +101,13 @@ CSettingsStore::~CSettingsStore() {
 
 void CSettingsStore::Load() {
     m_bKeepUnreadFile = FALSE;
-    if (NotASettingsFile(m_strFilePath)) return;
+    m_strProblem.Empty();
+    if (const std::string why = NotASettingsFile(m_strFilePath); !why.empty()) {
+        m_strProblem = ("\"" + std::string(m_strFilePath.GetString()) + "\" " + why +
+                        ": the settings are neither read from it nor saved to it")
+                           .c_str();
+        return;
+    }
     if (!m_file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyNone)) {
         m_bKeepUnreadFile = GetFileAttributesA(m_strFilePath) != INVALID_FILE_ATTRIBUTES;
         return;
@@ -137,7 +142,7 @@ void CSettingsStore::Load() {
 }
 
 void CSettingsStore::Store() {
-    if (NotASettingsFile(m_strFilePath)) return;
+    if (!NotASettingsFile(m_strFilePath).empty()) return;
     // Overwriting a file this run never read would lose whatever it held: keep a copy first.
     if (m_bKeepUnreadFile && CopyFileA(m_strFilePath, m_strFilePath + ".bak", FALSE)) m_bKeepUnreadFile = FALSE;
     BOOL bOpen = FALSE;

@@ -69,12 +69,15 @@ public:
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
     // Reads the file if it exists and is valid; records not found keep their values. Reports nothing.
-    // A folder, FIFO or device of the file's name is neither read nor written over.
+    // A folder, FIFO or device of the file's name is neither read nor written over; GetProblem()
+    // then says so, for the program to show.
     void Load();
     // Writes the version and all records (over the old file, which is not truncated). Reports nothing.
     void Store();
 
     CString GetFilePath() const { return m_strFilePath; }
+    // Why the last Load could not use the file's path at all ("" when it could, or there was no file).
+    CString GetProblem() const { return m_strProblem; }
     int GetVersion() const { return m_nVersion; }
     // The records in file order.
     const std::array<CSettingsRecord*, kRecordCount>& Records() const { return m_records; }
@@ -86,6 +89,7 @@ private:
     // The file exists but this run could not read it (locked, or another program's format): the
     // next Store keeps a copy of it beside the new one, so the user's settings are not lost.
     BOOL m_bKeepUnreadFile = FALSE;
+    CString m_strProblem;
 
 public:
     // One record per dialog, in file order.

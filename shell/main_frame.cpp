@@ -134,6 +134,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     StartTimers();
     g_Settings.Load();
+    // A settings path that is no file (a FIFO, a folder) is told in the log, as the other
+    // problems of the start are: the user's settings will not last.
+    if (const CString why = g_Settings.GetProblem(); !why.IsEmpty()) LogToDocument(why + "\n");
     SetDeviceCaption("No device");
     CSplashWnd::ShowSplashScreen(this);
     m_wndDlgBar.GetDlgItem(IDC_SOS_LABEL)->ShowWindow(SW_HIDE);

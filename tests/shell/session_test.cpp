@@ -2,6 +2,7 @@
 // the shell, the command dialogs, their workers and the close of the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -204,6 +205,22 @@ TEST_F(Session, WhatTheSettingsIgnoreAndTheDrivesKeptOutAreInTheLogAtStart) {
     EXPECT_NE(std::string::npos, shown.find("virtual drive p3: unknown key virtual.p3.capcity (ignored)"))
         << shown;
     EXPECT_TRUE(drv().messageBoxes().empty()) << "the log tells, without a box at every start";
+}
+
+// A FIFO of the settings file's name would have kept the window from opening; the log says why
+// the settings do not last, and the FIFO is left as it is.
+TEST_F(Session, ASettingsPathThatIsAFifoIsNamedInTheLogAndLeftAsItIs) {
+    ASSERT_EQ(0, ::mkfifo(settingsPath().c_str(), 0600));
+    startApp();
+    tick(2000);
+    const std::string shown = devicetest::stamps(viewText());
+    EXPECT_NE(std::string::npos, shown.find("<TS>\"" + std::string(g_Settings.GetFilePath().GetString()) +
+                                            "\" is a FIFO (named pipe), not a file: the settings are "
+                                            "neither read from it nor saved to it\n"))
+        << shown;
+    closeApp();
+    EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::symlink_status(settingsPath()).type());
+    EXPECT_TRUE(drv().messageBoxes().empty());
 }
 
 TEST_F(Session, AnEndRequestEndsTheOpenDialogAnswersBoxesAndClosesAsFileExitDoes) {

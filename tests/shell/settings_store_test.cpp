@@ -296,6 +296,10 @@ TEST_F(SettingsFileTest, AFifoOrADeviceOfTheFilesNameIsNeitherReadNorReplaced) {
         CSettingsStore s;
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(config(), [&] { s.Load(); }));
         EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1563);  // the default
+        const std::string problem = s.GetProblem().GetString();
+        EXPECT_NE(problem.find(std::string("\"") + s.GetFilePath().GetString() + "\" is a "), std::string::npos)
+            << problem;
+        EXPECT_NE(problem.find(std::string(kind) == "fifo" ? "FIFO" : kind), std::string::npos) << problem;
         s.m_pInquirySettings->m_nMode = 1737;
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(config(), [&] { s.Store(); }));
         EXPECT_EQ(type, std::filesystem::symlink_status(config()).type());
