@@ -1,13 +1,44 @@
-// Reading back what callgrind counted, for the benches that run themselves under it: a dump's
-// total, and the inclusive counts that callgrind_annotate gives each function of a dump.
+// The benches that run themselves under callgrind: the run, and reading back what it counted (a
+// dump's total, and the inclusive counts that callgrind_annotate gives each function of a dump).
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 namespace vrkbench {
+
+// A run of this program under callgrind that counts only where the program turns counting on
+// (--collect-atstart=no), its dumps in a folder of their own that goes with this object.
+class SelfUnderCallgrind {
+public:
+    // The folder is /tmp/vrk-bench-<bench>-XXXXXX.
+    explicit SelfUnderCallgrind(const std::string& bench) {
+        std::string name = "/tmp/vrk-bench-" + bench + "-XXXXXX";
+        if (const char* made = ::mkdtemp(name.data())) folder_ = made;
+        out_ = folder_ + "/cg.out";
+    }
+    ~SelfUnderCallgrind() {
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+    SelfUnderCallgrind(const SelfUnderCallgrind&) = delete;
+    SelfUnderCallgrind& operator=(const SelfUnderCallgrind&) = delete;
+
+    // The shell command that runs this program with `args` (redirections included) under callgrind.
+    std::string command(const std::string& args) const {
+        return "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out_ + "' '" +
+               std::filesystem::canonical("/proc/self/exe").string() + "' " + args;
+    }
+    // The file of the run's n-th dump, counted from 1 in the order they were made.
+    std::string dump(int n) const { return out_ + "." + std::to_string(n); }
+
+private:
+    std::string folder_, out_;
+};
 
 // The standard output of `command`.
 inline std::string capture(const std::string& command) {

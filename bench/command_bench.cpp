@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,16 +80,11 @@ int main(int argc, char** argv) {
 #endif
     if (RUNNING_ON_VALGRIND) return runLoops(count);
 
-    char name[] = "/tmp/vrk-bench-command-XXXXXX";
-    const std::string folder = ::mkdtemp(name);
-    const std::string out = folder + "/cg.out";
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out + "' '" +
-                            self + "' " + std::to_string(count) + " >/dev/null 2>&1";
+    const vrkbench::SelfUnderCallgrind cg("command");
+    const std::string run = cg.command(std::to_string(count) + " >/dev/null 2>&1");
     const int rc = std::system(run.c_str());
     if (rc != 0) {
         std::fprintf(stderr, "callgrind run failed (%d): %s\n", rc, run.c_str());
-        std::filesystem::remove_all(folder);
         return 1;
     }
     std::printf("device layer + storage stack, instructions per 64 KiB command (callgrind, %u commands each,\n"
@@ -98,14 +92,12 @@ int main(int argc, char** argv) {
                 count);
     int worst = 0;
     for (int i = 0; i < 2; ++i) {
-        // Dumps are numbered in the order they were made.
-        const Counts c = readDump(out + "." + std::to_string(i + 1));
+        const Counts c = readDump(cg.dump(i + 1));
         const double per = count ? double(c.total - c.drive) / count : 0;
         std::printf("  %-9s %8.0f   (loop %llu, drive %llu)\n", i == 0 ? "WRITE(6)" : "READ(6)", per, c.total,
                     c.drive);
         if (per > worst) worst = static_cast<int>(per);
     }
     std::printf("goal: at most 800 each: %s\n", worst <= 800 ? "met" : "not met");
-    std::filesystem::remove_all(folder);
     return 0;
 }

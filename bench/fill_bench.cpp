@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,22 +76,17 @@ std::vector<double> instructionsPerByte() {
 #ifdef VRK_NO_CALLGRIND
     return {};
 #endif
-    char name[] = "/tmp/vrk-bench-fills-XXXXXX";
-    const std::string folder = ::mkdtemp(name);
-    const std::string out = folder + "/cg.out";
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out + "' '" +
-                            self + "' >/dev/null 2>&1";
+    const vrkbench::SelfUnderCallgrind cg("fills");
+    const std::string run = cg.command(">/dev/null 2>&1");
     std::vector<double> per;
     if (std::system(run.c_str()) == 0) {
         int dump = 0;
         for (const Row& r : rows())
-            per.push_back(double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))) /
+            per.push_back(double(vrkbench::dumpTotal(cg.dump(++dump))) /
                           (double(r.bytes) * kCountedPasses));
     } else {
         std::fprintf(stderr, "the run under callgrind failed: %s\n", run.c_str());
     }
-    std::filesystem::remove_all(folder);
     return per;
 }
 

@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/callgrind.h"
@@ -102,19 +101,14 @@ int main(int argc, char** argv) {
 #endif
     if (RUNNING_ON_VALGRIND) return RUN_ALL_TESTS();
 
-    char name[] = "/tmp/vrk-bench-logview-XXXXXX";
-    const std::string folder = ::mkdtemp(name);
-    const std::string out = folder + "/cg.out";
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out +
-                            "' '" + self + "' " + std::to_string(g_pulls) + " >/dev/null 2>&1";
+    const vrkbench::SelfUnderCallgrind cg("logview");
+    const std::string run = cg.command(std::to_string(g_pulls) + " >/dev/null 2>&1");
     const int rc = std::system(run.c_str());
     if (rc != 0) {
         std::fprintf(stderr, "callgrind run failed (%d): %s\n", rc, run.c_str());
-        std::filesystem::remove_all(folder);
         return 1;
     }
-    const Counts c = readDump(out + ".1");
+    const Counts c = readDump(cg.dump(1));
     const double pulls = g_pulls ? double(g_pulls) : 1.0;
     std::printf(
         "log view, instructions per pull (callgrind, %u pulls, window of %d lines, %d new lines a pull)\n",
@@ -122,6 +116,5 @@ int main(int argc, char** argv) {
     std::printf("  pull         %12.0f\n", double(c.total) / pulls);
     std::printf("  view         %12.0f\n", double(c.view) / pulls);
     std::printf("  line starts  %12.0f\n", double(c.lineStarts) / pulls);
-    std::filesystem::remove_all(folder);
     return 0;
 }

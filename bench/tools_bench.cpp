@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -238,14 +237,10 @@ bool countInstructions(double gigabytes, const std::function<void(const Result&)
     std::fprintf(stderr, "bench_tools counts instructions with callgrind: it was built without valgrind\n");
     return false;
 #else
-    char name[] = "/tmp/vrk-bench-tools-XXXXXX";
-    const std::string folder = ::mkdtemp(name);
-    const std::string out = folder + "/cg.out";
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const vrkbench::SelfUnderCallgrind cg("tools");
     char size[32];
     std::snprintf(size, sizeof size, "%g", gigabytes);
-    const std::string run = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file='" + out +
-                            "' '" + self + "' --instructions " + size + " 2>/dev/null";
+    const std::string run = cg.command(std::string("--instructions ") + size + " 2>/dev/null");
     FILE* p = ::popen(run.c_str(), "r");
     if (!p) return false;
     int dump = 0;
@@ -259,14 +254,13 @@ bool countInstructions(double gigabytes, const std::function<void(const Result&)
         std::vector<double> toolRates, rawRates;
         for (int i = 0; i < 3; ++i) {
             rawRates.push_back(std::stod(f[4 + 2 * i]) /
-                               double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))));
+                               double(vrkbench::dumpTotal(cg.dump(++dump))));
             toolRates.push_back(std::stod(f[5 + 2 * i]) /
-                                double(vrkbench::dumpTotal(out + "." + std::to_string(++dump))));
+                                double(vrkbench::dumpTotal(cg.dump(++dump))));
         }
         take(resultOf(f[1], std::stod(f[2]), f[3], toolRates, rawRates));
     }
     const int rc = ::pclose(p);
-    std::filesystem::remove_all(folder);
     if (rc != 0) std::fprintf(stderr, "the run under callgrind failed (%d): %s\n", rc, run.c_str());
     return rc == 0;
 #endif

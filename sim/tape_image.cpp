@@ -213,6 +213,14 @@ private:
     std::vector<uint8_t> bytes_, other_;
 };
 
+// Whether `path` names the file open at `fd` (the same device and inode).
+bool namesFile(const std::string& path, int fd) {
+    struct stat open {};
+    struct stat named {};
+    return fd >= 0 && ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 }  // namespace
 
 TapeImageLock::~TapeImageLock() {
@@ -224,12 +232,7 @@ void TapeImageLock::adopt(int fd) {
     fd_ = fd;
 }
 
-bool TapeImageLock::names(const std::string& path) const {
-    struct stat held {};
-    struct stat named {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-}
+bool TapeImageLock::names(const std::string& path) const { return namesFile(path, fd_); }
 
 TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_ptr<TapeImageLock>* lock,
                                            std::string* error) {
@@ -241,7 +244,7 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
             if (error) *error = "tape image " + path + ": cannot open: " + std::strerror(errno);
             return Outcome::Failed;
         }
-        struct stat held {}, named {};
+        struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
             ::close(fd);
             if (error) *error = "tape image " + path + ": not a file";
@@ -260,7 +263,7 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
             if (error) *error = "tape image " + path + ": cannot lock: " + std::strerror(e);
             return Outcome::Failed;
         }
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        if (namesFile(path, fd)) {
             *lock = std::make_shared<TapeImageLock>();
             (*lock)->fd_ = fd;
             return Outcome::Locked;
@@ -322,11 +325,7 @@ int newSaveFile(const std::string& path, std::string* why, bool* busy) {
             *why = std::string("cannot lock: ") + std::strerror(e);
             return -1;
         }
-        struct stat mine {};
-        struct stat named {};
-        if (::fstat(fd, &mine) == 0 && ::stat(tmp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
-            mine.st_ino == named.st_ino)
-            return fd;
+        if (namesFile(tmp, fd)) return fd;
         ::close(fd);  // removed by a clean-up before the lock: whatever has the name now is not ours
     }
     *busy = !inTheWay;
@@ -353,13 +352,11 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-enum class Saved { Yes, Exists, Busy, Failed };
-
 // `lock`: none (the name is replaced whatever it gives), one that holds the image (its file must
 // still have the name), or one that holds nothing yet (a new image, made only where no file is).
-Saved save(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
-           const TapeImageWriteFault* fault) {
-    auto setError = [&](const std::string& e, Saved why = Saved::Failed) {
+NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
+              const TapeImageWriteFault* fault) {
+    auto setError = [&](const std::string& e, NewImage why = NewImage::Failed) {
         if (error) *error = "tape image " + path + ": " + e;
         return why;
     };
@@ -371,7 +368,7 @@ Saved save(Cartridge& c, const std::string& path, std::string* error, TapeImageL
     std::string why;
     bool busy = false;
     int fd = newSaveFile(path, &why, &busy);
-    if (fd < 0) return setError("cannot create: " + why, busy ? Saved::Busy : Saved::Failed);
+    if (fd < 0) return setError("cannot create: " + why, busy ? NewImage::Busy : NewImage::Failed);
     const int keep = ::dup(fd);  // holds the lock once the stream is closed
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f || keep < 0) {
@@ -456,7 +453,7 @@ Saved save(Cartridge& c, const std::string& path, std::string* error, TapeImageL
             ::unlink(tmp.c_str());
             ::close(keep);
             if (e == EEXIST)
-                return setError("cannot create: another program made it meanwhile", Saved::Exists);
+                return setError("cannot create: another program made it meanwhile", NewImage::Exists);
             return setError(std::string("cannot create: ") + std::strerror(e));
         }
     } else {
@@ -486,14 +483,14 @@ Saved save(Cartridge& c, const std::string& path, std::string* error, TapeImageL
         ::fsync(dir);
         ::close(dir);
     }
-    return Saved::Yes;
+    return NewImage::Made;
 }
 
 }  // namespace
 
 bool saveTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock* lock,
                    const TapeImageWriteFault* fault) {
-    return save(c, path, error, lock, fault) == Saved::Yes;
+    return save(c, path, error, lock, fault) == NewImage::Made;
 }
 
 NewImage makeTapeImage(Cartridge& c, const std::string& path, std::string* error, TapeImageLock& lock,
@@ -502,13 +499,7 @@ NewImage makeTapeImage(Cartridge& c, const std::string& path, std::string* error
         if (error) *error = "tape image " + path + ": cannot create: it is held already";
         return NewImage::Failed;
     }
-    switch (save(c, path, error, &lock, fault)) {
-        case Saved::Yes: return NewImage::Made;
-        case Saved::Exists: return NewImage::Exists;
-        case Saved::Busy: return NewImage::Busy;
-        case Saved::Failed: break;
-    }
-    return NewImage::Failed;
+    return save(c, path, error, &lock, fault);
 }
 
 std::string imageTarget(const std::string& path) {

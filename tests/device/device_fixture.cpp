@@ -190,19 +190,20 @@ std::string DeviceFixture::joinedLog() {
 }
 
 namespace {
-// A time stamp as the logs write it ("%02d/%02d/%02d %02d:%02d:%02d - "): 'd' stands for a digit.
+// A time stamp as the logs write it: 'd' stands for a digit.
 constexpr char kStampShape[] = "dd/dd/dd dd:dd:dd - ";
-constexpr size_t kStampLength = sizeof kStampShape - 1;
+static_assert(sizeof kStampShape - 1 == kStampLength);
+}  // namespace
 
+// Matched by hand: the tests read every line of long runs, many times over.
 bool stampAt(const std::string& text, size_t at) {
-    if (text.size() - at < kStampLength) return false;
+    if (at > text.size() || text.size() - at < kStampLength) return false;
     for (size_t i = 0; i < kStampLength; ++i) {
         const char c = text[at + i];
         if (kStampShape[i] == 'd' ? (c < '0' || c > '9') : c != kStampShape[i]) return false;
     }
     return true;
 }
-}  // namespace
 
 // Matched by hand, leftmost first and without overlaps: the runner tests pass every line of long
 // runs through here.

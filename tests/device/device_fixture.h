@@ -99,6 +99,10 @@ protected:
     bool keepDataOut_ = false;
 };
 
+// The length of a time stamp as the logs write it ("%02d/%02d/%02d %02d:%02d:%02d - "), and
+// whether one stands in the text at `at`.
+inline constexpr size_t kStampLength = 20;
+bool stampAt(const std::string& text, size_t at);
 // The text with every time stamp replaced by "<TS>".
 std::string stamps(const std::string& text);
 std::string bytesHex(const std::vector<uint8_t>& v);

@@ -227,6 +227,10 @@ void QtDriver::scheduleTimer() {
     pf::Ns left = *due - ui_.clock().now();
     double ms = std::chrono::duration<double, std::milli>(left).count();
     if (ui_.clock().mode() == pf::ClockMode::Scaled && ui_.clock().scale() > 0) ms /= ui_.clock().scale();
+    startTimerIn(ms);
+}
+
+void QtDriver::startTimerIn(double ms) {
     // Rounded up, so that the timer is due when the round runs.
     timer_->start(static_cast<int>(std::clamp(std::ceil(ms), 0.0, 24.0 * 3600 * 1000)));
 }
@@ -255,8 +259,7 @@ void QtDriver::parkUntilTimer() {
         // No other thread on the clock: a wait on it would bring the next timer at once, round
         // after round. Qt waits for it on the wall clock instead, and for a person's input.
         if (!wallSince_) wallSince_ = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(*due - c.now()).count();
-        timer_->start(static_cast<int>(std::clamp(std::ceil(ms), 0.0, 24.0 * 3600 * 1000)));
+        startTimerIn(std::chrono::duration<double, std::milli>(*due - c.now()).count());
         return;
     }
     // Qt has nothing to do: the user-interface thread waits on the clock for the next timer (or

@@ -96,6 +96,8 @@ private:
 
     void pump();
     void scheduleTimer();
+    // The Qt timer, due in `ms` of the wall clock (at most a day).
+    void startTimerIn(double ms);
     void parkUntilTimer();
     // IdleTime::Wall: the clock takes the wall time that passed since the idle wait began.
     void takeWallTime();

@@ -295,14 +295,7 @@ STORAGE_ADAPTER_DESCRIPTOR adapterDescriptor(const AdapterSpec& a) {
 [[gnu::noinline]] DWORD getInquiryData(DeviceFile& f, void* out, DWORD outSize, DWORD* returned) {
     if (f.lun() && f.lun()->gone) return ERROR_DEVICE_NOT_CONNECTED;
     const AdapterNode& a = *f.adapter();
-    std::vector<std::shared_ptr<LunNode>> stale;
-    {
-        std::lock_guard<std::mutex> g(f.stack().impl().m);
-        for (auto& l : f.stack().impl().luns)
-            if (l->adapter.get() == &a && l->identityStale.load(std::memory_order_relaxed))
-                stale.push_back(l);
-    }
-    if (!stale.empty() && refreshIdentities(f.stack(), stale)) f.stack().writeDeviceMap();
+    if (refreshStaleUnits(f.stack(), &a)) f.stack().writeDeviceMap();
     std::vector<LunInfo> units;
     {
         std::lock_guard<std::mutex> g(f.stack().impl().m);

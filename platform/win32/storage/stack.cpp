@@ -100,26 +100,34 @@ uint32_t hash32(const std::string& s) {
     return h;
 }
 
-// Sense key, ASC and ASCQ of fixed or descriptor sense data; false when it carries no ASC.
-bool senseCode(const ScsiOutcome& o, BYTE* key, BYTE* asc, BYTE* ascq) {
+bool descriptorSense(const ScsiOutcome& o) {
+    const BYTE format = o.sense[0] & 0x7F;
+    return format == 0x72 || format == 0x73;
+}
+
+// The sense key of fixed or descriptor sense data; -1 when the sense is too short to hold one.
+int senseKey(const ScsiOutcome& o) {
+    if (o.senseLength == 0) return -1;
+    const DWORD at = descriptorSense(o) ? 1 : 2;
+    return o.senseLength > at ? o.sense[at] & 0x0F : -1;
+}
+
+// ASC and ASCQ of fixed or descriptor sense data; false when it carries none.
+bool senseCode(const ScsiOutcome& o, BYTE* asc, BYTE* ascq) {
+    if (o.senseLength == 0) return false;
     const BYTE format = o.sense[0] & 0x7F;
     if ((format == 0x70 || format == 0x71) && o.senseLength >= 14) {
-        *key = o.sense[2] & 0x0F, *asc = o.sense[12], *ascq = o.sense[13];
+        *asc = o.sense[12], *ascq = o.sense[13];
         return true;
     }
-    if ((format == 0x72 || format == 0x73) && o.senseLength >= 4) {
-        *key = o.sense[1] & 0x0F, *asc = o.sense[2], *ascq = o.sense[3];
+    if (descriptorSense(o) && o.senseLength >= 4) {
+        *asc = o.sense[2], *ascq = o.sense[3];
         return true;
     }
     return false;
 }
 
-bool isUnitAttention(const ScsiOutcome& o) {
-    if (o.status != 0x02 || o.senseLength == 0) return false;
-    const BYTE format = o.sense[0] & 0x7F;
-    if (format == 0x72 || format == 0x73) return o.senseLength > 1 && (o.sense[1] & 0x0F) == 0x06;
-    return o.senseLength > 2 && (o.sense[2] & 0x0F) == 0x06;
-}
+bool isUnitAttention(const ScsiOutcome& o) { return o.status == 0x02 && senseKey(o) == 0x06; }
 
 // One INQUIRY of the bus scan; a pending unit attention is reported once, as by any command, and
 // the request is repeated.
@@ -411,13 +419,7 @@ void Stack::bindRegistry(std::shared_ptr<Registry> registry) {
 }
 
 void Stack::writeDeviceMap() {
-    std::vector<std::shared_ptr<LunNode>> stale;
-    {
-        std::lock_guard<std::mutex> g(impl_->m);
-        for (auto& l : impl_->luns)
-            if (l->identityStale.load(std::memory_order_relaxed)) stale.push_back(l);
-    }
-    if (!stale.empty()) refreshIdentities(*this, stale);
+    refreshStaleUnits(*this);
     std::lock_guard<std::mutex> mg(impl_->mapMutex);
     if (!impl_->registry) return;
     std::vector<std::shared_ptr<AdapterNode>> adapters;
@@ -431,8 +433,8 @@ void Stack::writeDeviceMap() {
 }
 
 void noteCheckCondition(LunNode& unit, const ScsiOutcome& o) {
-    BYTE key = 0, asc = 0, ascq = 0;
-    if (!senseCode(o, &key, &asc, &ascq) || key != 0x06) return;
+    BYTE asc = 0, ascq = 0;
+    if (senseKey(o) != 0x06 || !senseCode(o, &asc, &ascq)) return;
     if (asc == 0x29 || (asc == 0x3F && (ascq == 0x01 || ascq == 0x03)))
         unit.identityStale.store(true, std::memory_order_relaxed);
 }
@@ -454,6 +456,17 @@ bool refreshIdentities(Stack& stack, const std::vector<std::shared_ptr<LunNode>>
         changed = true;
     }
     return changed;
+}
+
+bool refreshStaleUnits(Stack& stack, const AdapterNode* adapter) {
+    std::vector<std::shared_ptr<LunNode>> stale;
+    {
+        std::lock_guard<std::mutex> g(stack.impl().m);
+        for (auto& l : stack.impl().luns)
+            if ((!adapter || l->adapter.get() == adapter) && l->identityStale.load(std::memory_order_relaxed))
+                stale.push_back(l);
+    }
+    return !stale.empty() && refreshIdentities(stack, stale);
 }
 
 DeviceOpenResult Stack::open(std::string_view name, DWORD access, DWORD share, DWORD creation, DWORD) {

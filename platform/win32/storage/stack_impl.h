@@ -151,6 +151,8 @@ void noteCheckCondition(LunNode& unit, const ScsiOutcome& o);
 // Nothing is sent to a unit that is not stale. True when an identity changed (the caller then
 // writes the device map again).
 bool refreshIdentities(Stack& stack, const std::vector<std::shared_ptr<LunNode>>& units);
+// The same for every stale unit of the stack, or of one adapter's units.
+bool refreshStaleUnits(Stack& stack, const AdapterNode* adapter = nullptr);
 
 // The device map of a stack, as registry writes (devicemap.cpp).
 void writeDeviceMapTo(Registry& registry, const std::vector<std::shared_ptr<AdapterNode>>& adapters,

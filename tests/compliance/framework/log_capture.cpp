@@ -1,5 +1,6 @@
 #include "log/log_buffer.h"
 #include "tests/compliance/framework/framework_fixture.h"
+#include "tests/device/device_fixture.h"
 
 namespace vrktest {
 
@@ -45,18 +46,11 @@ std::vector<std::string> LogCapture::rawLines() const {
 }
 
 namespace {
-// A line without the time stamp it starts with ("%02d/%02d/%02d %02d:%02d:%02d - ", after a first
-// "\n" that stays). Matched by hand: the tests read every line of long runs, many times over.
+// A line without the time stamp it starts with (after a first "\n" that stays).
 std::string withoutStamp(const std::string& line) {
-    static const char kShape[] = "dd/dd/dd dd:dd:dd - ";
     const size_t at = !line.empty() && line[0] == '\n' ? 1 : 0;
-    const size_t n = sizeof kShape - 1;
-    if (line.size() < at + n) return line;
-    for (size_t i = 0; i < n; ++i) {
-        const char c = line[at + i];
-        if (kShape[i] == 'd' ? (c < '0' || c > '9') : c != kShape[i]) return line;
-    }
-    return line.substr(0, at) + line.substr(at + n);
+    if (!devicetest::stampAt(line, at)) return line;
+    return line.substr(0, at) + line.substr(at + devicetest::kStampLength);
 }
 }  // namespace
 
