@@ -289,10 +289,11 @@ TEST_F(Frame, WorkerNoticesDriveTheDialogBarAndTheBusyState) {
     EXPECT_TRUE(drv().click(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
     EXPECT_EQ(g_bUserAbort.load(), 1);
     {
+        // The clock's waiters are looked at under its mutex, which the worker's wait takes too.
         std::lock_guard<std::mutex> g(clock().mutex());
         release = true;
+        clock().notifyAll();
     }
-    clock().notifyAll();
     ASSERT_TRUE(drv().runUntil([&] { return done.load() && g_bBusy == 0; }, 1000));
     worker.join();
     tick(1000);
