@@ -546,7 +546,7 @@ TEST_F(DialogTest, AWorkersMessageBoxShowsOnTheUserInterfaceThreadWhileTheWorker
     QEventLoop loop;
     std::thread worker = pf::startThread([&] {
         answer = ::MessageBoxA(nullptr, "Erase the tape <b>now</b>?", "Kestrelix", MB_YESNO | MB_ICONQUESTION);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        guitest::quitFromAnyThread(loop);
     });
     loop.exec();
     worker.join();
@@ -670,7 +670,7 @@ TEST_F(DialogTest, TheThreadThatMadeTheQtDriverShowsAWorkersMessageBox) {
     QEventLoop loop;
     std::thread worker = pf::startThread([&] {
         answer = ::MessageBoxA(nullptr, "Tape loaded", "Kestrelix", MB_OK);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        guitest::quitFromAnyThread(loop);
     });
     loop.exec();
     worker.join();

@@ -47,6 +47,11 @@ inline bool runUntil(const std::function<bool()>& pred) {
     return pred();
 }
 
+// Ends a loop of the Qt thread from any thread. A plain QEvent, which Qt makes and frees itself:
+// a queued lambda's slot object could be freed by the worker while the Qt thread still reads it,
+// behind a reference count the thread sanitizer cannot follow.
+inline void quitFromAnyThread(QEventLoop& loop) { QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit)); }
+
 // How many different colours a picture has (a blank picture has one).
 inline size_t colours(const QImage& img) {
     std::set<QRgb> seen;

@@ -109,9 +109,36 @@ void ensureApplication() {
 
 // ---------------------------------------------------------------------------------------------
 
+// Work handed to the Qt thread comes as plain QEvents posted to the agent, which lives there: Qt
+// makes nothing of ours on the posting thread that the Qt thread frees (a queued functor's slot
+// object is freed by whichever thread drops it last, behind a reference count the thread
+// sanitizer cannot see, as Qt is not built with it). What a round needs is the model's state,
+// under the model's own locks, and the atomic wakePending_.
 class QtDriver::Agent : public QObject {
 public:
     explicit Agent(QtDriver& d) : d_(d) {}
+    // A round of the model's queue; the next hook of a modal window that showed.
+    static QEvent::Type pumpEvent() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    static QEvent::Type hookEvent() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    // Any thread.
+    void post(QEvent::Type type) { QCoreApplication::postEvent(this, new QEvent(type)); }
+    bool event(QEvent* e) override {
+        if (e->type() == pumpEvent()) {
+            d_.pump();
+            return true;
+        }
+        if (e->type() == hookEvent()) {
+            d_.runHook();
+            return true;
+        }
+        return QObject::event(e);
+    }
     bool eventFilter(QObject* o, QEvent* e) override {
         // Input that ends an idle wait finds the clock at the wall's time.
         d_.takeWallTime();
@@ -187,7 +214,7 @@ void QtDriver::wake() {
         ui_.clock().notifyAll();
     }
     if (wakePending_.exchange(true)) return;
-    QMetaObject::invokeMethod(agent_.get(), [this] { pump(); }, Qt::QueuedConnection);
+    agent_->post(Agent::pumpEvent());
 }
 
 void QtDriver::pump() {
@@ -270,7 +297,7 @@ void QtDriver::parkUntilTimer() {
         woken_ = false;
         c.waitUntil(lk, *due, [this] { return woken_; });
     }
-    if (!wakePending_.exchange(true)) QMetaObject::invokeMethod(agent_.get(), [this] { pump(); }, Qt::QueuedConnection);
+    if (!wakePending_.exchange(true)) agent_->post(Agent::pumpEvent());
 }
 
 void QtDriver::endLoops() {
@@ -290,9 +317,16 @@ void QtDriver::modalStarted(QWidget* w) {
     if (hooks_.empty()) return;
     auto fn = std::move(hooks_.front());
     hooks_.pop_front();
-    QPointer<QWidget> target(w);
+    shown_.push_back(Shown{std::move(fn), QPointer<QWidget>(w)});
     // Posted, not a timer: it runs before the loop could wait (and virtual time move on).
-    QMetaObject::invokeMethod(agent_.get(), [fn = std::move(fn), target] { fn(target.data()); }, Qt::QueuedConnection);
+    agent_->post(Agent::hookEvent());
+}
+
+void QtDriver::runHook() {
+    if (shown_.empty()) return;
+    Shown next = std::move(shown_.front());
+    shown_.pop_front();
+    next.fn(next.window.data());
 }
 
 // ---------------------------------------------------------------------------------------------

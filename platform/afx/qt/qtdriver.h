@@ -105,6 +105,8 @@ private:
     // exec() of a box or common dialog, which an end request closes (none opens once it came).
     int execBox(QDialog* d);
     void modalStarted(QWidget* w);
+    // The hook of the modal window that showed first, with its window (gone: null).
+    void runHook();
     bool keyEvent(QObject* receiver, QEvent* e);
     void syncClipboard();
 
@@ -129,6 +131,12 @@ private:
     std::vector<QPointer<QDialog>> boxes_;
     QEventLoop* mainLoop_ = nullptr;
     std::deque<std::function<void(QWidget*)>> hooks_;
+    // Hooks of modal windows that showed, waiting for their round (all on this thread).
+    struct Shown {
+        std::function<void(QWidget*)> fn;
+        QPointer<QWidget> window;
+    };
+    std::deque<Shown> shown_;
     CString clipboardSeen_;
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastReceiver_;
