@@ -410,8 +410,16 @@ TEST_F(Programs, TheReadmeFirmwareExampleMakesAnImageWexmoorUpdatesADriveWith) {
         commands = readmeFirmwareExample(readme.substr(at));
     }
     ASSERT_EQ(2u, commands.size());
-    // Run as written from the repository's folder: "build/" is this build, the image lands in the test's folder.
-    for (auto& c : commands) {
+    // Run as written from the repository's folder: "build/" is this build, the image lands in the
+    // test's folder, and the settings named before the command are the file run-main writes.
+    std::vector<std::string> settingsNamed(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        auto& c = commands[i];
+        if (c[0].rfind("VRK_SETTINGS=", 0) == 0) {
+            settingsNamed[i] = c[0].substr(c[0].find('=') + 1);
+            c.erase(c.begin());
+        }
+        ASSERT_FALSE(c.empty());
         ASSERT_EQ(0u, c[0].rfind("build/", 0)) << c[0];
         c[0] = bin_ + c[0].substr(5);
         for (auto& w : c)
@@ -419,10 +427,15 @@ TEST_F(Programs, TheReadmeFirmwareExampleMakesAnImageWexmoorUpdatesADriveWith) {
     }
     EXPECT_EQ((std::vector<std::string>{fwimage_, "make", "-p", "VRK-M2", "-r", "V430", "-o", tmp().file("VRKM2NEW.IMG")}),
               commands[0]);
+    EXPECT_EQ("", settingsNamed[0]);
+    ASSERT_EQ("build/run/platform.ini", settingsNamed[1]) << "Wexmoor's command names run-main's settings";
     std::string out;
     ASSERT_EQ(0, run(commands[0], {}, &out)) << out;
-    const std::string file = settings("clock.mode = virtual\n[virtual.m2]\nprofile = VRK-M2\n");
-    EXPECT_EQ(0, run(commands[1], user(file), &out)) << out;
+    // run-main's own settings, written where its build/run would be, on the virtual clock.
+    ASSERT_EQ(0, run({src_ + "/scripts/run-settings", tmp().file("run")}, {}, &out)) << out;
+    std::vector<std::string> env = user(tmp().file("run/platform.ini"));
+    env.push_back("VRK_CLOCK_MODE=virtual");
+    EXPECT_EQ(0, run(commands[1], env, &out)) << out;
     EXPECT_NE(std::string::npos, out.find("Identification now: MORVALE  VRK-M2           V430")) << out;
     EXPECT_NE(std::string::npos, out.find("The firmware update completed.")) << out;
 }
