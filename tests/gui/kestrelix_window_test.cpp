@@ -475,6 +475,16 @@ protected:
         return nullptr;
     }
     std::string selectedLine() const { return log->textCursor().block().text().toStdString(); }
+    // The START line of logBlock() that has number n (every fourth line).
+    static std::string startLine(int n) {
+        CString s;
+        s.Format("%02d/%02d/%02d %02d:%02d:%02d - START: TEST UNIT READY (%d)", 1, 2, 25, 10, n / 60 % 60, n % 60, n);
+        return s.GetString();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(log, static_cast<Qt::Key>(k), mods);
+        qt->processEvents();
+    }
     QPlainTextEdit* log = nullptr;
     int lines = 0;
 };
@@ -591,6 +601,53 @@ TEST_F(LogView, CtrlFOpensTheFindDialogAndFindNextAndF3FindTheLogsText) {
     QTest::keyClick(log, Qt::Key_F3);
     qt->processEvents();
     EXPECT_EQ(selectedLine(), "01/02/25 10:00:00 - START: TEST UNIT READY (0)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogView, CtrlEndAndCtrlHomeGoToTheEndAndTheStartAndAtTheEndTheViewFollowsAgain) {
+    QString last;
+    while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_TRUE(endShows());
+    // Scrolled up, the view stays on the text being read.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_EQ(topLine(), reading);
+    ASSERT_FALSE(endShows());
+
+    // Ctrl+End: the caret and the view at the end, and the pulls that follow show the end.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(endShows());
+    EXPECT_TRUE(log->textCursor().atEnd());
+    for (int round = 0; round < 2; ++round) {
+        last = logBlock();
+        ASSERT_TRUE(pulled(last)) << round;
+        EXPECT_TRUE(endShows()) << round;
+    }
+
+    // Ctrl+Home: the caret and the view at the start, where the next pull leaves them.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(log->textCursor().position(), 0);
+    EXPECT_EQ(topLine(), log->document()->firstBlock().text().toStdString());
+    EXPECT_FALSE(endShows());
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(topLine(), log->document()->firstBlock().text().toStdString());
+    EXPECT_EQ(topLine(), startLine(lines - CKestrelixDoc::kWindowLines));
+    EXPECT_FALSE(endShows());
+
+    // And Ctrl+End once more.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(endShows());
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_TRUE(endShows());
 }
 
 }  // namespace

@@ -226,6 +226,81 @@ TEST_F(Frame, TheDocumentTimerMovesNewLinesToTheViewOnceASecond) {
     EXPECT_EQ(g_pLogBuffer->GetLineCount(), 3203);
 }
 
+// The log view's keys: lines numbered from 0, every fourth one "mark N", the rest "line N".
+class LogKeys : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        startApp();
+        // The splash screen takes the first key for itself.
+        ASSERT_TRUE(drv().runUntil([] { return CSplashWnd::Current() == nullptr; }, 5000));
+        ASSERT_EQ(g_pLogBuffer->GetLineCount(), 0);
+        ::SetFocus(view()->m_hWnd);
+    }
+    void logMarked(int n) {
+        for (int end = logged + n; logged < end; ++logged) {
+            CString s;
+            s.Format(logged % 4 ? "line %d\n" : "mark %d\n", logged);
+            g_pLogBuffer->AppendLine(s, FALSE);
+        }
+    }
+    CHARRANGE selection() {
+        CHARRANGE cr{};
+        view()->GetRichEditCtrl().GetSel(cr);
+        return cr;
+    }
+    // The line of the view that holds the selection's start.
+    std::string selectedLine() {
+        const std::string text = viewText();
+        const size_t at = static_cast<size_t>(selection().cpMin);
+        const size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t from = at == 0 || begin == std::string::npos ? 0 : begin + 1;
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    // The view shows its last lines as following the end puts them.
+    bool follows() { return firstVisibleLine() == viewLineCount() - 10; }
+    int logged = 0;
+};
+
+TEST_F(LogKeys, CtrlHomeAndCtrlEndGoToTheStartAndTheEndAndAtTheEndTheViewFollowsAgain) {
+    logMarked(3100);
+    tick(1000);
+    ASSERT_TRUE(follows());
+
+    // Ctrl+Home: the caret and the view at the start; pulls leave the view there.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    EXPECT_EQ(selection().cpMin, 0);
+    EXPECT_EQ(selection().cpMax, 0);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    logMarked(8);
+    tick(1000);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    EXPECT_EQ(selectedLine(), "mark 108");
+
+    // Ctrl+End: the caret at the end and its line at the bottom of the view, which then follows
+    // the end again.
+    ASSERT_TRUE(drv().key(VK_END, true));
+    EXPECT_EQ(selection().cpMin, view()->GetWindowTextLength());
+    EXPECT_EQ(selection().cpMax, view()->GetWindowTextLength());
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    ASSERT_TRUE(view()->GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nPos, si.nMax - static_cast<int>(si.nPage) + 1);
+    for (int round = 0; round < 2; ++round) {
+        logMarked(8);
+        tick(1000);
+        EXPECT_TRUE(follows()) << round;
+        EXPECT_EQ(selection().cpMin, view()->GetWindowTextLength()) << round;
+    }
+
+    // Ctrl+Home again, then a pull: the view stays at the start.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    logMarked(8);
+    tick(1000);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    EXPECT_FALSE(follows());
+}
+
 TEST_F(Frame, WithoutAnActiveViewBothTimersStopForGood) {
     startApp();
     frame()->SetActiveView(nullptr);
