@@ -259,8 +259,67 @@ protected:
     }
     // The view shows its last lines as following the end puts them.
     bool follows() { return firstVisibleLine() == viewLineCount() - 10; }
+    // Ctrl+F, the text, a direction, Find Next.
+    void find(const char* what, bool down) {
+        ASSERT_TRUE(drv().key('F', true));
+        HWND dlg = nullptr;
+        for (HWND h : afx::ui::ui().topLevelWindows())
+            if (const afx::ui::Window* w = afx::ui::ui().find(h); w && w->templateId == FINDDLGORD && w->visible()) dlg = h;
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(afx::ui::userSetText(::GetDlgItem(dlg, edt1), what));
+        ASSERT_TRUE(drv().click(dlg, down ? rad2 : rad1));
+        ASSERT_TRUE(drv().click(dlg, IDOK));
+        ::SetFocus(view()->m_hWnd);
+    }
+    void findNext() { ASSERT_TRUE(drv().key(VK_F3)); }
     int logged = 0;
 };
+
+TEST_F(LogKeys, FindNextGoesOnAfterTheLastMatchThoughPullsAddLinesAndDropOldOnes) {
+    logMarked(3100);  // the window: lines 100 to 3099
+    tick(1000);
+    ASSERT_TRUE(follows());
+
+    // Found near the end while the view follows it: up to the last two marks, then down.
+    find("mark", false);
+    EXPECT_EQ(selectedLine(), "mark 3096");
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 3092");
+    find("mark", true);
+    EXPECT_EQ(selectedLine(), "mark 3096");
+    ASSERT_TRUE(follows());
+    // Pulls add lines and drop as many old ones; the view follows the end, and F3 goes on from
+    // the last match, not round from the start of the window.
+    const struct { const char *found, *next; } rounds[] = {{"mark 3096", "mark 3100"}, {"mark 3100", "mark 3104"}};
+    for (const auto& r : rounds) {
+        logMarked(6);
+        tick(1000);
+        EXPECT_TRUE(follows()) << r.next;
+        EXPECT_EQ(selectedLine(), r.found);
+        findNext();
+        EXPECT_EQ(selectedLine(), r.next);
+    }
+
+    // At the start (the window begins at mark 112): the match moves with the dropped lines, and
+    // F3 finds the one after it.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 112");
+    findNext();
+    ASSERT_EQ(selectedLine(), "mark 116");
+    logMarked(4);  // lines 112 to 115 drop out
+    tick(1000);
+    EXPECT_EQ(selectedLine(), "mark 116");
+    EXPECT_EQ(selection().cpMin, 0);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 120");
+    // A match that dropped out: F3 finds the first one that is left.
+    logMarked(14);  // the window starts at line 130
+    tick(1000);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 132");
+    EXPECT_FALSE(follows());
+}
 
 TEST_F(LogKeys, CtrlHomeAndCtrlEndGoToTheStartAndTheEndAndAtTheEndTheViewFollowsAgain) {
     logMarked(3100);
