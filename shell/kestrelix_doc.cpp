@@ -134,12 +134,20 @@ void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {
 
     const bool follow = FollowsTheEnd();
     const int readFrom = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
+    const LONG length = static_cast<LONG>(GetWindowTextLength());
     CHARRANGE was{0, 0};
     SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&was));
 
     CHARRANGE all{0, -1};
     SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
     SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.GetString()));
+    // What they selected (a found text, where Find Next goes on from) stays on its text, though
+    // the oldest lines went; a caret at the end stays at the end, where the replacement left it.
+    if (was.cpMin != was.cpMax || was.cpMax < length) {
+        const int dropped = doc->GetDroppedChars();
+        CHARRANGE keep{std::max<LONG>(0, was.cpMin - dropped), std::max<LONG>(0, was.cpMax - dropped)};
+        SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+    }
     int lines = static_cast<int>(SendMessage(EM_GETLINECOUNT));
     int first = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE));
     if (follow) {
@@ -147,11 +155,7 @@ void CKestrelixView::OnUpdate(CView*, LPARAM, CObject*) {
         SendMessage(EM_LINESCROLL, 0, lines - first - 10);
         return;
     }
-    // Scrolled up: the text they read stays where it was, and so does what they selected (a
-    // found text), though the oldest lines went.
-    const int dropped = doc->GetDroppedChars();
-    CHARRANGE keep{std::max<LONG>(0, was.cpMin - dropped), std::max<LONG>(0, was.cpMax - dropped)};
-    SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+    // Scrolled up: the text they read stays where it was.
     SendMessage(EM_LINESCROLL, 0, std::max(0, readFrom - doc->GetDroppedLineBreaks()) - first);
 }
 

@@ -475,6 +475,16 @@ protected:
         return nullptr;
     }
     std::string selectedLine() const { return log->textCursor().block().text().toStdString(); }
+    // The START line of logBlock() that has number n (every fourth line).
+    static std::string startLine(int n) {
+        CString s;
+        s.Format("%02d/%02d/%02d %02d:%02d:%02d - START: TEST UNIT READY (%d)", 1, 2, 25, 10, n / 60 % 60, n % 60, n);
+        return s.GetString();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(log, static_cast<Qt::Key>(k), mods);
+        qt->processEvents();
+    }
     QPlainTextEdit* log = nullptr;
     int lines = 0;
 };
@@ -591,6 +601,113 @@ TEST_F(LogView, CtrlFOpensTheFindDialogAndFindNextAndF3FindTheLogsText) {
     QTest::keyClick(log, Qt::Key_F3);
     qt->processEvents();
     EXPECT_EQ(selectedLine(), "01/02/25 10:00:00 - START: TEST UNIT READY (0)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogView, FindNextGoesOnAfterTheLastMatchThoughPullsRewriteTheViewThatFollowsTheEnd) {
+    QString last;
+    while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();  // the window: 120 to 3119
+    ASSERT_TRUE(pulled(last));
+    ASSERT_TRUE(endShows());
+
+    // Up from the end to the last two START lines, then down: found where the view follows it.
+    key(Qt::Key_F, Qt::ControlModifier);
+    HWND find = findDialog();
+    ASSERT_NE(find, nullptr);
+    auto* what = qobject_cast<QLineEdit*>(qt->widget(::GetDlgItem(find, edt1)));
+    auto* next = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(find, IDOK)));
+    ASSERT_NE(what, nullptr);
+    ASSERT_NE(next, nullptr);
+    QTest::keyClicks(what, QStringLiteral("START"));
+    QTest::mouseClick(qobject_cast<QRadioButton*>(qt->widget(::GetDlgItem(find, rad1))), Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), startLine(3116));
+    key(Qt::Key_F3);
+    EXPECT_EQ(selectedLine(), startLine(3112));
+    QTest::mouseClick(qobject_cast<QRadioButton*>(qt->widget(::GetDlgItem(find, rad2))), Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), startLine(3116));
+    ASSERT_TRUE(endShows());
+
+    // Each pull rewrites the view without its oldest block and shows the end; F3 goes on from the
+    // last match, not round from the start of the window.
+    const struct { int found, next; } rounds[] = {{3116, 3120}, {3120, 3124}};
+    for (const auto& r : rounds) {
+        last = logBlock();
+        ASSERT_TRUE(pulled(last)) << r.next;
+        EXPECT_TRUE(endShows()) << r.next;
+        EXPECT_EQ(log->textCursor().selectedText().toStdString(), "START") << r.next;
+        EXPECT_EQ(selectedLine(), startLine(r.found));
+        key(Qt::Key_F3);
+        EXPECT_EQ(selectedLine(), startLine(r.next));
+    }
+
+    // From the start (the window begins at 144): a match moves with the dropped block, and F3
+    // finds the one after it; a match that dropped out goes on to the first one left.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    for (int n : {144, 148, 152, 156}) {
+        key(Qt::Key_F3);
+        ASSERT_EQ(selectedLine(), startLine(n));
+    }
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(selectedLine(), startLine(156));
+    EXPECT_EQ(log->textCursor().blockNumber(), 0);
+    key(Qt::Key_F3);
+    EXPECT_EQ(selectedLine(), startLine(160));
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    key(Qt::Key_F3);
+    EXPECT_EQ(selectedLine(), startLine(168));
+    EXPECT_FALSE(endShows());
+}
+
+TEST_F(LogView, CtrlEndAndCtrlHomeGoToTheEndAndTheStartAndAtTheEndTheViewFollowsAgain) {
+    QString last;
+    while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_TRUE(endShows());
+    // Scrolled up, the view stays on the text being read.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_EQ(topLine(), reading);
+    ASSERT_FALSE(endShows());
+
+    // Ctrl+End: the caret and the view at the end, and the pulls that follow show the end.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(endShows());
+    EXPECT_TRUE(log->textCursor().atEnd());
+    for (int round = 0; round < 2; ++round) {
+        last = logBlock();
+        ASSERT_TRUE(pulled(last)) << round;
+        EXPECT_TRUE(endShows()) << round;
+    }
+
+    // Ctrl+Home: the caret and the view at the start, where the next pull leaves them.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(log->textCursor().position(), 0);
+    EXPECT_EQ(topLine(), log->document()->firstBlock().text().toStdString());
+    EXPECT_FALSE(endShows());
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(topLine(), log->document()->firstBlock().text().toStdString());
+    EXPECT_EQ(topLine(), startLine(lines - CKestrelixDoc::kWindowLines));
+    EXPECT_FALSE(endShows());
+
+    // And Ctrl+End once more.
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(endShows());
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_TRUE(endShows());
 }
 
 }  // namespace

@@ -226,6 +226,140 @@ TEST_F(Frame, TheDocumentTimerMovesNewLinesToTheViewOnceASecond) {
     EXPECT_EQ(g_pLogBuffer->GetLineCount(), 3203);
 }
 
+// The log view's keys: lines numbered from 0, every fourth one "mark N", the rest "line N".
+class LogKeys : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        startApp();
+        // The splash screen takes the first key for itself.
+        ASSERT_TRUE(drv().runUntil([] { return CSplashWnd::Current() == nullptr; }, 5000));
+        ASSERT_EQ(g_pLogBuffer->GetLineCount(), 0);
+        ::SetFocus(view()->m_hWnd);
+    }
+    void logMarked(int n) {
+        for (int end = logged + n; logged < end; ++logged) {
+            CString s;
+            s.Format(logged % 4 ? "line %d\n" : "mark %d\n", logged);
+            g_pLogBuffer->AppendLine(s, FALSE);
+        }
+    }
+    CHARRANGE selection() {
+        CHARRANGE cr{};
+        view()->GetRichEditCtrl().GetSel(cr);
+        return cr;
+    }
+    // The line of the view that holds the selection's start.
+    std::string selectedLine() {
+        const std::string text = viewText();
+        const size_t at = static_cast<size_t>(selection().cpMin);
+        const size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t from = at == 0 || begin == std::string::npos ? 0 : begin + 1;
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    // The view shows its last lines as following the end puts them.
+    bool follows() { return firstVisibleLine() == viewLineCount() - 10; }
+    // Ctrl+F, the text, a direction, Find Next.
+    void find(const char* what, bool down) {
+        ASSERT_TRUE(drv().key('F', true));
+        HWND dlg = nullptr;
+        for (HWND h : afx::ui::ui().topLevelWindows())
+            if (const afx::ui::Window* w = afx::ui::ui().find(h); w && w->templateId == FINDDLGORD && w->visible()) dlg = h;
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(afx::ui::userSetText(::GetDlgItem(dlg, edt1), what));
+        ASSERT_TRUE(drv().click(dlg, down ? rad2 : rad1));
+        ASSERT_TRUE(drv().click(dlg, IDOK));
+        ::SetFocus(view()->m_hWnd);
+    }
+    void findNext() { ASSERT_TRUE(drv().key(VK_F3)); }
+    int logged = 0;
+};
+
+TEST_F(LogKeys, FindNextGoesOnAfterTheLastMatchThoughPullsAddLinesAndDropOldOnes) {
+    logMarked(3100);  // the window: lines 100 to 3099
+    tick(1000);
+    ASSERT_TRUE(follows());
+
+    // Found near the end while the view follows it: up to the last two marks, then down.
+    find("mark", false);
+    EXPECT_EQ(selectedLine(), "mark 3096");
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 3092");
+    find("mark", true);
+    EXPECT_EQ(selectedLine(), "mark 3096");
+    ASSERT_TRUE(follows());
+    // Pulls add lines and drop as many old ones; the view follows the end, and F3 goes on from
+    // the last match, not round from the start of the window.
+    const struct { const char *found, *next; } rounds[] = {{"mark 3096", "mark 3100"}, {"mark 3100", "mark 3104"}};
+    for (const auto& r : rounds) {
+        logMarked(6);
+        tick(1000);
+        EXPECT_TRUE(follows()) << r.next;
+        EXPECT_EQ(selectedLine(), r.found);
+        findNext();
+        EXPECT_EQ(selectedLine(), r.next);
+    }
+
+    // At the start (the window begins at mark 112): the match moves with the dropped lines, and
+    // F3 finds the one after it.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 112");
+    findNext();
+    ASSERT_EQ(selectedLine(), "mark 116");
+    logMarked(4);  // lines 112 to 115 drop out
+    tick(1000);
+    EXPECT_EQ(selectedLine(), "mark 116");
+    EXPECT_EQ(selection().cpMin, 0);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 120");
+    // A match that dropped out: F3 finds the first one that is left.
+    logMarked(14);  // the window starts at line 130
+    tick(1000);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 132");
+    EXPECT_FALSE(follows());
+}
+
+TEST_F(LogKeys, CtrlHomeAndCtrlEndGoToTheStartAndTheEndAndAtTheEndTheViewFollowsAgain) {
+    logMarked(3100);
+    tick(1000);
+    ASSERT_TRUE(follows());
+
+    // Ctrl+Home: the caret and the view at the start; pulls leave the view there.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    EXPECT_EQ(selection().cpMin, 0);
+    EXPECT_EQ(selection().cpMax, 0);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    logMarked(8);
+    tick(1000);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    EXPECT_EQ(selectedLine(), "mark 108");
+
+    // Ctrl+End: the caret at the end and its line at the bottom of the view, which then follows
+    // the end again.
+    ASSERT_TRUE(drv().key(VK_END, true));
+    EXPECT_EQ(selection().cpMin, view()->GetWindowTextLength());
+    EXPECT_EQ(selection().cpMax, view()->GetWindowTextLength());
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    ASSERT_TRUE(view()->GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nPos, si.nMax - static_cast<int>(si.nPage) + 1);
+    for (int round = 0; round < 2; ++round) {
+        logMarked(8);
+        tick(1000);
+        EXPECT_TRUE(follows()) << round;
+        EXPECT_EQ(selection().cpMin, view()->GetWindowTextLength()) << round;
+    }
+
+    // Ctrl+Home again, then a pull: the view stays at the start.
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    logMarked(8);
+    tick(1000);
+    EXPECT_EQ(firstVisibleLine(), 0);
+    EXPECT_FALSE(follows());
+}
+
 TEST_F(Frame, WithoutAnActiveViewBothTimersStopForGood) {
     startApp();
     frame()->SetActiveView(nullptr);

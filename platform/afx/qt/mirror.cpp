@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -131,16 +132,27 @@ protected:
     void nextCheckState() override {}
 };
 
-// A multi-line edit or rich-edit control: tells when it was drawn at another size.
+// A multi-line edit or rich-edit control: tells when it was drawn at another size, and hands
+// Ctrl+Home and Ctrl+End to the control (Qt's read-only widget leaves its view where it is).
 class TextEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     std::function<void()> onResize;
+    std::function<void(bool toEnd)> onEdgeKey;
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QPlainTextEdit::resizeEvent(e);
         if (onResize) onResize();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool edge = e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+        if (onEdgeKey && edge && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            onEdgeKey(e->key() == Qt::Key_End);
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
     }
 };
 
@@ -681,7 +693,19 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                                  [this, scrolled](int) {
                                      if (!syncing()) scrolled();
                                  });
-                if (auto* t = dynamic_cast<TextEdit*>(te)) t->onResize = scrolled;
+                if (auto* t = dynamic_cast<TextEdit*>(te)) {
+                    t->onResize = scrolled;
+                    // The control moves its caret and its view; Qt's layout then tells the model
+                    // which lines show, as after a scroll (a wrapped line takes more than one).
+                    t->onEdgeKey = [this, h, te](bool toEnd) {
+                        if (syncing()) return;
+                        ::SendMessageA(h, WM_KEYDOWN, toEnd ? VK_END : VK_HOME, 1);
+                        if (!model().find(h)) return;
+                        te->ensureCursorVisible();
+                        scrollInput(h);
+                        input();
+                    };
+                }
                 QObject::connect(te, &QPlainTextEdit::textChanged, te, [this, h] { editInput(h); });
                 QObject::connect(te, &QPlainTextEdit::cursorPositionChanged, te, [this, h, te] {
                     const Window* mw = model().find(h);

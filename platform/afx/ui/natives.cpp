@@ -98,6 +98,22 @@ void clampSel(Window& w) {
     if (w.selStart > w.selEnd) std::swap(w.selStart, w.selEnd);
 }
 
+// The caret's line comes into the view, scrolled no further than needed; true when it scrolled.
+bool scrollCaret(Window& w) {
+    if (!isMultiline(w)) return false;
+    clampSel(w);
+    int line = lineOfChar(w.lineStarts(), w.selEnd);
+    int page = shownLines(w);
+    int first = w.firstVisibleLine;
+    if (line < first)
+        first = line;
+    else if (line >= first + page)
+        first = line - page + 1;
+    if (first == w.firstVisibleLine) return false;
+    w.firstVisibleLine = first;
+    return true;
+}
+
 void replaceSel(UiContext& u, Window& w, const CString& with) {
     clampSel(w);
     w.setText(w.text.Left(w.selStart) + with + w.text.Mid(w.selEnd));
@@ -383,23 +399,19 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
             u.changed(w, ChangeSelection);
             return TRUE;
         }
-        case EM_SCROLLCARET: {
-            // The caret's line comes into the view, scrolled no further than needed.
-            if (!isMultiline(w)) return TRUE;
-            clampSel(w);
-            int line = lineOfChar(w.lineStarts(), w.selEnd);
-            int page = shownLines(w);
-            int first = w.firstVisibleLine;
-            if (line < first)
-                first = line;
-            else if (line >= first + page)
-                first = line - page + 1;
-            if (first != w.firstVisibleLine) {
-                w.firstVisibleLine = first;
-                u.changed(w, ChangeSelection);
-            }
+        case EM_SCROLLCARET:
+            if (scrollCaret(w)) u.changed(w, ChangeSelection);
             return TRUE;
-        }
+        case WM_KEYDOWN:
+            // Ctrl+Home and Ctrl+End: the caret to the start or the end of the text, and the view
+            // with it (a read-only control's too).
+            if ((wParam != VK_HOME && wParam != VK_END) || !u.keyDown(VK_CONTROL) || u.keyDown(VK_SHIFT) ||
+                u.keyDown(VK_MENU))
+                return 0;
+            w.selStart = w.selEnd = wParam == VK_HOME ? 0 : w.text.GetLength();
+            scrollCaret(w);
+            u.changed(w, ChangeSelection);
+            return 0;
         case EM_FINDTEXTEX:
             return findText(w, static_cast<DWORD>(wParam), reinterpret_cast<FINDTEXTEX*>(lParam));
         case EM_SETREADONLY:

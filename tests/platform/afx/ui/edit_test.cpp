@@ -152,4 +152,34 @@ TEST_F(EditTest, TheVerticalBarCountsLinesAndTheCaretScrollsIntoTheLinesShown) {
     }
 }
 
+TEST_F(EditTest, CtrlHomeAndCtrlEndTakeTheCaretAndTheViewToTheStartAndTheEnd) {
+    CString text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    rich.SetWindowText(text);
+    rich.SetOptions(ECOOP_OR, ECO_READONLY);  // as the log view's control
+    edit.SetWindowText("one\r\ntwo");
+    ASSERT_TRUE(afx::ui::userScroll(rich.m_hWnd, 30, 10));
+    rich.SetSel(152, 160);
+    const struct {
+        CWnd* control;
+        UINT key;
+        LONG caret;
+        int first;  // the rich-edit control's first visible line
+    } keys[] = {
+        {&rich, VK_END, 500, 91},  // the last (empty) line at the bottom
+        {&rich, VK_HOME, 0, 0},
+        {&rich, VK_END, 500, 91},
+        {&edit, VK_END, 8, 91},  // an edit of its own: the rich-edit control stays
+        {&edit, VK_HOME, 0, 91},
+    };
+    for (const auto& k : keys) {
+        ASSERT_TRUE(afx::ui::userKey(k.control->m_hWnd, k.key, /*ctrl=*/true));
+        CHARRANGE sel{};
+        k.control->SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+        EXPECT_EQ(sel.cpMin, k.caret) << k.key;
+        EXPECT_EQ(sel.cpMax, k.caret) << k.key;
+        EXPECT_EQ(rich.GetFirstVisibleLine(), k.first) << k.key;
+    }
+}
+
 }  // namespace
