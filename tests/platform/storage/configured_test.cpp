@@ -155,9 +155,13 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
         {"[virtual.x]\nmaxtransfer = lots\n", "virtual.x.maxtransfer: \"lots\" is not valid"},
         {"[virtual.x]\nprofile = NO-SUCH-DRIVE\n", "unknown profile \"NO-SUCH-DRIVE\""},
         {"[virtual.x]\nserial = VS000000001\n",
-         "virtual.x.serial: \"VS000000001\" is not valid (at most 10 characters of printable ASCII)"},
+         "virtual.x.serial: \"VS000000001\" is not valid (1 to 10 characters of printable ASCII)"},
         {"[virtual.x]\nserial = S\xC3\xA9RIE1\n",
-         "virtual.x.serial: \"S\xC3\xA9RIE1\" is not valid (at most 10 characters of printable ASCII)"},
+         "virtual.x.serial: \"S\xC3\xA9RIE1\" is not valid (1 to 10 characters of printable ASCII)"},
+        {"[virtual.x]\nserial =\n",
+         "virtual.x.serial: \"\" is not valid (1 to 10 characters of printable ASCII)"},
+        {"[virtual.x]\nserial = \"\"\n",
+         "virtual.x.serial: \"\" is not valid (1 to 10 characters of printable ASCII)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
