@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,17 @@ std::string trim(const std::string& s) {
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
     return s.substr(b, e - b);
+}
+
+// What a problem line may repeat of a line of the file: nothing from its first "=" on (the rest
+// may be a key's value, a secret among them), and only the start of a long line. A cut is shown.
+std::string quotable(const std::string& text) {
+    constexpr size_t kShown = 64;
+    const size_t end = std::min({text.find('='), text.size(), kShown});
+    if (end == text.size()) return text;
+    std::string shown = text.substr(0, end);
+    while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back()))) shown.pop_back();
+    return shown + "...";
 }
 
 // Why a text cannot be settings: a byte no text file holds, or a line too long for the reader.
@@ -130,14 +142,20 @@ void Settings::parse(const std::string& text) {
         std::string t = trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
         if (t.front() == '[') {
-            if (t.back() != ']') {
-                // Only the start of it: a line of the file may be up to kMaxLineBytes long.
-                const std::string shown = t.size() > 64 ? t.substr(0, 64) + "..." : t;
-                problem(": \"" + shown + "\" has no closing \"]\"; it and the keys under it are ignored");
+            // A header ends at its first "]"; a comment may follow it, as it may stand on a line
+            // of its own.
+            const size_t close = t.find(']');
+            const std::string after = close == std::string::npos ? "" : trim(t.substr(close + 1));
+            if (close == std::string::npos || (!after.empty() && after[0] != '#' && after[0] != ';')) {
+                const std::string why = close == std::string::npos
+                                            ? "has no closing \"]\""
+                                            : "has text after its \"]\" that is not a comment";
+                problem(": \"" + quotable(t.substr(0, close == std::string::npos ? t.size() : close + 1)) +
+                        "\" " + why + "; it and the keys under it are ignored");
                 brokenSection = true;
                 continue;
             }
-            section = trim(t.substr(1, t.size() - 2));
+            section = trim(t.substr(1, close - 1));
             brokenSection = false;
             if (!section.empty()) sections_.insert(section);
             continue;

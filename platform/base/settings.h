@@ -3,9 +3,11 @@
 //
 //   file:      $VRK_SETTINGS, else $XDG_CONFIG_HOME/vrk-platform/platform.ini,
 //              else ~/.config/vrk-platform/platform.ini
-//   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';'.
-//              A key inside a section is named "section.key". Any other line is skipped and
-//              noted in lineProblems(); so is a "[" without its "]", and the keys under it.
+//   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';' (also
+//              after a header's "]"; a value keeps its '#'). A key inside a section is named
+//              "section.key". Any other line is skipped and noted in lineProblems(); so is a "["
+//              without its "]" or with other text after it, and the keys under it. A noted line
+//              is named by its number and never repeated from its first "=" on.
 //   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
 //   reading:   only a regular file is read (a folder, a FIFO or a device is never opened for
 //              reading); a file that is empty or not text (binary bytes, a line longer than

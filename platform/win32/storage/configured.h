@@ -6,7 +6,7 @@
 //   [virtual.NAME]          one virtual drive per section, attached in name order; a key with a bad
 //                           value (or a damaged tape image) keeps the drive out, and says so
 //     profile               built-in drive profile ("VRK-M2", "VRK-M2/KRT/SATA" ...); default VRK-M2
-//     serial                serial number; default the profile's
+//     serial                serial number, 1 to 10 characters of printable ASCII; default the profile's
 //     image                 tape image (Windows path, drive letters as mapped): loaded at start, and
 //                           the cartridge saved back to it on every unload and when the stack closes;
 //                           a missing file starts as a blank cartridge, saved there at once. The

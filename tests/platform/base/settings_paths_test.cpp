@@ -65,6 +65,57 @@ TEST(Settings, LinesThatAreNotKeyValueAreSkippedAndNotedWithTheirNumber) {
     EXPECT_TRUE(pf::Settings::fromText("[a]\nb = c\n; d\n")->lineProblems().empty());
 }
 
+// A header ends at its first "]": a comment may follow it, anything else keeps it and its keys out
+// (never filed under the section before). What is said of a line repeats nothing from its first "=".
+TEST(Settings, AHeaderEndsAtItsFirstBracketAndMayBeFollowedByAComment) {
+    struct {
+        const char* header;  // line 3, after "[clock]" with its key, and before "profile = VRK-P3"
+        std::vector<std::string> keys;
+        std::string problem;  // empty: none
+    } cases[] = {
+        {"[virtual.x] # note", {"clock.mode", "virtual.x.profile"}, ""},
+        {"[virtual.x]; note = this", {"clock.mode", "virtual.x.profile"}, ""},
+        {"  [ virtual.x ]#", {"clock.mode", "virtual.x.profile"}, ""},
+        {"[virtual.m2]]",
+         {"clock.mode"},
+         "settings line 3: \"[virtual.m2]\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[virtual.m2] profile",
+         {"clock.mode"},
+         "settings line 3: \"[virtual.m2]\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[iscsi.lab] secret = hunter2",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab]\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[iscsi.lab secret = hunter2",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab secret...\" has no closing \"]\"; it and the keys under it are "
+         "ignored"},
+        {"[iscsi.lab=hunter2] x",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab...\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[iscsi.lab # secret = hunter2",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab # secret...\" has no closing \"]\"; it and the keys under it are "
+         "ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        auto s =
+            pf::Settings::fromText(std::string("[clock]\nmode = real\n") + c.header + "\nprofile = VRK-P3\n");
+        EXPECT_EQ(c.keys, s->keyNames());
+        EXPECT_EQ(c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem},
+                  s->lineProblems());
+        for (const std::string& p : s->lineProblems()) EXPECT_EQ(std::string::npos, p.find("hunter2")) << p;
+        if (c.keys.size() > 1)
+            EXPECT_EQ(std::vector<std::string>{"x"}, s->subsections("virtual"));
+        else
+            EXPECT_TRUE(s->subsections("virtual").empty() && s->subsections("iscsi").empty());
+    }
+}
+
 struct MapCase {
     const char* in;
     const char* out;  // "{C}" stands for the folder of drive C, "{D}" for drive D

@@ -155,9 +155,13 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
         {"[virtual.x]\nmaxtransfer = lots\n", "virtual.x.maxtransfer: \"lots\" is not valid"},
         {"[virtual.x]\nprofile = NO-SUCH-DRIVE\n", "unknown profile \"NO-SUCH-DRIVE\""},
         {"[virtual.x]\nserial = VS000000001\n",
-         "virtual.x.serial: \"VS000000001\" is not valid (at most 10 characters of printable ASCII)"},
+         "virtual.x.serial: \"VS000000001\" is not valid (1 to 10 characters of printable ASCII)"},
         {"[virtual.x]\nserial = S\xC3\xA9RIE1\n",
-         "virtual.x.serial: \"S\xC3\xA9RIE1\" is not valid (at most 10 characters of printable ASCII)"},
+         "virtual.x.serial: \"S\xC3\xA9RIE1\" is not valid (1 to 10 characters of printable ASCII)"},
+        {"[virtual.x]\nserial =\n",
+         "virtual.x.serial: \"\" is not valid (1 to 10 characters of printable ASCII)"},
+        {"[virtual.x]\nserial = \"\"\n",
+         "virtual.x.serial: \"\" is not valid (1 to 10 characters of printable ASCII)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -181,6 +185,18 @@ TEST_F(ConfiguredTest, AKeyWithABadValueKeepsItsDriveOutAndSaysWhichKeyAndWhy) {
     EXPECT_EQ(6, cs.stack->luns()[0].address.target);
     EXPECT_FALSE(cs.stack->luns()[0].claimed);
     EXPECT_EQ("A-9 Z.~012", cs.stack->luns()[0].serialNumber);
+}
+
+TEST_F(ConfiguredTest, AHeaderWithACommentDeclaresItsDriveAndOneWithOtherTextAfterItNone) {
+    auto context = pf::Context::make(
+        pf::Settings::fromText("[virtual.x] # the lab's drive\nserial = X1\n[virtual.m2]]\nserial = M2\n"),
+        pf::Clock::makeVirtual());
+    ConfiguredStack cs = buildConfiguredStack(*context);
+    EXPECT_EQ(std::vector<std::string>{"settings line 3: \"[virtual.m2]\" has text after its \"]\" that is not a "
+                                       "comment; it and the keys under it are ignored"},
+              cs.problems);
+    ASSERT_EQ(1u, cs.stack->luns().size());
+    EXPECT_EQ("X1        ", cs.stack->luns()[0].serialNumber);
 }
 
 TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
@@ -288,6 +304,11 @@ TEST(KnownSettings, TyposAndBadValuesOutsideTheDriveSectionsAreReportedWithTheKe
           "unknown key desktop.opner (ignored)"}},
         {"[virtual.m2\nprofile = VRK-M2\n",
          {"settings line 1: \"[virtual.m2\" has no closing \"]\"; it and the keys under it are ignored"}},
+        // A header may carry a comment; other text after its "]" is no part of the name.
+        {"[clock] # the clock\nmdoe = real\n[virtual.m2]]\nprofile = VRK-M2\n",
+         {"settings line 3: \"[virtual.m2]\" has text after its \"]\" that is not a comment; it and the keys "
+          "under it are ignored",
+          "unknown key clock.mdoe (ignored)"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.says, settingsProblems(*pf::Settings::fromText(c.text))) << c.text;
     // A bad value that the environment gives is one too.

@@ -82,9 +82,9 @@ TEST(IscsiErrors, AnUnreachablePortalIsNotConnectedAndAtaIsRefused) {
 }
 
 // What a target's answers hold is taken only as far as it can be right: each LUN of a REPORT LUNS
-// answer once (a target that lists one LUN 511 times has one device there, not 255), and a
-// residual larger than the transfer is no count of bytes moved.
-TEST(IscsiAnswers, ReportLunsNamesEachLunOnceAndAResidualStaysWithinItsTransfer) {
+// answer once (a target that lists one LUN 511 times has one device there, not 255), an answer
+// that gives no LUN says why, and a residual larger than the transfer is no count of bytes moved.
+TEST(IscsiAnswers, ReportLunsNamesEachLunOnceOrWhyItGivesNoneAndAResidualStaysWithinItsTransfer) {
     using Entries = std::vector<std::array<BYTE, 2>>;
     // A REPORT LUNS answer: the list length (of `listed` entries, all of them by default), then each
     // entry's first two bytes; `received` cuts it (0: all of it came).
@@ -107,21 +107,61 @@ TEST(IscsiAnswers, ReportLunsNamesEachLunOnceAndAResidualStaysWithinItsTransfer)
         const char* what;
         std::vector<BYTE> answer;
         std::vector<int> luns;
+        iscsi::Failure none;  // why the answer gives no LUN
     } cases[] = {
-        {"one LUN listed 511 times", report(Entries(511, {0x00, 0x00})), {0}},
+        {"one LUN listed 511 times", report(Entries(511, {0x00, 0x00})), {0}, {}},
         {"LUNs listed again later",
          report({{0x00, 0x00}, {0x00, 0x01}, {0x00, 0x00}, {0x00, 0x02}, {0x00, 0x01}}),
-         {0, 1, 2}},
-        {"one LUN in peripheral and in flat addressing", report({{0x00, 0x05}, {0x40, 0x05}, {0x41, 0x02}}),
-         {5, 258}},
-        {"logical unit and extended addressing left out", report({{0x80, 0x01}, {0xC0, 0x01}, {0x00, 0x03}}),
-         {3}},
-        {"a list longer than what came", report(three, 3, 8 + 16), {1, 2}},
-        {"a list shorter than what came", report(three, 1), {1}},
-        {"less than the header", report({{0x00, 0x01}}, SIZE_MAX, 7), {}},
+         {0, 1, 2},
+         {}},
+        {"one LUN in peripheral and in flat addressing",
+         report({{0x00, 0x05}, {0x40, 0x05}, {0x41, 0x02}}),
+         {5, 258},
+         {}},
+        {"logical unit and extended addressing left out",
+         report({{0x80, 0x01}, {0xC0, 0x01}, {0x00, 0x03}}),
+         {3},
+         {}},
+        {"a list longer than what came", report(three, 3, 8 + 16), {1, 2}, {}},
+        {"a list shorter than what came", report(three, 1), {1}, {}},
+        {"no data", {}, {}, {ERROR_IO_DEVICE, "REPORT LUNS answered without data"}},
+        {"less than the header",
+         report({{0x00, 0x01}}, SIZE_MAX, 7),
+         {},
+         {ERROR_IO_DEVICE, "REPORT LUNS answered 7 bytes, less than the 8 of its header"}},
+        {"the header alone",
+         report(three, 3, 8),
+         {},
+         {ERROR_IO_DEVICE, "REPORT LUNS answered 8 bytes, not one LUN of the 24 bytes it lists"}},
+        {"the header and part of a LUN",
+         report(three, 3, 15),
+         {},
+         {ERROR_IO_DEVICE, "REPORT LUNS answered 15 bytes, not one LUN of the 24 bytes it lists"}},
+        {"an empty list", report({}), {}, {ERROR_DEVICE_NOT_CONNECTED, "REPORT LUNS lists no LUN"}},
+        {"zeros where no answer came",
+         std::vector<BYTE>(4096, 0),
+         {},
+         {ERROR_DEVICE_NOT_CONNECTED, "REPORT LUNS lists no LUN"}},
+        {"only addressing methods left out",
+         report({{0x80, 0x01}, {0xC0, 0x01}}),
+         {},
+         {ERROR_DEVICE_NOT_CONNECTED, "REPORT LUNS lists no LUN in peripheral or flat addressing"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.luns, iscsi::lunsOfReport(c.answer.data(), c.answer.size())) << c.what;
+    for (const auto& c : cases) {
+        iscsi::Failure none{12345, "untouched"};
+        EXPECT_EQ(c.luns, iscsi::lunsOfReport(c.answer.data(), c.answer.size(), &none)) << c.what;
+        const bool gives = !c.luns.empty();
+        EXPECT_EQ(gives ? DWORD(12345) : c.none.error, none.error) << c.what;
+        EXPECT_EQ(gives ? "untouched" : c.none.what, none.what) << c.what;
+    }
+    // A residual as large as the transfer leaves no data to read a list from.
+    const std::vector<BYTE> full = report(three);
+    DWORD came = 1;
+    ASSERT_TRUE(iscsi::movedByResidual(4096, 4096, &came));
+    iscsi::Failure none;
+    EXPECT_TRUE(iscsi::lunsOfReport(full.data(), came, &none).empty());
+    EXPECT_EQ(DWORD(ERROR_IO_DEVICE), none.error);
+    EXPECT_EQ("REPORT LUNS answered without data", none.what);
 
     struct {
         size_t length, residual;

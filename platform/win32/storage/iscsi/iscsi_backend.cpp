@@ -87,11 +87,23 @@ Failure fromConnectFailure(int socketError) {
     }
 }
 
-std::vector<int> lunsOfReport(const BYTE* data, size_t received) {
-    std::vector<int> luns;
-    if (received < 8) return luns;
+std::vector<int> lunsOfReport(const BYTE* data, size_t received, Failure* none) {
+    auto noLun = [none](DWORD error, std::string what) -> std::vector<int> {
+        if (none) *none = {error, std::move(what)};
+        return {};
+    };
+    if (received == 0) return noLun(ERROR_IO_DEVICE, "REPORT LUNS answered without data");
+    if (received < 8)
+        return noLun(ERROR_IO_DEVICE, "REPORT LUNS answered " + std::to_string(received) +
+                                          " bytes, less than the 8 of its header");
     const size_t listed = size_t(data[0]) << 24 | size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3];
+    if (listed < 8) return noLun(ERROR_DEVICE_NOT_CONNECTED, "REPORT LUNS lists no LUN");
     const size_t end = std::min<size_t>(8 + listed, received);
+    if (end < 16)
+        return noLun(ERROR_IO_DEVICE, "REPORT LUNS answered " + std::to_string(received) +
+                                          " bytes, not one LUN of the " + std::to_string(listed) +
+                                          " bytes it lists");
+    std::vector<int> luns;
     for (size_t at = 8; at + 8 <= end; at += 8) {
         const BYTE method = data[at] >> 6;
         if (method != 0 && method != 1) continue;
@@ -99,6 +111,8 @@ std::vector<int> lunsOfReport(const BYTE* data, size_t received) {
         // A target that lists a LUN twice has one device there, not two.
         if (std::find(luns.begin(), luns.end(), lun) == luns.end()) luns.push_back(lun);
     }
+    if (luns.empty())
+        return noLun(ERROR_DEVICE_NOT_CONNECTED, "REPORT LUNS lists no LUN in peripheral or flat addressing");
     return luns;
 }
 
@@ -351,7 +365,7 @@ ScsiOutcome IscsiSession::sendLocked(int lun, const ScsiCommand& c) {
     return o;
 }
 
-std::vector<int> IscsiSession::reportLuns(DWORD* error) {
+std::vector<int> IscsiSession::reportLuns(DWORD* error, std::string* why) {
     std::vector<BYTE> buf(4096);
     const BYTE cdb[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0};
     ScsiCommand c;
@@ -364,8 +378,15 @@ std::vector<int> IscsiSession::reportLuns(DWORD* error) {
     ScsiOutcome o = execute(0, c);
     if (o.error == 0 && o.status == SCSI_STATUS_CHECK_CONDITION) o = execute(0, c);  // a unit attention first
     *error = o.error ? o.error : o.status ? ERROR_IO_DEVICE : 0;
-    if (*error) return {};
-    return iscsi::lunsOfReport(buf.data(), o.transferred);
+    if (*error) {
+        if (why) *why = "REPORT LUNS failed";
+        return {};
+    }
+    iscsi::Failure none;
+    std::vector<int> luns = iscsi::lunsOfReport(buf.data(), o.transferred, &none);
+    *error = none.error;
+    if (why) *why = none.what;
+    return luns;
 }
 
 std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, int lun) {
@@ -380,9 +401,10 @@ DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, boo
         return e;
     }
     DWORD e = 0;
-    std::vector<int> luns = session->reportLuns(&e);
+    std::string why;
+    std::vector<int> luns = session->reportLuns(&e, &why);
     if (e) {
-        if (failure) *failure = "REPORT LUNS failed";
+        if (failure) *failure = why;
         return e;
     }
     auto adapter = stack.adapter(port);

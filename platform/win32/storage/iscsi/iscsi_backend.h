@@ -8,7 +8,7 @@
 // larger than its transfer fails with ERROR_IO_DEVICE, and the diagnostic output names the
 // residual. A target that cannot be reached fails with ERROR_DEVICE_NOT_CONNECTED. ATA task files are refused (ERROR_INVALID_FUNCTION). What a failed
 // login met (connection refused, target not found, login refused) is kept in words; a target of the
-// settings that cannot be attached is reported with them.
+// settings that cannot be attached, or whose REPORT LUNS gives no LUN, is reported with them.
 #pragma once
 
 #include <memory>
@@ -51,8 +51,11 @@ Failure fromLoginFailure(const std::string& libiscsiError);  // a login libiscsi
 Failure fromConnectFailure(int socketError);   // the connection's errno (0: unknown)
 
 // The LUNs of a REPORT LUNS answer, of which `received` bytes came: each LUN once, in the order the
-// target lists them (peripheral and flat addressing; other methods are left out).
-std::vector<int> lunsOfReport(const BYTE* data, size_t received);
+// target lists them (peripheral and flat addressing; other methods are left out). An answer that
+// gives none sets *none: ERROR_IO_DEVICE when it holds no LUN list (no data, a residual as large as
+// the transfer, a cut header or list), ERROR_DEVICE_NOT_CONNECTED when its list names no LUN that
+// can be used; `what` says which.
+std::vector<int> lunsOfReport(const BYTE* data, size_t received, Failure* none = nullptr);
 // The bytes a data transfer of `length` moved when the target reports an underflow `residual`;
 // false when the residual exceeds the length (the answer cannot be right).
 bool movedByResidual(size_t length, size_t residual, DWORD* moved);
@@ -70,8 +73,9 @@ public:
     DWORD login();
     // What the last failed login met ("connection refused", "target not found" ...); never the secret.
     std::string lastFailure() const;
-    // The LUNs the target reports (REPORT LUNS), or an error.
-    std::vector<int> reportLuns(DWORD* error);
+    // The LUNs the target reports (REPORT LUNS), or an error, with *why in words; a target that
+    // reports none is an error too (lunsOfReport).
+    std::vector<int> reportLuns(DWORD* error, std::string* why = nullptr);
     ScsiOutcome execute(int lun, const ScsiCommand& cmd);
 
     // Logins after the first one.
@@ -97,7 +101,7 @@ std::shared_ptr<LunBackend> makeIscsiLun(std::shared_ptr<IscsiSession> session, 
 
 // Logs in to a target and attaches each of its LUNs as a target of adapter `port`, from *nextTarget
 // on (advanced past the ones used; the adapter's own id is never used). Returns 0 or the error of the
-// login or of REPORT LUNS; *failure then says in words what failed.
+// login or of REPORT LUNS (one that gives no LUN among them); *failure then says in words what failed.
 DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, bool claimed, UCHAR* nextTarget,
                         std::shared_ptr<IscsiSession>* session = nullptr, std::string* failure = nullptr);
 

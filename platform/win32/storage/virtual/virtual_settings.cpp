@@ -98,15 +98,15 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         sim::Profile profile;
         if (!sim::findProfile(profileName, &profile)) keys.badLine("unknown profile \"" + profileName + "\"");
         // The drive answers its serial in a field of kSerialBytes of ASCII text: anything else would
-        // be shown cut or empty.
+        // be shown cut or empty. An empty value is refused as the section's other keys refuse one.
         if (auto serial = keys.raw("serial")) {
             const bool ascii =
                 std::all_of(serial->begin(), serial->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-            if (ascii && serial->size() <= sim::kSerialBytes)
+            if (ascii && !serial->empty() && serial->size() <= sim::kSerialBytes)
                 profile.identity.serial = *serial;
             else
                 keys.bad("serial",
-                         "at most " + std::to_string(sim::kSerialBytes) + " characters of printable ASCII");
+                         "1 to " + std::to_string(sim::kSerialBytes) + " characters of printable ASCII");
         }
 
         // The blank cartridge: any size costs only what is written on it.
