@@ -1,6 +1,7 @@
 #include "wexmoor/port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/context.h"
+#include "platform/base/file_check.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 
@@ -70,6 +72,13 @@ FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, m
 
 std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
     return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
+}
+
+std::string port_output_problem(const char* path, bool devices) {
+    struct stat st;
+    if (::stat(pf::win32::hostPathOf(path ? path : "").c_str(), &st) != 0) return "";
+    if (S_ISREG(st.st_mode) || (devices && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))) return "";
+    return pf::notAFileText(st.st_mode);
 }
 
 bool port_redirect_stdout(const char* path, bool append) {

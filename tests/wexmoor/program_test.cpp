@@ -238,9 +238,16 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.msg").c_str(), 0600));
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.msg"),
                                                [&] { r = run(exe, {"ver"}, work_.path()); }));
+    // The message file's own failure text as it stands, then what the file is on a line of its own.
+    const std::string msg = "\"" + own_.file("Wexmoor.msg") + "\"";
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
-                          "\": Message file open error: is a FIFO (named pipe), not a file");
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg + " is a FIFO (named pipe), not a file\n");
+
+    fs::remove(own_.file("Wexmoor.msg"));
+    fs::create_directory(own_.file("Wexmoor.msg"));
+    r = run(exe, {"ver"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg + " is a folder, not a file\n");
 
     // Sparse: 17 MiB of size, no disk.
     fs::remove(own_.file("Wexmoor.msg"));
@@ -248,8 +255,51 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     fs::resize_file(own_.file("Wexmoor.msg"), 17u << 20);
     r = run(exe, {"ver"}, work_.path());
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
-                          "\": Message file open error: is too large (17825792 bytes; at most 16777216)");
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg +
+                          " is too large (17825792 bytes; at most 16777216)\n");
+}
+
+// Logs and outputs that are no files, and a firmware file that is a folder: each is refused with
+// its own failure text as it stands, and what the file is on a line of its own.
+TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
+    ASSERT_EQ(0, ::mkfifo(work_.file("pipe").c_str(), 0600));
+    fs::create_directory(work_.file("folder"));
+    fs::create_directory(work_.file("FOLDER.IMG"));
+    work_.write("w.ini",
+                "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
+                "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n");
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\n");
+    const std::string fifo = " is a FIFO (named pipe), not a file\n", folder = " is a folder, not a file\n";
+    const struct {
+        std::vector<std::string> words;
+        std::string text;
+    } cases[] = {
+        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "+pipe"},
+         "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "folder"},
+         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-o", "folder"},
+         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"update", "-f", "FOLDER.IMG"},
+         "update error: WEXMOOR8140: \"FOLDER.IMG\": The firmware file cannot be opened\n\"FOLDER.IMG\"" +
+             folder},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"-i", "w.ini"});
+        Result r;
+        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] { r = wexmoor(words); }))
+            << c.words[2];
+        EXPECT_EQ(r.code, 4) << c.words[2];
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+    }
+    // A device takes the output.
+    Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
+    EXPECT_EQ(r.code, 0) << r.out;
 }
 
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
