@@ -225,6 +225,8 @@ long download(scsidev* d, int mode, const updatealg* a, const char* file, long i
                            a->ua_wrbuf_mode_multi, adrs, static_cast<int32_t>(chunk), lastfail_text());
             }
             offset += chunk;
+            // A stop asked for meanwhile is held: the download goes on.
+            wx_stop_check();
         }
         chunk = 0;
         if (readcount >= imagesize) break;  // EOFIRMWARE: a zero-length transfer ends the firmware

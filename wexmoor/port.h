@@ -55,13 +55,21 @@ bool port_release_devices();
 
 // Whether a signal (SIGTERM, SIGHUP, SIGINT) asked the program to end.
 bool port_stop_asked();
+// While held, a further such signal is held as the first one is (told to wx_stop_noted) instead of
+// ending the process at once.
+void port_hold_stop_signals(bool held);
 
 // The console: whether standard input or output is one, text to standard output (through the
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();
 bool port_stdout_is_console();
+// Standard output that is no console waits for room only until a stop is asked for: then what it
+// holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
+// no program from its end).
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
+// Gives standard output that is no console a buffer of this size.
+void port_stdout_buffer(size_t size);
 int port_kbhit();
 int port_getch();  // -1 at the end of input
 uint32_t port_console_output_cp();
