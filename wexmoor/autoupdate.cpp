@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/storage/storage.h"
 #include "platform/win32/windows.h"
@@ -117,8 +118,12 @@ int run_downloads(scsidev* d, update_plan* p, const char* file) {
         wx_stop_point();
     }
     for (int i = 0; i < p->downloads; ++i) {
+        // While the download writes, the console interrupt is ignored and a further stop signal
+        // is held as the first one is.
         SetConsoleCtrlHandler(nullptr, TRUE);
+        port_hold_stop_signals(true);
         long r = download(to, DNLCMD_WRITE, p->alg, file, p->imagesize, p->seconds, p->bufid);
+        port_hold_stop_signals(false);
         SetConsoleCtrlHandler(nullptr, FALSE);
         if (r < 0) return -1;
         for (int k = 0; k < 3; ++k) scsicmd_tur(d);
@@ -126,7 +131,15 @@ int run_downloads(scsidev* d, update_plan* p, const char* file) {
     return 0;
 }
 
-bool held_stop_asked() { return wx.stop_held && port_stop_asked(); }
+bool held_stop_asked() { return wx.stop_came_held || (wx.stop_held && port_stop_asked()); }
+
+namespace {
+// The hold ends with the update's own steps; whether a stop came while it lasted is kept.
+void end_hold() {
+    if (held_stop_asked()) wx.stop_came_held = true;
+    wx.stop_held = false;
+}
+}  // namespace
 
 void report_held_stop() {
     out_printf("Stop asked for (%s) once the download had begun: taken after the update's own steps\n",
@@ -167,6 +180,7 @@ int waitstable(scsidev* d) {
     int seconds = prof_getint("UpdateWaitStable", 600);
     if (seconds <= 0 || wx.simulation) return 0;
     status_message(0x3460);
+    wx_stop_check();
     scsicmd_tur(d);
     DWORD start = GetTickCount();
     int attentions = 0, others = 0;
@@ -236,6 +250,7 @@ int update_prepare(scsidev* d, int mode, const std::vector<std::string>* cmds) {
         log_printf("%s: %s\n", "update_prepare", c);
         if (msg != shown) status_message(msg);
         shown = msg;
+        wx_stop_check();
         // No medium, no command.
         if (scsicmd_tur(d) == 0) scsicmd_nodata(d, cdb, 600);
     }
@@ -333,9 +348,14 @@ struct autorun {
     int counts[10] = {};
     int attempts = 0, updates = 0;
     bool cancelled = false;
+    bool stopped = false;  // the cancel was a stop that a signal asked for
+    bool closing = false;  // the closing screen is shown: the outcome is known
     std::vector<scsidev*> devices;
     itemlist items;
 };
+
+// The run that a stop ends (nullptr when none runs).
+autorun* g_run = nullptr;
 
 // The countdown of a dialog: the message on line 1 whenever the second changes; the selected item
 // is accepted when it runs out. The first key stops it.
@@ -420,7 +440,37 @@ int next_marked(const autorun& r, int after) {
 }
 
 void closing_screen(autorun& r, uint32_t outcome) {
+    r.closing = true;
     autoupdate_show_devices(r, 0, 0, outcome, 0x6133, r.final_delay, 0, true);
+}
+
+// The end of a run: the window left, the cancel, what was attempted and updated.
+int autoupdate_end(autorun& r) {
+    if (wx.fullscreen) {
+        fullscreen_leave();
+        print_banner_lines(true);
+    }
+    if (r.cancelled) {
+        // Without the window the first dialog ends the run before any update, as a cancel does:
+        // say so where the operator sees it.
+        if (wx.opt.console && !r.stopped)
+            out_msg(0x6161);
+        else
+            log_printf("Operator cancel\n");
+        error_set_exit(EXIT_WX_QUIT);
+    }
+    if (r.attempts == 0) out_msg(0x6160);
+    if (r.updates) out_msg(0x6150, r.updates);
+    if (held_stop_asked()) report_held_stop();
+    return error_pending_exit();
+}
+
+// A stop that no update holds: where the operator could cancel (a countdown, a drive's steps
+// before its download) it is that cancel; at the closing screen it ends the screen as a key does.
+int end_stopped_run() {
+    autorun& r = *std::exchange(g_run, nullptr);
+    if (!r.closing) r.cancelled = r.stopped = true;
+    return autoupdate_end(r);
 }
 
 int run_autoupdate(bool check_only) {
@@ -428,6 +478,8 @@ int run_autoupdate(bool check_only) {
     r.check_only = check_only;
     wx.autoupdate_running = true;
     if (fullscreen_enter() != 0) return error_pending_exit();
+    g_run = &r;
+    wx_set_stop_end(end_stopped_run);
     {
         section_scope scope("autoupdate");
         r.update_delay = prof_getint("UpdateDelay", 25);
@@ -471,7 +523,10 @@ int run_autoupdate(bool check_only) {
                 autoupdate_show_devices(r, LS_DRAWONLY, current, 0x6142, 0, 0, 0x6222);
                 Sleep(1000);
                 ++r.attempts;
-                if (autoupdate_firmware(d) != 0) {
+                const int rc = autoupdate_firmware(d);
+                // The update has done its own steps: a stop from now on ends the run where it comes.
+                end_hold();
+                if (rc != 0) {
                     d->updmark = UPD_FAILED;
                     if (!held_stop_asked()) closing_screen(r, 0x6119);
                     failed = true;
@@ -508,23 +563,10 @@ int run_autoupdate(bool check_only) {
             if (!held_stop_asked()) closing_screen(r, outcome);
         }
     }
-    if (wx.fullscreen) {
-        fullscreen_leave();
-        print_banner_lines(true);
-    }
-    if (r.cancelled) {
-        // Without the window the first dialog ends the run before any update, as a cancel does:
-        // say so where the operator sees it.
-        if (wx.opt.console)
-            out_msg(0x6161);
-        else
-            log_printf("Operator cancel\n");
-        error_set_exit(EXIT_WX_QUIT);
-    }
-    if (r.attempts == 0) out_msg(0x6160);
-    if (r.updates) out_msg(0x6150, r.updates);
-    if (held_stop_asked()) report_held_stop();
-    return error_pending_exit();
+    // The outcome is known: a stop from here on ends the program as a quit does.
+    wx_set_stop_end(nullptr);
+    g_run = nullptr;
+    return autoupdate_end(r);
 }
 
 }  // namespace

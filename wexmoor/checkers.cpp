@@ -110,7 +110,12 @@ int check_autofile(devsection* sec, bool known) {
     FILE* f = port_fopen(file, "rb");
     if (!f) {
         int e = port_crt_errno();
-        problem(sec, wx_format("%s=\"%s\": %s: Open error %d: %s", key, value, file, e, crterror_text(e)));
+        std::string text =
+            wx_format("%s=\"%s\": %s: Open error %d: %s", key, value, file, e, crterror_text(e));
+        // A folder's error number tells nothing of what it is.
+        if (std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX); !why.empty())
+            text = refused_file_text(text, file, why);
+        problem(sec, text);
         return 1;
     }
     std::fclose(f);

@@ -108,6 +108,15 @@ void final_delay(DWORD start, int total) {
 
 }  // namespace
 
+int image_refused(const char* file) {
+    // A FIFO or device would never end, and an image larger than a size the messages can give is
+    // none: both are refused before a byte is read.
+    const std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX);
+    if (why.empty()) return 0;
+    return error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
+                             refused_file_text(msg_format(0x8140, std::string(file)), file, why));
+}
+
 long download(scsidev* d, int mode, const updatealg* a, const char* file, long imagesize, int seconds, int bufid) {
     uint32_t base = (static_cast<uint32_t>(bufid >= 0 && bufid <= 255 ? bufid : a->ua_wrbuf_bufid) << 24) |
                     (a->ua_wrbuf_offset & 0xFFFFFF);
@@ -115,11 +124,7 @@ long download(scsidev* d, int mode, const updatealg* a, const char* file, long i
     if (!has_extension(file, ".hex")) flags &= ~UA_HEX;
     bool datahdr = (flags & UA_DATAHDR) && has_extension(file, ".frm");
 
-    // A FIFO or device would never end, and an image larger than a size the messages can give is
-    // none: both are refused before a byte is read.
-    if (std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX); !why.empty())
-        return error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
-                                 msg_format(0x8140, std::string(file)) + ": " + why);
+    if (image_refused(file) != 0) return -1;
     dnl r;
     r.hex = (flags & UA_HEX) != 0;
     r.f = r.hex ? ihex_open(file) : port_fopen(file, "rb");
@@ -220,6 +225,8 @@ long download(scsidev* d, int mode, const updatealg* a, const char* file, long i
                            a->ua_wrbuf_mode_multi, adrs, static_cast<int32_t>(chunk), lastfail_text());
             }
             offset += chunk;
+            // A stop asked for meanwhile is held: the download goes on.
+            wx_stop_check();
         }
         chunk = 0;
         if (readcount >= imagesize) break;  // EOFIRMWARE: a zero-length transfer ends the firmware

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wexmoor/enumerate.h"
@@ -137,6 +138,14 @@ void once_only(bool& given, int letter) {
 }
 
 void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", value); }
+
+// An output that is no file is refused before it is opened (a FIFO would wait for a reader), with
+// what it is in place of an error number that would not say it: message 0x3040 with `named`.
+void refuse_output(const char* file, const char* named, bool devices) {
+    if (std::string why = port_output_problem(file, devices); !why.empty())
+        error_exit_text(ERR_PREFIX | EXIT_WX_ERROR,
+                        refused_file_text(msg_format(0x3040, std::string(named)), file, why));
+}
 
 void log_command_line() {
     std::string line;
@@ -306,6 +315,7 @@ int common_options(int argc, char** argv, int flags, const char* options) {
                 once_only(wx.opt.has_l, c);
                 if (!*arg || std::strcmp(arg, "+") == 0) option_error(0x3033, c);
                 keep(wx.opt.logname, arg);
+                refuse_output(arg + (arg[0] == '+' ? 1 : 0), arg, false);
                 log_set_name(arg);
                 if (log_open() != 0)
                     error_exit_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x3040, std::string(arg));
@@ -362,13 +372,11 @@ int common_options(int argc, char** argv, int flags, const char* options) {
     if (wx.opt.has_o && !((flags & VF_OUTPUT_WITH_F) && !wx.opt.has_f) && std::strcmp(wx.opt.output, "-") != 0) {
         bool append = wx.opt.output[0] == '+';
         const char* name = wx.opt.output + (append ? 1 : 0);
+        refuse_output(name, name, true);
         if (!port_redirect_stdout(name, append))
             error_exit_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x3040, std::string(name));
     }
-    if (!port_stdout_is_console()) {
-        static char buffer[2048];
-        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    }
+    if (!port_stdout_is_console()) port_stdout_buffer(2048);
     if (wx.opt.busfilter) wx.busfilter = wx.opt.busfilter;
     if (flags & VF_BANNER) {
         print_banner_lines((flags & VF_BANNER2) != 0);
@@ -419,23 +427,50 @@ void do_exit(int code) {
 
 namespace {
 std::atomic<int> g_stop_signal{0};
-}  // namespace
+// A signal that came once the stop was asked for, while the download held the program's end.
+std::atomic<int> g_stop_again{0};
+bool g_stop_again_said = false;
+int (*g_stop_end)() = nullptr;
 
-void wx_stop_noted(int signal) { g_stop_signal = signal; }
-
-void wx_stop_point() {
-    if (wx.stop_held) return;
-    do_exit(EXIT_WX_QUIT);
-}
-
-const char* wx_stop_signal_name() {
-    switch (g_stop_signal.load()) {
+const char* signal_name(int signal) {
+    switch (signal) {
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
         case SIGINT: return "SIGINT";
         default: return "a signal";
     }
 }
+}  // namespace
+
+void wx_stop_noted(int signal) {
+    int none = 0;
+    if (g_stop_signal.compare_exchange_strong(none, signal)) return;
+    none = 0;
+    g_stop_again.compare_exchange_strong(none, signal);
+}
+
+void wx_stop_point() {
+    if (wx.stop_held) {
+        const int again = g_stop_again.load();
+        if (again && !g_stop_again_said) {
+            g_stop_again_said = true;
+            out_printf("Stop asked for again (%s): the stop waits for the download's end\n",
+                       signal_name(again));
+        }
+        return;
+    }
+    int code = EXIT_WX_QUIT;
+    if (int (*end)() = std::exchange(g_stop_end, nullptr)) code = end();
+    do_exit(code);
+}
+
+void wx_stop_check() {
+    if (port_stop_asked()) wx_stop_point();
+}
+
+void wx_set_stop_end(int (*end)()) { g_stop_end = end; }
+
+const char* wx_stop_signal_name() { return signal_name(g_stop_signal.load()); }
 
 int help(int, char**) {
     print_banner_lines(true);
@@ -507,6 +542,10 @@ int wexmoor_main(int argc, char** argv) {
 
 void wx_reset() {
     wx = wx_globals{};
+    g_stop_signal = 0;
+    g_stop_again = 0;
+    g_stop_again_said = false;
+    g_stop_end = nullptr;
     wx_getopt_reset();
     msgfile_reset();
     errors_reset();

@@ -217,6 +217,10 @@ std::string& prefix_format() {
 
 void error_set_prefix_format(const std::string& fmt) { prefix_format() = fmt; }
 
+std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why) {
+    return text + "\n\"" + file + "\" " + why;
+}
+
 std::string crterror_text(int code) {
     return range_text(MSG_CRTERR_FIRST, MSG_CRTERR_OTHER, code, "Undecoded system error");
 }

@@ -102,6 +102,11 @@ int error_msg(uint32_t number, const A&... a) {
     return error_report_msg(ERR_PREFIX | EXIT_WX_ERROR, number, a...);
 }
 
+// The text of a failure to use a file that is refused for its kind or size (it was never opened,
+// so no C-library error says why): `text` as it stands, then, on a line of its own, the file and
+// what keeps it from being used ("\"F\" is a FIFO (named pipe), not a file").
+std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why);
+
 // Replaces the built-in error prefix "%s error: " (message 0x3000).
 void error_set_prefix_format(const std::string& fmt);
 void errors_reset();

@@ -276,7 +276,8 @@ void msgfile_load(const char* path) {
     s = msgstate{};
     s.path = path;
     if (std::string why = port_whole_file_problem(path, WX_TEXT_FILE_MAX); !why.empty())
-        error_exit(EXIT_WX_ERROR, "\"%s\": Message file open error: %s", path, why);
+        error_exit_text(EXIT_WX_ERROR,
+                        refused_file_text(wx_format("\"%s\": Message file open error", path), path, why));
     FILE* f = port_fopen(path, "rb");
     if (!f) error_exit(EXIT_WX_ERROR, "\"%s\": Message file open error", path);
     std::string bytes;

@@ -1,13 +1,19 @@
 #include "wexmoor/port.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/base/context.h"
+#include "platform/base/file_check.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 
@@ -72,10 +78,18 @@ std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
     return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
 }
 
+std::string port_output_problem(const char* path, bool devices) {
+    struct stat st;
+    if (::stat(pf::win32::hostPathOf(path ? path : "").c_str(), &st) != 0) return "";
+    if (S_ISREG(st.st_mode) || (devices && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))) return "";
+    return pf::notAFileText(st.st_mode);
+}
+
 bool port_redirect_stdout(const char* path, bool append) {
-    int fd = ::open(pf::win32::hostPathOf(path).c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);
+    int fd = ::open(pf::win32::hostPathOf(path).c_str(),
+                    O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
     if (fd < 0) return false;
-    std::fflush(stdout);
+    port_stdout_flush();
     bool ok = ::dup2(fd, 1) >= 0;
     ::close(fd);
     return ok;
@@ -142,6 +156,55 @@ bool port_stdout_is_console() {
 
 void* port_console_output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
+namespace {
+
+// Standard output that is no console: the size of its buffer (0: the run-time's own, each text
+// written out at once), what the buffer holds, and whether the output was given up.
+struct stdout_state {
+    size_t size = 0;
+    size_t held = 0;
+    bool given_up = false;
+};
+stdout_state& so() {
+    static stdout_state s;
+    return s;
+}
+
+// Waits until standard output takes bytes, or until a stop is asked for: then the output is given
+// up (what the buffer holds is dropped and later output goes to the null device) and the stop is
+// taken. A write of at most PIPE_BUF bytes to a pipe that has room does not wait.
+bool stdout_room() {
+    auto& s = so();
+    if (s.given_up) return false;
+    const int end = pf::win32::programEndEvent();
+    for (;;) {
+        pollfd p[2] = {{1, POLLOUT, 0}, {end, POLLIN, 0}};
+        const int n = ::poll(p, 2, -1);
+        if (n < 0 && errno == EINTR) continue;
+        // An output that fails says so in the write itself.
+        if (n < 0 || p[0].revents) return true;
+        if (p[1].revents) break;
+    }
+    s.given_up = true;
+    s.held = 0;
+    __fpurge(stdout);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    pf::win32::programEndPoint();
+    return false;
+}
+
+void stdout_write_out() {
+    if (so().held == 0) return;
+    if (stdout_room()) std::fflush(stdout);
+    so().held = 0;
+}
+
+}  // namespace
+
 void port_stdout_write(const char* text, size_t n) {
     if (n == 0) return;
     HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -150,10 +213,40 @@ void port_stdout_write(const char* text, size_t n) {
         std::fflush(stdout);
         if (WriteConsoleA(h, text, static_cast<DWORD>(n), &done, nullptr)) return;
     }
-    std::fwrite(text, 1, n, stdout);
+    auto& s = so();
+    // Never more at once than the buffer takes, so that the run-time only writes when told to.
+    const size_t room = s.size ? s.size : PIPE_BUF;
+    while (n > 0 && !s.given_up) {
+        if (s.held >= room) stdout_write_out();
+        if (s.given_up) break;
+        const size_t piece = std::min(n, room - s.held);
+        if (!s.size && !stdout_room()) break;
+        std::fwrite(text, 1, piece, stdout);
+        text += piece;
+        n -= piece;
+        s.held += piece;
+        if (!s.size) {
+            std::fflush(stdout);
+            s.held = 0;
+        }
+    }
 }
 
-void port_stdout_flush() { std::fflush(stdout); }
+void port_stdout_flush() {
+    if (port_stdout_is_console())
+        std::fflush(stdout);
+    else
+        stdout_write_out();
+}
+
+void port_stdout_buffer(size_t size) {
+    static char buffer[4096];
+    size = std::min(size, sizeof buffer);
+    port_stdout_flush();
+    std::setvbuf(stdout, buffer, _IOFBF, size);
+    so().size = size;
+    so().held = 0;
+}
 
 int port_kbhit() { return pf::win32::console::kbhit(); }
 int port_getch() { return pf::win32::console::getch(); }
@@ -166,3 +259,5 @@ bool port_release_devices() {
 }
 
 bool port_stop_asked() { return pf::win32::programEndRequested(); }
+
+void port_hold_stop_signals(bool held) { pf::win32::holdProgramEnd(held); }

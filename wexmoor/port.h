@@ -33,6 +33,10 @@ FILE* port_fopen(const char* path, const char* mode);
 // Why a file that is read whole cannot be ("is a FIFO (named pipe), not a file", "is too large
 // (...)"); "" when it can be or does not exist. Looked at without opening it.
 std::string port_whole_file_problem(const char* path, uint64_t max_bytes);
+// Why a path cannot take the program's output as a file: "is a FIFO (named pipe), not a file"
+// (opening one waits for a reader), "is a folder, not a file", ...; "" when it is a regular file or
+// does not exist, and for a device (the null device) when `devices` allows one.
+std::string port_output_problem(const char* path, bool devices);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
@@ -51,13 +55,21 @@ bool port_release_devices();
 
 // Whether a signal (SIGTERM, SIGHUP, SIGINT) asked the program to end.
 bool port_stop_asked();
+// While held, a further such signal is held as the first one is (told to wx_stop_noted) instead of
+// ending the process at once.
+void port_hold_stop_signals(bool held);
 
 // The console: whether standard input or output is one, text to standard output (through the
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();
 bool port_stdout_is_console();
+// Standard output that is no console waits for room only until a stop is asked for: then what it
+// holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
+// no program from its end).
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
+// Gives standard output that is no console a buffer of this size.
+void port_stdout_buffer(size_t size);
 int port_kbhit();
 int port_getch();  // -1 at the end of input
 uint32_t port_console_output_cp();

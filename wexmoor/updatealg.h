@@ -55,6 +55,9 @@ bool updatealg_needs_dos(const updatealg* a);
 #define DNLCMD_CHECK 1       // also the rules that depend on the device
 #define DNLCMD_WRITE 2       // write the image to the device
 
+// 0 when a firmware image may be read; -1 with message 0x8140 pending when it is no file (a folder,
+// a FIFO, a device) or too large, the reason on a line of its own.
+int image_refused(const char* file);
 // Checks or writes an image; the count of image bytes, or -1 with a pending error.
 // bufid 0 to 255 replaces the algorithm's buffer ID.
 long download(scsidev* d, int mode, const updatealg* a, const char* file, long imagesize, int seconds, int bufid);

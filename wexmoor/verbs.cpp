@@ -101,6 +101,7 @@ int update_steps(update_run& r) {
     }
     r.file = wx.opt.firmware;
     out_msg(0x5400, r.file);
+    if (image_refused(r.file.c_str()) != 0) return -1;
     FILE* f = port_fopen(r.file.c_str(), "rb");
     if (!f) return error_report_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x8140, r.file);
     std::fclose(f);

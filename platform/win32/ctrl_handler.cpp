@@ -40,9 +40,10 @@ struct Dispatcher {
 };
 
 // Read by the signal handler, so lock-free atomics outside the dispatcher's lock: whether the
-// program's end was asked for (a second signal then ends the process at once) and whether Ctrl-C
-// is ignored.
+// program's end was asked for (a second signal then ends the process at once), whether the program
+// holds its end (a second signal is then told to it instead) and whether Ctrl-C is ignored.
 std::atomic<bool> gEndAsked{false};
+std::atomic<bool> gEndHeld{false};
 std::atomic<bool> gIgnoreCtrlC{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -66,7 +67,8 @@ DWORD ctrlTypeOf(int sig) {
 
 void onSignal(int sig) {
     int saved = errno;
-    if (gEndAsked.load() && endsTheProgram(sig) && !(sig == SIGINT && gIgnoreCtrlC.load())) {
+    if (gEndAsked.load() && !gEndHeld.load() && endsTheProgram(sig) &&
+        !(sig == SIGINT && gIgnoreCtrlC.load())) {
         // The program is ending (saving its tapes): a second signal ends it at once. The signal
         // comes again as soon as this handler returns, with its default action.
         struct sigaction sa {};
@@ -117,18 +119,20 @@ void dispatchLoop() {
         }
         if (handled && type != CTRL_CLOSE_EVENT && type != CTRL_SHUTDOWN_EVENT) continue;
         // The program ends through its own normal end when it has one, asked for from here (never
-        // from the signal handler); a second signal while it ends ends it at once.
+        // from the signal handler); a second signal while it ends ends it at once, unless the
+        // program holds its end: then it is told of that signal too.
         std::function<void(int)> request;
         std::shared_ptr<pf::Context> ctx;
         {
             std::lock_guard<std::mutex> g(d.m);
-            if (endsTheProgram(sig) && d.endRequest && !gEndAsked.load()) {
+            if (endsTheProgram(sig) && d.endRequest && (!gEndAsked.load() || gEndHeld.load())) {
                 request = d.endRequest;
                 ctx = d.endContext;
-                gEndAsked = true;
-                const char b = 1;
-                ssize_t w = ::write(d.endEvent[1], &b, 1);
-                (void)w;
+                if (!gEndAsked.exchange(true)) {
+                    const char b = 1;
+                    ssize_t w = ::write(d.endEvent[1], &b, 1);
+                    (void)w;
+                }
             }
         }
         if (!request) {
@@ -196,6 +200,8 @@ bool endProgramOnSignals(std::function<void(int)> request, std::function<void()>
 }
 
 bool programEndRequested() { return gEndAsked.load(); }
+
+void holdProgramEnd(bool held) { gEndHeld = held; }
 
 int programEndEvent() {
     Dispatcher& d = dispatcher();

@@ -162,6 +162,11 @@ namespace pf::win32 {
 bool endProgramOnSignals(std::function<void(int signal)> request, std::function<void()> endPoint = {});
 // Whether a signal asked the program to end.
 bool programEndRequested();
+// While held, a SIGINT, SIGHUP or SIGTERM that comes once the end was asked for does not end the
+// process: `request` of endProgramOnSignals runs again with it, so that the program can say that
+// its end waits (a firmware download that must not be cut off). Let go, a further one ends the
+// process at once again.
+void holdProgramEnd(bool held);
 // A descriptor that is readable once the end was asked for (-1 before endProgramOnSignals), for
 // waits that must end then.
 int programEndEvent();

@@ -95,18 +95,22 @@ std::string binaryRoot() {
     return s ? s : ".";
 }
 
-bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn) {
+namespace {
+
+// Runs fn while a watchdog stands by: should fn still wait after a limit far above any machine's
+// need, the watchdog opens the FIFO's other end with `flags` (without waiting) until fn returns,
+// which lets a wait in an open of the FIFO return. True when fn returned without that help.
+bool returnsUnhelped(const std::string& fifo, const std::function<void()>& fn, int flags) {
     std::mutex m;
     std::condition_variable cv;
     bool done = false, helped = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        // A failure-only limit: a reader that does not wait returns in moments.
+        // A failure-only limit: a program that does not wait returns in moments.
         if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) return;
-        // A non-blocking open of the writing end succeeds once a reader waits in its open.
         while (!done) {
             lock.unlock();
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const int fd = ::open(fifo.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
             lock.lock();
             if (fd >= 0) {
                 ::close(fd);
@@ -123,6 +127,18 @@ bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>&
     cv.notify_all();
     watchdog.join();
     return !helped;
+}
+
+}  // namespace
+
+// A non-blocking open of the writing end succeeds once a reader waits in its open.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn) {
+    return returnsUnhelped(fifo, fn, O_WRONLY);
+}
+
+// A reader that opens, even for a moment, lets a writer that waits in its open go on.
+bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>& fn) {
+    return returnsUnhelped(fifo, fn, O_RDONLY);
 }
 
 }  // namespace vrktest

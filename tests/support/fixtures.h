@@ -61,6 +61,9 @@ private:
 // when fn returned without that help, so that a test of a reader that must never wait on a FIFO
 // fails instead of hanging.
 bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn);
+// The same for a writer: should fn still wait in an open of the FIFO for writing after that limit,
+// the watchdog opens its reading end. True when fn returned without that help.
+bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>& fn);
 
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)

@@ -216,9 +216,11 @@ TEST_F(Images, WhatIsNoImageFileIsRefusedUnreadWithItsNameAndWhy) {
         long result = 0;
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(path, [&] { result = check(c.alg, path); })) << c.name;
         EXPECT_EQ(-1, result) << c.name;
-        EXPECT_NE(error_pending_text().find(
-                      wx_format("WEXMOOR8140: \"%s\": The firmware file cannot be opened: %s", path, c.why)),
-                  std::string::npos)
+        // The message as it stands, then what the file is on a line of its own.
+        EXPECT_NE(
+            error_pending_text().find(wx_format(
+                "WEXMOOR8140: \"%s\": The firmware file cannot be opened\n\"%s\" %s", path, path, c.why)),
+            std::string::npos)
             << error_pending_text();
     }
 }

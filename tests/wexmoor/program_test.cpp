@@ -101,6 +101,16 @@ protected:
     vrktest::TempDir work_, own_, settings_;
 };
 
+// A VRK-M2's blank cartridge saved as a tape image; its count of loads in *loads.
+::testing::AssertionResult saveBlankTape(const std::string& image, uint32_t* loads) {
+    sim::Drive maker(sim::profileByName("VRK-M2"));
+    auto c = maker.removeCartridge();
+    *loads = c->loadCount();
+    std::string error;
+    if (!sim::saveTapeImage(*c, image, &error)) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 // Error texts are wrapped at 76 columns: only that is undone.
 #define EXPECT_HAS(text, part) EXPECT_TRUE(wxtest::holdsWrapped(text, part)) << (text)
 
@@ -238,9 +248,16 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.msg").c_str(), 0600));
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.msg"),
                                                [&] { r = run(exe, {"ver"}, work_.path()); }));
+    // The message file's own failure text as it stands, then what the file is on a line of its own.
+    const std::string msg = "\"" + own_.file("Wexmoor.msg") + "\"";
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
-                          "\": Message file open error: is a FIFO (named pipe), not a file");
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg + " is a FIFO (named pipe), not a file\n");
+
+    fs::remove(own_.file("Wexmoor.msg"));
+    fs::create_directory(own_.file("Wexmoor.msg"));
+    r = run(exe, {"ver"}, work_.path());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg + " is a folder, not a file\n");
 
     // Sparse: 17 MiB of size, no disk.
     fs::remove(own_.file("Wexmoor.msg"));
@@ -248,8 +265,114 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     fs::resize_file(own_.file("Wexmoor.msg"), 17u << 20);
     r = run(exe, {"ver"}, work_.path());
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "\"" + own_.file("Wexmoor.msg") +
-                          "\": Message file open error: is too large (17825792 bytes; at most 16777216)");
+    EXPECT_HAS(r.out, msg + ": Message file open error\n" + msg +
+                          " is too large (17825792 bytes; at most 16777216)\n");
+}
+
+// Logs and outputs that are no files, and a firmware file that is a folder: each is refused with
+// its own failure text as it stands, and what the file is on a line of its own.
+TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
+    ASSERT_EQ(0, ::mkfifo(work_.file("pipe").c_str(), 0600));
+    fs::create_directory(work_.file("folder"));
+    fs::create_directory(work_.file("FOLDER.IMG"));
+    work_.write("w.ini",
+                "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
+                "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n");
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\n");
+    const std::string fifo = " is a FIFO (named pipe), not a file\n", folder = " is a folder, not a file\n";
+    const struct {
+        std::vector<std::string> words;
+        std::string text;
+    } cases[] = {
+        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "+pipe"},
+         "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "folder"},
+         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-o", "folder"},
+         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"update", "-f", "FOLDER.IMG"},
+         "update error: WEXMOOR8140: \"FOLDER.IMG\": The firmware file cannot be opened\n\"FOLDER.IMG\"" +
+             folder},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"-i", "w.ini"});
+        Result r;
+        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] { r = wexmoor(words); }))
+            << c.words[2];
+        EXPECT_EQ(r.code, 4) << c.words[2];
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+    }
+    // A device takes the output.
+    Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// One stop signal ends the program while its output waits for a reader that does not read: what it
+// had left to write is dropped, and the virtual drive's tape is saved on the way out.
+TEST_F(Program, AStopEndsTheProgramWhileItsOutputWaitsForAReader) {
+    const std::string image = work_.file("tape.img");
+    uint32_t loads = 0;
+    ASSERT_TRUE(saveBlankTape(image, &loads));
+    std::string settings =
+        "registry.file = " + settings_.file("registry.dat") + "\n[virtual.m0]\nimage = " + image + "\n";
+    for (int i = 1; i < 30; ++i) settings += "[virtual.m" + std::to_string(i) + "]\nprofile = VRK-M2\n";
+    settings_.write("platform.ini", settings);
+    work_.write("w.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+
+    // A pipe of one page, already full: the first text the program writes out waits.
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+    ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, O_NONBLOCK));
+    const std::string fill(512, 'x');
+    while (::write(fds[1], fill.data(), fill.size()) > 0) {}
+    ASSERT_EQ(0, ::fcntl(fds[1], F_SETFL, 0));
+    const std::string log = work_.file("scan.log");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 2);
+        if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
+        ::execl(exe_.c_str(), exe_.c_str(), "scan", "-i", "w.ini", "-l", log.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(fds[1]);
+    // Its log names the verb once the program takes signals; then it cannot write out its scan.
+    bool started = false;
+    for (int waited = 0; !started && waited < kQuietGuardMs; waited += 10) {
+        started = readFile(log).find("scan.log") != std::string::npos;
+        if (!started) ::usleep(10000);
+    }
+    EXPECT_TRUE(started);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < kQuietGuardMs; waited += 10) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) ::usleep(10000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(fds[0]);
+    ASSERT_TRUE(ended) << "one SIGTERM did not end the program";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_NE(readFile(log).rfind("exit(5)"), std::string::npos) << readFile(log);
+    std::string error;
+    auto saved = sim::loadTapeImage(image, nullptr, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(loads + 1, saved->loadCount()) << "the program's load of the cartridge is saved";
 }
 
 // The pager on a terminal: 24 lines, then Enter shows one more, a blank 20 more, q quits with 5.
@@ -480,13 +603,7 @@ TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
     settings_.write("platform.ini",
                     "registry.file = " + settings_.file("registry.dat") + "\n[virtual.m2]\nimage = " + image + "\n");
     uint32_t loads = 0;
-    {
-        sim::Drive maker(sim::profileByName("VRK-M2"));
-        auto c = maker.removeCartridge();
-        loads = c->loadCount();
-        std::string error;
-        ASSERT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
-    }
+    ASSERT_TRUE(saveBlankTape(image, &loads));
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         Terminal t(exe, {"updatesim", "-l", "up.log", "-p", work_.path()}, work_.path());
         ASSERT_TRUE(t.started());

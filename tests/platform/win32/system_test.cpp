@@ -224,6 +224,30 @@ TEST(Win32SystemDeathTest, EndingSignalsAskForTheProgramsEndAndASecondOneEndsItA
     }
 }
 
+// While the program holds its end, a later ending signal is told to it as the first one was; let
+// go, a further one ends the process at once.
+TEST(Win32SystemDeathTest, AHeldEndTellsTheProgramOfLaterSignalsUntilLetGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gAsked = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+            if (!pf::win32::endProgramOnSignals(recordRequest)) std::_Exit(3);
+            raise(SIGTERM);
+            WaitForSingleObject(gAsked, INFINITE);
+            pf::win32::holdProgramEnd(true);
+            raise(SIGHUP);
+            WaitForSingleObject(gAsked, INFINITE);
+            raise(SIGTERM);
+            WaitForSingleObject(gAsked, INFINITE);
+            pf::win32::holdProgramEnd(false);
+            std::fprintf(stderr, "requests:%s, requested %d\n", gRequests.c_str(),
+                         pf::win32::programEndRequested());
+            raise(SIGHUP);
+            Sleep(INFINITE);
+        },
+        ::testing::KilledBySignal(SIGHUP), "requests: 15 1 15, requested 1\n");
+}
+
 TEST(Win32SystemDeathTest, ACtrlCThatIsIgnoredOrHandledAsksForNoEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
