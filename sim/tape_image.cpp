@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -274,11 +275,41 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
     return Outcome::Held;
 }
 
-bool removeUnfinishedSave(const std::string& path) {
-    const std::string tmp = path + ".tmp";
+namespace {
+
+constexpr size_t kSaveTagDigits = 8;
+
+// The name of a save's new file beside the image: "<image>.<8 hex digits>.tmp". The digits are
+// random, so that no two saves, of this program or of others, ever write one file: a save never
+// waits for another program's new file, nor removes it.
+std::string saveFileName(const std::string& path, int attempt) {
+    uint32_t tag = 0;
+    // Without random bytes yet (early at boot), names that differ by program and attempt will do:
+    // a name that is taken is only a reason to try the next one.
+    if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag))
+        tag = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
+    char digits[kSaveTagDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", tag);
+    return path + "." + digits + ".tmp";
+}
+
+// Whether `entry`, a name in the image's folder, is a save's new file of the image `name`: its own
+// form, or the one "<image>.tmp" that earlier programs wrote for every save.
+bool isSaveFileName(const std::string& entry, const std::string& name) {
+    if (entry.compare(0, name.size(), name) != 0) return false;
+    const std::string rest = entry.substr(name.size());
+    if (rest == ".tmp") return true;
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    return rest.size() == 1 + kSaveTagDigits + 4 && rest.front() == '.' &&
+           rest.compare(1 + kSaveTagDigits, 4, ".tmp") == 0 &&
+           std::all_of(rest.begin() + 1, rest.begin() + 1 + kSaveTagDigits, hex);
+}
+
+// Removes one save's new file that no save is writing (false: one is).
+bool removeLeftSave(const std::string& file) {
     struct stat st {};
-    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    int fd = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return true;
     // A save keeps its new file locked until it renames it: a lock we get is on nobody's save.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -286,50 +317,59 @@ bool removeUnfinishedSave(const std::string& path) {
         return false;
     }
     struct stat held {};
-    if (::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) ::unlink(tmp.c_str());
+    if (::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) ::unlink(file.c_str());
     ::close(fd);
     return true;
 }
 
+}  // namespace
+
+bool removeUnfinishedSaves(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path image(path);
+    const std::string name = image.filename().string();
+    std::vector<fs::path> left;
+    std::error_code ec;
+    for (fs::directory_iterator it(image.has_parent_path() ? image.parent_path() : fs::path("."), ec), end;
+         !ec && it != end; it.increment(ec))
+        if (isSaveFileName(it->path().filename().string(), name)) left.push_back(it->path());
+    bool none = true;
+    for (const fs::path& file : left) none = removeLeftSave(file.string()) && none;
+    return none;
+}
+
 namespace {
 
-// A new "<image>.tmp" of this save's own, locked (-1: none; *busy when another program's save or
-// clean-up is in the way). Another program's clean-up of what an interrupted save left can find the
-// new file before it is locked and remove it: the file is locked first, then checked to be the one
-// the name still gives, else made anew.
-int newSaveFile(const std::string& path, std::string* why, bool* busy) {
-    const std::string tmp = path + ".tmp";
-    bool inTheWay = false;  // the last round found a file there that is no save's and stays
+// A new file beside the image, this save's own and locked, at *tmp (-1: none; *busy when other
+// programs' clean-ups took each new file before it was locked). A clean-up of what interrupted
+// saves left can find the new file before it is locked and remove it: the file is locked first,
+// then checked to be the one the name still gives, else made anew under another name.
+int newSaveFile(const std::string& path, std::string* tmp, std::string* why, bool* busy) {
+    int lastError = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        // What an interrupted save left is removed first; another program's save in progress is not.
-        if (!removeUnfinishedSave(path)) {
-            inTheWay = false;
-            break;
-        }
-        // A new file of our own (never one that was there: a link would lead the save elsewhere).
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A file of our own (never one that was there: a link would lead the save elsewhere).
+        *tmp = saveFileName(path, attempt);
+        const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            const int e = errno;
-            struct stat st {};
-            // Another program's save made its file in between: the next round finds it live or left.
-            inTheWay = e == EEXIST && ::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            if (inTheWay) continue;
-            *why = std::strerror(e);
+            lastError = errno;
+            if (lastError == EEXIST) continue;  // the name is another's: another name
+            *why = std::strerror(lastError);
             return -1;
         }
-        inTheWay = false;
+        lastError = 0;
         if (!lockFile(fd)) {
             const int e = errno;
             ::close(fd);
-            if (e == EWOULDBLOCK) continue;  // a clean-up holds it for a moment, and may remove it
+            if (e == EWOULDBLOCK) continue;  // a clean-up holds it for a moment, and removes it
+            ::unlink(tmp->c_str());
             *why = std::string("cannot lock: ") + std::strerror(e);
             return -1;
         }
-        if (namesFile(tmp, fd)) return fd;
+        if (namesFile(*tmp, fd)) return fd;
         ::close(fd);  // removed by a clean-up before the lock: whatever has the name now is not ours
     }
-    *busy = !inTheWay;
-    *why = inTheWay ? std::strerror(EEXIST) : "another program is saving it";
+    *busy = lastError == 0;
+    *why = *busy ? "another program's clean-up removed each new file" : std::strerror(lastError);
     return -1;
 }
 
@@ -364,10 +404,10 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
     // The distinct chunks, numbered in order of first use.
     ChunkTable table(c);
     bool readOk = table.build();
-    std::string tmp = path + ".tmp";
+    std::string tmp;
     std::string why;
     bool busy = false;
-    int fd = newSaveFile(path, &why, &busy);
+    int fd = newSaveFile(path, &tmp, &why, &busy);
     if (fd < 0) return setError("cannot create: " + why, busy ? NewImage::Busy : NewImage::Failed);
     const int keep = ::dup(fd);  // holds the lock once the stream is closed
     std::FILE* f = ::fdopen(fd, "wb");

@@ -14,15 +14,17 @@
 // Loading checks every length against what the file still holds, every index and every chunk size
 // against the block that uses it, and the checksum; a truncated or altered image is refused with a
 // message that names the file and says what is wrong and where; any bytes at all are read safely.
-// Saving writes a temporary file beside the image ("<image>.tmp"), syncs it to the disk and renames
-// it over the image, so a failed save (or a crash during one) never destroys the previous image.
-// The saver keeps its new file locked (flock) until it has the image's name: an unlocked
-// "<image>.tmp" is what an interrupted save left, and the next save or attach removes it.
+// Saving writes a new file of its own beside the image ("<image>.<8 random hex digits>.tmp"), syncs
+// it to the disk and renames it over the image, so a failed save (or a crash during one) never
+// destroys the previous image, and no save ever meets another one's file. The saver keeps its new
+// file locked (flock) until it has the image's name: an unlocked one is what an interrupted save
+// left, and the attach of the image's holder removes it.
 //
 // A program that keeps a cartridge in an image holds an advisory lock on it (TapeImageLock): a
 // second program finds the image held and keeps its hands off it. A new image takes its name only
-// where no file is (two programs that both found none cannot both make it), and each save of a
-// holder first checks that the name still gives the file it holds.
+// where no file is (of programs that all found none, the first to rename makes it, and the others
+// find it made and held), and each save of a holder first checks that the name still gives the
+// file it holds.
 #pragma once
 
 #include <memory>
@@ -64,9 +66,10 @@ private:
     int fd_ = -1;
 };
 
-// Removes "<path>.tmp" when it is a file that no save is writing (what an interrupted save left);
-// false when another program's save is writing it now. Anything but a file is left alone.
-bool removeUnfinishedSave(const std::string& path);
+// Removes the saves' new files beside the image at `path` that no save is writing (what interrupted
+// saves left, also the "<image>.tmp" of earlier programs); false when another program's save is
+// writing one now. Anything but a file is left alone.
+bool removeUnfinishedSaves(const std::string& path);
 
 // A file system that fills up under a save (tests): the save's writes fail with `error` once
 // `afterBytes` of its new file are written.
@@ -82,9 +85,9 @@ bool saveTapeImage(Cartridge& cartridge, const std::string& path, std::string* e
                    const TapeImageWriteFault* fault = nullptr);
 
 // Makes a new image at `path` from the cartridge, never in place of a file: Exists when one
-// appeared there meanwhile (another program made it), Busy when another program is saving it now
-// or keeps the new file from being locked, Failed (with *error) when it cannot be written. Made:
-// `lock` holds the new image.
+// appeared there meanwhile (another program made it), Busy when other programs' clean-ups keep the
+// new file from being locked, Failed (with *error) when it cannot be written. Made: `lock` holds
+// the new image.
 enum class NewImage { Made, Exists, Busy, Failed };
 NewImage makeTapeImage(Cartridge& cartridge, const std::string& path, std::string* error, TapeImageLock& lock,
                        const TapeImageWriteFault* fault = nullptr);

@@ -4,11 +4,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "sim/tape_image.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -26,6 +31,9 @@ void spit(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+using Names = std::vector<std::string>;
+using vrktest::namesBeside;
 
 class TapeImage : public Sim {
 protected:
@@ -477,14 +485,17 @@ TEST_F(KeptImage, TheCloseSavesBufferedBlocksAndAFailedSaveIsReported) {
     EXPECT_TRUE(drive().closeImage());
     EXPECT_EQ(1, savedObjects());
     EXPECT_TRUE(drive().closeImage()) << "closed: nothing more to save";
-    const std::string before = slurp(path);
-    drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
+    // The longest name a folder takes: no room for the save's new file beside it.
+    const std::string longest = tmp().file(std::string(251, 'k') + ".img");
+    ASSERT_EQ(0, std::rename(path.c_str(), longest.c_str()));
+    const std::string before = slurp(longest);
+    drive().keepInImage(longest, [this](const std::string& e) { reports.push_back(e); });
     ASSERT_TRUE(IsGood(writeVariable(1000, 2)));
-    std::filesystem::create_directory(path + ".tmp");
     EXPECT_FALSE(drive().closeImage());
     ASSERT_EQ(1u, reports.size());
-    EXPECT_NE(std::string::npos, reports[0].find("tape image " + path + ": cannot create")) << reports[0];
-    EXPECT_EQ(before, slurp(path));
+    EXPECT_NE(std::string::npos, reports[0].find("tape image " + longest + ": cannot create")) << reports[0];
+    EXPECT_EQ(before, slurp(longest));
+    EXPECT_EQ(Names{}, namesBeside(longest));
 }
 
 TEST_F(KeptImage, AFullDiskSaysSoAndLeavesTheImageWhole) {
@@ -505,7 +516,7 @@ TEST_F(KeptImage, AFullDiskSaysSoAndLeavesTheImageWhole) {
         ASSERT_EQ(1u, reports.size()) << after;
         EXPECT_EQ("tape image " + path + ": write failed: no space left on the device", reports[0]) << after;
         EXPECT_EQ(before, slurp(path)) << after;
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << after;
+        EXPECT_EQ(Names{}, namesBeside(path)) << after;
         ASSERT_TRUE(IsGood(loadUnload(0x01)));
     }
     EXPECT_TRUE(drive().closeImage()) << "with room again, the tape is saved";
@@ -529,30 +540,51 @@ TEST_F(TapeImage, TheLockStaysWithTheImageAcrossSavesAndASecondHolderFindsItHeld
     EXPECT_EQ("tape image " + tmp().file("none.img") + ": cannot open: No such file or directory", error);
 }
 
+// What interrupted saves left beside the image goes; a save that another program is writing now
+// stays, and never keeps a save out. Only files of the saves' names are touched.
 TEST_F(TapeImage, WhatAnInterruptedSaveLeftGoesAndALiveSaveStays) {
-    const std::string tmpFile = path + ".tmp";
-    // Left by a save that was interrupted: no one holds it.
-    spit(tmpFile, std::string(100000, 'x'));
-    EXPECT_TRUE(removeUnfinishedSave(path));
-    EXPECT_FALSE(std::filesystem::exists(tmpFile));
-    // Written by another program's save, which locks it until it has the image's name.
-    spit(tmpFile, "partial");
-    int live = ::open(tmpFile.c_str(), O_RDONLY);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(0, ::flock(live, LOCK_EX));
-    EXPECT_FALSE(removeUnfinishedSave(path));
-    EXPECT_EQ("partial", slurp(tmpFile));
+    // Left by saves that were interrupted, of this form and of the one earlier programs wrote: no
+    // one holds them.
+    spit(path + ".0badc0de.tmp", std::string(100000, 'x'));
+    spit(path + ".tmp", std::string(100000, 'y'));
+    // Not a save's: other names, and a link whose target is left alone.
+    for (const char* other : {".0BADC0DE.tmp", ".0badc0d.tmp", ".0badc0de.tmp.old", ".notes.tmp", ".bak",
+                              ".x.tmp", ".x.0badc0de.tmp"})  // the last two: the image "tape.img.x"'s
+        spit(path + other, "not the image's");
+    std::filesystem::create_symlink(tmp().file("elsewhere"), path + ".12345678.tmp");
+    const Names others{"tape.img.0BADC0DE.tmp", "tape.img.0badc0d.tmp",  "tape.img.0badc0de.tmp.old",
+                       "tape.img.12345678.tmp", "tape.img.bak",          "tape.img.notes.tmp",
+                       "tape.img.x.0badc0de.tmp", "tape.img.x.tmp"};
+    EXPECT_TRUE(removeUnfinishedSaves(path));
+    EXPECT_EQ(others, namesBeside(path));
+    // Written by other programs' saves, which lock them until they have the image's name.
+    std::vector<int> live;
+    for (const char* form : {".tmp", ".7e57f11e.tmp"}) {
+        spit(path + form, "partial");
+        live.push_back(::open((path + form).c_str(), O_RDONLY));
+        ASSERT_GE(live.back(), 0);
+        ASSERT_EQ(0, ::flock(live.back(), LOCK_EX));
+    }
+    EXPECT_FALSE(removeUnfinishedSaves(path));
+    // A holder's save goes on beside them, and leaves them as they are.
+    std::shared_ptr<TapeImageLock> lock;
     std::string error;
-    EXPECT_FALSE(saveTapeImage(*drive().cartridge(), path, &error));
-    EXPECT_EQ("tape image " + path + ": cannot create: another program is saving it", error);
-    ::close(live);
-    // Anything but a file is not a save's: the save says it cannot make its file.
-    std::filesystem::remove(tmpFile);
-    std::filesystem::create_symlink(tmp().file("elsewhere"), tmpFile);
-    EXPECT_TRUE(removeUnfinishedSave(path));
-    EXPECT_FALSE(saveTapeImage(*drive().cartridge(), path, &error));
-    EXPECT_EQ("tape image " + path + ": cannot create: File exists", error);
-    EXPECT_FALSE(std::filesystem::exists(tmp().file("elsewhere"))) << "a link never leads the save elsewhere";
+    ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &lock, &error)) << error;
+    ASSERT_TRUE(saveTapeImage(*drive().newCartridge(), path, &error, lock.get())) << error;
+    auto saved = loadTapeImage(path, nullptr, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(0u, saved->partition(0).size()) << "the blank cartridge saved";
+    EXPECT_EQ("partial", slurp(path + ".tmp"));
+    EXPECT_EQ("partial", slurp(path + ".7e57f11e.tmp"));
+    Names all = others;
+    all.insert(all.end(), {"tape.img.7e57f11e.tmp", "tape.img.tmp"});
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, namesBeside(path));
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("elsewhere"))) << "a link never leads a save elsewhere";
+    // Once those saves are over, what they left goes too.
+    for (int fd : live) ::close(fd);
+    EXPECT_TRUE(removeUnfinishedSaves(path));
+    EXPECT_EQ(others, namesBeside(path));
 }
 
 // Two programs that both found no image: the first to save makes it and holds it; the second's save
@@ -570,7 +602,7 @@ TEST_F(TapeImage, OfTwoProgramsThatFoundNoImageOnlyTheFirstMakesIt) {
         << "a save with the empty lock makes, never replaces";
     EXPECT_FALSE(second.holds());
     EXPECT_EQ(made, slurp(fresh));
-    EXPECT_FALSE(std::filesystem::exists(fresh + ".tmp"));
+    EXPECT_EQ(Names{}, namesBeside(fresh));
     std::shared_ptr<TapeImageLock> third;
     EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(fresh, &third, &error));
     // The first goes on saving into the file the name gives.
@@ -589,7 +621,59 @@ TEST_F(TapeImage, OfTwoProgramsThatFoundNoImageOnlyTheFirstMakesIt) {
     EXPECT_EQ("tape image " + tmp().file("full.img") + ": write failed: no space left on the device", error);
     EXPECT_FALSE(none.holds());
     EXPECT_FALSE(std::filesystem::exists(tmp().file("full.img")));
-    EXPECT_FALSE(std::filesystem::exists(tmp().file("full.img.tmp")));
+    EXPECT_EQ(Names{}, namesBeside(tmp().file("full.img")));
+}
+
+// Programs that all found no image make it at once (threads here, each with files and locks of its
+// own, as programs have them): one makes it, each other one finds it made and held, and the maker's
+// saves, which go on while the others still write their new files, are never kept out.
+TEST_F(TapeImage, OfProgramsMakingOneNewImageAtOnceOneMakesItAndItsSavesGoOn) {
+    constexpr int kPrograms = 8, kRounds = 25, kSaves = 3;
+    const std::string fresh = tmp().file("fresh.img");
+    std::shared_ptr<Cartridge> tape = drive().cartridge();  // 23 objects, the maker's to save
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        struct Program {
+            std::shared_ptr<Cartridge> blank;
+            TapeImageLock lock;
+            NewImage made = NewImage::Failed;
+            std::string error;
+            int saved = 0;  // of the maker's saves that followed
+        };
+        std::vector<Program> programs(kPrograms);
+        for (Program& p : programs) p.blank = drive().newCartridge();
+        std::latch start(kPrograms);
+        std::vector<std::thread> threads;
+        for (Program& p : programs)
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                p.made = makeTapeImage(*p.blank, fresh, &p.error, p.lock);
+                if (p.made != NewImage::Made) return;
+                for (int i = 0; i < kSaves; ++i)
+                    if (saveTapeImage(*tape, fresh, &p.error, &p.lock)) ++p.saved;
+            });
+        for (std::thread& t : threads) t.join();
+        int makers = 0;
+        for (const Program& p : programs) {
+            if (p.made == NewImage::Made) {
+                ++makers;
+                EXPECT_EQ(kSaves, p.saved) << p.error;
+                EXPECT_TRUE(p.lock.names(fresh));
+            } else {
+                EXPECT_EQ(NewImage::Exists, p.made) << p.error;
+                EXPECT_FALSE(p.lock.holds());
+            }
+        }
+        EXPECT_EQ(1, makers);
+        std::string error;
+        std::shared_ptr<TapeImageLock> late;
+        EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(fresh, &late, &error)) << error;
+        auto saved = loadTapeImage(fresh, nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(23u, saved->partition(0).size()) << "the maker's last save";
+        EXPECT_EQ(Names{}, namesBeside(fresh)) << "nothing that the others wrote stays";
+        ASSERT_TRUE(std::filesystem::remove(fresh));
+    }
 }
 
 // A holder's save replaces only the file it holds: one that another program put in its place, or a
@@ -608,7 +692,7 @@ TEST_F(TapeImage, AHoldersSaveIsRefusedOnceTheNameGivesAnotherFile) {
     ASSERT_EQ(1u, reports.size());
     EXPECT_EQ("tape image " + path + ": it is no longer the file this program holds", reports[0]);
     EXPECT_EQ("another program's file", slurp(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(Names{}, namesBeside(path));
     ASSERT_TRUE(drive().cartridge()) << "the tape stays in the drive";
     EXPECT_EQ(23u, drive().cartridge()->partition(0).size());
     // Nor is a removed image made again in its holder's name.
@@ -662,7 +746,7 @@ TEST_F(TapeImage, AnImageNamedThroughALinkIsSavedAtItsTarget) {
         std::shared_ptr<TapeImageLock> second;
         EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(link, &second, &error))
             << "the target is locked";
-        EXPECT_FALSE(fs::exists(real + ".tmp"));
+        EXPECT_EQ(Names{}, namesBeside(real));
     }
 }
 

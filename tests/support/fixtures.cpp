@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -83,6 +84,15 @@ void PlatformFixture::TearDown() {
     scope_.reset();
     ctx_.reset();
     tmp_.reset();
+}
+
+std::vector<std::string> namesBeside(const std::string& path) {
+    const std::string prefix = fs::path(path).filename().string() + ".";
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(path).parent_path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string sourceRoot() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/context.h"
 
@@ -64,6 +65,10 @@ bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>&
 // The same for a writer: should fn still wait in an open of the FIFO for writing after that limit,
 // the watchdog opens its reading end. True when fn returned without that help.
 bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>& fn);
+
+// The names in the folder of the file at `path` that begin with the file's name and a dot (what
+// saves of that file left beside it), sorted.
+std::vector<std::string> namesBeside(const std::string& path);
 
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)

@@ -4,8 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +29,46 @@ std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
+
+using Names = std::vector<std::string>;
+using vrktest::namesBeside;
+
+// What the attach of drive n says when it makes its image new.img.
+const std::string madeNew =
+    "virtual drive n: tape image \"C:\\new.img\" not found; a blank cartridge is loaded and saved there";
+
+// The objects of partition 0 of the image at `path` (-1: it does not load).
+int savedObjects(const std::string& path) {
+    std::string error;
+    auto c = sim::loadTapeImage(path, nullptr, &error);
+    return c ? static_cast<int>(c->partition(0).size()) : -1;
+}
+
+// A pipe whose ends a process closes as it goes; what is still open closes with it.
+struct Pipe {
+    Pipe() {
+        if (::pipe(fd) != 0) fd[0] = fd[1] = -1;
+    }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void closeRead() { closeEnd(0); }
+    void closeWrite() { closeEnd(1); }
+    void closeEnd(int i) {
+        if (fd[i] >= 0) ::close(fd[i]);
+        fd[i] = -1;
+    }
+    // Waits until the writing ends are all closed.
+    void awaitClose() const {
+        char c;
+        while (::read(fd[0], &c, 1) > 0) {
+        }
+    }
+    int fd[2];
+};
 
 // Block i of a test: its index in the first bytes, then bytes that differ from block to block.
 std::vector<BYTE> block(uint32_t length, uint32_t i) {
@@ -277,10 +322,11 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
         writeBlocks(t, 1, 3000);
     }
     stop();
-    const std::string before = slurp(image());
-    // The saver's temporary file cannot be made: a folder has its name.
-    std::filesystem::create_directory(image() + ".tmp");
-    start("[virtual.t]\nimage = C:\\tape.img\n");
+    // The longest name a folder takes: no room for the save's new file beside it.
+    const std::string longest = std::string(251, 'k') + ".img";
+    ASSERT_EQ(0, std::rename(image().c_str(), tmp().file(longest).c_str()));
+    const std::string before = slurp(tmp().file(longest));
+    start("[virtual.t]\nimage = C:\\" + longest + "\n");
     testing::internal::CaptureStderr();
     {
         Tape t;
@@ -289,11 +335,13 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
     }
     stop();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::string::npos, said.find(image())) << "the image is named once: " << said;
-    EXPECT_NE(std::string::npos, said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (cannot create"))
+    EXPECT_EQ(std::string::npos, said.find(tmp().file(longest))) << "the image is named once: " << said;
+    EXPECT_NE(std::string::npos,
+              said.find("virtual drive t: the tape was not saved to \"C:\\" + longest + "\" (cannot create"))
         << said;
     EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
-    EXPECT_EQ(before, slurp(image()));
+    EXPECT_EQ(before, slurp(tmp().file(longest)));
+    EXPECT_EQ(Names{}, namesBeside(tmp().file(longest)));
 }
 
 TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
@@ -326,20 +374,6 @@ TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
               cs_.problems);
     EXPECT_EQ(1u, cs_.stack->luns().size());
     stop();
-    // A new image that another program is making (its save holds its new file): that one's.
-    tmp().write("new.img.tmp", "the other program's first save");
-    const int making = ::open(tmp().file("new.img.tmp").c_str(), O_RDONLY);
-    ASSERT_GE(making, 0);
-    ASSERT_EQ(0, ::flock(making, LOCK_EX));
-    start("[virtual.n]\nimage = C:\\new.img\n");
-    EXPECT_EQ(
-        std::vector<std::string>{"virtual drive n: another program holds the tape image \"C:\\new.img\"; the "
-                                 "drive is not attached"},
-        cs_.problems);
-    EXPECT_TRUE(cs_.stack->luns().empty());
-    ::close(making);
-    stop();
-    EXPECT_FALSE(std::filesystem::exists(tmp().file("new.img")));
 }
 
 // A save replaces only the file the program holds: once another program has put its own file in the
@@ -365,7 +399,7 @@ TEST_F(VirtualTape, NoSaveTakesThePlaceOfAFileThatAnotherProgramPutThere) {
     EXPECT_NE(std::string::npos, first) << said;
     EXPECT_NE(std::string::npos, said.find(refused, first + 1)) << "the unload and the end: " << said;
     EXPECT_EQ("another program's image", slurp(image()));
-    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+    EXPECT_EQ(Names{}, namesBeside(image()));
 }
 
 // An image named through a symbolic link: the target is held, loaded and saved over, and the link
@@ -402,7 +436,7 @@ TEST_F(VirtualTape, AnImageNamedThroughALinkIsHeldAndSavedAtItsTarget) {
         ASSERT_TRUE(saved) << error;
         EXPECT_EQ(4u, saved->partition(0).size()) << "three blocks and a filemark";
         EXPECT_TRUE(fs::is_symlink(tmp().file(target == one ? "one.img" : "two.img")));
-        EXPECT_FALSE(fs::exists(target + ".tmp"));
+        EXPECT_EQ(Names{}, namesBeside(target));
     }
     // A loop of links leads nowhere: that drive stays out, and the links stay as they are.
     fs::create_symlink("loop.img", tmp().file("loop.img"));
@@ -442,15 +476,143 @@ TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {
     start("[virtual.t]\nimage = C:\\tape.img\n");
     stop();
     const std::string whole = slurp(image());
-    tmp().write("tape.img.tmp", std::string(300000, '\xAB'));
+    // A save's new file of its own, and the one file of earlier programs' saves.
+    const Names left{"tape.img.0badc0de.tmp", "tape.img.tmp"};
+    for (const std::string& name : left) tmp().write(name, std::string(300000, '\xAB'));
     // Read-only, the image is not the program's to hold: nothing beside it is touched.
     start("[virtual.t]\nimage = C:\\tape.img\nimage-readonly = yes\n");
-    EXPECT_TRUE(std::filesystem::exists(image() + ".tmp"));
+    EXPECT_EQ(left, namesBeside(image()));
     start("[virtual.t]\nimage = C:\\tape.img\n");
     EXPECT_TRUE(cs_.problems.empty()) << cs_.problems.front();
-    EXPECT_FALSE(std::filesystem::exists(image() + ".tmp"));
+    EXPECT_EQ(Names{}, namesBeside(image()));
     EXPECT_EQ(whole, slurp(image()));
     stop();
+    // What an interrupted making of a new image left goes once the image is made.
+    tmp().write("new.img.7e57f11e.tmp", "a blank cartridge, half written");
+    start("[virtual.n]\nimage = C:\\new.img\n");
+    EXPECT_EQ(Names{madeNew}, cs_.problems);
+    EXPECT_EQ(Names{}, namesBeside(tmp().file("new.img")));
+    stop();
+}
+
+// What programs that lost the making of an image left beside it, or are writing there still (a
+// program's new file is locked while it writes it): the holder's attach removes what is left, never
+// what another program writes, and none of it keeps the holder's saves out.
+TEST_F(VirtualTape, ALosersFileBesideTheImageNeverKeepsTheHoldersSaveOut) {
+    // Written by other programs that are making the image now: the new one's form, and the one
+    // file of earlier programs.
+    const Names writing{"new.img.1234abcd.tmp", "new.img.tmp"};
+    std::vector<int> locks;
+    for (const std::string& name : writing) {
+        tmp().write(name, "a loser's first save");
+        locks.push_back(::open(tmp().file(name).c_str(), O_RDONLY));
+        ASSERT_GE(locks.back(), 0);
+        ASSERT_EQ(0, ::flock(locks.back(), LOCK_EX));
+    }
+    // Left by a loser that was killed while it wrote.
+    tmp().write("new.img.0badc0de.tmp", std::string(300000, '\xAB'));
+    testing::internal::CaptureStderr();
+    start("[virtual.n]\nimage = C:\\new.img\n");
+    EXPECT_EQ(Names{madeNew}, cs_.problems);
+    EXPECT_EQ(writing, namesBeside(tmp().file("new.img")));
+    {
+        Tape t;
+        writeBlocks(t, 2, 3000);
+        EXPECT_EQ(0, t.unload(/*hold=*/true).status);
+        EXPECT_EQ(3, savedObjects(tmp().file("new.img"))) << "two blocks and a filemark";
+        EXPECT_EQ(0, t.load().status);
+        ASSERT_EQ(0, t.rewind().status);
+        writeBlocks(t, 1, 500);
+    }
+    stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, said.find("not saved")) << said;
+    EXPECT_EQ(2, savedObjects(tmp().file("new.img"))) << "the block and its filemark, saved at the end";
+    for (const std::string& name : writing) EXPECT_EQ("a loser's first save", tmp().read(name));
+    for (int fd : locks) ::close(fd);
+}
+
+// Programs that all find no image make it at once (forked here, each one attaching as a program
+// starts): one makes it and holds it, and its saves go on whatever the others do; each other one is
+// told that another program holds the image, its drive kept out. Nothing the others wrote stays.
+TEST_F(VirtualTape, OfProgramsMakingOneNewImageAtOnceOneHoldsItAndTheOthersAreToldSo) {
+    constexpr int kPrograms = 8, kRounds = 20;
+    const std::string settings = "[virtual.n]\nimage = C:\\new.img\n";
+    const std::string path = tmp().file("new.img");
+    // What a program ends with: 0 it made and holds the image and saved to it, 1 it was told the
+    // image is held; anything else is written to the test's output.
+    enum { Holder = 0, ToldHeld = 1, Other = 2, NotSaved = 3 };  // NotSaved: the holder's tape
+    const Names made{madeNew};
+    const Names held{"virtual drive n: another program holds the tape image \"C:\\new.img\"; the drive "
+                     "is not attached"};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        Pipe go, attached, end;
+        std::vector<pid_t> programs;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(120);  // a guard only: a program that never ends fails the test
+                go.closeWrite();
+                attached.closeRead();
+                end.closeWrite();
+                go.awaitClose();  // all start at once
+                start(settings);
+                const Names said = cs_.problems;
+                const size_t units = cs_.stack->luns().size();
+                int code = Other;
+                if (said == held && units == 0) {
+                    code = ToldHeld;
+                } else if (said == made && units == 1) {
+                    // The holder saves while the others may still be making their new files.
+                    Tape t;
+                    for (uint32_t b = 0; b < 2; ++b) t.write(block(1000, b));
+                    t.writeFilemarks(1);
+                    code = Holder;
+                    for (int save = 0; save < 3 && code == Holder; ++save) {
+                        const bool saved = t.unload(/*hold=*/true).status == 0 && savedObjects(path) == 3;
+                        if (!saved || t.load().status != 0) code = NotSaved;
+                    }
+                }
+                if (code == Other)
+                    for (const std::string& p : said)
+                        std::fprintf(stderr, "round %d: %s\n", round, p.c_str());
+                attached.closeWrite();
+                end.awaitClose();  // the holder holds the image until all have attached
+                if (code == Holder && !cs_.stack->close()) code = NotSaved;
+                ::_exit(code);
+            }
+            if (pid < 0) {
+                ADD_FAILURE() << "fork: " << std::strerror(errno);
+                break;
+            }
+            programs.push_back(pid);
+        }
+        go.closeRead();
+        attached.closeWrite();
+        end.closeRead();
+        go.closeWrite();
+        attached.awaitClose();
+        end.closeWrite();
+        int holders = 0, toldHeld = 0;
+        for (pid_t pid : programs) {
+            int status = 0;
+            if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+                ADD_FAILURE() << "a program ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+                continue;
+            }
+            const int code = WEXITSTATUS(status);
+            EXPECT_TRUE(code == Holder || code == ToldHeld)
+                << (code == NotSaved ? "the holder's tape was not saved" : "it said more");
+            holders += code == Holder;
+            toldHeld += code == ToldHeld;
+        }
+        EXPECT_EQ(1, holders);
+        EXPECT_EQ(kPrograms - 1, toldHeld);
+        EXPECT_EQ(3, savedObjects(path)) << "the holder's tape";
+        EXPECT_EQ(Names{}, namesBeside(path)) << "nothing that the others wrote stays";
+        ASSERT_TRUE(std::filesystem::remove(path));
+    }
 }
 
 TEST_F(VirtualTape, ADamagedImageKeepsItsDriveOutAndIsLeftAlone) {

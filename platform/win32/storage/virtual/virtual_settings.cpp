@@ -210,9 +210,6 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                         if (taken == sim::TapeImageLock::Outcome::Failed)
                             out = "tape image \"" + image + "\": " + imageReason(error, imagePath);
                         if (!out.empty()) break;
-                        // Held by no one else, the image has no save under way: a "<image>.tmp" beside
-                        // it is what an interrupted save left (up to the tape's size), and goes.
-                        sim::removeUnfinishedSave(imagePath);
                     }
                     auto loaded = sim::loadTapeImage(imagePath, nullptr, &error);
                     if (!loaded) {
@@ -267,6 +264,9 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                           : held;
             }
             if (out.empty()) imageDrives.emplace(imageKey, name);
+            // The image is this program's now: a new file beside it that no save is writing is
+            // what an interrupted save left (up to the tape's size), and goes.
+            if (keep) sim::removeUnfinishedSaves(imagePath);
         }
         if (!out.empty()) {
             problems.push_back(what + out + "; the drive is not attached");
