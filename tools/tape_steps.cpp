@@ -83,8 +83,12 @@ void StatisticsStep(const char* line, const char* command, const char* failureLi
 
 bool OpenToolInputFile(CFile& file, const CString& path) {
     CFileException error;
-    if (file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) return true;
-    error.ReportError();
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
+        error.ReportError();
+        return false;
+    }
+    if (pf::win32::waitForFifoWriter(file.m_hFile, [] { return g_bUserAbort != 0; })) return true;
+    file.Abort();
     return false;
 }
 
