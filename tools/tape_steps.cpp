@@ -92,10 +92,13 @@ bool OpenToolInputFile(CFile& file, const CString& path) {
     return false;
 }
 
-bool RefusedToolInput(const CString& path, ULONGLONG maxBytes) {
+bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failureLine) {
     const std::string why = pf::win32::wholeFileProblem(path.GetString(), maxBytes);
     if (why.empty()) return false;
+    if (failureLine) LogLine(failureLine);
     LogLine("Input file " + path + " " + CString(why) + "\n");
+    // The box of a file that may not be opened, as a folder's open is refused.
+    CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path).ReportError(MB_OK);
     return true;
 }
 
