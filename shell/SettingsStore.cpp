@@ -20,13 +20,17 @@ namespace {
 
 constexpr int kBufferSize = 4096;  // the archive's buffer, for both directions
 constexpr int kStoreOpenAttempts = 10;
-// Old bytes past the records are kept up to this much; a longer file is not a settings file.
-constexpr ULONGLONG kMaxKeptBytes = 1u << 20;
+// The records take some kilobytes; a file far larger than that is not a settings file. Old bytes
+// past the records are kept up to this much.
+constexpr ULONGLONG kMaxSettingsFileBytes = 1u << 20;
 
-// What keeps the settings path from being a settings file ("is a FIFO (named pipe), not a file"),
-// "" when nothing does. Such a path is never opened for reading (a FIFO would be waited on,
-// /dev/zero read without end) nor replaced by the settings when the program ends.
-std::string NotASettingsFile(const CString& path) { return pf::win32::wholeFileProblem(path.GetString(), UINT64_MAX); }
+// What keeps the settings path from being a settings file ("is a FIFO (named pipe), not a file",
+// "is too large (...)"), "" when nothing does. Such a path is never opened for reading (a FIFO
+// would be waited on, /dev/zero read without end), nor copied aside or replaced by the settings
+// when the program ends.
+std::string NotASettingsFile(const CString& path) {
+    return pf::win32::wholeFileProblem(path.GetString(), kMaxSettingsFileBytes);
+}
 
 // The folder the process is in now. A folder name longer than the usual 512-byte buffer is taken
 // whole rather than leaving the path unset.
@@ -157,7 +161,7 @@ void CSettingsStore::Store() {
     BOOL bWritten = FALSE;
     try {
         CMemFile image;
-        std::vector<BYTE> old(static_cast<size_t>(std::min<ULONGLONG>(m_file.GetLength(), kMaxKeptBytes)));
+        std::vector<BYTE> old(static_cast<size_t>(std::min<ULONGLONG>(m_file.GetLength(), kMaxSettingsFileBytes)));
         if (!old.empty()) {
             m_file.SeekToBegin();
             UINT n = m_file.Read(old.data(), static_cast<UINT>(old.size()));

@@ -20,6 +20,7 @@ constexpr int kPageFormat = 0x10;  // SEND DIAGNOSTIC PF
 constexpr BYTE kMarkCupTape = 0x40;  // page 0x99 byte 5
 
 const char* const kUnsuccessful = "Tape creation process was unsuccessful\n";
+const char* const kFileError = "File I/O error\n";
 
 // A step that failed: the line when given, the command's texts when asked, the unsuccessful line.
 [[noreturn]] void FailCup(bool texts = true, const char* line = nullptr) {
@@ -64,9 +65,9 @@ void WriteImage(CFile& file) {
 
 void CreateCupTape(const CreateCupTapeParams& p, CFile& file) {
     CFileException error;
-    if (RefusedToolInput(p.m_strImagePath, kAnyToolInputSize)) FailCup(false);
+    if (RefusedToolInput(p.m_strImagePath, kAnyToolInputSize, kFileError)) FailCup(false);
     if (!file.Open(p.m_strImagePath, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
-        LogLine("File I/O error\n");
+        LogLine(kFileError);
         error.ReportError();
         FailCup(false);
     }
@@ -99,7 +100,7 @@ void RunCreateCupTape(CreateCupTapeParams& p) {
         e->Delete();
     } catch (CFileException* e) {
         // A read error of the image.
-        LogLine("File I/O error\n");
+        LogLine(kFileError);
         e->ReportError();
         e->Delete();
         LogLine(kUnsuccessful);

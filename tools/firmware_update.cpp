@@ -23,6 +23,7 @@ constexpr WORD kCommandTimeout = 300;
 constexpr DWORD kInquiryBytes = 58;
 constexpr DWORD kModeHeaderBytes = 4;
 constexpr UINT kPieceBytes = 8192;
+const char* const kFileError = "File I/O error\n";
 constexpr int kDownloadMicrocode = 0x04;
 constexpr int kDownloadMicrocodeSave = 0x05;
 constexpr int kControlCodeBuffer = 0x00;
@@ -167,19 +168,19 @@ void ValueLineRoad(FirmwareRun& run) {
     CFile file;
     try {
         CFileException error;
-        if (RefusedToolInput(run.block.GetImagePath(), kMaxToolInputBytes)) {
+        if (RefusedToolInput(run.block.GetImagePath(), kMaxToolInputBytes, kFileError)) {
             run.failed = true;
             return;
         }
         if (!file.Open(run.block.GetImagePath(), CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
-            LogLine("File I/O error\n");
+            LogLine(kFileError);
             error.ReportError(MB_OK);
             run.failed = true;
             return;
         }
         DownloadImage(run, file);
     } catch (CFileException* e) {
-        LogLine("File I/O error\n");
+        LogLine(kFileError);
         e->ReportError(MB_OK);
         e->Delete();
         run.failed = true;

@@ -14,6 +14,7 @@ namespace {
 const char* const kSignalMark = "*SIGNAL*";
 const char* const kDefaultInput = "c:\\input.asc";
 const char* const kDefaultOutput = "c:\\output.ucf";
+const char* const kInputError = "File I/O error on input file\n";
 
 }  // namespace
 
@@ -93,11 +94,11 @@ void CSchematicToUcf::Run() {
     bool failed = false;
     CStdioFile input, output;
     CFileException error;
-    if (RefusedToolInput(m_strInputPath, kAnyToolInputSize)) {
+    if (RefusedToolInput(m_strInputPath, kAnyToolInputSize, kInputError)) {
         failed = true;
     } else if (!input.Open(m_strInputPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText,
                            &error)) {
-        LogLine("File I/O error on input file\n");
+        LogLine(kInputError);
         error.ReportError();
         failed = true;
     } else {

@@ -83,15 +83,22 @@ void StatisticsStep(const char* line, const char* command, const char* failureLi
 
 bool OpenToolInputFile(CFile& file, const CString& path) {
     CFileException error;
-    if (file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) return true;
-    error.ReportError();
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
+        error.ReportError();
+        return false;
+    }
+    if (pf::win32::waitForFifoWriter(file.m_hFile, [] { return g_bUserAbort != 0; })) return true;
+    file.Abort();
     return false;
 }
 
-bool RefusedToolInput(const CString& path, ULONGLONG maxBytes) {
+bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failureLine) {
     const std::string why = pf::win32::wholeFileProblem(path.GetString(), maxBytes);
     if (why.empty()) return false;
+    if (failureLine) LogLine(failureLine);
     LogLine("Input file " + path + " " + CString(why) + "\n");
+    // The box of a file that may not be opened, as a folder's open is refused.
+    CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path).ReportError(MB_OK);
     return true;
 }
 

@@ -131,7 +131,9 @@ void RewindStep(const char* failureLine = nullptr);
 void StatisticsStep(const char* line, const char* command, const char* failureLine = nullptr);
 
 // Opens a file for reading as raw bytes, denying writes to others; a failure shows the
-// framework's file-error box and returns false.
+// framework's file-error box and returns false. A FIFO is read as a stream: the open waits for its
+// writer, who may come after it. Stop Test, and so the program's end, ends that wait: false, the
+// file closed, no box.
 bool OpenToolInputFile(CFile& file, const CString& path);
 
 // The largest firmware image or CAM file a tool takes: those are some megabytes at most, a CAM file
@@ -140,9 +142,11 @@ constexpr ULONGLONG kMaxToolInputBytes = 1u << 24;
 // A file that is read through in pieces (a CUP image, an EV dump, a netlist) may be of any size.
 constexpr ULONGLONG kAnyToolInputSize = ~0ULL;
 // Whether a file a tool reads to its end is refused before it is opened: a folder, FIFO or device
-// (a FIFO would be waited on, a device read without end), or a file larger than `maxBytes`. The log
-// says which file and why ("Input file ... is a FIFO (named pipe), not a file").
-bool RefusedToolInput(const CString& path, ULONGLONG maxBytes);
+// (a FIFO would be waited on, a device read without end), or a file larger than `maxBytes`. A
+// refused file fails as one that cannot be opened fails: the tool's `failureLine`, when it has one,
+// then the line that says which file and why ("Input file ... is a FIFO (named pipe), not a
+// file"), then the framework's file-error box.
+bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failureLine = nullptr);
 // Reads until `count` bytes came or the file ends; the bytes read. A read error throws the
 // CFileException (the failure scope shows it).
 UINT ReadToolFile(CFile& file, BYTE* data, UINT count);

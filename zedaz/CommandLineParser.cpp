@@ -1,6 +1,7 @@
 #include "zedaz/CommandLineParser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -198,6 +199,8 @@ bool CommandLineParser::ExpandArgumentFiles(const CString& name) {
     const DWORD attributes = GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error_ = "File not found: " + name;
+        // A folder is found, but is no file: the reason follows on a line of its own.
+        if (attributes != INVALID_FILE_ATTRIBUTES) error_ += "\n" + name + " is a folder, not a file";
         return false;
     }
     std::vector<char> full(4096);
@@ -225,10 +228,15 @@ bool CommandLineParser::ExpandArgumentFiles(const CString& name) {
 
 bool CommandLineParser::ReadArgumentFile(const CString& path, CString& text) {
     text.Empty();
-    // A FIFO or device would be waited on or read without end.
-    if (const std::string why = pf::win32::wholeFileProblem(path.GetString(), MaxArgumentFileBytes);
-        !why.empty()) {
-        error_ = "File " + path + " " + CString(why);
+    // A FIFO or device would be waited on or read without end: it is not opened, and fails as a file
+    // that cannot be opened (one too large as one too large does), the reason on a line of its own.
+    if (const std::string kind = pf::win32::wholeFileProblem(path.GetString(), UINT64_MAX); !kind.empty()) {
+        error_ = "Failed to open file " + path + "\n" + path + " " + CString(kind);
+        return false;
+    }
+    if (const std::string size = pf::win32::wholeFileProblem(path.GetString(), MaxArgumentFileBytes);
+        !size.empty()) {
+        error_ = "File " + path + " is too large\n" + path + " " + CString(size);
         return false;
     }
     MappedArgumentFile f;

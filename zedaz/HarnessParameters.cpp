@@ -693,10 +693,11 @@ int Initialize(const char* inputPath, const char* versionText, bool cdbLegend) {
         MiscGiveBusAReset = 0;
         GetStandardLogName();
     } else {
-        // A FIFO or device would be waited on or read without end: it is named, and not opened.
+        // A FIFO or device would be waited on or read without end: it is not opened, and fails as a
+        // file that cannot be opened, with the reason after.
         if (const std::string why = pf::win32::wholeFileProblem(path, IniFile::MaxFileBytes); !why.empty()) {
-            PrintScreen("Ini file %s %s\r\n", path, why.c_str());
-            return PrintTestSummary(ExitIniFile, false);
+            const std::string reason = "Ini file " + std::string(path) + " " + why + "\r\n";
+            return PrintTestSummary(ExitIniFile, false, reason.c_str());
         }
         if (!LoadIniFile(path)) return PrintTestSummary(ExitIniFile, false);
         if (int code = ValidateIniSections()) return PrintTestSummary(code, true);

@@ -72,8 +72,10 @@ public:
 };
 
 // Turns the run's code into the final report and returns the exit code (41 whenever a stop was
-// requested; 43 becomes 0). The full flag adds the summary block and closes both logs.
-int PrintTestSummary(int code, bool full);
+// requested; 43 becomes 0). The full flag adds the summary block and closes both logs. A reason,
+// when given, is a line of its own on the screen right after the code's text ("Ini file ... is a
+// folder, not a file\r\n").
+int PrintTestSummary(int code, bool full, const char* reason = nullptr);
 // A code's text and "\r\n" on the screen; nothing for 0.
 void PrintExitMessage(int code);
 // After a completed master loop (nothing when MasterTestLoops is 1).

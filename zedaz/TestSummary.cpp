@@ -80,10 +80,11 @@ void PrintLoopCount() {
     PrintScreen("%s", line);
 }
 
-int PrintTestSummary(int code, bool full) {
+int PrintTestSummary(int code, bool full, const char* reason) {
     if (StopRequested) code = ExitOperatorAbort;
     PrintScreen("\r\n");
     PrintExitMessage(code);
+    if (reason) PrintScreen("%s", reason);
     if (full) {
         if (code == ExitSasAtSlowSpeed) return 0;
         LogStandardPlain("\r\n");

@@ -36,11 +36,30 @@ std::string unreadable(const CString& path) {
     return pf::win32::wholeFileProblem(path.GetString(), kMaxListFileBytes);
 }
 
-// Whether a first line starts with a UTF-16 byte-order mark, in either byte order.
-bool utf16Mark(const CString& line) {
-    return line.GetLength() >= 2 &&
-           ((static_cast<BYTE>(line[0]) == 0xFF && static_cast<BYTE>(line[1]) == 0xFE) ||
-            (static_cast<BYTE>(line[0]) == 0xFE && static_cast<BYTE>(line[1]) == 0xFF));
+// Whether a first line is UTF-16 text: it starts with a byte-order mark in either byte order, or,
+// without one, holds a zero byte in every other place (the high bytes of its characters). Read as
+// bytes, such text gives keys and values with a zero byte in every other place, which match nothing.
+bool utf16Line(const CString& line) {
+    const int n = line.GetLength();
+    if (n >= 2 && ((static_cast<BYTE>(line[0]) == 0xFF && static_cast<BYTE>(line[1]) == 0xFE) ||
+                   (static_cast<BYTE>(line[0]) == 0xFE && static_cast<BYTE>(line[1]) == 0xFF)))
+        return true;
+    bool zero = false, evenZero = true, oddZero = true;
+    for (int i = 0; i < n; ++i) {
+        if (line[i] == '\0')
+            zero = true;
+        else
+            (i % 2 == 0 ? evenZero : oddZero) = false;
+    }
+    return zero && (evenZero || oddZero);
+}
+
+// The two lines of a file that cannot be opened, then the reason when it was not opened for what
+// it is ("is a folder, not a file").
+void logNotOpened(const char* what, const CString& path, const char* consequence, const std::string& why) {
+    log_msg("%s \"%s\"...", what, path.GetString());
+    log_msg("\t...not found. Thus, %s", consequence);
+    if (!why.empty()) log_msg("%s \"%s\" %s", what, path.GetString(), why.c_str());
 }
 
 // Hands fn the lines of an open text file, leading white space removed, empty and "#" lines left
@@ -98,22 +117,15 @@ ExclusionInfo ComplianceTest::GetExclusionFile() { return exclusion; }
 void ComplianceTest::ReadValidationFile(CString path) {
     valMap.RemoveAll();
     CStdioFile file;
-    if (const std::string why = unreadable(path); !why.empty()) {
-        log_msg("Val. file \"%s\"...", path);
-        log_msg("\t...%s. Thus, it will not be used", why.c_str());
-        return;
-    }
-    if (!openText(file, path)) {
-        log_msg("Val. file \"%s\"...", path);
-        log_msg("\t...not found. Thus, it will not be used");
+    if (const std::string why = unreadable(path); !why.empty() || !openText(file, path)) {
+        logNotOpened("Val. file", path, "it will not be used", why);
         return;
     }
     log_msg("Using validation file...");
     log_msg("\n...\"%s\"", path);
     bool first = true, utf16 = false;
     bool complete = forEachLine(file, [&](const CString& line) {
-        // Text in UTF-16 would give keys and values with a zero byte in every other place.
-        if (first && utf16Mark(line)) {
+        if (first && utf16Line(line)) {
             utf16 = true;
             return false;
         }
@@ -138,14 +150,8 @@ void ComplianceTest::ReadValidationFile(CString path) {
 
 void ComplianceTest::ReadExclusionFile(CString path) {
     CStdioFile file;
-    if (const std::string why = unreadable(path); !why.empty()) {
-        log_msg("Exclusion file \"%s\"...", path);
-        log_msg("\t...%s. Thus, no tests will be skipped", why.c_str());
-        return;
-    }
-    if (!openText(file, path)) {
-        log_msg("Exclusion file \"%s\"...", path);
-        log_msg("\t...not found. Thus, no tests will be skipped");
+    if (const std::string why = unreadable(path); !why.empty() || !openText(file, path)) {
+        logNotOpened("Exclusion file", path, "no tests will be skipped", why);
         return;
     }
     log_msg("\nUsing exclusion file...");
@@ -154,7 +160,7 @@ void ComplianceTest::ReadExclusionFile(CString path) {
     const CString testKey = GetExclusionFile().testKey;
     // A damaged line makes the whole file untrustworthy: nothing it excluded so far stays excluded,
     // and nothing after it is read, so the test runs whole.
-    bool corrupted = false;
+    bool corrupted = false, first = true, utf16 = false;
     auto damaged = [&](const char* what) {
         log_msg(what);
         log_msg("...the exclusion file has been found to be corrupted");
@@ -163,6 +169,11 @@ void ComplianceTest::ReadExclusionFile(CString path) {
         return false;
     };
     bool complete = forEachLine(file, [&](const CString& line) {
+        if (first && utf16Line(line)) {
+            utf16 = true;
+            return false;
+        }
+        first = false;
         int colon = line.Find(':');
         CString key = colon < 0 ? CString() : line.Left(colon);
         CString value = colon < 0 ? CString() : line.Mid(colon + 1);
@@ -176,6 +187,10 @@ void ComplianceTest::ReadExclusionFile(CString path) {
         }
         return true;
     });
+    if (utf16) {
+        log_msg("...the exclusion file is UTF-16 text, which is not read; no tests will be skipped");
+        return;
+    }
     if (!complete && !corrupted) log_msg("...the exclusion file could not be read to its end; the lines read still apply");
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "platform/win32/file_object.h"
 #include "platform/win32/state.h"
 #include "platform/win32/sync.h"
+#include "platform/win32/system.h"
 #include "platform/win32/timing.h"
 
 namespace pf::win32 {
@@ -776,6 +778,23 @@ std::string currentDirectory() {
 }
 
 }  // namespace
+
+bool waitForFifoWriter(HANDLE h, const std::function<bool()>& stop) {
+    Ref<FileObject> f = fileOf(h);
+    struct stat st {};
+    if (!f || ::fstat(f->fd(), &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
+    constexpr int kLookMs = 100;
+    const int end = programEndEvent();
+    for (;;) {
+        if (stop && stop()) return false;
+        // Readable once a writer wrote; hung up once one came and went (never before the first).
+        pollfd p[2] = {{f->fd(), POLLIN, 0}, {end, POLLIN, 0}};
+        const int n = ::poll(p, end >= 0 ? 2 : 1, kLookMs);
+        if (n < 0 && errno != EINTR) return true;  // the reads tell what is wrong
+        if (n > 0 && p[0].revents != 0) return true;
+        if (n > 0 && end >= 0 && (p[1].revents & POLLIN)) return false;
+    }
+}
 
 }  // namespace pf::win32
 

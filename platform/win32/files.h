@@ -13,6 +13,7 @@
 // CreateFileA on a device path ("\\.\Scsi0:") is answered by the DeviceNamespace of the win32 state.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,5 +216,12 @@ std::string hostPathOf(std::string_view windowsPath);
 // ("is a FIFO (named pipe), not a file", "is too large (...)"), "" when it can be or does not
 // exist, and "" for a device path ("\\.\Scsi0:"), which is opened on purpose.
 std::string wholeFileProblem(std::string_view windowsPath, uint64_t maxBytes);
+
+// A file opened for reading never waits in its open (CreateFileA), so that no reader of a program's
+// own files is held by a FIFO. A reader that takes a FIFO on purpose calls this after the open: it
+// waits, as opening the FIFO waits on the host, until a writer has come (it wrote, or came and
+// went), and returns true; at once for anything but a FIFO. The wait ends with false, no writer
+// come, once the program's end was asked for (a signal) or `stop` says so (asked every 100 ms).
+bool waitForFifoWriter(HANDLE h, const std::function<bool()>& stop);
 
 }  // namespace pf::win32

@@ -308,6 +308,49 @@ TEST_F(SettingsFileTest, AFifoOrADeviceOfTheFilesNameIsNeitherReadNorReplaced) {
     }
 }
 
+// A settings file takes some kilobytes: a file of that name above 1 MiB (a disk image saved there by
+// mistake, a sparse file of gigabytes) is no settings file. It is refused by its size as what is no
+// file is: neither read, nor copied aside, nor replaced, and the problem names it with its size
+// and the limit. A file of 1 MiB is still read.
+TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsNeitherReadNorCopiedNorReplaced) {
+    constexpr uint64_t kLimit = 1u << 20;
+    const struct {
+        const char* what;
+        bool settingsFirst;  // the sample's records at its start (else zeros: another format)
+        uint64_t size;
+    } cases[] = {{"valid records, one byte past the limit", true, kLimit + 1},
+                 {"zeros, one byte past the limit", false, kLimit + 1},
+                 {"zeros, 64 MiB", false, uint64_t(64) << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(config());
+        writeConfig(c.settingsFirst ? sampleImage() : Bytes{0});
+        std::filesystem::resize_file(config(), c.size);  // sparse: no disk
+        CSettingsStore s;
+        s.Load();
+        EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1563);  // the default
+        EXPECT_EQ(std::string(s.GetProblem().GetString()),
+                  "\"" + std::string(s.GetFilePath().GetString()) + "\" is too large (" + std::to_string(c.size) +
+                      " bytes; at most 1048576): the settings are neither read from it nor saved to it");
+        s.m_pInquirySettings->m_nMode = 1737;
+        s.Store();
+        EXPECT_EQ(std::filesystem::file_size(config()), c.size);
+        EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+        EXPECT_FALSE(std::filesystem::exists(config() + ".new"));
+    }
+    // At the limit: read, and stored over as ever.
+    std::filesystem::remove(config());
+    writeConfig(sampleImage());
+    std::filesystem::resize_file(config(), kLimit);
+    CSettingsStore s;
+    s.Load();
+    EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1737);
+    EXPECT_TRUE(s.GetProblem().IsEmpty());
+    s.Store();
+    EXPECT_EQ(std::filesystem::file_size(config()), kLimit);
+    EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+}
+
 TEST_F(SettingsFileTest, FileOpenForReadingElsewhereIsStillRead) {
     writeConfig(sampleImage());
     CFile reader;

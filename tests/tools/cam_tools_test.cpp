@@ -117,8 +117,8 @@ TEST_F(ConvertCamFiles, AFolderThatCannotBeEnteredFails) {
     EXPECT_EQ(progress(), (std::vector<WPARAM>{0, 0, 0}));
 }
 
-// A FIFO among the files would be waited on, a device read without end: it is named, and the run
-// fails there as at a file that cannot be opened.
+// A FIFO among the files would be waited on, a device read without end: the run fails there as at a
+// file that cannot be opened, with the file-error box, and the line that names it and why.
 TEST_F(ConvertCamFiles, AFifoOrADeviceAmongTheFilesIsNamedAndFailsTheRun) {
     for (const char* kind : {"FIFO (named pipe)", "device"}) {
         SCOPED_TRACE(kind);
@@ -135,7 +135,8 @@ TEST_F(ConvertCamFiles, AFifoOrADeviceAmongTheFilesIsNamedAndFailsTheRun) {
                                         "<TS>PROCESSING: C:\\hex\\b.hex\n<TS>Input file b.hex is a ") +
                                 kind + ", not a file\n<TS>Execution FAILED.\n");
         EXPECT_FALSE(exists("hex/Binary/b.bin"));
-        EXPECT_TRUE(boxes().empty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_STREQ(boxes()[0].text, "Access to b.hex was denied.");
     }
 }
 
@@ -202,6 +203,37 @@ TEST_F(CamTest, TheBlockSizeIsCheckedByTheDialogThenForOddness) {
     EXPECT_EQ(progress(), (std::vector<WPARAM>{0, 0, 0}));
     EXPECT_EQ(g_Settings.m_pCamTestSettings->m_nBlockSize, 1025u);
     EXPECT_STREQ(g_Settings.m_pCamTestSettings->GetFolder(), "C:\\cam\\a.bin");
+}
+
+// A file of the folder that is no file, or one too large to be held for the verify, ends the run as
+// a file that cannot be opened ends it (its box), with the line that names it and why; nothing of
+// it reaches the tape.
+TEST_F(CamTest, AFifoADeviceOrAFileTooLargeEndsTheRunAsAFileThatCannotBeOpened) {
+    const struct {
+        const char* kind;
+        const char* why;
+    } cases[] = {{"fifo", "is a FIFO (named pipe), not a file"},
+                 {"device", "is a device, not a file"},
+                 {"large", "is too large (16777218 bytes; at most 16777216)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(tmp().file("cam"));
+        makeFolder("cam");
+        const std::string file = tmp().file("cam/b.bin");
+        if (std::string(c.kind) == "fifo") {
+            ASSERT_EQ(0, ::mkfifo(file.c_str(), 0600));
+        } else if (std::string(c.kind) == "device") {
+            std::filesystem::create_symlink("/dev/zero", file);
+        } else {
+            writeText("cam/b.bin", "");
+            std::filesystem::resize_file(file, (1u << 24) + 2);  // sparse
+        }
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(file, [&] { camTest("C:\\cam\\b.bin", "1024"); }));
+        EXPECT_EQ(newLog(), title(1024) + "<TS>PROCESSING: C:\\cam\\b.bin\n<TS>Input file b.bin " + c.why + "\n");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_STREQ(boxes()[0].text, "Access to b.bin was denied.");
+        EXPECT_EQ(opcodes(), (std::vector<uint8_t>{0x00, 0x1A, 0x15})) << "no rewind, write or read";
+    }
 }
 
 TEST_F(CamTest, AnEmptyFolderSendsNoTapeCommand) {

@@ -2,11 +2,15 @@
 // last one, the progress, the CUP mark and the eject; the compression page only without the
 // console; the refusals and failures; the progress of an image above 42 MB.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "apps/kestrelix/tool_templates_update.h"
 #include "shell/settings/update_tools.h"
 #include "sim/drive.h"
 #include "sim/sense.h"
+#include "tests/support/fixtures.h"
 #include "tests/tools/update_fixture.h"
 
 namespace toolstest {
@@ -150,6 +154,31 @@ TEST_F(CupTape, AMissingImageSendsNothing) {
     EXPECT_NE(std::string(boxes()[0].text).find("absent.image"), std::string::npos) << boxes()[0].text;
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(progress(), (std::vector<WPARAM>{0, 0}));
+}
+
+// An image that is a folder, a FIFO or a device is not read (a FIFO would be waited on, a device
+// read without end): it fails as an image that cannot be opened, with the file-error line and box,
+// and the line that names it and why.
+TEST_F(CupTape, AnImageThatIsNoFileFailsAsOneThatCannotBeOpened) {
+    start();
+    std::filesystem::create_directory(tmp().file("folder.image"));
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.image").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", tmp().file("zero.image"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"folder.image", "is a folder, not a file"},
+                 {"fifo.image", "is a FIFO (named pipe), not a file"},
+                 {"zero.image", "is a device, not a file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = windowsPath(c.name);
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file(c.name), [&] { create(path); }));
+        EXPECT_EQ(newLog(), kTitle + "<TS>File I/O error\n<TS>Input file " + path + " " + c.why + "\n" + kUnsuccessful);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(std::string(boxes()[0].text), "Access to " + path + " was denied.");
+        EXPECT_TRUE(sent().empty());
+    }
 }
 
 TEST_F(CupTape, NoTapeAsksForOne) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "shell/settings/engineering_tools.h"
 #include "sim/faults.h"
 #include "sim/vendor.h"
+#include "tests/support/fixtures.h"
 #include "tests/tools/engineering_fixture.h"
 #include "tools/ev_dump.h"
 #include "tools/ev_dump_decrypt.h"
@@ -359,6 +361,28 @@ TEST_F(EvTools, TheDecryptsDefaultsAndFilesThatCannotBeOpened) {
     EXPECT_EQ(boxes().size(), 1u);
     std::filesystem::remove(tmp().file("in.log"));
     EXPECT_FALSE(exists("in.log")) << "the input was closed";
+}
+
+// An input that is a folder or a FIFO is not read: the file-error box of an input that cannot be
+// opened, and the line that names it and why; no output is made.
+TEST_F(EvTools, TheDecryptsInputThatIsNoFileIsNamedAfterItsBox) {
+    start();
+    makeFolder("folder.log");
+    ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.log").c_str(), 0600));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"folder.log", "is a folder, not a file"}, {"fifo.log", "is a FIFO (named pipe), not a file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("C:\\") + c.name;
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file(c.name), [&] { decrypt(path.c_str(), "C:\\out.bin"); }));
+        EXPECT_EQ(newLog(),
+                  "\n<TS>Decrypt EV Dump\n<TS>Input file: " + path + "\n<TS>Input file " + path + " " + c.why + "\n");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(std::string(boxes()[0].text), "Access to " + path + " was denied.");
+        EXPECT_FALSE(exists("out.fls"));
+    }
 }
 
 }  // namespace

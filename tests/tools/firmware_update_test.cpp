@@ -221,11 +221,13 @@ TEST_F(Firmware, AMissingImageIsAFileError) {
     EXPECT_EQ(opcodeRuns(), "00x3");
 }
 
-// What is no image file is named with why and not read: a FIFO would be waited on, a device read
-// without end, and an image past WRITE BUFFER's 24-bit offset cannot be sent.
-TEST_F(Firmware, AnImageThatIsAFifoADeviceOrTooLargeIsRefusedUnread) {
+// What is no image file is not read: a FIFO would be waited on, a device read without end, and an
+// image past WRITE BUFFER's 24-bit offset cannot be sent. It fails as an image that cannot be
+// opened, with the file error's line and box, and the line that names it and why.
+TEST_F(Firmware, AnImageThatIsAFolderAFifoADeviceOrTooLargeIsRefusedUnread) {
     start();
     drive_->removeCartridge();
+    std::filesystem::create_directory(tmp().file("folder.img"));
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
     std::filesystem::create_symlink("/dev/zero", tmp().file("zero.img"));
     tmp().write("big.img", "");
@@ -234,17 +236,19 @@ TEST_F(Firmware, AnImageThatIsAFifoADeviceOrTooLargeIsRefusedUnread) {
         const char* path;
         const char* file;
         const char* why;
-    } cases[] = {{"C:\\fifo.img", "fifo.img", "is a FIFO (named pipe), not a file"},
+    } cases[] = {{"C:\\folder.img", "folder.img", "is a folder, not a file"},
+                 {"C:\\fifo.img", "fifo.img", "is a FIFO (named pipe), not a file"},
                  {"C:\\zero.img", "zero.img", "is a device, not a file"},
                  {"C:\\big.img", "big.img", "is too large (16777217 bytes; at most 16777216)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file(c.file), [&] { firmware(c.path); }));
-        EXPECT_EQ(newLog(),
-                  kTitle + filename(c.path) + "<TS>Input file " + c.path + " " + c.why + "\n" + kFailed);
+        EXPECT_EQ(newLog(), kTitle + filename(c.path) + "<TS>File I/O error\n<TS>Input file " + c.path + " " + c.why +
+                                "\n" + kFailed);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_STREQ(boxes()[0].text, (std::string("Access to ") + c.path + " was denied.").c_str());
     }
     EXPECT_TRUE(sentOf(0x3B).empty());
-    EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(driveRevision(), "V420");
 }
 

@@ -2,7 +2,11 @@
 // designator rules (empty, the tail of a longer one), repeated pins, the default paths that only
 // Browse changes, and the files that cannot be opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+
+#include "tests/support/fixtures.h"
 #include "tests/tools/engineering_fixture.h"
 #include "tools/schematic_to_ucf.h"
 
@@ -147,6 +151,30 @@ TEST_F(SchematicToUcf, AFileThatCannotBeOpenedFailsAfterTheBox) {
               "<TS>Output filename: c:\\output.ucf\n<TS>File I/O error on output file\n"
               "<TS>Total # lines written to output file = 0<TS>Execution FAILED.\n");
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A netlist that is a folder or a FIFO is not read: it fails as an input that cannot be opened,
+// with that line and the file-error box, and the line that names it and why; no output is made.
+TEST_F(SchematicToUcf, AnInputThatIsNoFileFailsAsOneThatCannotBeOpened) {
+    for (const char* kind : {"folder", "FIFO (named pipe)"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(tmp().file("input.asc"));
+        if (std::string(kind) == "folder") {
+            makeFolder("input.asc");
+        } else {
+            ASSERT_EQ(0, ::mkfifo(tmp().file("input.asc").c_str(), 0600));
+        }
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(tmp().file("input.asc"), [&] {
+            run(ID_TOOLS_SCHEMATIC_TO_UCF, IDD_SCHEMATIC_TO_UCF,
+                [](afx::ui::DialogScript& s) { s.type(IDC_UCF_DESIGNATOR, "U5").click(IDC_UCF_EXECUTE); });
+        }));
+        EXPECT_EQ(newLog(), std::string("\n<TS>Schematic to UCF conversion...\n<TS>Netlist input filename: c:\\input.asc\n"
+                                        "<TS>File I/O error on input file\n<TS>Input file c:\\input.asc is a ") +
+                                kind + ", not a file\n<TS>Total # lines written to output file = 0<TS>Execution FAILED.\n");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_STREQ(boxes()[0].text, "Access to c:\\input.asc was denied.");
+        EXPECT_FALSE(exists("output.ucf"));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,23 @@
 // Write Tape ("Write Entire Tape...") from its menu command: passes to the end of the tape with a
 // random block or a file's first 64 KB, the cumulative count, the statistics zeroed once and dumped
-// per pass, the end of the tape told apart from a failed write, and the dialog's record.
+// per pass, the end of the tape told apart from a failed write, a FIFO as the file, and the
+// dialog's record.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/afx/core/afxcontext.h"
+#include "platform/afx/ui/model.h"
 #include "shell/settings/write_tools.h"
 #include "sim/faults.h"
+#include "tests/support/fixtures.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/write_tape.h"
 
@@ -132,6 +145,122 @@ TEST_F(WriteTapeTool, TheFileSourceNeedsAWhole64KbAndUsesOnlyItsFirst64Kb) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(std::string(boxes()[0].text).find("missing.bin"), std::string::npos);
     EXPECT_NE(newLog().find("<TS>Writing the whole tape was unsuccessful\n"), std::string::npos);
+}
+
+// Whether this process holds the file open (a descriptor of /proc/self/fd leads to it). Waits in real
+// time, with a limit far above any machine's need, until it does: a reader that waits in the kernel
+// stops the virtual clock, so no wait on that clock could see it come.
+bool openHereSoon(const std::string& path) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::filesystem::path target = std::filesystem::canonical(path);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            std::error_code e;
+            if (std::filesystem::read_symlink(fd.path(), e) == target) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A writer of a FIFO that comes only after its reader has opened it: once this process holds the
+// FIFO open, it opens the writing end (none when the reader is gone again), writes its bytes and
+// goes. join() tells how many bytes it wrote.
+class LateWriter {
+public:
+    LateWriter(std::string fifo, Bytes data) : fifo_(std::move(fifo)) {
+        thread_ = std::thread([this, data = std::move(data)] {
+            // A reader that goes early makes a write fail, never the process end.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            if (!openHereSoon(fifo_)) return;
+            const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            size_t done = 0;
+            while (done < data.size()) {
+                const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            ::close(fd);
+            written_ = done;
+        });
+    }
+    ~LateWriter() { join(); }
+    size_t join() {
+        if (thread_.joinable()) thread_.join();
+        return written_;
+    }
+
+private:
+    std::string fifo_;
+    std::thread thread_;
+    size_t written_ = 0;
+};
+
+// A FIFO is read as its writer gives it, and the writer may come after the tool opened it: the
+// tool waits for it, takes its 64 KB and writes them to the tape.
+TEST_F(WriteTapeTool, AFifoAsTheFileIsReadFromAWriterThatComesAfterTheOpen) {
+    start();
+    const std::string fifo = tmp().file("fifo.bin");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const Bytes block = counting(65536, 3);
+    LateWriter writer(fifo, block);
+    drv().answerFileDialog(windowsPath("fifo.bin").c_str());
+    run(ID_TOOLS_WRITE_TAPE, IDD_WRITE_TAPE, writeTape({.file = "fifo.bin"}));
+    EXPECT_EQ(writer.join(), block.size());
+    EXPECT_TRUE(boxes().empty());
+    const auto writes = sentOf(0x0A);
+    ASSERT_FALSE(writes.empty());
+    for (const auto& w : writes) ASSERT_EQ(w.dataOut, block);
+    EXPECT_NE(newLog().find("<TS>Writing the whole tape was successful\n"), std::string::npos) << newLog();
+}
+
+// A FIFO whose writer never comes keeps the tool waiting for it; the program's end, by File > Exit
+// or asked for as a signal asks for it, still ends the tool there: the worker ends, no box is
+// shown, nothing reaches the tape, and the FIFO is left as it is.
+TEST_F(WriteTapeTool, TheProgramsEndEndsAToolThatWaitsForAFifosWriter) {
+    start();
+    const std::string fifo = tmp().file("fifo.bin");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "the end asked for as a signal asks" : "File > Exit");
+        if (signal) {
+            newApp();
+            startApp();
+            connect();
+            tick(2000);
+        }
+        clearSent();
+        drv().clearRecords();
+        drv().answerFileDialog(windowsPath("fifo.bin").c_str());
+        writeTape({.file = "fifo.bin"})(drv().onDialog(IDD_WRITE_TAPE));
+        ASSERT_TRUE(drv().command(ID_TOOLS_WRITE_TAPE));
+        // The end comes once the tool has opened the FIFO (a worker clears the Stop Test flag as it
+        // starts, so an end asked for before would be the worker's to miss).
+        ASSERT_TRUE(openHereSoon(fifo));
+        EXPECT_EQ(afx::context().runningThreads(), 1) << "the tool waits for the writer";
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo, [&] {
+            if (signal) {
+                // The program's signal thread asks for the end; the window closes without waiting
+                // for the worker, which ends by itself.
+                std::thread([] { afx::ui::ui().requestEnd(); }).join();
+                tick(100);
+            } else {
+                closeApp();
+                EXPECT_EQ(afx::context().runningThreads(), 0) << "File > Exit waited for the worker's end";
+            }
+            EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
+        }));
+        EXPECT_EQ(frame(), nullptr);
+        EXPECT_TRUE(sentOf(0x0A).empty());
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::symlink_status(fifo).type());
+    }
 }
 
 TEST_F(WriteTapeTool, TheDialogShowsItsRecordAndEnablesTheFileOnlyForTheFileSource) {

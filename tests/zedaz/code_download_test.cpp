@@ -226,11 +226,13 @@ TEST_F(CodeDownload, TheWrongDriveTypeOrAMissingFileFailsBeforeAnyCommand) {
     EXPECT_TRUE(writeBuffers().empty());
 }
 
-// A code image that is a FIFO, a device or larger than WRITE BUFFER's 24-bit offset reaches is named
-// with what it is and not read: no command goes to the drive.
+// A code image that is a folder, a FIFO, a device or larger than WRITE BUFFER's 24-bit offset reaches
+// is not read: it fails as an image that cannot be opened, and the next line names it with what it
+// is. No command goes to the drive.
 TEST_F(CodeDownload, AnImageThatIsNoImageFileIsNamedAndNotRead) {
     start("VRK-M2");
     CodeDownloadDriveType = 6;
+    std::filesystem::create_directory(tmp().file("folder.img"));
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
     std::filesystem::create_symlink("/dev/zero", tmp().file("zero.img"));
     tmp().write("big.img", "");
@@ -238,18 +240,25 @@ TEST_F(CodeDownload, AnImageThatIsNoImageFileIsNamedAndNotRead) {
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"fifo.img", "is a FIFO (named pipe), not a file"},
+    } cases[] = {{"folder.img", "is a folder, not a file"},
+                 {"fifo.img", "is a FIFO (named pipe), not a file"},
                  {"zero.img", "is a device, not a file"},
                  {"big.img", "is too large (16777217 bytes; at most 16777216)"}};
     for (const auto& c : cases) {
-        CodeDownloadFileName = (std::string("C:\\") + c.name).c_str();
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("C:\\") + c.name;
+        CodeDownloadFileName = path.c_str();
         TestCodeDownload module(tester);
         bool passed = true;
-        EXPECT_TRUE(returnsWithoutAWriter(tmp().file(c.name), [&] { passed = module.DownloadCode(false); }))
-            << c.name;
-        EXPECT_FALSE(passed) << c.name;
-        EXPECT_TRUE(screenLog().contains(std::string("Download file C:\\") + c.name + " " + c.why + "\r\n"))
-            << c.name;
+        screenLog().clear();
+        EXPECT_TRUE(returnsWithoutAWriter(tmp().file(c.name), [&] { passed = module.DownloadCode(false); }));
+        EXPECT_FALSE(passed);
+        const std::string text = screenLog().text();
+        const size_t failure = text.find("Cannot open download file " + path + "\r\n");
+        ASSERT_NE(failure, std::string::npos) << text;
+        EXPECT_EQ(failure + ("Cannot open download file " + path + "\r\n").size(),
+                  text.find("Download file " + path + " " + c.why + "\r\n"))
+            << "the reason right after: " << text;
     }
     EXPECT_TRUE(writeBuffers().empty());
 }

@@ -123,21 +123,29 @@ TEST_F(CommandLine, AConsoleProgramWritesItsTextsToStandardOutput) {
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(CommandLine, AnIniFileThatIsAFifoOrADeviceIsNamedAndNotRead) {
+// An ini file that is no file ends the run as one that cannot be opened ends it, and the line
+// after that exit message names it with why.
+TEST_F(CommandLine, AnIniFileThatIsAFifoADeviceOrTooLargeIsNamedAndNotRead) {
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
     std::filesystem::create_symlink("/dev/zero", tmp().file("zero.ini"));
+    writeFile("big.ini", "[CommonValidator Parameters]\r\n");
+    std::filesystem::resize_file(tmp().file("big.ini"), 17u << 20);  // sparse: no disk
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"fifo.ini", "is a FIFO (named pipe), not a file"}, {"zero.ini", "is a device, not a file"}};
+    } cases[] = {{"fifo.ini", "is a FIFO (named pipe), not a file"},
+                 {"zero.ini", "is a device, not a file"},
+                 {"big.ini", "is too large (17825792 bytes; at most 16777216)"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string ini = tmp().file(c.name);
         screenLog().clear();
         int code = 0;
-        EXPECT_TRUE(returnsWithoutAWriter(ini, [&] { code = runHarness({ini}); })) << c.name;
-        EXPECT_EQ(3, code) << c.name;
-        EXPECT_NE(std::string::npos, screen().find("Ini file " + ini + " " + c.why + "\r\n")) << screen();
-        EXPECT_NE(std::string::npos, screen().find("Unable to open ini file\r\n")) << screen();
+        EXPECT_TRUE(returnsWithoutAWriter(ini, [&] { code = runHarness({ini}); }));
+        EXPECT_EQ(3, code);
+        EXPECT_NE(std::string::npos, screen().find("\r\nUnable to open ini file\r\n\r\nIni file " + ini + " " +
+                                                   c.why + "\r\n\n***** Press any key to continue *****"))
+            << screen();
     }
     EXPECT_TRUE(boxes().empty());
 }
@@ -225,8 +233,11 @@ TEST_F(ArgumentFiles, ABigEndianMarkIsRefused) {
 }
 
 // A FIFO would be waited on and a device read without end; an argument file stands for a command
-// line of at most 32,767 characters, 65,536 bytes in UTF-16: a larger one is refused unread.
-TEST_F(ArgumentFiles, AFifoADeviceOrAFileLargerThanACommandLineIsRefusedUnread) {
+// line of at most 32,767 characters, 65,536 bytes in UTF-16: a larger one is refused unread. Each
+// fails with the text of a file that cannot be opened (or of one too large), and the next line of
+// the error names it with why; a folder is not found as a file, and is said to be a folder.
+TEST_F(ArgumentFiles, AFolderAFifoADeviceOrAFileLargerThanACommandLineIsRefusedUnread) {
+    std::filesystem::create_directory(tmp().file("folder.txt"));
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.txt").c_str(), 0600));
     std::filesystem::create_symlink("/dev/zero", tmp().file("zero.txt"));
     writeFile("big.txt", "a.ini");
@@ -234,25 +245,32 @@ TEST_F(ArgumentFiles, AFifoADeviceOrAFileLargerThanACommandLineIsRefusedUnread) 
     writeFile("most.txt", "a.ini" + std::string(65536 - 5, ' '));
     const struct {
         const char* name;
-        const char* why;  // empty: read
-    } cases[] = {{"fifo.txt", "is a FIFO (named pipe), not a file"},
-                 {"zero.txt", "is a device, not a file"},
-                 {"big.txt", "is too large (52428800 bytes; at most 65536)"},
-                 {"most.txt", ""}};
+        const char* failure;  // empty: read
+        const char* why;
+    } cases[] = {{"folder.txt", "File not found: ", "is a folder, not a file"},
+                 {"fifo.txt", "Failed to open file ", "is a FIFO (named pipe), not a file"},
+                 {"zero.txt", "Failed to open file ", "is a device, not a file"},
+                 {"big.txt", "File ", "is too large (52428800 bytes; at most 65536)"},
+                 {"most.txt", "", ""}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string file = tmp().file(c.name);
         HarnessOptions options;
         std::string error;
         bool ok = false;
-        EXPECT_TRUE(returnsWithoutAWriter(file, [&] { ok = parse(options, {"@" + file}, &error); }))
-            << c.name;
-        if (!*c.why) {
+        EXPECT_TRUE(returnsWithoutAWriter(file, [&] { ok = parse(options, {"@" + file}, &error); }));
+        if (!*c.failure) {
             EXPECT_TRUE(ok) << error;
             EXPECT_EQ("a.ini", options.inifile.Value().str());
             continue;
         }
-        EXPECT_FALSE(ok) << c.name;
-        EXPECT_EQ("File " + file + " " + c.why, error);
+        EXPECT_FALSE(ok);
+        const std::string failure =
+            c.failure + file + (std::string(c.name) == "big.txt" ? " is too large" : "");
+        EXPECT_EQ(failure + "\n" + file + " " + c.why, error);
+        // In the box: the two lines, then the usage.
+        EXPECT_EQ(1, runHarness({"@" + file}));
+        EXPECT_EQ(usage(failure + "\n" + file + " " + c.why), boxes().back().text);
     }
 }
 

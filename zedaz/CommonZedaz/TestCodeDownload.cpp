@@ -71,17 +71,14 @@ bool TestCodeDownload::DownloadCode(bool commandLine) {
     end_run_hook();
     reset_hook();
 
-    // A FIFO or device would be waited on or read without end: it is named, and not opened.
-    if (const std::string why =
-            pf::win32::wholeFileProblem(CodeDownloadFileName.GetString(), MaxImageFileBytes);
-        !why.empty()) {
-        logAndShow(
-            CString("Download file " + CodeDownloadFileName + " " + CString(why) + "\r\n").GetString());
-        return false;
-    }
-    if (fileLength(CodeDownloadFileName.GetString()) < 0) {
+    // A FIFO or device would be waited on or read without end: it is not opened, and fails as a
+    // file that cannot be opened, with the reason after.
+    const std::string why = pf::win32::wholeFileProblem(CodeDownloadFileName.GetString(), MaxImageFileBytes);
+    if (!why.empty() || fileLength(CodeDownloadFileName.GetString()) < 0) {
         FormatText(line, sizeof line, "Cannot open download file %s\r\n", CodeDownloadFileName.GetString());
         logAndShow(line);
+        if (!why.empty())
+            logAndShow(CString("Download file " + CodeDownloadFileName + " " + CString(why) + "\r\n").GetString());
         return false;
     }
     if (CodeDownloadDriveType > 6) {

@@ -194,8 +194,47 @@ TEST_F(ComplianceBase, AUtf8MarkIsSkippedAndUtf16ValidationTextIsSaidToBeUnreada
     }
 }
 
+// UTF-16 text, with its byte-order mark or without, is said to be UTF-16 in the line that refuses
+// it, in a validation file (no keys) and in an exclusion file (nothing skipped, and no word of a
+// corrupted file).
+TEST_F(ComplianceBase, Utf16TextWithOrWithoutAMarkIsNamedAsSuchInBothFiles) {
+    const auto widen = [](const std::string& text, bool little, bool mark) {
+        std::string wide = !mark ? "" : little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : text) wide += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return wide;
+    };
+    for (const bool little : {true, false}) {
+        for (const bool mark : {true, false}) {
+            SCOPED_TRACE(std::string(little ? "UTF-16LE" : "UTF-16BE") + (mark ? " with its mark" : " without a mark"));
+            DemoGen3 t;
+            t.SkipEntry(2) = 0xFFFF;
+            tmp().write("wide.val", widen("# the drive's values\r\nPRODUCT_REV:\"1.23\"\r\nVENDOR:\"MORVALE\"\r\n",
+                                          little, mark));
+            tmp().write("wide.exc", widen("Writebuf:3\r\nWritebuf:5\r\n", little, mark));
+            log().clear();
+            t.ReadValidationFile(path("wide.val").c_str());
+            t.ReadExclusionFile(path("wide.exc").c_str());
+            EXPECT_EQ(0, t.valMap.GetCount());
+            EXPECT_EQ(std::set<int>{}, skippedOf(t));
+            EXPECT_EQ((std::vector<std::string>{
+                          "Using validation file...\n", "\n...\"C:\\wide.val\"\n",
+                          "...the validation file is UTF-16 text, which is not read; it will not be used\n",
+                          "\nUsing exclusion file...\n", "...\"C:\\wide.exc\"\n",
+                          "...the exclusion file is UTF-16 text, which is not read; no tests will be skipped\n"}),
+                      log().lines());
+        }
+    }
+    // Eight-bit text with a character above 0x7F on its first line is read as it was.
+    tmp().write("latin.val", "VENDOR:\"M\xD6RVALE\"\r\n");
+    DemoGen3 t;
+    t.ReadValidationFile(path("latin.val").c_str());
+    CString v;
+    EXPECT_TRUE(t.valMap.Lookup("VENDOR", v) && v == "M\xD6RVALE");
+}
+
 // A FIFO would be waited on and a device read without end: what is no file, and a file larger than
-// such lists are, is named with why and not opened, as a missing file is not used.
+// such lists are, is not opened and not used, as a missing file is not: the lines of a missing
+// file, then the reason on a line of its own.
 TEST_F(ComplianceBase, ValidationAndExclusionFilesThatAreNoFilesAreNamedAndNotRead) {
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo").c_str(), 0600));
     std::filesystem::create_directory(tmp().file("folder"));
@@ -221,11 +260,11 @@ TEST_F(ComplianceBase, ValidationAndExclusionFilesThatAreNoFilesAreNamedAndNotRe
         }));
         EXPECT_EQ(0, t.valMap.GetCount());
         EXPECT_EQ(std::set<int>{2}, skippedOf(t));
-        const std::string quoted = std::string("\"C:\\") + c.name + "\"...\n";
-        EXPECT_EQ((std::vector<std::string>{
-                      "Val. file " + quoted, std::string("\t...") + c.why + ". Thus, it will not be used\n",
-                      "Exclusion file " + quoted,
-                      std::string("\t...") + c.why + ". Thus, no tests will be skipped\n"}),
+        const std::string quoted = std::string("\"C:\\") + c.name + "\"";
+        EXPECT_EQ((std::vector<std::string>{"Val. file " + quoted + "...\n", "\t...not found. Thus, it will not be used\n",
+                                            "Val. file " + quoted + " " + c.why + "\n", "Exclusion file " + quoted + "...\n",
+                                            "\t...not found. Thus, no tests will be skipped\n",
+                                            "Exclusion file " + quoted + " " + c.why + "\n"}),
                   log().lines());
     }
 }

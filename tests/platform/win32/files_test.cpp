@@ -600,4 +600,59 @@ TEST_F(Win32Files, AFifoOpenedForReadingIsNeverWaitedOn) {
     CloseHandle(h);
 }
 
+// A reader that takes a FIFO on purpose waits after the open, as opening it waits on the host, for
+// a writer that comes later; it reads all the writer gives. The wait ends without a writer when the
+// reader's stop says so, and anything but a FIFO is not waited on.
+TEST_F(Win32Files, AReaderOfAFifoOnPurposeWaitsForAWriterThatComesAfterTheOpen) {
+    const std::string fifo = tmp().file("fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::string read = "not read";
+    int looks = 0;
+    bool waited = false;
+    EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo, [&] {
+        HANDLE h = open("C:\\fifo", GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        // The writer comes while the reader waits: at its first look at its stop.
+        waited = pf::win32::waitForFifoWriter(h, [&] {
+            if (looks++ == 0) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                EXPECT_GE(writer, 0);
+                EXPECT_EQ(10, ::write(writer, "0123456789", 10));
+                ::close(writer);
+            }
+            return false;
+        });
+        read = readAll(h);
+        CloseHandle(h);
+    }));
+    EXPECT_TRUE(waited);
+    EXPECT_GE(looks, 1);
+    EXPECT_EQ("0123456789", read);
+
+    // No writer, and the stop says so at its third look: the wait ends, nothing came.
+    looks = 0;
+    EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo, [&] {
+        HANDLE h = open("C:\\fifo", GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        waited = pf::win32::waitForFifoWriter(h, [&] { return ++looks == 3; });
+        read = readAll(h);
+        CloseHandle(h);
+    }));
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(3, looks);
+    EXPECT_EQ("", read);
+
+    // A regular file and a device are read at once, their stop never asked.
+    tmp().write("plain.bin", "abc");
+    for (const char* name : {"C:\\plain.bin", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        HANDLE h = open(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        looks = 0;
+        EXPECT_TRUE(pf::win32::waitForFifoWriter(h, [&] { return ++looks > 0; }));
+        EXPECT_EQ(0, looks);
+        CloseHandle(h);
+    }
+}
+
 }  // namespace
