@@ -323,7 +323,7 @@ void CScsiDevice::LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, D
     WriteRequestText(r, dump, text);
     {
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_RequestText = CCommandText(text);
+        OwnTexts(false).request = CCommandText(text);
     }
     if (!quiet) Deliver(text);
 }
@@ -338,7 +338,9 @@ void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, in
     WriteResultText(r, dump, text);
     {
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_ResultText = CCommandText(text);
+        ThreadTexts& own = OwnTexts(false);
+        own.result = CCommandText(text);
+        std::memcpy(own.sense, r.sense, SENSE_AREA_LENGTH);
     }
     if (!quiet && !text.IsEmpty()) Deliver(text);
 }
@@ -380,8 +382,10 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
         if (r.dumpCount) kept->kept.assign(dump, dump + r.dumpCount);
         CCommandText request(kept, false), resultText(kept, true);
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_RequestText = std::move(request);
-        m_ResultText = std::move(resultText);
+        ThreadTexts& own = OwnTexts(false);
+        own.request = std::move(request);
+        own.result = std::move(resultText);
+        std::memcpy(own.sense, taken.sense, SENSE_AREA_LENGTH);
         return;
     }
     // Written before the lock is taken, delivered after it is let go.
@@ -390,8 +394,10 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
     WriteResultText(r, dump, resultText);
     {
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_RequestText = CCommandText(request);
-        m_ResultText = CCommandText(resultText);
+        ThreadTexts& own = OwnTexts(false);
+        own.request = CCommandText(request);
+        own.result = CCommandText(resultText);
+        std::memcpy(own.sense, taken.sense, SENSE_AREA_LENGTH);
     }
     if (!quiet) {
         Deliver(request);
@@ -401,25 +407,28 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
 
 void CScsiDevice::AppendErrorText(DWORD result) {
     std::lock_guard<std::mutex> g(m_TextLock);
-    CString text = m_ResultText.GetText();
+    ThreadTexts& own = OwnTexts(true);
+    CString text = own.result.GetText();
     AppendErrorLine(text, result, g_nMaxTransferLength);
-    m_ResultText = CCommandText(text);
+    own.result = CCommandText(text);
 }
 
 void CScsiDevice::AppendSenseText(DWORD result, const BYTE* sense) {
     std::lock_guard<std::mutex> g(m_TextLock);
-    CString text = m_ResultText.GetText();
-    AppendSenseBlock(text, result, sense ? sense : m_Sense, g_nMaxTransferLength);
-    m_ResultText = CCommandText(text);
+    ThreadTexts& own = OwnTexts(true);
+    CString text = own.result.GetText();
+    AppendSenseBlock(text, result, sense ? sense : own.sense, g_nMaxTransferLength);
+    own.result = CCommandText(text);
 }
 
 void CScsiDevice::AppendTimestampedError(DWORD result) {
     CString stamp = FormatTimestamp();
     std::lock_guard<std::mutex> g(m_TextLock);
-    CString text = m_ResultText.GetText();
+    ThreadTexts& own = OwnTexts(true);
+    CString text = own.result.GetText();
     text += stamp;
     AppendErrorLine(text, result, g_nMaxTransferLength);
-    m_ResultText = CCommandText(text);
+    own.result = CCommandText(text);
 }
 
 void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD dataLength, int quiet) {
@@ -442,7 +451,7 @@ void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD da
     }
     {
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_strAtaRequestText = text;
+        OwnTexts(false).ataRequest = text;
     }
     if (!quiet) Deliver(text);
 }
@@ -471,7 +480,7 @@ void CScsiDevice::LogAtaResult(const BYTE* tf, DWORD result, const BYTE* data, D
     text += "END:\n";
     {
         std::lock_guard<std::mutex> g(m_TextLock);
-        m_ResultText = CCommandText(text);
+        OwnTexts(false).result = CCommandText(text);
     }
     if (!quiet && !text.IsEmpty()) Deliver(text);
 }

@@ -1,5 +1,7 @@
 #include "device/scsi_device.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 CScsiDevice* g_pCurrentDevice = nullptr;
@@ -40,22 +42,74 @@ BYTE* CScsiDevice::GetSenseData(int* pLength) {
 }
 
 CString CScsiDevice::GetRequestText() const {
-    const CString text = Texts().request.GetText();
+    const CString text = TextCopy(false).GetText();
     return text.IsEmpty() ? CString() : text.Mid(1);
 }
 
-CString CScsiDevice::GetResultText() const { return Texts().result.GetText(); }
+CString CScsiDevice::GetResultText() const { return TextCopy(true).GetText(); }
 
-CCommandText CScsiDevice::GetDeferredResultText() const { return Texts().result; }
+CCommandText CScsiDevice::GetDeferredResultText() const { return TextCopy(true); }
 
 CString CScsiDevice::GetAtaRequestText() const {
     std::lock_guard<std::mutex> g(m_TextLock);
-    return m_strAtaRequestText;
+    const ThreadTexts* t = TextsToRead();
+    return t ? t->ataRequest : CString();
 }
 
-CScsiDevice::TextPair CScsiDevice::Texts() const {
+namespace {
+
+// A serial for each thread, given on its first use and never given again (a thread's id may be).
+uint64_t ThreadSerial() {
+    static std::atomic<uint64_t> next{0};
+    thread_local const uint64_t serial = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    return serial;
+}
+
+}  // namespace
+
+const CScsiDevice::ThreadTexts* CScsiDevice::TextsToRead() const {
+    const uint64_t me = ThreadSerial();
+    const ThreadTexts* last = nullptr;
+    for (const ThreadTexts& t : m_Texts) {
+        if (t.thread == me) return &t;
+        if (!t.borrowed && (!last || t.command > last->command)) last = &t;
+    }
+    return last;
+}
+
+CScsiDevice::ThreadTexts& CScsiDevice::OwnTexts(bool extend) {
+    const uint64_t me = ThreadSerial();
+    auto own = std::find_if(m_Texts.begin(), m_Texts.end(), [me](const ThreadTexts& t) { return t.thread == me; });
+    if (own != m_Texts.end()) {
+        if (!extend) {
+            own->command = ++m_nLoggedCommands;
+            own->borrowed = false;
+        }
+        return *own;
+    }
+    ThreadTexts made;
+    if (!extend) {
+        made.command = ++m_nLoggedCommands;
+    } else {
+        // The device's last texts, as its own: they stay those of the command that made them, and
+        // are never another thread's.
+        if (const ThreadTexts* last = TextsToRead()) made = *last;
+        made.borrowed = true;
+    }
+    made.thread = me;
+    if (m_Texts.size() == kThreadsKept)
+        m_Texts.erase(std::min_element(m_Texts.begin(), m_Texts.end(), [](const ThreadTexts& x, const ThreadTexts& y) {
+            return x.command < y.command;
+        }));
+    m_Texts.push_back(std::move(made));
+    return m_Texts.back();
+}
+
+CCommandText CScsiDevice::TextCopy(bool result) const {
     std::lock_guard<std::mutex> g(m_TextLock);
-    return {m_RequestText, m_ResultText};
+    const ThreadTexts* t = TextsToRead();
+    if (!t) return CCommandText();
+    return result ? t->result : t->request;
 }
 
 inline BYTE CScsiDevice::LunBits() const { return static_cast<BYTE>((m_pRecord->GetLun() & 0x07) << 5); }

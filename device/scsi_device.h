@@ -16,8 +16,11 @@
 // loud), when it failed, or when a generic call sets force-log; a quiet failure builds the texts
 // without delivering them, for the caller to fetch with GetRequestText/GetResultText. A quiet
 // success leaves the texts of the previous logged command in place.
+// The texts are each thread's own: a thread reads and extends those of its own last logged command
+// on the device, so that two threads that fail on one device at once each see their own command's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -82,8 +85,9 @@ public:
     BYTE GetLogAll() const { return m_bLogAll; }
     // The 32-byte sense area of the regular path; stores 32 in *pLength.
     BYTE* GetSenseData(int* pLength);
-    // The request text of the last logged SCSI command without its leading newline. The texts may
-    // be read on any thread, while commands of other threads set them.
+    // The request text of the calling thread's last logged SCSI command, without its leading newline.
+    // A thread that has logged no command on the device reads those of the device's last logged
+    // command. The texts may be read on any thread, while commands of other threads set theirs.
     CString GetRequestText() const;
     CString GetResultText() const;
     // The result text as it stands, to be read later (it is written when read).
@@ -170,8 +174,10 @@ public:
                    const BYTE* sense = nullptr);
     void LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD dataLength, int quiet);
     void LogAtaResult(const BYTE* returnedTaskFile, DWORD result, const BYTE* data, DWORD dataLength, int quiet);
-    // Append to the result text: the error line of a system or own failure; the automatic-sense block
-    // (or the error line for a top byte of 0xFF); a time stamp and the error line.
+    // Append to the calling thread's result text (Get...Text above): the error line of a system or own
+    // failure; the automatic-sense block (or the error line for a top byte of 0xFF), by default with
+    // the sense area the command of that text left; a time stamp and the error line. A thread that
+    // has logged no command on the device extends a copy of the device's last texts, as its own.
     void AppendErrorText(DWORD result);
     void AppendSenseText(DWORD result, const BYTE* sense = nullptr);
     void AppendTimestampedError(DWORD result);
@@ -214,20 +220,33 @@ private:
     bool SosFailed(BYTE quiet);
     bool StreamSosAnswer(BYTE quiet, CByteArray* answer, BYTE* work);
 
-    struct TextPair {
+    // The texts of one thread's last logged command, and the sense area that command left.
+    struct ThreadTexts {
+        uint64_t thread = 0;    // the thread's serial, never given to another thread
+        uint64_t command = 0;   // the logged command the texts are of, counted on the device
+        bool borrowed = false;  // the device's last texts when the thread took them to extend
         CCommandText request, result;
+        CString ataRequest;
+        BYTE sense[SENSE_AREA_LENGTH] = {};
     };
-    TextPair Texts() const;
+    // The texts the calling thread reads (m_TextLock held): its own; without, the device's last.
+    const ThreadTexts* TextsToRead() const;
+    // The calling thread's own texts (m_TextLock held): for a command it logs, then the device's
+    // last; to extend, its own, or a copy of the device's last made its own.
+    ThreadTexts& OwnTexts(bool extend);
+    // A copy of the request or result text the calling thread reads (taken under m_TextLock).
+    CCommandText TextCopy(bool result) const;
 
     LogCallback m_pfnLogCallback = nullptr;
     BYTE m_bLogAll = 0;
-    // The texts of the last logged command. Two threads whose commands fail on one device set
-    // them at once, after each let the device go: the lock keeps each text whole. Only commands
-    // that log take it.
+    // The texts of the last logged command of each thread that used the device lately. Two threads
+    // whose commands fail on one device set theirs at once, after each let the device go; the lock
+    // keeps each text whole. Only commands that log take it. The texts of the oldest command are
+    // forgotten first: one worker at a time sends commands.
+    static constexpr size_t kThreadsKept = 8;
     mutable std::mutex m_TextLock;
-    CCommandText m_ResultText;
-    CCommandText m_RequestText;
-    CString m_strAtaRequestText;
+    std::vector<ThreadTexts> m_Texts;
+    uint64_t m_nLoggedCommands = 0;
 };
 
 // The one current device, owned by the main frame (or none).

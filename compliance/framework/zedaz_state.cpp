@@ -16,15 +16,16 @@
 #include "compliance/framework/zedaz_interface.h"
 #include "platform/crt/rand.h"
 #include "platform/win32/timing.h"
+#include "platform/win32/virtual_memory.h"
 
 namespace {
 
-constexpr size_t kAlignment = 4096;
+constexpr size_t kPage = 4096;  // the sense buffer has a page of its own
 
+// Committed pages, 4,096-byte aligned and zero: a page is given memory when it is first touched.
 ui8* allocateBuffer(size_t size) {
-    void* p = std::aligned_alloc(kAlignment, size);
+    void* p = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!p) throw std::bad_alloc();
-    std::memset(p, 0, size);
     return static_cast<ui8*>(p);
 }
 
@@ -278,7 +279,7 @@ ui32 initiatorId() {
 SimCardState::SimCardState()
     : wrt_base(allocateBuffer(ZEDAZ_BUFFER_SIZE)),
       rd_base(allocateBuffer(ZEDAZ_BUFFER_SIZE)),
-      sense_buf(allocateBuffer(kAlignment)),
+      sense_buf(allocateBuffer(kPage)),
       timer(std::make_unique<secondsCounter>()) {
     wrt_ptr = wrt_base;
     rd_ptr = rd_base;

@@ -18,3 +18,4 @@
 #include "platform/win32/timing.h"
 #include "platform/win32/types.h"
 #include "platform/win32/version.h"
+#include "platform/win32/virtual_memory.h"

@@ -1,7 +1,9 @@
 // The command log texts: time stamp, request and result blocks, the dumps, the automatic-sense
 // block and the error lines, and when they are delivered.
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -315,23 +317,23 @@ TEST_F(CommandLog, AQuietFailuresTextsShowTheCommandAsItEndedWhenReadLater) {
 }
 
 // Two threads whose commands fail on one device at once: one logs, one is quiet. Each text that
-// is delivered or read is a whole block of one of the two commands.
+// is delivered or read is a whole block of the command of the thread that reads it.
 TEST_F(CommandLog, TwoThreadsFailingOnOneDeviceEachSeeWholeTexts) {
     connectDrive();
     constexpr int kEach = 120;
     const std::string refusedRequest = "START: Target 0, LUN 0\n<TS>CDB: FF 00 00 00 00 00\n";
     const std::string spaceRequest = "START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n";
-    auto wholeResult = [](const std::string& text) {
+    const std::string refusedSense = "AUTO-SENSE:\nERROR: 0x052000 ";
+    const std::string spaceSense = "AUTO-SENSE:\nERROR: 0x08";
+    auto wholeResult = [](const std::string& text, const std::string& sense) {
         const std::string t = stamps(text);
-        const bool known = t.rfind("AUTO-SENSE:\nERROR: 0x052000 ", 0) == 0 || t.rfind("AUTO-SENSE:\nERROR: 0x08", 0) == 0;
-        return known && t.size() > 9 && t.compare(t.size() - 9, 9, "<TS>END:\n") == 0;
+        return t.rfind(sense, 0) == 0 && t.size() > 9 && t.compare(t.size() - 9, 9, "<TS>END:\n") == 0;
     };
     std::atomic<int> wrongResults{0}, wrongTexts{0};
-    auto reader = [&] {
-        const std::string request = stamps(std::string(dev_->GetRequestText()));
-        if (request != refusedRequest && request != spaceRequest) ++wrongTexts;
-        if (!wholeResult(std::string(dev_->GetResultText()))) ++wrongTexts;
-        if (!wholeResult(std::string(dev_->GetDeferredResultText().GetText()))) ++wrongTexts;
+    auto reader = [&](const std::string& request, const std::string& sense) {
+        if (stamps(std::string(dev_->GetRequestText())) != request) ++wrongTexts;
+        if (!wholeResult(std::string(dev_->GetResultText()), sense)) ++wrongTexts;
+        if (!wholeResult(std::string(dev_->GetDeferredResultText().GetText()), sense)) ++wrongTexts;
     };
     // Threads of the test's context that the clock does not wait for: the drive's time passes at
     // once, and one thread's texts are set while the other's command runs.
@@ -345,13 +347,13 @@ TEST_F(CommandLog, TwoThreadsFailingOnOneDeviceEachSeeWholeTexts) {
         for (int i = 0; i < kEach; ++i) {
             const BYTE cdb[6] = {0xFF, 0, 0, 0, 0, 0};  // no such opcode: ILLEGAL REQUEST, invalid command
             if (dev_->SendCdbNoData(cdb, 6, 0, 30, 0) != 0x02052000u) ++wrongResults;
-            reader();
+            reader(refusedRequest, refusedSense);
         }
     });
     auto quiet = unclocked([&] {
         for (int i = 0; i < kEach; ++i) {
             if (dev_->Space(1, 1, 1, 30) == 0) ++wrongResults;  // no filemark on a blank tape
-            reader();
+            reader(spaceRequest, spaceSense);
         }
     });
     clock().unregisterCurrentThread();
@@ -365,9 +367,133 @@ TEST_F(CommandLog, TwoThreadsFailingOnOneDeviceEachSeeWholeTexts) {
     ASSERT_EQ(2u * kEach, texts.size());
     for (size_t i = 0; i < texts.size(); i += 2) {
         EXPECT_EQ("\n" + refusedRequest, stamps(texts[i])) << i;
-        EXPECT_EQ(0u, stamps(texts[i + 1]).rfind("AUTO-SENSE:\nERROR: 0x052000 ", 0)) << i;
-        EXPECT_TRUE(wholeResult(texts[i + 1])) << i;
+        EXPECT_TRUE(wholeResult(texts[i + 1], refusedSense)) << i;
     }
+}
+
+// Two threads whose quiet commands fail on one device in turn, each failing with a sense of its
+// own: each reads, and extends with the sense block and an error line, the texts of its own
+// command, whatever the other did in between. The turns are handed on explicitly, so the other's
+// command always lies between a thread's command and its reading.
+TEST_F(CommandLog, TwoThreadsFailingInTurnEachExtendTheirOwnTexts) {
+    connectDrive();
+    struct Side {
+        std::function<DWORD()> command;
+        DWORD result;
+        std::string request;
+        DWORD ownError;       // the code whose error line the thread appends
+        std::string errorLine;
+        std::string firstResult;  // the result text read right after the command
+    };
+    Side sides[2] = {
+        {[this] {
+             const BYTE cdb[6] = {0xFF, 0, 0, 0, 0, 0};  // no such opcode: ILLEGAL REQUEST
+             return dev_->SendCdbNoData(cdb, 6, 1, 30, 0);
+         },
+         0x02052000u, "START: Target 0, LUN 0\n<TS>CDB: FF 00 00 00 00 00\n", RC_ATA_ABORTED,
+         "ERROR: 0x123002 (The device aborted this ATA command)\n", {}},
+        {[this] { return dev_->Space(1, 1, 1, 30); },  // no filemark on a blank tape: BLANK CHECK
+         0x02080005u, "START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n", RC_SEMAPHORE_UNAVAILABLE,
+         "ERROR: 0x123003 (Semaphore was not available, driver failure)\n", {}},
+    };
+    // The turns: each round, one side's command, the other's command, the first side's reading,
+    // the other's reading; the second round begins with the other side.
+    std::mutex m;
+    std::condition_variable cv;
+    int turn = 0;
+    auto inTurn = [&](int mine, const std::function<void()>& step) {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return turn == mine; });
+        g.unlock();
+        step();
+        g.lock();
+        ++turn;
+        cv.notify_all();
+    };
+    auto run = [&](int me) {
+        Side& s = sides[me];
+        for (int round = 0; round < 2; ++round) {
+            const int first = round % 2;  // the side whose command comes first this round
+            const int offset = me == first ? 0 : 1;
+            inTurn(4 * round + offset, [&] {
+                EXPECT_EQ(s.result, s.command()) << me;
+                s.firstResult = stamps(std::string(dev_->GetResultText()));
+            });
+            inTurn(4 * round + 2 + offset, [&] {
+                dev_->AppendSenseText(s.result);
+                dev_->AppendErrorText(s.ownError);
+                EXPECT_EQ(s.request, stamps(std::string(dev_->GetRequestText()))) << me << " round " << round;
+                // Its own block again (the sense block of its own command's sense bytes), then its
+                // own error line.
+                ASSERT_GT(s.firstResult.size(), 9u);
+                const std::string block = s.firstResult.substr(0, s.firstResult.size() - 9);
+                EXPECT_EQ(s.firstResult + block + s.errorLine, stamps(std::string(dev_->GetResultText())))
+                    << me << " round " << round;
+                EXPECT_EQ(s.firstResult + block + s.errorLine,
+                          stamps(std::string(dev_->GetDeferredResultText().GetText())))
+                    << me << " round " << round;
+            });
+        }
+    };
+    auto unclocked = [ctx = pf::currentPtr()](std::function<void()> fn) {
+        return std::thread([ctx, fn = std::move(fn)] {
+            pf::ThreadContextScope scope(ctx);
+            fn();
+        });
+    };
+    clock().unregisterCurrentThread();
+    std::thread a = unclocked([&] { run(0); });
+    std::thread b = unclocked([&] { run(1); });
+    a.join();
+    b.join();
+    clock().registerCurrentThread();
+    EXPECT_EQ(8, turn);
+    // The two commands' first result texts name their own failures.
+    EXPECT_EQ(0u, sides[0].firstResult.rfind("AUTO-SENSE:\nERROR: 0x052000 (UNKNOWN CODE)", 0)) << sides[0].firstResult;
+    EXPECT_EQ(0u, sides[1].firstResult.rfind("AUTO-SENSE:\nERROR: 0x080005 (Blank Check, EOD Encountered)", 0))
+        << sides[1].firstResult;
+    EXPECT_TRUE(logged().empty()) << "quiet calls deliver nothing";
+}
+
+// A thread reads its own texts, also after another thread logged later; a thread that has logged
+// nothing on the device reads the device's last texts, and extends a copy of them as its own.
+TEST_F(CommandLog, AThreadWithoutTextsOfItsOwnReadsAndExtendsTheDevicesLast) {
+    connectDrive();
+    const BYTE refused[6] = {0xFF, 0, 0, 0, 0, 0};
+    const std::string ownRequest = "START: Target 0, LUN 0\n<TS>CDB: FF 00 00 00 00 00\n";
+    const std::string otherRequest = "START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n";
+    const std::string busy = "ERROR: 0x000015 (The device is BUSY)\n";
+    ASSERT_EQ(0x02052000u, dev_->SendCdbNoData(refused, 6, 1, 30, 0));
+    const std::string ownResult = stamps(std::string(dev_->GetResultText()));
+
+    auto onThread = [ctx = pf::currentPtr()](const std::function<void()>& fn) {
+        std::thread([&fn, ctx] {
+            pf::ThreadContextScope scope(ctx);
+            fn();
+        }).join();
+    };
+    std::string otherResult, readerRequest, readerResult, readerExtended, laterResult;
+    clock().unregisterCurrentThread();
+    onThread([&] {
+        EXPECT_EQ(0x02080005u, dev_->Space(1, 1, 1, 30));
+        otherResult = stamps(std::string(dev_->GetResultText()));
+    });
+    onThread([&] {
+        readerRequest = stamps(std::string(dev_->GetRequestText()));
+        readerResult = stamps(std::string(dev_->GetResultText()));
+        dev_->AppendErrorText(0xFF000015);
+        readerExtended = stamps(std::string(dev_->GetResultText()));
+    });
+    onThread([&] { laterResult = stamps(std::string(dev_->GetResultText())); });
+    clock().registerCurrentThread();
+    EXPECT_EQ(0u, otherResult.rfind("AUTO-SENSE:\nERROR: 0x080005 ", 0)) << otherResult;
+    EXPECT_EQ(otherRequest, readerRequest);
+    EXPECT_EQ(otherResult, readerResult);
+    EXPECT_EQ(otherResult + busy, readerExtended);
+    EXPECT_EQ(otherResult, laterResult) << "the extension was the extending thread's own";
+    // The first thread's texts are its own still.
+    EXPECT_EQ(ownRequest, stamps(std::string(dev_->GetRequestText())));
+    EXPECT_EQ(ownResult, stamps(std::string(dev_->GetResultText())));
 }
 
 TEST_F(CommandLog, LogAllToggleMakesQuietCallsLoudExceptOnTheChannel) {

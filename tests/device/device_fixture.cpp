@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "sim/profile.h"
 
@@ -207,6 +208,15 @@ bool stampAt(const std::string& text, size_t at) {
 
 // Matched by hand, leftmost first and without overlaps: the runner tests pass every line of long
 // runs through here.
+CommandTexts lastCommandTexts(const CScsiDevice& dev) {
+    CommandTexts texts;
+    std::thread([&] {
+        texts.request = dev.GetRequestText();
+        texts.result = dev.GetResultText();
+    }).join();
+    return texts;
+}
+
 std::string stamps(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -107,4 +107,12 @@ bool stampAt(const std::string& text, size_t at);
 std::string stamps(const std::string& text);
 std::string bytesHex(const std::vector<uint8_t>& v);
 
+// The request and result texts of the device's last logged command, whichever thread logged it
+// (a worker's, after it ended): read on a thread that has logged nothing on the device, since a
+// thread that has reads its own command's.
+struct CommandTexts {
+    CString request, result;
+};
+CommandTexts lastCommandTexts(const CScsiDevice& dev);
+
 }  // namespace devicetest

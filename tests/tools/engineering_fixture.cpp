@@ -33,7 +33,8 @@ bool EngineeringFixture::exists(const std::string& name) { return std::filesyste
 
 std::string EngineeringFixture::lastCommandTexts() {
     std::string s;
-    for (const CString& t : {g_pCurrentDevice->GetRequestText(), g_pCurrentDevice->GetResultText()})
+    const devicetest::CommandTexts last = devicetest::lastCommandTexts(*g_pCurrentDevice);
+    for (const CString& t : {last.request, last.result})
         if (!t.IsEmpty()) s += "<TS>" + std::string(t.GetString());
     return devicetest::stamps(s);
 }

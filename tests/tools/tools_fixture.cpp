@@ -168,8 +168,8 @@ std::vector<std::string> ToolsFixture::consoleTexts() const {
 std::string ToolsFixture::newLog() const { return devicetest::stamps(logText(logMark_)); }
 
 std::string ToolsFixture::deviceTexts() {
-    return devicetest::stamps("<TS>" + std::string(g_pCurrentDevice->GetRequestText().GetString()) + "<TS>" +
-                              std::string(g_pCurrentDevice->GetResultText().GetString()));
+    const devicetest::CommandTexts t = devicetest::lastCommandTexts(*g_pCurrentDevice);
+    return devicetest::stamps("<TS>" + std::string(t.request.GetString()) + "<TS>" + std::string(t.result.GetString()));
 }
 
 void ToolsFixture::putOnTape(const std::vector<uint32_t>& objects) {

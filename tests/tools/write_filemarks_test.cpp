@@ -65,7 +65,8 @@ TEST_F(WriteFilemarksTool, AFailureShowsItsTextsTwice) {
                                           {.opcode = 0x10});
     run(ID_SCSI_WRITE_FILEMARKS, IDD_WRITE_FILEMARKS, writeFilemarks("1", false));
     const std::string log = newLog();
-    const std::string request = devicetest::stamps(std::string(g_pCurrentDevice->GetRequestText().GetString()));
+    const std::string request =
+        devicetest::stamps(std::string(devicetest::lastCommandTexts(*g_pCurrentDevice).request.GetString()));
     const size_t first = log.find(request);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(log.find(request, first + request.size()), std::string::npos);

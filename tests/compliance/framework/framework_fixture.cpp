@@ -1,9 +1,12 @@
 #include "tests/compliance/framework/framework_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/afx/core/afx.h"
 #include "platform/crt/rand.h"
+#include "platform/win32/virtual_memory.h"
 
 namespace vrktest {
 
@@ -23,8 +26,16 @@ int LogCapture::count(const std::string& piece) const {
 void freshTester() {
     stop_timer();
     SimCardState& s = sim_state();
-    std::memset(s.wrt_base, 0, ZEDAZ_BUFFER_SIZE);
-    std::memset(s.rd_base, 0, ZEDAZ_BUFFER_SIZE);
+    // The card's buffers are committed pages: decommitted and committed again they are zero pages,
+    // at the cost of the pages the last user wrote; the pages nobody touched cost nothing.
+    for (ui8* base : {s.wrt_base, s.rd_base}) {
+        if (!VirtualFree(base, ZEDAZ_BUFFER_SIZE, MEM_DECOMMIT) ||
+            VirtualAlloc(base, ZEDAZ_BUFFER_SIZE, MEM_COMMIT, PAGE_READWRITE) != base) {
+            std::fprintf(stderr, "freshTester: the tester's buffers cannot be renewed (error %lu)\n",
+                         static_cast<unsigned long>(GetLastError()));
+            std::abort();
+        }
+    }
     std::memset(s.sense_buf, 0, ZEDAZ_SENSE_SIZE);
     s.fill_buf = 0;
     s.oneshot_len = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compliance/framework/zedaz_interface.h"
+#include "platform/crt/rand.h"
 #include "tests/compliance/framework/framework_fixture.h"
 
 namespace {
@@ -444,6 +445,41 @@ TEST_F(ZedazBuffers, SimInitResetsSettingsButKeepsBufferContent) {
     EXPECT_FALSE(s.compare_mode);
     EXPECT_TRUE(s.verbose);
     EXPECT_EQ(kBuf, get_g_info("bufsz"));
+}
+
+// What one test leaves on the card is gone for the next: every byte of the buffers zero again,
+// in the same memory, with the fields and the generator as a new process has them.
+TEST_F(ZedazBuffers, AFreshTesterIsTheCardOfANewProcess) {
+    SimCardState& s = sim_state();
+    ui8* const write = s.wrt_base;
+    ui8* const read = s.rd_base;
+    setfill_buf("R");
+    set_xfer_len(1, 0x1234);
+    dmaset("A", 0x2000);
+    s.last_cdb[0] = 0x0A;
+    set_timer(77);
+    (void)crt::rand();
+    vrktest::freshTester();
+
+    EXPECT_EQ(write, s.wrt_base);
+    EXPECT_EQ(read, s.rd_base);
+    const std::vector<ui8> zero(kBuf, 0);
+    EXPECT_EQ(0, std::memcmp(s.wrt_base, zero.data(), kBuf));
+    EXPECT_EQ(0, std::memcmp(s.rd_base, zero.data(), kBuf));
+    EXPECT_EQ(0, std::memcmp(s.sense_buf, zero.data(), ZEDAZ_SENSE_SIZE));
+    EXPECT_EQ(0, s.fill_buf);
+    EXPECT_EQ(0u, s.oneshot_len);
+    EXPECT_EQ(0, s.oneshot_dir);
+    EXPECT_EQ(0, std::memcmp(s.last_cdb, zero.data(), sizeof s.last_cdb));
+    EXPECT_EQ(0u, get_g_info("wrt_ptr"));
+    EXPECT_EQ(0u, get_g_info("rd_ptr"));
+    EXPECT_EQ(0u, read_timer());
+    EXPECT_EQ(41, crt::rand()) << "the generator's first draw after srand(1)";
+    // The buffers take data again, to their last byte.
+    EXPECT_EQ(0, put_byte("W", kBuf - 1, 0x5A));
+    EXPECT_EQ(0, put_byte("R", 0, 0xA5));
+    EXPECT_EQ(0x5Au, get_byte("W", kBuf - 1));
+    EXPECT_EQ(0xA5u, get_byte("R", 0));
 }
 
 TEST_F(ZedazBuffers, XfermodeResetsPointersAndRefusesUnknownModesAfterTheReset) {

@@ -62,8 +62,8 @@ protected:
     }
     // The last two entries of a failed run: the device's request and result texts.
     std::string deviceTexts() const {
-        return devicetest::stamps("<TS>" + std::string(g_pCurrentDevice->GetRequestText().GetString()) + "<TS>" +
-                                  std::string(g_pCurrentDevice->GetResultText().GetString()));
+        const devicetest::CommandTexts t = devicetest::lastCommandTexts(*g_pCurrentDevice);
+        return devicetest::stamps("<TS>" + std::string(t.request.GetString()) + "<TS>" + std::string(t.result.GetString()));
     }
     std::string fileBytes(const std::string& name) {
         std::ifstream f(tmp().file(name), std::ios::binary);
