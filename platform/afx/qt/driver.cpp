@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "platform/afx/qt/text.h"
 #include "platform/afx/ui/afxdlgs.h"
@@ -112,8 +113,10 @@ void ensureApplication() {
 // Work handed to the Qt thread comes as plain QEvents posted to the agent, which lives there: Qt
 // makes nothing of ours on the posting thread that the Qt thread frees (a queued functor's slot
 // object is freed by whichever thread drops it last, behind a reference count the thread
-// sanitizer cannot see, as Qt is not built with it). What a round needs is the model's state,
-// under the model's own locks, and the atomic wakePending_.
+// sanitizer cannot see, as Qt is not built with it). Qt's queue of posted events is just as
+// invisible to it, so a lock of ours orders the making of an event before the Qt thread reads it.
+// What a round needs besides is the model's state, under the model's own locks, and the atomic
+// wakePending_.
 class QtDriver::Agent : public QObject {
 public:
     explicit Agent(QtDriver& d) : d_(d) {}
@@ -127,8 +130,12 @@ public:
         return type;
     }
     // Any thread.
-    void post(QEvent::Type type) { QCoreApplication::postEvent(this, new QEvent(type)); }
+    void post(QEvent::Type type) {
+        std::lock_guard<std::mutex> g(posting_);
+        QCoreApplication::postEvent(this, new QEvent(type));
+    }
     bool event(QEvent* e) override {
+        { std::lock_guard<std::mutex> g(posting_); }  // the event was made before the poster let go
         if (e->type() == pumpEvent()) {
             d_.pump();
             return true;
@@ -142,11 +149,14 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         // Input that ends an idle wait finds the clock at the wall's time.
         d_.takeWallTime();
-        return d_.keyEvent(o, e);
+        // Keys come to widgets. An event for another object (the agent, a loop) may have been made
+        // on another thread, and is not read here.
+        return o->isWidgetType() && d_.keyEvent(o, e);
     }
 
 private:
     QtDriver& d_;
+    std::mutex posting_;
 };
 
 QtDriver::QtDriver(IdleTime idle) : ui_(afx::ui::ui()), mirror_(true), idle_(idle) {
