@@ -673,7 +673,8 @@ TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
 }
 
 // autoupdate with two out-of-date drives: a stop during the first one's download lets that update
-// end (final delay, revision check), and no other drive is updated.
+// end (final delay, revision check); then, the second drive left, the run ends as the operator's
+// cancel does, with what it updated, and the second drive gets no command.
 TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
     settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                         "\nclock.mode = scaled\nclock.scale = 100\n"
@@ -688,7 +689,7 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
     ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("Begin final delay") != std::string::npos; }))
         << t.seen();
     t.signal(SIGTERM);
-    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    EXPECT_EQ(t.exitCode(), 5) << t.seen();
     const std::string text = readFile(log);
     size_t finals = 0;
     for (size_t at = text.find("Final scsicmd_write_firmware(): Success"); at != std::string::npos;
@@ -696,12 +697,31 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
         ++finals;
     EXPECT_EQ(finals, 1u) << text;
     EXPECT_NE(text.find("seconds elapsed: Delay done"), std::string::npos) << text;
+    EXPECT_NE(text.find("Operator cancel\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 device(s) updated."), std::string::npos) << text;
     EXPECT_NE(
         text.find("Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.rfind("exit(0)"), std::string::npos) << text;
+    EXPECT_NE(text.rfind("exit(5)"), std::string::npos) << text;
+    // Every command that went to a drive after the stop went to the drive that took the firmware.
+    const size_t delay = text.find("Begin final delay");
+    ASSERT_NE(delay, std::string::npos) << text;
+    const auto address = [&](size_t cdb) {
+        const size_t from = text.find(" # ", cdb), to = text.find('\n', cdb);
+        if (from == std::string::npos || from > to) return std::string();
+        const size_t name = text.rfind(' ', to);
+        return text.substr(from + 3, name - from - 3);
+    };
+    const size_t last_write = text.rfind(" WRITE_BUFFER\n", delay);
+    ASSERT_NE(last_write, std::string::npos) << text;
+    const std::string updated = address(text.rfind("CDB: ", last_write));
+    ASSERT_FALSE(updated.empty()) << text;
+    int after = 0;
+    for (size_t at = text.find("CDB: ", delay); at != std::string::npos;
+         at = text.find("CDB: ", at + 1), ++after)
+        EXPECT_EQ(address(at), updated) << text.substr(at, text.find('\n', at) - at);
+    EXPECT_GT(after, 0) << text;  // the TEST UNIT READY and INQUIRY after the download
 }
 
 // A stop asked for before the download (here while the medium is unloaded) ends the run as a quit
