@@ -239,8 +239,9 @@ TEST_F(StopsDeathTest, AStopHeldThroughADownloadEndsTheRunAfterThatDrive) {
 // done; a later one is held too, and said once; after the download a further one ends the program.
 class HeldStopsDeathTest : public StopsDeathTest {
 protected:
-    // One out-of-date drive, its WRITE BUFFER commands and the TEST UNIT READY after them counted.
-    void oneDrive(std::function<void(int writes, const ScsiCommand&)> tap) {
+    // One out-of-date drive, its WRITE BUFFER commands and the TEST UNIT READY after them counted,
+    // and a final delay of `seconds`.
+    void oneDrive(std::function<void(int writes, const ScsiCommand&)> tap, int seconds = 70) {
         first = makeDrive("VRK-M2");
         attachTapped(addAdapter(), 1, first, [this, tap = std::move(tap)](const ScsiCommand& c) {
             if (c.cdb[0] == 0x3B) ++writes;
@@ -248,7 +249,8 @@ protected:
         });
         writeIni({"VRK-M2"}, section("VRK-M2", "Tape:MORVALE VRK-M2??????????????",
                                      "UpdateAlgorithm=morvale_vrk_8k\nAutoFileVersion=V430\n"
-                                     "AutoFileName=VRKM2A7.IMG\nUpdateSeconds=70\n"));
+                                     "AutoFileName=VRKM2A7.IMG\nUpdateSeconds=" +
+                                         std::to_string(seconds) + "\n"));
     }
     int writes = 0;
     bool said = false;
@@ -281,6 +283,50 @@ TEST_F(HeldStopsDeathTest, ALaterStopDuringTheDownloadIsHeldAsTheFirstIs) {
             runChild({"update", "-f", "VRKM2A7.IMG"});
         },
         ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 held=1 delay-done=1");
+}
+
+// The final delay is most of a download's time: a later signal that comes while it waits is said
+// there, and the update still ends with its own steps.
+TEST_F(HeldStopsDeathTest, ALaterStopInTheFinalDelayIsHeldAndSaid) {
+    EXPECT_EXIT(
+        {
+            oneDrive(
+                [this](int writes, const ScsiCommand& c) {
+                    if (c.cdb[0] != 0x3B) return;
+                    if (writes == 2) stopWith(SIGTERM);
+                    if (writes != 9) return;
+                    // The final command: well inside the 300 seconds that the delay lasts from it.
+                    pf::Clock& clk = clock();
+                    const pf::Ns at = clk.now() + std::chrono::seconds(200);
+                    auto reg = clk.preRegister();
+                    std::thread([&clk, at, reg = std::move(reg)]() mutable {
+                        reg.adopt();
+                        clk.sleepUntil(at);
+                        stopWith(SIGHUP);
+                        clk.unregisterCurrentThread();
+                    }).detach();
+                },
+                300);
+            gFacts = [this](int code) {
+                const std::string log = logText();
+                const size_t begin = log.find("Begin final delay");
+                const size_t done = log.find("seconds elapsed: Delay done");
+                const size_t again =
+                    log.find("Stop asked for again (SIGHUP): the stop waits for the download's end\n");
+                const bool inDelay = begin != std::string::npos && again != std::string::npos &&
+                                     begin < again && done != std::string::npos && again < done;
+                return "facts: code=" + std::to_string(code) +
+                       " writes=" + std::to_string(countOpcode(*first, 0x3B)) +
+                       " revision=" + revision(*first) +
+                       " again=" + std::to_string(count("Stop asked for again (")) +
+                       " in-delay=" + std::to_string(inDelay) + " held=" +
+                       std::to_string(
+                           count("Stop asked for (SIGTERM) once the download had begun: taken after the "
+                                 "update's own steps\n"));
+            };
+            runChild({"update", "-f", "VRKM2A7.IMG"});
+        },
+        ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 in-delay=1 held=1");
 }
 
 TEST_F(HeldStopsDeathTest, AfterTheDownloadALaterStopEndsTheProgramAtOnce) {
