@@ -291,6 +291,8 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
          "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
         {{"list", "-l", "folder"},
          "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"list", "-l", "+folder"},
+         "list error: WEXMOOR3040: \"+folder\": Cannot open the file\n\"folder\"" + folder},
         {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
         {{"list", "-o", "folder"},
          "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
@@ -307,9 +309,13 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
         EXPECT_EQ(r.code, 4) << c.words[2];
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
     }
-    // A device takes the output.
+    // A device takes the output, and the log appended to.
     Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
     EXPECT_EQ(r.code, 0) << r.out;
+    r = wexmoor({"list", "-l", "+/dev/null", "-i", "w.ini"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("WEXMOOR3040"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tape"), std::string::npos) << r.out;  // the list itself
 }
 
 // One stop signal ends the program while its output waits for a reader that does not read: what it
