@@ -226,24 +226,45 @@ TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
     EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
 }
 
-// An ini or message file that is a FIFO is named with what it is, never waited on; a device or one
-// far larger than such a file can be is not read either.
+// An ini or message file that is a FIFO is named with what it is, never waited on; a device, a
+// folder or one far larger than such a file can be is not read either. An ini file refused fails as
+// one that cannot be read, then says why on a line of its own.
 TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     const std::string exe = copyProgram(shippedMessages(), "");
-    ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.ini").c_str(), 0600));
+    const std::string ini = own_.file("Wexmoor.ini");
+    const std::string unread = "list error: \"" + ini + "\": No matching file\n\"" + ini + "\" ";
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+        std::string text;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(0, ::mkfifo(ini.c_str(), 0600)); }, "is a FIFO (named pipe), not a file\n"},
+        {"device", [&] { fs::create_symlink("/dev/zero", ini); }, "is a device, not a file\n"},
+        {"folder", [&] { fs::create_directory(ini); }, "is a folder, not a file\n"},
+        // Sparse: one byte above 16 MiB of size, no disk.
+        {"large",
+         [&] {
+             own_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+             ASSERT_EQ(0, ::truncate(ini.c_str(), (16 << 20) + 1));
+         },
+         "is too large (16777217 bytes; at most 16777216)\n"},
+    };
     Result r;
-    EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.ini"),
-                                               [&] { r = run(exe, {"list"}, work_.path()); }));
+    for (const auto& c : cases) {
+        fs::remove(ini);
+        c.make();
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(ini, [&] { r = run(exe, {"list"}, work_.path()); }))
+            << c.kind;
+        EXPECT_EQ(r.code, 4) << c.kind;
+        EXPECT_HAS(r.out, unread + c.text);
+    }
+    // The text of an ini file that is not there.
+    fs::remove(ini);
+    r = run(exe, {"list", "-i", "Wexmoor.ini"}, own_.path());
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a FIFO (named pipe), not a file");
+    EXPECT_HAS(r.out, "list error: \"Wexmoor.ini\": No matching file\n");
 
-    fs::remove(own_.file("Wexmoor.ini"));
-    fs::create_symlink("/dev/zero", own_.file("Wexmoor.ini"));
-    r = run(exe, {"list"}, work_.path());
-    EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a device, not a file");
-
-    fs::remove(own_.file("Wexmoor.ini"));
+    fs::remove(ini);
     fs::remove(own_.file("Wexmoor.msg"));
     ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.msg").c_str(), 0600));
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.msg"),
