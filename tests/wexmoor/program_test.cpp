@@ -661,7 +661,7 @@ protected:
         work_.write("stop.ini",
                     "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
                     "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
-                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=70\n");
+                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=300\n");
     }
     // The program on a clock `scale` times faster than real.
     Terminal update(int scale) {
@@ -680,7 +680,7 @@ protected:
 // the final command go in, the final delay and the revision check run, and the run ends with their
 // result and a line that says when the stop was taken.
 TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
-    Terminal t = update(100);  // the final delay: 0.7 s
+    Terminal t = update(100);  // the final delay: 3 s
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("minutes.\n")) << t.seen();
     ASSERT_TRUE(t.waitFor(".")) << t.seen();  // the first step of the final delay
@@ -754,7 +754,7 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
 // A stop asked for before the download (here while the medium is unloaded) ends the run as a quit
 // does: nothing is written to the drive.
 TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
-    Terminal t = update(50);  // the unload: 0.2 s
+    Terminal t = update(10);  // the unload: 1 s
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("Unloading the medium...")) << t.seen();
     t.signal(SIGHUP);
