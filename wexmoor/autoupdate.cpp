@@ -534,8 +534,12 @@ int run_autoupdate(bool check_only) {
                 }
                 d->updmark = UPD_UPDATED;
                 ++r.updates;
-                // A stop held through the download: no other device is updated.
-                if (held_stop_asked()) break;
+                // A stop held through the download: no other device is updated. With one left to
+                // update, the stop ends the run there as the operator's cancel does.
+                if (held_stop_asked()) {
+                    if (next_marked(r, current) >= 0) r.cancelled = r.stopped = true;
+                    break;
+                }
             }
             current = next_marked(r, current);
             if (check_only) r.update_delay = r.skip_delay = 2;

@@ -95,6 +95,8 @@ void final_delay(DWORD start, int total) {
     bool dots = false;
     for (int left = total - elapsed; left > 0; left -= 2) {
         if (!wx.simulation) Sleep(2000);
+        // A stop asked for again meanwhile is held as in the writes, and said.
+        wx_stop_check();
         if (wx.fullscreen) {
             con_spinner();
         } else {

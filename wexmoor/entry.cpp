@@ -140,9 +140,10 @@ void once_only(bool& given, int letter) {
 void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", value); }
 
 // An output that is no file is refused before it is opened (a FIFO would wait for a reader), with
-// what it is in place of an error number that would not say it: message 0x3040 with `named`.
-void refuse_output(const char* file, const char* named, bool devices) {
-    if (std::string why = port_output_problem(file, devices); !why.empty())
+// what it is in place of an error number that would not say it: message 0x3040 with `named`. A
+// device (the null device) takes an output or a log as a file does.
+void refuse_output(const char* file, const char* named) {
+    if (std::string why = port_output_problem(file, true); !why.empty())
         error_exit_text(ERR_PREFIX | EXIT_WX_ERROR,
                         refused_file_text(msg_format(0x3040, std::string(named)), file, why));
 }
@@ -315,7 +316,7 @@ int common_options(int argc, char** argv, int flags, const char* options) {
                 once_only(wx.opt.has_l, c);
                 if (!*arg || std::strcmp(arg, "+") == 0) option_error(0x3033, c);
                 keep(wx.opt.logname, arg);
-                refuse_output(arg + (arg[0] == '+' ? 1 : 0), arg, false);
+                refuse_output(arg + (arg[0] == '+' ? 1 : 0), arg);
                 log_set_name(arg);
                 if (log_open() != 0)
                     error_exit_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x3040, std::string(arg));
@@ -372,7 +373,7 @@ int common_options(int argc, char** argv, int flags, const char* options) {
     if (wx.opt.has_o && !((flags & VF_OUTPUT_WITH_F) && !wx.opt.has_f) && std::strcmp(wx.opt.output, "-") != 0) {
         bool append = wx.opt.output[0] == '+';
         const char* name = wx.opt.output + (append ? 1 : 0);
-        refuse_output(name, name, true);
+        refuse_output(name, name);
         if (!port_redirect_stdout(name, append))
             error_exit_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x3040, std::string(name));
     }

@@ -223,8 +223,13 @@ void locate_ini() {
         set_myerror(n > 1 ? MYERR_SEVERAL : MYERR_NOFILE);
         error_exit(ERR_PREFIX | ERRCLASS_MYERROR | EXIT_WX_ERROR, "\"%s\"", tried);
     }
-    if (std::string why = port_whole_file_problem(s.path.c_str(), WX_TEXT_FILE_MAX); !why.empty())
-        error_exit(ERR_PREFIX | EXIT_WX_ERROR, "\"%s\" %s", s.path, why);
+    // A FIFO or device would never end and a file that large is no ini file: it fails as one that
+    // cannot be read, then says why on a line of its own.
+    if (std::string why = port_whole_file_problem(s.path.c_str(), WX_TEXT_FILE_MAX); !why.empty()) {
+        set_myerror(MYERR_NOFILE);
+        const std::string unread = wx_format("\"%s\": ", s.path) + format_error(ERRCLASS_MYERROR);
+        error_exit_text(ERR_PREFIX | EXIT_WX_ERROR, refused_file_text(unread, s.path, why));
+    }
     if (!read_file(s.path)) {
         set_myerror(MYERR_NOFILE);
         error_exit(ERR_PREFIX | ERRCLASS_MYERROR | EXIT_WX_ERROR, "\"%s\"", s.path);

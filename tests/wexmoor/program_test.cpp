@@ -226,24 +226,45 @@ TEST_F(Program, IniFileOfTheCurrentFolderComesFirst) {
     EXPECT_EQ(log.find(own_.file("Wexmoor.ini")), std::string::npos) << log;
 }
 
-// An ini or message file that is a FIFO is named with what it is, never waited on; a device or one
-// far larger than such a file can be is not read either.
+// An ini or message file that is a FIFO is named with what it is, never waited on; a device, a
+// folder or one far larger than such a file can be is not read either. An ini file refused fails as
+// one that cannot be read, then says why on a line of its own.
 TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
     const std::string exe = copyProgram(shippedMessages(), "");
-    ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.ini").c_str(), 0600));
+    const std::string ini = own_.file("Wexmoor.ini");
+    const std::string unread = "list error: \"" + ini + "\": No matching file\n\"" + ini + "\" ";
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+        std::string text;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(0, ::mkfifo(ini.c_str(), 0600)); }, "is a FIFO (named pipe), not a file\n"},
+        {"device", [&] { fs::create_symlink("/dev/zero", ini); }, "is a device, not a file\n"},
+        {"folder", [&] { fs::create_directory(ini); }, "is a folder, not a file\n"},
+        // Sparse: one byte above 16 MiB of size, no disk.
+        {"large",
+         [&] {
+             own_.write("Wexmoor.ini", "[Wexmoor]\nmagic=0x5400\ndevices00=EndOfDevices\n");
+             ASSERT_EQ(0, ::truncate(ini.c_str(), (16 << 20) + 1));
+         },
+         "is too large (16777217 bytes; at most 16777216)\n"},
+    };
     Result r;
-    EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.ini"),
-                                               [&] { r = run(exe, {"list"}, work_.path()); }));
+    for (const auto& c : cases) {
+        fs::remove(ini);
+        c.make();
+        EXPECT_TRUE(vrktest::returnsWithoutAWriter(ini, [&] { r = run(exe, {"list"}, work_.path()); }))
+            << c.kind;
+        EXPECT_EQ(r.code, 4) << c.kind;
+        EXPECT_HAS(r.out, unread + c.text);
+    }
+    // The text of an ini file that is not there.
+    fs::remove(ini);
+    r = run(exe, {"list", "-i", "Wexmoor.ini"}, own_.path());
     EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a FIFO (named pipe), not a file");
+    EXPECT_HAS(r.out, "list error: \"Wexmoor.ini\": No matching file\n");
 
-    fs::remove(own_.file("Wexmoor.ini"));
-    fs::create_symlink("/dev/zero", own_.file("Wexmoor.ini"));
-    r = run(exe, {"list"}, work_.path());
-    EXPECT_EQ(r.code, 4);
-    EXPECT_HAS(r.out, "list error: \"" + own_.file("Wexmoor.ini") + "\" is a device, not a file");
-
-    fs::remove(own_.file("Wexmoor.ini"));
+    fs::remove(ini);
     fs::remove(own_.file("Wexmoor.msg"));
     ASSERT_EQ(0, ::mkfifo(own_.file("Wexmoor.msg").c_str(), 0600));
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(own_.file("Wexmoor.msg"),
@@ -291,6 +312,8 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
          "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
         {{"list", "-l", "folder"},
          "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+        {{"list", "-l", "+folder"},
+         "list error: WEXMOOR3040: \"+folder\": Cannot open the file\n\"folder\"" + folder},
         {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
         {{"list", "-o", "folder"},
          "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
@@ -307,9 +330,13 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
         EXPECT_EQ(r.code, 4) << c.words[2];
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
     }
-    // A device takes the output.
+    // A device takes the output, and the log appended to.
     Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
     EXPECT_EQ(r.code, 0) << r.out;
+    r = wexmoor({"list", "-l", "+/dev/null", "-i", "w.ini"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("WEXMOOR3040"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tape"), std::string::npos) << r.out;  // the list itself
 }
 
 // One stop signal ends the program while its output waits for a reader that does not read: what it
@@ -634,7 +661,7 @@ protected:
         work_.write("stop.ini",
                     "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
                     "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
-                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=70\n");
+                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=300\n");
     }
     // The program on a clock `scale` times faster than real.
     Terminal update(int scale) {
@@ -653,7 +680,7 @@ protected:
 // the final command go in, the final delay and the revision check run, and the run ends with their
 // result and a line that says when the stop was taken.
 TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
-    Terminal t = update(100);  // the final delay: 0.7 s
+    Terminal t = update(100);  // the final delay: 3 s
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("minutes.\n")) << t.seen();
     ASSERT_TRUE(t.waitFor(".")) << t.seen();  // the first step of the final delay
@@ -673,7 +700,8 @@ TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
 }
 
 // autoupdate with two out-of-date drives: a stop during the first one's download lets that update
-// end (final delay, revision check), and no other drive is updated.
+// end (final delay, revision check); then, the second drive left, the run ends as the operator's
+// cancel does, with what it updated, and the second drive gets no command.
 TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
     settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                         "\nclock.mode = scaled\nclock.scale = 100\n"
@@ -688,7 +716,7 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
     ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("Begin final delay") != std::string::npos; }))
         << t.seen();
     t.signal(SIGTERM);
-    EXPECT_EQ(t.exitCode(), 0) << t.seen();
+    EXPECT_EQ(t.exitCode(), 5) << t.seen();
     const std::string text = readFile(log);
     size_t finals = 0;
     for (size_t at = text.find("Final scsicmd_write_firmware(): Success"); at != std::string::npos;
@@ -696,18 +724,37 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
         ++finals;
     EXPECT_EQ(finals, 1u) << text;
     EXPECT_NE(text.find("seconds elapsed: Delay done"), std::string::npos) << text;
+    EXPECT_NE(text.find("Operator cancel\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1 device(s) updated."), std::string::npos) << text;
     EXPECT_NE(
         text.find("Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.rfind("exit(0)"), std::string::npos) << text;
+    EXPECT_NE(text.rfind("exit(5)"), std::string::npos) << text;
+    // Every command that went to a drive after the stop went to the drive that took the firmware.
+    const size_t delay = text.find("Begin final delay");
+    ASSERT_NE(delay, std::string::npos) << text;
+    const auto address = [&](size_t cdb) {
+        const size_t from = text.find(" # ", cdb), to = text.find('\n', cdb);
+        if (from == std::string::npos || from > to) return std::string();
+        const size_t name = text.rfind(' ', to);
+        return text.substr(from + 3, name - from - 3);
+    };
+    const size_t last_write = text.rfind(" WRITE_BUFFER\n", delay);
+    ASSERT_NE(last_write, std::string::npos) << text;
+    const std::string updated = address(text.rfind("CDB: ", last_write));
+    ASSERT_FALSE(updated.empty()) << text;
+    int after = 0;
+    for (size_t at = text.find("CDB: ", delay); at != std::string::npos;
+         at = text.find("CDB: ", at + 1), ++after)
+        EXPECT_EQ(address(at), updated) << text.substr(at, text.find('\n', at) - at);
+    EXPECT_GT(after, 0) << text;  // the TEST UNIT READY and INQUIRY after the download
 }
 
 // A stop asked for before the download (here while the medium is unloaded) ends the run as a quit
 // does: nothing is written to the drive.
 TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
-    Terminal t = update(50);  // the unload: 0.2 s
+    Terminal t = update(10);  // the unload: 1 s
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.waitFor("Unloading the medium...")) << t.seen();
     t.signal(SIGHUP);

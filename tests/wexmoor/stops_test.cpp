@@ -82,12 +82,13 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(images + "/VRKM2A7.IMG")) << "no firmware images in " << images;
     }
     // Two out-of-date drives, U000000401 at target 1 and U000000402 at target 2 (whose commands
-    // `tapSecond` sees first), and the countdown before an update of `delay` seconds.
-    void twoDrives(int delay, std::function<void(const ScsiCommand&)> tapSecond) {
+    // `tapFirst` and `tapSecond` see first), and the countdown before an update of `delay` seconds.
+    void twoDrives(int delay, std::function<void(const ScsiCommand&)> tapSecond,
+                   std::function<void(const ScsiCommand&)> tapFirst = {}) {
         first = makeDrive("VRK-M2", [](sim::Profile& p) { p.identity.serial = "U000000401"; });
         second = makeDrive("VRK-M2", [](sim::Profile& p) { p.identity.serial = "U000000402"; });
         const int port = addAdapter();
-        attachTapped(port, 1, first, {});
+        attachTapped(port, 1, first, std::move(tapFirst));
         attachTapped(port, 2, second, std::move(tapSecond));
         writeIni({"VRK-M2"}, "[autoupdate]\nUpdateDelay=" + std::to_string(delay) +
                                  "\nSkipDelay=5\nFinalDelay=25\n\n" +
@@ -144,6 +145,7 @@ protected:
     std::string images;
     std::shared_ptr<sim::Drive> first, second;
     size_t secondAtStop = 0;  // the commands the second drive had had when the stop was asked for
+    int tapWrites = 0;        // the WRITE BUFFER commands a tap has seen
 };
 
 // A stop while the second drive unloads its medium, the first drive updated: the run ends there as
@@ -196,12 +198,50 @@ TEST_F(StopsDeathTest, AStopInTheCountdownBeforeTheSecondDriveEndsTheRunWithWhat
         "countdowns=2 ran-out=0");
 }
 
+// A stop during a drive's download is held until that drive's update has done its own steps. With
+// another marked drive left, the run then ends as the operator's cancel does, and the other drive
+// gets no command; after the last drive's download the run keeps its own result.
+TEST_F(StopsDeathTest, AStopHeldThroughADownloadEndsTheRunAfterThatDrive) {
+    // The third WRITE BUFFER of the first drive: its download has begun.
+    EXPECT_EXIT(
+        {
+            twoDrives(3, {}, [this](const ScsiCommand& c) {
+                if (c.cdb[0] != 0x3B || ++tapWrites != 3) return;
+                secondAtStop = second->trace().size();
+                stopWith(SIGTERM);
+            });
+            gFacts = [this](int code) { return autoupdateFacts(code); };
+            runChild({"autoupdate"});
+        },
+        ::testing::ExitedWithCode(5),
+        "facts: code=5 cancel=1 updated=1 held=1 first=V430 second=V420 second-writes=0 second-after-stop=0");
+    // The third WRITE BUFFER of the second, last drive.
+    EXPECT_EXIT(
+        {
+            twoDrives(3, [this](const ScsiCommand& c) {
+                if (c.cdb[0] != 0x3B || ++tapWrites != 3) return;
+                stopWith(SIGTERM);
+            });
+            gFacts = [this](int code) {
+                return "facts: code=" + std::to_string(code) +
+                       " cancel=" + std::to_string(count("Operator cancel")) + " updated=" + updatedCount() +
+                       " held=" + std::to_string(count("once the download had begun")) +
+                       " first=" + revision(*first) + " second=" + revision(*second) +
+                       " second-writes=" + std::to_string(countOpcode(*second, 0x3B));
+            };
+            runChild({"autoupdate"});
+        },
+        ::testing::ExitedWithCode(0),
+        "facts: code=0 cancel=0 updated=2 held=1 first=V430 second=V430 second-writes=9");
+}
+
 // Stop signals during the download of update: the first is held until the update's own steps are
 // done; a later one is held too, and said once; after the download a further one ends the program.
 class HeldStopsDeathTest : public StopsDeathTest {
 protected:
-    // One out-of-date drive, its WRITE BUFFER commands and the TEST UNIT READY after them counted.
-    void oneDrive(std::function<void(int writes, const ScsiCommand&)> tap) {
+    // One out-of-date drive, its WRITE BUFFER commands and the TEST UNIT READY after them counted,
+    // and a final delay of `seconds`.
+    void oneDrive(std::function<void(int writes, const ScsiCommand&)> tap, int seconds = 70) {
         first = makeDrive("VRK-M2");
         attachTapped(addAdapter(), 1, first, [this, tap = std::move(tap)](const ScsiCommand& c) {
             if (c.cdb[0] == 0x3B) ++writes;
@@ -209,7 +249,8 @@ protected:
         });
         writeIni({"VRK-M2"}, section("VRK-M2", "Tape:MORVALE VRK-M2??????????????",
                                      "UpdateAlgorithm=morvale_vrk_8k\nAutoFileVersion=V430\n"
-                                     "AutoFileName=VRKM2A7.IMG\nUpdateSeconds=70\n"));
+                                     "AutoFileName=VRKM2A7.IMG\nUpdateSeconds=" +
+                                         std::to_string(seconds) + "\n"));
     }
     int writes = 0;
     bool said = false;
@@ -242,6 +283,50 @@ TEST_F(HeldStopsDeathTest, ALaterStopDuringTheDownloadIsHeldAsTheFirstIs) {
             runChild({"update", "-f", "VRKM2A7.IMG"});
         },
         ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 held=1 delay-done=1");
+}
+
+// The final delay is most of a download's time: a later signal that comes while it waits is said
+// there, and the update still ends with its own steps.
+TEST_F(HeldStopsDeathTest, ALaterStopInTheFinalDelayIsHeldAndSaid) {
+    EXPECT_EXIT(
+        {
+            oneDrive(
+                [this](int writes, const ScsiCommand& c) {
+                    if (c.cdb[0] != 0x3B) return;
+                    if (writes == 2) stopWith(SIGTERM);
+                    if (writes != 9) return;
+                    // The final command: well inside the 300 seconds that the delay lasts from it.
+                    pf::Clock& clk = clock();
+                    const pf::Ns at = clk.now() + std::chrono::seconds(200);
+                    auto reg = clk.preRegister();
+                    std::thread([&clk, at, reg = std::move(reg)]() mutable {
+                        reg.adopt();
+                        clk.sleepUntil(at);
+                        stopWith(SIGHUP);
+                        clk.unregisterCurrentThread();
+                    }).detach();
+                },
+                300);
+            gFacts = [this](int code) {
+                const std::string log = logText();
+                const size_t begin = log.find("Begin final delay");
+                const size_t done = log.find("seconds elapsed: Delay done");
+                const size_t again =
+                    log.find("Stop asked for again (SIGHUP): the stop waits for the download's end\n");
+                const bool inDelay = begin != std::string::npos && again != std::string::npos &&
+                                     begin < again && done != std::string::npos && again < done;
+                return "facts: code=" + std::to_string(code) +
+                       " writes=" + std::to_string(countOpcode(*first, 0x3B)) +
+                       " revision=" + revision(*first) +
+                       " again=" + std::to_string(count("Stop asked for again (")) +
+                       " in-delay=" + std::to_string(inDelay) + " held=" +
+                       std::to_string(
+                           count("Stop asked for (SIGTERM) once the download had begun: taken after the "
+                                 "update's own steps\n"));
+            };
+            runChild({"update", "-f", "VRKM2A7.IMG"});
+        },
+        ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 in-delay=1 held=1");
 }
 
 TEST_F(HeldStopsDeathTest, AfterTheDownloadALaterStopEndsTheProgramAtOnce) {
