@@ -143,7 +143,7 @@ void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", 
 // what it is in place of an error number that would not say it: message 0x3040 with `named`. A
 // device (the null device) takes an output or a log as a file does.
 void refuse_output(const char* file, const char* named) {
-    if (std::string why = port_output_problem(file, true); !why.empty())
+    if (std::string why = port_output_problem(file); !why.empty())
         error_exit_text(ERR_PREFIX | EXIT_WX_ERROR,
                         refused_file_text(msg_format(0x3040, std::string(named)), file, why));
 }

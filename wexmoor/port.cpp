@@ -78,10 +78,10 @@ std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
     return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
 }
 
-std::string port_output_problem(const char* path, bool devices) {
+std::string port_output_problem(const char* path) {
     struct stat st;
     if (::stat(pf::win32::hostPathOf(path ? path : "").c_str(), &st) != 0) return "";
-    if (S_ISREG(st.st_mode) || (devices && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))) return "";
+    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
     return pf::notAFileText(st.st_mode);
 }
 

@@ -35,8 +35,8 @@ FILE* port_fopen(const char* path, const char* mode);
 std::string port_whole_file_problem(const char* path, uint64_t max_bytes);
 // Why a path cannot take the program's output as a file: "is a FIFO (named pipe), not a file"
 // (opening one waits for a reader), "is a folder, not a file", ...; "" when it is a regular file or
-// does not exist, and for a device (the null device) when `devices` allows one.
-std::string port_output_problem(const char* path, bool devices);
+// does not exist, and for a device (the null device), which takes an output as a file does.
+std::string port_output_problem(const char* path);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
