@@ -3,11 +3,14 @@
 // commands from the menu and the toolbar (never a disabled one), timers on the platform clock, a
 // worker's messages, the splash screen, and the application's run under Qt to its exit.
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +21,7 @@
 #include <thread>
 
 #include "platform/afx/qt/afxqt.h"
+#include "platform/afx/ui/afxdlgs.h"
 #include "platform/afx/ui/afxext.h"
 #include "platform/afx/ui/afxrich.h"
 #include "platform/base/context.h"
@@ -40,7 +44,9 @@ std::shared_ptr<afx::ui::ResourceSet> appResources() {
     r->menu(IDR_MAIN, {POPUP("&File", {MENUITEM("&New\tCtrl+N", ID_FILE_NEW), SEPARATOR(), MENUITEM("E&xit", ID_APP_EXIT)}),
                        POPUP("&Tools", {MENUITEM("&Run", ID_CMD_RUN), MENUITEM("Re&ady", ID_CMD_READY)}),
                        POPUP("&Help", {MENUITEM("&About Kestrelix...", ID_APP_ABOUT)})});
-    r->accelerators(IDR_MAIN, {ACCELKEY('R', ID_CMD_RUN, FCONTROL)});
+    r->accelerators(IDR_MAIN, {ACCELKEY('R', ID_CMD_RUN, FCONTROL), ACCELKEY('R', ID_CMD_RUN, FALT),
+                               ACCELKEY('A', ID_EDIT_SELECT_ALL, FCONTROL), ACCELKEY('V', ID_EDIT_PASTE, FCONTROL),
+                               ACCELKEY('F', ID_EDIT_FIND, FCONTROL), ACCELKEY(VK_F3, ID_EDIT_REPEAT)});
     r->toolbar(IDR_MAIN, 16, 15, {ID_FILE_NEW, ID_SEPARATOR, ID_CMD_RUN, ID_CMD_READY, ID_APP_ABOUT});
     r->dialog(IDD_BAR, "", 0, 0, 400, 35, "MS Sans Serif", 8, WS_CHILD)
         .add(LTEXT("HOST NAME", 1490, 8, 3, 200, 10))
@@ -171,6 +177,71 @@ TEST_F(FrameTest, MenuAndToolbarCommandsReachTheFrameButADisabledOneNever) {
     QTest::keyClick(drv->widget(frame()->GetActiveView()->m_hWnd), Qt::Key_R, Qt::ControlModifier);
     drv->processEvents();
     EXPECT_EQ(trace.calls, std::vector<std::string>({"run", "run", "ready", "stop", "run"}));
+}
+
+// The view's find dialog stays open beside the frame: the keys typed in its widgets are theirs
+// (Ctrl+V pastes, Ctrl+A selects the text to find), the frame's accelerators never see them, with
+// Ctrl or with Alt; from the view the frame's keys still work while the dialog is open.
+TEST_F(FrameTest, KeysTypedInAModelessDialogAreItsWidgetsAndTheFramesKeysWorkFromTheView) {
+    start();
+    auto* view = static_cast<CTestView*>(frame()->GetActiveView());
+    view->Append("alpha one\nbeta two\nalpha three\n");
+    auto* log = dynamic_cast<QPlainTextEdit*>(drv->widget(view->m_hWnd));
+    ASSERT_NE(log, nullptr);
+    view->GetRichEditCtrl().SetSel(0, 0);
+    drv->processEvents();
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    drv->processEvents();
+    HWND dlg = nullptr;
+    for (HWND h : afx::ui::ui().topLevelWindows())
+        if (const afx::ui::Window* w = afx::ui::ui().find(h); w && w->templateId == FINDDLGORD && w->visible()) dlg = h;
+    ASSERT_NE(dlg, nullptr);
+    auto* what = qobject_cast<QLineEdit*>(drv->widget(::GetDlgItem(dlg, edt1)));
+    auto* next = qobject_cast<QPushButton*>(drv->widget(::GetDlgItem(dlg, IDOK)));
+    ASSERT_NE(what, nullptr);
+    ASSERT_NE(next, nullptr);
+
+    QApplication::clipboard()->setText(QStringLiteral("alpha"));
+    QTest::keyClick(what, Qt::Key_V, Qt::ControlModifier);
+    drv->processEvents();
+    EXPECT_EQ(what->text(), QStringLiteral("alpha"));
+    EXPECT_TRUE(next->isEnabled()) << "Find Next with the pasted text";
+    QTest::keyClick(what, Qt::Key_A, Qt::ControlModifier);
+    drv->processEvents();
+    EXPECT_EQ(what->selectedText(), QStringLiteral("alpha"));
+    EXPECT_FALSE(log->textCursor().hasSelection()) << "Ctrl+A selected the view";
+    QTest::keyClick(what, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(next, Qt::Key_R, Qt::AltModifier);
+    drv->processEvents();
+    EXPECT_TRUE(trace.calls.empty());
+    EXPECT_EQ(what->text(), QStringLiteral("alpha"));
+
+    // Find Next, by Enter and by its button.
+    QTest::keyClick(what, Qt::Key_Return);
+    drv->processEvents();
+    EXPECT_EQ(log->textCursor().selectionStart(), 0);
+    EXPECT_EQ(log->textCursor().selectedText(), QStringLiteral("alpha"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    drv->processEvents();
+    EXPECT_EQ(log->textCursor().selectionStart(), log->toPlainText().indexOf(QStringLiteral("alpha three")));
+
+    // The view has the focus, the dialog stays open: F3 finds the next one (round from the top),
+    // the frame's accelerators are its own again, and Ctrl+F goes back to the dialog.
+    ::SetFocus(view->m_hWnd);
+    drv->processEvents();
+    QTest::keyClick(log, Qt::Key_F3);
+    drv->processEvents();
+    EXPECT_EQ(log->textCursor().selectionStart(), 0);
+    QTest::keyClick(log, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(log, Qt::Key_R, Qt::AltModifier);
+    drv->processEvents();
+    EXPECT_EQ(trace.calls, std::vector<std::string>({"run", "run"}));
+    QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
+    drv->processEvents();
+    EXPECT_TRUE(drv->widget(dlg)->isVisible());
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == dlg || ::GetParent(focus) == dlg);
+    EXPECT_EQ(what->text(), QStringLiteral("alpha"));
 }
 
 TEST_F(FrameTest, TimersTickOnThePlatformClockAndAWorkersMessagesMoveTheProgressBar) {

@@ -6,6 +6,7 @@
 // the log.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QEventLoop>
@@ -606,6 +607,61 @@ TEST_F(LogView, CtrlFOpensTheFindDialogAndFindNextAndF3FindTheLogsText) {
 }  // namespace
 
 namespace {
+
+// Keys typed in the find dialog are its own, not the main window's editing keys: Ctrl+V pastes
+// into "Find what", Ctrl+A selects the text to find and leaves the log as it was. With the dialog
+// still open and the focus back in the log, F3 and Ctrl+F are the log's again.
+TEST_F(LogView, KeysTypedInTheFindDialogAreItsOwnAndTheLogKeepsF3AndCtrlF) {
+    QString last;
+    while (lines < 48) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    key(Qt::Key_F, Qt::ControlModifier);
+    HWND find = findDialog();
+    ASSERT_NE(find, nullptr);
+    auto* what = qobject_cast<QLineEdit*>(qt->widget(::GetDlgItem(find, edt1)));
+    auto* next = qobject_cast<QPushButton*>(qt->widget(::GetDlgItem(find, IDOK)));
+    ASSERT_NE(what, nullptr);
+    ASSERT_NE(next, nullptr);
+    const QString text = log->toPlainText();
+    const QTextCursor before = log->textCursor();
+
+    QApplication::clipboard()->setText(QStringLiteral("unit READY"));
+    QTest::keyClick(what, Qt::Key_V, Qt::ControlModifier);
+    qt->processEvents();
+    EXPECT_EQ(what->text(), QStringLiteral("unit READY"));
+    char found[64] = "";
+    ::GetDlgItemTextA(find, edt1, found, sizeof found);
+    EXPECT_STREQ(found, "unit READY") << "the dialog's control has the pasted text";
+    EXPECT_TRUE(next->isEnabled());
+    QTest::keyClick(what, Qt::Key_A, Qt::ControlModifier);
+    qt->processEvents();
+    EXPECT_EQ(what->selectedText(), QStringLiteral("unit READY"));
+    EXPECT_FALSE(log->textCursor().hasSelection()) << "Ctrl+A selected the log";
+    EXPECT_EQ(log->textCursor().position(), before.position());
+    EXPECT_EQ(log->toPlainText(), text);
+
+    // Enter: Find Next, round from the top.
+    QTest::keyClick(what, Qt::Key_Return);
+    qt->processEvents();
+    EXPECT_EQ(selectedLine(), startLine(0));
+
+    // The log has the focus, the dialog stays open: F3 finds the next one, Ctrl+F goes back to
+    // the dialog with its text, and F3 from the log goes on.
+    ::SetFocus(view()->m_hWnd);
+    qt->processEvents();
+    ASSERT_EQ(::GetFocus(), view()->m_hWnd);
+    key(Qt::Key_F3);
+    EXPECT_EQ(selectedLine(), startLine(4));
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(findDialog(), find);
+    EXPECT_EQ(what->text(), QStringLiteral("unit READY"));
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == find || ::GetParent(focus) == find);
+    ::SetFocus(view()->m_hWnd);
+    key(Qt::Key_F3);
+    EXPECT_EQ(selectedLine(), startLine(8));
+    EXPECT_EQ(log->toPlainText(), text);
+}
 
 TEST_F(LogView, FindNextGoesOnAfterTheLastMatchThoughPullsRewriteTheViewThatFollowsTheEnd) {
     QString last;

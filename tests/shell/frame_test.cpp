@@ -321,6 +321,55 @@ TEST_F(LogKeys, FindNextGoesOnAfterTheLastMatchThoughPullsAddLinesAndDropOldOnes
     EXPECT_FALSE(follows());
 }
 
+// Keys typed in the find dialog are its own, not the main window's editing keys: Ctrl+V pastes
+// into "Find what", Ctrl+A selects that text, Shift+Delete cuts it. With the dialog open and the
+// focus back in the log, F3 and Ctrl+F are the log's.
+TEST_F(LogKeys, KeysTypedInTheFindDialogAreItsOwnAndF3AndCtrlFStayTheLogs) {
+    logMarked(12);
+    tick(1000);
+    ASSERT_TRUE(drv().key(VK_HOME, true));
+    ASSERT_TRUE(drv().key('F', true));
+    HWND dlg = nullptr;
+    for (HWND h : afx::ui::ui().topLevelWindows())
+        if (const afx::ui::Window* w = afx::ui::ui().find(h); w && w->templateId == FINDDLGORD && w->visible()) dlg = h;
+    ASSERT_NE(dlg, nullptr);
+    const HWND what = ::GetDlgItem(dlg, edt1);
+    ASSERT_EQ(::GetFocus(), what);
+    const std::string text = viewText();
+    auto whatText = [&] { return snapshot(what).text; };
+
+    afx::ui::ui().clipboard = "mark";
+    ASSERT_TRUE(drv().key('V', true));
+    EXPECT_EQ(whatText(), "mark");
+    EXPECT_TRUE(snapshot(::GetDlgItem(dlg, IDOK)).enabled);
+    ASSERT_TRUE(drv().key('A', true));
+    DWORD from = 0, to = 0;
+    ::SendMessageA(what, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
+    EXPECT_EQ(selection().cpMin, 0) << "Ctrl+A selected the log";
+    EXPECT_EQ(selection().cpMax, 0) << "Ctrl+A selected the log";
+    ASSERT_TRUE(drv().key(VK_DELETE, false, true));
+    EXPECT_EQ(whatText(), "");
+    EXPECT_EQ(afx::ui::ui().clipboard, "mark");
+    ASSERT_TRUE(drv().key('V', true));
+    EXPECT_EQ(viewText(), text);
+
+    // Enter: Find Next, down from the start.
+    ASSERT_TRUE(drv().key(VK_RETURN));
+    EXPECT_EQ(selectedLine(), "mark 0");
+    ::SetFocus(view()->m_hWnd);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 4");
+    ASSERT_TRUE(drv().key('F', true));
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == dlg || ::GetParent(focus) == dlg);
+    EXPECT_EQ(whatText(), "mark");
+    ::SetFocus(view()->m_hWnd);
+    findNext();
+    EXPECT_EQ(selectedLine(), "mark 8");
+}
+
 TEST_F(LogKeys, CtrlHomeAndCtrlEndGoToTheStartAndTheEndAndAtTheEndTheViewFollowsAgain) {
     logMarked(3100);
     tick(1000);

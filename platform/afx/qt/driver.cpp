@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/afx/qt/text.h"
 #include "platform/afx/ui/afxdlgs.h"
@@ -442,9 +443,20 @@ bool QtDriver::keyEvent(QObject* receiver, QEvent* e) {
     m.message = message;
     m.wParam = vk;
     m.lParam = 1;
-    if (!preTranslate(m)) return false;
+    WidgetKey key{&m, false};
+    WidgetKey* outer = std::exchange(widgetKey_, &key);
+    bool taken = preTranslate(m);
+    widgetKey_ = outer;
+    // A key of a dialog's control that the dialog manager does not use is the widget's own.
+    if (!taken || key.toWidget) return false;
     idleDue_ = true;
     wake();
+    return true;
+}
+
+bool QtDriver::keyToWidget(const MSG& m) {
+    if (!widgetKey_ || widgetKey_->msg != &m) return false;
+    widgetKey_->toWidget = true;
     return true;
 }
 

@@ -87,6 +87,7 @@ public:
     INT_PTR fileDialog(afx::ui::FileDialogRequest& req) override;
     INT_PTR fontDialog(afx::ui::FontDialogRequest& req) override;
     void wake() override;
+    bool keyToWidget(const MSG& m) override;
     bool dialogBaseUnits(const afx::ui::FontObject& font, SIZE& units) override;
     bool textExtent(const afx::ui::FontObject& font, const CString& text, SIZE& size) override;
 
@@ -140,6 +141,14 @@ private:
     CString clipboardSeen_;
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastReceiver_;
+    // The key of a control's widget that the model is pre-translating (innermost, as a command of
+    // one key may run a loop in which others come), and whether the dialog manager left it to the
+    // widget. Read and written on this thread only.
+    struct WidgetKey {
+        const MSG* msg;
+        bool toWidget;
+    };
+    WidgetKey* widgetKey_ = nullptr;
 };
 
 }  // namespace afx::qt

@@ -84,6 +84,10 @@ public:
     virtual INT_PTR fontDialog(FontDialogRequest& req) = 0;
     // Any thread: the user-interface thread has work in the model's queue.
     virtual void wake() {}
+    // The dialog manager hands a key that it does not use itself to the focused control. A driver
+    // whose widgets take the keys that the class library leaves them (Qt) keeps the key that it is
+    // bringing in for such a widget: true, and the widget takes it. False: the model dispatches it.
+    virtual bool keyToWidget(const MSG& /*m*/) { return false; }
     // The dialog base units of a font as this driver draws it (the average width of "A".."Z" and
     // "a".."z", rounded as the window system rounds it, and the font's height), so that dialog
     // units fit the text that shows. False for a driver that draws no text: the model's own

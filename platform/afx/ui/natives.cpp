@@ -402,16 +402,28 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
         case EM_SCROLLCARET:
             if (scrollCaret(w)) u.changed(w, ChangeSelection);
             return TRUE;
-        case WM_KEYDOWN:
+        case WM_KEYDOWN: {
+            if (u.keyDown(VK_MENU)) return 0;
+            const bool ctrl = u.keyDown(VK_CONTROL), shift = u.keyDown(VK_SHIFT);
+            // The clipboard's keys, and Ctrl+A for the whole text.
+            static constexpr struct {
+                UINT vk;
+                bool ctrl, shift;
+                UINT msg;
+            } kKeys[] = {{'C', true, false, WM_COPY},   {VK_INSERT, true, false, WM_COPY}, {'X', true, false, WM_CUT},
+                         {VK_DELETE, false, true, WM_CUT}, {'V', true, false, WM_PASTE}, {VK_INSERT, false, true, WM_PASTE},
+                         {'A', true, false, EM_SETSEL}};
+            for (const auto& k : kKeys)
+                if (k.vk == wParam && k.ctrl == ctrl && k.shift == shift)
+                    return k.msg == EM_SETSEL ? editProc(u, w, EM_SETSEL, 0, -1) : editProc(u, w, k.msg, 0, 0);
             // Ctrl+Home and Ctrl+End: the caret to the start or the end of the text, and the view
             // with it (a read-only control's too).
-            if ((wParam != VK_HOME && wParam != VK_END) || !u.keyDown(VK_CONTROL) || u.keyDown(VK_SHIFT) ||
-                u.keyDown(VK_MENU))
-                return 0;
+            if ((wParam != VK_HOME && wParam != VK_END) || !ctrl || shift) return 0;
             w.selStart = w.selEnd = wParam == VK_HOME ? 0 : w.text.GetLength();
             scrollCaret(w);
             u.changed(w, ChangeSelection);
             return 0;
+        }
         case EM_FINDTEXTEX:
             return findText(w, static_cast<DWORD>(wParam), reinterpret_cast<FINDTEXTEX*>(lParam));
         case EM_SETREADONLY:

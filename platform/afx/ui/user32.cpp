@@ -187,8 +187,10 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
     return hCtl;
 }
 
-BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
-    if (!m || m->message != WM_KEYDOWN || !isDescendant(hDlg, m->hwnd)) return FALSE;
+namespace {
+// The keys the dialog manager uses itself: Enter, Escape, Space on a button, the arrows between
+// the controls of a group, Tab. False for a key that is the focused control's.
+BOOL dialogKey(HWND hDlg, LPMSG m) {
     auto& u = ui();
     Window* focus = u.find(m->hwnd);
     switch (m->wParam) {
@@ -260,6 +262,17 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
         }
     }
     return FALSE;
+}
+}  // namespace
+
+BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
+    if (!m || m->message < WM_KEYFIRST || m->message > WM_KEYLAST || !isDescendant(hDlg, m->hwnd)) return FALSE;
+    if (m->message == WM_KEYDOWN && dialogKey(hDlg, m)) return TRUE;
+    // Every other key of the dialog (Alt's too) is its focused control's, never one of its owner's
+    // accelerators: dispatched here, or left to the control's widget by a driver whose widgets
+    // take their keys themselves.
+    if (!ui().driver().keyToWidget(*m)) ::DispatchMessageA(m);
+    return TRUE;
 }
 
 LRESULT DefWindowProcA(HWND h, UINT m, WPARAM w, LPARAM l) { return ui().defaultProc(h, m, w, l); }

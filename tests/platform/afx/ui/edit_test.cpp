@@ -182,4 +182,53 @@ TEST_F(EditTest, CtrlHomeAndCtrlEndTakeTheCaretAndTheViewToTheStartAndTheEnd) {
     }
 }
 
+TEST_F(EditTest, TheClipboardKeysAndCtrlACutCopyPasteAndSelectInTheFocusedControl) {
+    afx::ui::UiContext& u = afx::ui::ui();
+    edit.SetWindowText("alpha beta");
+    edit.SetSel(0, 5);
+    rich.SetWindowText("log line");
+    rich.SetOptions(ECOOP_OR, ECO_READONLY);  // as the log view's control
+    rich.SetSel(0, 3);
+    u.clipboard = "gamma";
+    const struct {
+        CWnd* control;
+        UINT key;
+        bool ctrl, shift, alt;
+        const char* text;  // the control's text after the key
+        LONG selMin, selMax;
+        const char* clipboard;
+    } keys[] = {
+        {&edit, 'C', true, false, false, "alpha beta", 0, 5, "alpha"},
+        {&edit, 'A', true, false, false, "alpha beta", 0, 10, "alpha"},
+        {&edit, 'V', true, false, false, "alpha", 5, 5, "alpha"},  // the whole text replaced
+        {&edit, VK_INSERT, false, true, false, "alphaalpha", 10, 10, "alpha"},
+        {&edit, 'V', true, true, false, "alphaalpha", 10, 10, "alpha"},   // not a key of the control's
+        {&edit, 'V', false, false, true, "alphaalpha", 10, 10, "alpha"},  // Alt+V neither
+        {&edit, 'A', true, false, false, "alphaalpha", 0, 10, "alpha"},
+        {&edit, 'X', true, false, false, "", 0, 0, "alphaalpha"},
+        {&edit, VK_DELETE, false, true, false, "", 0, 0, "alphaalpha"},  // nothing selected: nothing cut
+        {&edit, 'V', true, false, false, "alphaalpha", 10, 10, "alphaalpha"},
+        {&edit, 'A', true, false, false, "alphaalpha", 0, 10, "alphaalpha"},
+        {&edit, VK_DELETE, false, true, false, "", 0, 0, "alphaalpha"},
+        // A read-only control copies and selects, but takes nothing in and gives nothing up.
+        {&rich, VK_INSERT, true, false, false, "log line", 0, 3, "log"},
+        {&rich, 'V', true, false, false, "log line", 0, 3, "log"},
+        {&rich, 'A', true, false, false, "log line", 0, 8, "log"},
+        {&rich, 'X', true, false, false, "log line", 0, 8, "log"},
+        {&rich, 'C', true, false, false, "log line", 0, 8, "log line"},
+    };
+    for (const auto& k : keys) {
+        ASSERT_TRUE(afx::ui::userKey(k.control->m_hWnd, k.key, k.ctrl, k.shift, k.alt));
+        CString text;
+        k.control->GetWindowText(text);
+        CHARRANGE sel{};
+        k.control->SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+        const std::string what = std::to_string(&k - keys);
+        EXPECT_EQ(text, k.text) << what;
+        EXPECT_EQ(sel.cpMin, k.selMin) << what;
+        EXPECT_EQ(sel.cpMax, k.selMax) << what;
+        EXPECT_EQ(u.clipboard, k.clipboard) << what;
+    }
+}
+
 }  // namespace

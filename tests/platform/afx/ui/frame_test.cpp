@@ -32,7 +32,10 @@ std::shared_ptr<afx::ui::ResourceSet> appResources() {
                                         MENUITEM("Doc", ID_CMD_DOC), MENUITEM("Ready", ID_CMD_READY),
                                         MENUITEM("Nothing", ID_CMD_NOHANDLER)}),
                        POPUP("&Help", {MENUITEM("About...", ID_APP_ABOUT)})});
-    r->accelerators(IDR_MAIN, {ACCELKEY('N', ID_FILE_NEW, FCONTROL), ACCELKEY('R', ID_CMD_READY, FCONTROL)});
+    r->accelerators(IDR_MAIN, {ACCELKEY('N', ID_FILE_NEW, FCONTROL), ACCELKEY('R', ID_CMD_READY, FCONTROL),
+                               ACCELKEY('R', ID_CMD_READY, FALT), ACCELKEY('A', ID_EDIT_SELECT_ALL, FCONTROL),
+                               ACCELKEY('V', ID_EDIT_PASTE, FCONTROL), ACCELKEY('F', ID_EDIT_FIND, FCONTROL),
+                               ACCELKEY(VK_F3, ID_EDIT_REPEAT)});
     r->toolbar(IDR_MAIN, 32, 32, {ID_FILE_NEW, ID_SEPARATOR, ID_CMD_READY, ID_CMD_NOHANDLER, ID_APP_ABOUT});
     r->dialog(IDD_BAR, "", 0, 0, 486, 35, "MS Sans Serif", 8, WS_CHILD)
         .add(LTEXT("HOST NAME", 1490, 48, 1, 356, 14))
@@ -156,6 +159,74 @@ TEST_F(FrameTest, ADisabledCommandIsNeverCarriedOut) {
     EXPECT_TRUE(drv->toolbar(ID_CMD_READY));
     EXPECT_TRUE(drv->key('R', true));
     EXPECT_EQ(trace.calls, (std::vector<std::string>{"ready", "ready", "ready"}));
+}
+
+// The view's find dialog, which stays open beside the frame: the keys typed in it are its
+// controls' (Ctrl+V pastes into the text to find, Ctrl+A selects that text), none reaches the
+// frame's accelerators, with Ctrl or with Alt; from the view the frame's keys still work.
+TEST_F(FrameTest, KeysTypedInAModelessDialogAreItsControlsAndTheFramesKeysWorkFromTheView) {
+    ASSERT_TRUE(app->InitInstance());
+    auto* view = static_cast<CTestView*>(frame()->GetActiveView());
+    CRichEditCtrl& log = view->GetRichEditCtrl();
+    view->Append("alpha one\nbeta two\nalpha three\n");
+    trace.ready = true;
+    drv->pump();
+    ::SetFocus(view->m_hWnd);
+    log.SetSel(0, 0);
+    ASSERT_TRUE(drv->key('F', true));
+    HWND dlg = nullptr;
+    for (HWND h : afx::ui::ui().topLevelWindows())
+        if (const afx::ui::Window* w = afx::ui::ui().find(h); w && w->templateId == FINDDLGORD && w->visible()) dlg = h;
+    ASSERT_NE(dlg, nullptr);
+    CWnd* what = CWnd::FromHandle(::GetDlgItem(dlg, edt1));
+    ASSERT_EQ(::GetFocus(), what->m_hWnd);
+    using Sel = std::pair<LONG, LONG>;
+    auto selection = [](CWnd* c) {
+        CHARRANGE cr{};
+        c->SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+        return Sel(cr.cpMin, cr.cpMax);
+    };
+
+    afx::ui::ui().clipboard = "alpha";
+    ASSERT_TRUE(drv->key('V', true));
+    CString text;
+    what->GetWindowText(text);
+    EXPECT_EQ(text, "alpha");
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDOK))) << "Find Next with the pasted text";
+    ASSERT_TRUE(drv->key('A', true));
+    EXPECT_EQ(selection(what), Sel(0, 5));
+    EXPECT_EQ(selection(view), Sel(0, 0)) << "the log kept its selection";
+    ASSERT_TRUE(drv->key('R', true));
+    ASSERT_TRUE(drv->key('R', false, false, /*alt=*/true));
+    EXPECT_TRUE(trace.calls.empty());
+    EXPECT_EQ(::GetFocus(), what->m_hWnd);
+
+    // Find Next, by its button and by Enter.
+    CString all;
+    view->GetWindowText(all);
+    const std::string logText = all.GetString();
+    ASSERT_TRUE(drv->click(dlg, IDOK));
+    EXPECT_EQ(selection(view), Sel(0, 5));
+    ASSERT_TRUE(drv->key(VK_RETURN));
+    const auto third = static_cast<LONG>(logText.find("alpha three"));
+    EXPECT_EQ(selection(view), Sel(third, third + 5));
+
+    // The dialog stays open, the view has the focus: F3 finds the next one (round from the top),
+    // the frame's accelerators are its own again, and Ctrl+F goes back to the dialog.
+    ::SetFocus(view->m_hWnd);
+    ASSERT_TRUE(drv->key(VK_F3));
+    EXPECT_EQ(selection(view), Sel(0, 5));
+    ASSERT_TRUE(drv->key('R', true));
+    ASSERT_TRUE(drv->key('R', false, false, /*alt=*/true));
+    EXPECT_EQ(trace.calls, (std::vector<std::string>{"ready", "ready"}));
+    ASSERT_TRUE(drv->key('A', true));
+    EXPECT_EQ(selection(view), Sel(0, static_cast<LONG>(logText.size())));
+    ASSERT_TRUE(drv->key('F', true));
+    EXPECT_TRUE(::IsWindowVisible(dlg));
+    HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == dlg || ::GetParent(focus) == dlg);
+    what->GetWindowText(text);
+    EXPECT_EQ(text, "alpha");
 }
 
 TEST_F(FrameTest, IdleUpdatesStatusPaneAndDialogBarButtonsReachTheFrame) {
