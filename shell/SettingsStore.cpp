@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kBufferSize = 4096;  // the archive's buffer, for both directions
 constexpr int kStoreOpenAttempts = 10;
-// The records take some kilobytes; a file far larger than that is not a settings file. Old bytes
-// past the records are kept up to this much.
-constexpr ULONGLONG kMaxSettingsFileBytes = 1u << 20;
+// The records take some kilobytes, and at most about 3.2 MB with every text the user types at an
+// edit control's longest (99 texts, each at most 32,767 characters): a file far larger than that is
+// not a settings file. Old bytes past the records are kept up to this much.
+constexpr ULONGLONG kMaxSettingsFileBytes = 16u << 20;
 
 // What keeps the settings path from being a settings file ("is a FIFO (named pipe), not a file",
 // "is too large (...)"), "" when nothing does. Such a path is never opened for reading (a FIFO

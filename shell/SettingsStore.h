@@ -69,9 +69,9 @@ public:
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
     // Reads the file if it exists and is valid; records not found keep their values. Reports nothing.
-    // A folder, FIFO or device of the file's name, or a file larger than any settings file (1 MiB),
-    // is neither read nor copied nor written over; GetProblem() then says so, for the program to
-    // show.
+    // A folder, FIFO or device of the file's name, or a file larger than any settings file (16 MiB;
+    // the largest the program writes, every text at its longest, takes about 3.2 MB), is neither
+    // read nor copied nor written over; GetProblem() then says so, for the program to show.
     void Load();
     // Writes the version and all records (over the old file, which is not truncated). Reports nothing.
     void Store();

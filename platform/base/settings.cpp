@@ -146,10 +146,16 @@ void Settings::parse(const std::string& text) {
             // of its own.
             const size_t close = t.find(']');
             const std::string after = close == std::string::npos ? "" : trim(t.substr(close + 1));
-            if (close == std::string::npos || (!after.empty() && after[0] != '#' && after[0] != ';')) {
-                const std::string why = close == std::string::npos
-                                            ? "has no closing \"]\""
-                                            : "has text after its \"]\" that is not a comment";
+            std::string why;
+            if (close == std::string::npos)
+                why = "has no closing \"]\"";
+            else if (!after.empty() && after[0] != '#' && after[0] != ';')
+                why = "has text after its \"]\" that is not a comment";
+            else if (t.find('=') < close)
+                // What follows a "=" may be a value, a secret among them: a section of that name
+                // would repeat it wherever the section is named.
+                why = "has \"=\" inside its brackets";
+            if (!why.empty()) {
                 problem(": \"" + quotable(t.substr(0, close == std::string::npos ? t.size() : close + 1)) +
                         "\" " + why + "; it and the keys under it are ignored");
                 brokenSection = true;

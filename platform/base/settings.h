@@ -6,8 +6,9 @@
 //   format:    "[section]" lines, "key = value" lines, comments starting with '#' or ';' (also
 //              after a header's "]"; a value keeps its '#'). A key inside a section is named
 //              "section.key". Any other line is skipped and noted in lineProblems(); so is a "["
-//              without its "]" or with other text after it, and the keys under it. A noted line
-//              is named by its number and never repeated from its first "=" on.
+//              without its "]", with other text after it or with "=" inside the brackets, and the
+//              keys under it. A noted line is named by its number and never repeated from its
+//              first "=" on.
 //   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
 //   reading:   only a regular file is read (a folder, a FIFO or a device is never opened for
 //              reading); a file that is empty or not text (binary bytes, a line longer than

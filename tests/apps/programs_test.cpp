@@ -210,6 +210,47 @@ TEST_F(Programs, RunMainsSettingsAttachItsDriveWithoutAWord) {
     EXPECT_EQ(own, slurp(file));
 }
 
+// A folder named relatively, as the README's "scripts/run-settings build/run" names it, is written
+// as its absolute path: the file serves whatever folder a program starts in. CDPATH does not move
+// the folder elsewhere.
+TEST_F(Programs, RunSettingsOfARelativeFolderServeFromAnyFolder) {
+    const std::string made = slurp(src_ + "/data/run-main.ini");
+    ASSERT_NE(std::string::npos, made.find("@RUN@"));
+    fs::create_directories(tmp().file("work"));
+    fs::create_directories(tmp().file("decoy/run"));
+    const struct {
+        const char* given;  // from the folder "work"
+        std::string folder;
+    } cases[] = {{"run", tmp().file("work/run")},
+                 {"build/./run/", tmp().file("work/build/run")},
+                 {"../elsewhere/run", tmp().file("elsewhere/run")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string out;
+        ASSERT_EQ(0, run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"", "sh", tmp().file("work"),
+                          src_ + "/scripts/run-settings", c.given},
+                         {"CDPATH=" + tmp().file("decoy")}, &out))
+            << out;
+        const std::string file = c.folder + "/platform.ini";
+        EXPECT_EQ(file + "\n", out);
+        // The template after the script's first line, each placeholder the folder's absolute path.
+        std::string expected = made;
+        for (size_t at; (at = expected.find("@RUN@")) != std::string::npos;) expected.replace(at, 5, c.folder);
+        const std::string written = slurp(file);
+        EXPECT_EQ(expected, written.substr(written.find('\n') + 1));
+        // Read from this test's folder, not "work": the registry and C: are still that folder.
+        auto s = pf::Settings::fromFile(file, false);
+        EXPECT_EQ(c.folder + "/registry.dat", s->getString("registry.file"));
+        EXPECT_EQ(c.folder + "/firmware.image", pf::mapPath("C:\\firmware.image", *s));
+    }
+    EXPECT_TRUE(fs::is_empty(tmp().file("decoy/run")));
+    // A program started elsewhere finds the drive without a word.
+    std::string out;
+    EXPECT_EQ(0, run({wexmoor_, "list"}, user(tmp().file("work/run/platform.ini")), &out)) << out;
+    EXPECT_EQ(std::string::npos, out.find("Wexmoor: ")) << "no settings problem: " << out;
+    EXPECT_NE(std::string::npos, out.find("U000000401")) << out;
+}
+
 TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     // A tape with one block; each start of a program loads the cartridge once more.
     const std::string image = tmp().file("tape.img");

@@ -1,5 +1,6 @@
 #include "tests/shell/settings_samples.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -39,8 +40,23 @@ ByteWriter& ByteWriter::raw(const Bytes& b) {
 
 void Probe::str(const std::function<CString()>& get, const std::function<void(const CString&)>& set,
                 const char* value) {
-    if (mode_ == assign) set(CString(value));
-    else EXPECT_STREQ(get(), value);
+    ++strings_;
+    if (!text_) {
+        if (mode_ == assign) set(CString(value));
+        else EXPECT_STREQ(get(), value);
+        return;
+    }
+    const std::string text = text_(value);
+    if (mode_ == assign) {
+        set(CString(text.c_str()));
+        return;
+    }
+    // Long texts are not printed whole: their lengths and the first difference say enough.
+    const std::string got = get().GetString();
+    const auto at = std::mismatch(got.begin(), got.end(), text.begin(), text.end());
+    EXPECT_TRUE(got == text) << "string field " << strings_ << " (sample \"" << value << "\"): " << got.size()
+                             << " characters, expected " << text.size() << ", first difference at "
+                             << (at.first - got.begin());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/SettingsStore.h"
@@ -27,20 +28,25 @@ private:
     Bytes b_;
 };
 
-// Assigns a record's fields (assign) or checks that they hold the same values (check).
+// Assigns a record's fields (assign) or checks that they hold the same values (check). `text`, when
+// given, makes the string a field gets of the sample's string; str() counts the fields it is given.
 class Probe {
 public:
     enum Mode { assign, check };
-    explicit Probe(Mode m) : mode_(m) {}
+    using Text = std::function<std::string(const char* sample)>;
+    explicit Probe(Mode m, Text text = {}) : mode_(m), text_(std::move(text)) {}
     template <class T>
     void num(T& field, long long value) {
         if (mode_ == assign) field = static_cast<T>(value);
         else EXPECT_EQ(field, static_cast<T>(value));
     }
     void str(const std::function<CString()>& get, const std::function<void(const CString&)>& set, const char* value);
+    int strings() const { return strings_; }
 
 private:
     Mode mode_;
+    Text text_;
+    int strings_ = 0;
 };
 
 // One record with a value other than its default in every field (where the record lets a field be

@@ -308,12 +308,12 @@ TEST_F(SettingsFileTest, AFifoOrADeviceOfTheFilesNameIsNeitherReadNorReplaced) {
     }
 }
 
-// A settings file takes some kilobytes: a file of that name above 1 MiB (a disk image saved there by
-// mistake, a sparse file of gigabytes) is no settings file. It is refused by its size as what is no
-// file is: neither read, nor copied aside, nor replaced, and the problem names it with its size
-// and the limit. A file of 1 MiB is still read.
+// A settings file takes some kilobytes, a few megabytes at most: a file of that name above 16 MiB
+// (a disk image saved there by mistake, a sparse file of gigabytes) is no settings file. It is
+// refused by its size as what is no file is: neither read, nor copied aside, nor replaced, and the
+// problem names it with its size and the limit. A file of 16 MiB is still read.
 TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsNeitherReadNorCopiedNorReplaced) {
-    constexpr uint64_t kLimit = 1u << 20;
+    constexpr uint64_t kLimit = 16u << 20;
     const struct {
         const char* what;
         bool settingsFirst;  // the sample's records at its start (else zeros: another format)
@@ -331,7 +331,7 @@ TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsNeitherReadNorCopiedNor
         EXPECT_EQ(s.m_pInquirySettings->m_nMode, 1563);  // the default
         EXPECT_EQ(std::string(s.GetProblem().GetString()),
                   "\"" + std::string(s.GetFilePath().GetString()) + "\" is too large (" + std::to_string(c.size) +
-                      " bytes; at most 1048576): the settings are neither read from it nor saved to it");
+                      " bytes; at most 16777216): the settings are neither read from it nor saved to it");
         s.m_pInquirySettings->m_nMode = 1737;
         s.Store();
         EXPECT_EQ(std::filesystem::file_size(config()), c.size);
@@ -348,6 +348,53 @@ TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsNeitherReadNorCopiedNor
     EXPECT_TRUE(s.GetProblem().IsEmpty());
     s.Store();
     EXPECT_EQ(std::filesystem::file_size(config()), kLimit);
+    EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+}
+
+// Every string field at the longest an edit control takes (32,767 characters; a few edits take
+// fewer), each a text of its own, makes the largest file the program writes, of megabytes: the next
+// start reads it whole and saves it over as ever.
+TEST_F(SettingsFileTest, EveryTextAtItsLongestReachesTheNextRun) {
+    constexpr size_t kLongestText = 32767;
+    constexpr int kTexts = 99;  // every string field but the font's face, which the font dialog sets
+    // The sample's text, then printable Windows-1252 characters that differ from field to field.
+    auto longest = [] {
+        return [field = 0](const char* sample) mutable {
+            std::string t = sample;
+            ++field;
+            while (t.size() < kLongestText) {
+                const int c = static_cast<int>(t.size() * 7 + static_cast<size_t>(field)) % 190;
+                t += static_cast<char>(c < 95 ? 0x20 + c : 0xA0 + (c - 95) % 96);
+            }
+            return t;
+        };
+    };
+    {
+        CSettingsStore first;
+        first.Load();
+        Probe assign(Probe::assign, longest());
+        for (const auto& sample : recordSamples()) sample.fields(first, assign);
+        ASSERT_EQ(kTexts, assign.strings());
+        first.Store();
+    }
+    const uint64_t size = std::filesystem::file_size(config());
+    EXPECT_GT(size, kTexts * kLongestText);
+    EXPECT_LT(size, uint64_t(16) << 20) << "the largest file the store reads";
+    EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
+    const std::optional<Bytes> written = readConfig();
+
+    CSettingsStore next;
+    next.Load();
+    EXPECT_TRUE(next.GetProblem().IsEmpty()) << next.GetProblem().GetString();
+    Probe check(Probe::check, longest());
+    for (const auto& sample : recordSamples()) {
+        SCOPED_TRACE(sample.name);
+        sample.fields(next, check);
+    }
+    EXPECT_EQ(kTexts, check.strings());
+    // Saved again: the same file, no copy of it aside.
+    next.Store();
+    EXPECT_TRUE(readConfig() == written);
     EXPECT_FALSE(std::filesystem::exists(config() + ".bak"));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
@@ -66,7 +67,8 @@ TEST(Settings, LinesThatAreNotKeyValueAreSkippedAndNotedWithTheirNumber) {
 }
 
 // A header ends at its first "]": a comment may follow it, anything else keeps it and its keys out
-// (never filed under the section before). What is said of a line repeats nothing from its first "=".
+// (never filed under the section before), and so does a "=" inside its brackets. What is said of a
+// line repeats nothing from its first "=".
 TEST(Settings, AHeaderEndsAtItsFirstBracketAndMayBeFollowedByAComment) {
     struct {
         const char* header;  // line 3, after "[clock]" with its key, and before "profile = VRK-P3"
@@ -100,6 +102,32 @@ TEST(Settings, AHeaderEndsAtItsFirstBracketAndMayBeFollowedByAComment) {
          {"clock.mode"},
          "settings line 3: \"[iscsi.lab # secret...\" has no closing \"]\"; it and the keys under it are "
          "ignored"},
+        {"[iscsi.lab=hunter2]",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab...\" has \"=\" inside its brackets; it and the keys under it are ignored"},
+        {"[iscsi lab=hunter2]",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi lab...\" has \"=\" inside its brackets; it and the keys under it are ignored"},
+        {" [ virtual.x = hunter2 ] # the lab",
+         {"clock.mode"},
+         "settings line 3: \"[ virtual.x...\" has \"=\" inside its brackets; it and the keys under it are "
+         "ignored"},
+        {"[=hunter2]",
+         {"clock.mode"},
+         "settings line 3: \"[...\" has \"=\" inside its brackets; it and the keys under it are ignored"},
+        {"[iscsi.lab=hunter2]]",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab...\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[iscsi.lab]=hunter2",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab]\" has text after its \"]\" that is not a comment; it and the keys "
+         "under it are ignored"},
+        {"[iscsi.lab=hunter2",
+         {"clock.mode"},
+         "settings line 3: \"[iscsi.lab...\" has no closing \"]\"; it and the keys under it are ignored"},
+        {"[virtual.x] # secret = hunter2", {"clock.mode", "virtual.x.profile"}, ""},
+        {"[virtual.x];=hunter2]", {"clock.mode", "virtual.x.profile"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
@@ -108,11 +136,20 @@ TEST(Settings, AHeaderEndsAtItsFirstBracketAndMayBeFollowedByAComment) {
         EXPECT_EQ(c.keys, s->keyNames());
         EXPECT_EQ(c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem},
                   s->lineProblems());
-        for (const std::string& p : s->lineProblems()) EXPECT_EQ(std::string::npos, p.find("hunter2")) << p;
-        if (c.keys.size() > 1)
+        for (const std::string& p : s->lineProblems()) {
+            EXPECT_EQ(std::string::npos, p.find("hunter2")) << p;
+            // What is quoted of the line stops before its "=".
+            const size_t open = p.find('"'), close = p.find('"', open + 1);
+            ASSERT_NE(std::string::npos, close) << p;
+            EXPECT_EQ(std::string::npos, p.substr(open + 1, close - open - 1).find('=')) << p;
+        }
+        if (c.keys.size() > 1) {
             EXPECT_EQ(std::vector<std::string>{"x"}, s->subsections("virtual"));
-        else
+            EXPECT_EQ((std::set<std::string>{"clock", "virtual.x"}), s->sectionNames());
+        } else {
             EXPECT_TRUE(s->subsections("virtual").empty() && s->subsections("iscsi").empty());
+            EXPECT_EQ(std::set<std::string>{"clock"}, s->sectionNames());
+        }
     }
 }
 

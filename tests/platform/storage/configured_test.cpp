@@ -199,6 +199,33 @@ TEST_F(ConfiguredTest, AHeaderWithACommentDeclaresItsDriveAndOneWithOtherTextAft
     EXPECT_EQ("X1        ", cs.stack->luns()[0].serialNumber);
 }
 
+// A header with "=" inside its brackets is no section: an iSCSI target under it is never logged in
+// to (no adapter is added for it) and never named, and nothing of the header from its "=" on, where
+// a secret may stand, is said. A target of a good header beside it is taken as ever.
+TEST_F(ConfiguredTest, AnIscsiHeaderWithAnEqualsSignDeclaresNoTargetAndRepeatsNothingOfIt) {
+    const std::string target = "portal = 127.0.0.1:1\ntarget = iqn.2024-01.org.vrk:lab\nuser = u\nsecret = s3\n";
+    auto context = pf::Context::make(pf::Settings::fromText("[iscsi.lab=hunter2]\n" + target +
+                                                            "[iscsi lab=hunter2] # the lab\n" + target +
+                                                            "[virtual.x]\nserial = X1\n[iscsi.ok]\nportal = 127.0.0.1:1\n"),
+                                     pf::Clock::makeVirtual());
+    EXPECT_TRUE(context->settings().subsections("iscsi") == std::vector<std::string>{"ok"});
+    ConfiguredStack cs = buildConfiguredStack(*context);
+    EXPECT_EQ((std::vector<std::string>{
+                  "settings line 1: \"[iscsi.lab...\" has \"=\" inside its brackets; it and the keys under it "
+                  "are ignored",
+                  "settings line 6: \"[iscsi lab...\" has \"=\" inside its brackets; it and the keys under it "
+                  "are ignored",
+                  "iscsi target ok (127.0.0.1:1 ): portal and target are needed",
+              }),
+              cs.problems);
+    for (const std::string& p : cs.problems) EXPECT_EQ(std::string::npos, p.find("hunter2")) << p;
+    // The virtual drive's adapter alone: none was added for an iSCSI login.
+    ASSERT_EQ(1, cs.stack->adapterCount());
+    EXPECT_NE(BusTypeiScsi, cs.stack->adapter(0)->busType);
+    ASSERT_EQ(1u, cs.stack->luns().size());
+    EXPECT_EQ("X1        ", cs.stack->luns()[0].serialNumber);
+}
+
 TEST_F(ConfiguredTest, AMissingSettingsFileSaysWhereTheSettingsWereLookedFor) {
     auto stackOf = [&](const std::string& file) {
         auto c = pf::Context::make(pf::Settings::fromFile(file, false), pf::Clock::makeVirtual());
