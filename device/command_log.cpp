@@ -363,6 +363,12 @@ const BYTE* CScsiDevice::Describe(CommandRecord& r, const BYTE* cdb, int cdbLeng
     return data;
 }
 
+// A channel command's sense bytes are in the uncounted area: the thread's copy of the regular
+// area, which its sense blocks dump, stays as its regular commands left it.
+inline void CScsiDevice::KeepRegularSense(const Command& c, ThreadTexts& own, const Taken& taken) {
+    if (!c.channel) std::memcpy(own.sense, taken.sense, SENSE_AREA_LENGTH);
+}
+
 void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Taken& taken) {
     const bool inRequest = c.logIn == LogData::Request;
     // The result block shows data only after GOOD status.
@@ -385,7 +391,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
         ThreadTexts& own = OwnTexts(false);
         own.request = std::move(request);
         own.result = std::move(resultText);
-        std::memcpy(own.sense, taken.sense, SENSE_AREA_LENGTH);
+        KeepRegularSense(c, own, taken);
         return;
     }
     // Written before the lock is taken, delivered after it is let go.
@@ -397,7 +403,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
         ThreadTexts& own = OwnTexts(false);
         own.request = CCommandText(request);
         own.result = CCommandText(resultText);
-        std::memcpy(own.sense, taken.sense, SENSE_AREA_LENGTH);
+        KeepRegularSense(c, own, taken);
     }
     if (!quiet) {
         Deliver(request);

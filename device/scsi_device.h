@@ -234,6 +234,8 @@ private:
     // The calling thread's own texts (m_TextLock held): for a command it logs, then the device's
     // last; to extend, its own, or a copy of the device's last made its own.
     ThreadTexts& OwnTexts(bool extend);
+    // Keeps the sense area a logged command left as the thread's regular area (m_TextLock held).
+    static void KeepRegularSense(const Command& c, ThreadTexts& own, const Taken& taken);
     // A copy of the request or result text the calling thread reads (taken under m_TextLock).
     CCommandText TextCopy(bool result) const;
 

@@ -2,6 +2,7 @@
 // block and the error lines, and when they are delivered.
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <regex>
@@ -494,6 +495,92 @@ TEST_F(CommandLog, AThreadWithoutTextsOfItsOwnReadsAndExtendsTheDevicesLast) {
     // The first thread's texts are its own still.
     EXPECT_EQ(ownRequest, stamps(std::string(dev_->GetRequestText())));
     EXPECT_EQ(ownResult, stamps(std::string(dev_->GetResultText())));
+}
+
+// The sense block a thread appends after a failed command of the serial channel dumps the regular
+// sense area as the thread's commands left it; the channel's own sense bytes are in the channel
+// command's result block.
+TEST_F(CommandLog, SenseBlockAfterAFailedChannelCommandDumpsTheRegularArea) {
+    enum Step { RegularFails, RegularSucceeds, ChannelFails, OtherThreadRegularFails };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // the last one a failed channel command
+        BYTE key, asc;            // what the regular area holds then
+    };
+    const Case cases[] = {
+        {"a regular failure, then a channel failure", {RegularFails, ChannelFails}, 0x03, 0x11},
+        {"a channel failure alone", {ChannelFails}, 0x00, 0x00},
+        {"a logged success in between", {RegularFails, RegularSucceeds, ChannelFails}, 0x03, 0x11},
+        {"two channel failures", {RegularFails, ChannelFails, ChannelFails}, 0x03, 0x11},
+        {"a channel failure before the regular one", {ChannelFails, RegularFails, ChannelFails}, 0x03, 0x11},
+        {"another thread's regular failure, then this thread's first command",
+         {OtherThreadRegularFails, ChannelFails},
+         0x03,
+         0x11},
+    };
+    static constexpr DWORD regularCode = 0x02031100u, channelCode = 0x02052400u;
+    auto senseBlock = [](const char* error, const BYTE* sense) {
+        static const char hex[] = "0123456789ABCDEF";
+        std::string s = std::string("AUTO-SENSE:\n") + error + "\n  DATA: 32(0x0020)\t";
+        for (int at = 0; at < 32; at += 16) {
+            s += at == 0 ? "\n    0x0000: " : "\n    0x0010: ";
+            std::string shown;
+            for (int i = at; i < at + 16; ++i) {
+                s += hex[sense[i] >> 4];
+                s += hex[sense[i] & 15];
+                s += ' ';
+                shown += sense[i] >= 32 && sense[i] <= 126 ? static_cast<char>(sense[i]) : '.';
+            }
+            s += "\t" + shown;
+        }
+        return s + "\n";
+    };
+    const std::string channelError = "ERROR: 0x052400 (Illegal Request, Invalid CDB)\tASC: 0x24  ASCQ: 0x00";
+    connectDrive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev_.reset();
+        dev_ = open(0);
+        ASSERT_TRUE(dev_);
+        BYTE buf[16] = {};
+        auto regularFails = [this] {
+            auto f = drive_->faults().failCommand(
+                sim::status::kCheckCondition,
+                sim::Sense::fixed(sim::key::kMediumError, sim::asc::kUnrecoveredReadError), {.opcode = 0x00});
+            EXPECT_EQ(regularCode, dev_->TestUnitReady(1, 30));
+        };
+        for (Step step : c.steps) {
+            if (step == RegularFails) {
+                regularFails();
+            } else if (step == RegularSucceeds) {
+                EXPECT_EQ(0u, dev_->TestUnitReady(0, 30));
+            } else if (step == OtherThreadRegularFails) {
+                clock().unregisterCurrentThread();
+                std::thread([&regularFails, ctx = pf::currentPtr()] {
+                    pf::ThreadContextScope scope(ctx);
+                    regularFails();
+                }).join();
+                clock().registerCurrentThread();
+            } else {
+                auto f = drive_->faults().failCommand(
+                    sim::status::kCheckCondition,
+                    sim::Sense::fixed(sim::key::kIllegalRequest, sim::asc::kInvalidFieldInCdb), {.opcode = 0x3C});
+                EXPECT_EQ(channelCode, dev_->ReadBuffer(3, 0x36, 0, 16, buf, 1, 30, 1));
+            }
+        }
+        int n = 0;
+        BYTE regular[32];
+        std::memcpy(regular, dev_->GetSenseData(&n), sizeof regular);
+        ASSERT_EQ(32, n);
+        EXPECT_EQ(c.key, regular[2] & 0x0F);
+        EXPECT_EQ(c.asc, regular[12]);
+        // The channel command's own block shows the channel's bytes.
+        const std::string own(dev_->GetResultText());
+        const std::string ownStart = "AUTO-SENSE:\n" + channelError + "\n  DATA: 32(0x0020)\t\n    0x0000: 70 00 05 ";
+        EXPECT_EQ(0u, own.rfind(ownStart, 0)) << own;
+        dev_->AppendSenseText(channelCode);
+        EXPECT_EQ(own + senseBlock(channelError.c_str(), regular), std::string(dev_->GetResultText()));
+    }
 }
 
 TEST_F(CommandLog, LogAllToggleMakesQuietCallsLoudExceptOnTheChannel) {

@@ -561,6 +561,29 @@ TEST_F(Firmware, AFailedHarnessRunDumpsTheTestersState) {
     EXPECT_EQ(recordRevision(), "V532");
 }
 
+// A folder named as an HVRK image is not read: the harness fails it as a download file that cannot
+// be opened, the line after names it with why, and nothing is downloaded.
+TEST_F(Firmware, AFolderAsAnHvrkImageFailsInTheHarnessAsAFileThatCannotBeOpened) {
+    ASSERT_TRUE(HarnessDownloadsCode()) << "the harness's module chain has no code-download module";
+    start({.profile = "HVRK320"});
+    std::filesystem::create_directory(tmp().file("folder.img"));
+    firmware("C:\\folder.img", true);
+    const std::string log = newLog();
+    EXPECT_EQ(log.rfind(kTitle + filename("C:\\folder.img"), 0), 0u) << log;
+    // The harness's own lines, with their line ends.
+    EXPECT_NE(log.find("\r\nCannot open download file C:\\folder.img\r\n"
+                       "Download file C:\\folder.img is a folder, not a file\r\n"),
+              std::string::npos)
+        << log;
+    ASSERT_GE(log.size(), kFailed.size());
+    EXPECT_EQ(log.substr(log.size() - kFailed.size()), kFailed);
+    EXPECT_EQ(log.find(kSuccess), std::string::npos);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(downloads(), "");
+    EXPECT_EQ(recordRevision(), "V532") << "the identity is not read again";
+    EXPECT_EQ(std::filesystem::symlink_status(tmp().file("folder.img")).type(), std::filesystem::file_type::directory);
+}
+
 TEST_F(Firmware, APathThatIsNoImageIsRefusedBeforeTheHarness) {
     start({.profile = "HVRK320"});
     // A suite the harness would run on the drive.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/afx/core/afxcontext.h"
 #include "platform/win32/storage/configured.h"
@@ -204,6 +207,20 @@ std::vector<Bytes> ToolsFixture::tapeBlocks() {
 }
 
 uint64_t ToolsFixture::tapeObjects() { return drive_->position().eod; }
+
+bool openHereSoon(const std::string& path) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::filesystem::path target = std::filesystem::canonical(path);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            std::error_code e;
+            if (std::filesystem::read_symlink(fd.path(), e) == target) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 std::string ToolsFixture::writeFile(const std::string& name, const Bytes& bytes) {
     tmp().write(name, std::string(bytes.begin(), bytes.end()));

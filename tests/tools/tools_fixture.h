@@ -107,6 +107,11 @@ void ExpectDialogTemplates(const afx::ui::ResourceSet& r, const std::vector<Temp
 // The Canned Testing dialog's script: the test of that name added alone, then Execute.
 Script cannedTesting(const char* name);
 
+// Whether this process holds the file open (a descriptor of /proc/self/fd leads to it). Waits in real
+// time, with a limit far above any machine's need, until it does: a reader that waits in the kernel
+// stops the virtual clock, so no wait on that clock could see it come.
+bool openHereSoon(const std::string& path);
+
 // Bytes of a fixed value, and bytes counting up from `first`.
 Bytes filled(size_t n, BYTE value);
 Bytes counting(size_t n, BYTE first = 0);

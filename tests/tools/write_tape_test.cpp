@@ -147,23 +147,6 @@ TEST_F(WriteTapeTool, TheFileSourceNeedsAWhole64KbAndUsesOnlyItsFirst64Kb) {
     EXPECT_NE(newLog().find("<TS>Writing the whole tape was unsuccessful\n"), std::string::npos);
 }
 
-// Whether this process holds the file open (a descriptor of /proc/self/fd leads to it). Waits in real
-// time, with a limit far above any machine's need, until it does: a reader that waits in the kernel
-// stops the virtual clock, so no wait on that clock could see it come.
-bool openHereSoon(const std::string& path) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const std::filesystem::path target = std::filesystem::canonical(path);
-    while (std::chrono::steady_clock::now() < limit) {
-        std::error_code ec;
-        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-            std::error_code e;
-            if (std::filesystem::read_symlink(fd.path(), e) == target) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // A writer of a FIFO that comes only after its reader has opened it: once this process holds the
 // FIFO open, it opens the writing end (none when the reader is gone again), writes its bytes and
 // goes. join() tells how many bytes it wrote.

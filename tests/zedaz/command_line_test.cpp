@@ -125,7 +125,8 @@ TEST_F(CommandLine, AConsoleProgramWritesItsTextsToStandardOutput) {
 
 // An ini file that is no file ends the run as one that cannot be opened ends it, and the line
 // after that exit message names it with why.
-TEST_F(CommandLine, AnIniFileThatIsAFifoADeviceOrTooLargeIsNamedAndNotRead) {
+TEST_F(CommandLine, AnIniFileThatIsAFolderAFifoADeviceOrTooLargeIsNamedAndNotRead) {
+    std::filesystem::create_directory(tmp().file("folder.ini"));
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.ini").c_str(), 0600));
     std::filesystem::create_symlink("/dev/zero", tmp().file("zero.ini"));
     writeFile("big.ini", "[CommonValidator Parameters]\r\n");
@@ -133,7 +134,8 @@ TEST_F(CommandLine, AnIniFileThatIsAFifoADeviceOrTooLargeIsNamedAndNotRead) {
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"fifo.ini", "is a FIFO (named pipe), not a file"},
+    } cases[] = {{"folder.ini", "is a folder, not a file"},
+                 {"fifo.ini", "is a FIFO (named pipe), not a file"},
                  {"zero.ini", "is a device, not a file"},
                  {"big.ini", "is too large (17825792 bytes; at most 16777216)"}};
     for (const auto& c : cases) {
