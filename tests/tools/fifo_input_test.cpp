@@ -213,6 +213,18 @@ protected:
     // The framework's box of a file that cannot seek, as a FIFO cannot (named by its full path).
     std::string seekBox() const { return "An unknown error occurred while accessing " + fifo_ + "."; }
 
+    // A tool that opened its input once: a short input went in whole, and of 3 MiB some bytes but
+    // not all before the tool, failing at its seek, closed the FIFO.
+    static void expectOneReadOf(const std::vector<size_t>& written, const Bytes& given) {
+        ASSERT_EQ(written.size(), 1u);
+        if (given.size() < 65536) {
+            EXPECT_EQ(written[0], given.size());
+        } else {
+            EXPECT_GT(written[0], 0u);
+            EXPECT_LT(written[0], kThreeMiB) << "the tool read nothing";
+        }
+    }
+
     void expectTheFifoLeftAsItWas() {
         EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::symlink_status(fifo_).type());
     }
@@ -256,13 +268,7 @@ TEST_F(FifoInput, WriteAFileFailsAtTheSeekToTheStart) {
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
         const std::vector<size_t> written = runWithWriter(t, g.bytes);
-        ASSERT_EQ(written.size(), 1u);
-        if (g.bytes.size() < 65536) {
-            EXPECT_EQ(written[0], g.bytes.size());
-        } else {
-            EXPECT_GT(written[0], 0u);
-            EXPECT_LT(written[0], kThreeMiB) << "the tool read nothing";
-        }
+        expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
         EXPECT_EQ(opcodes(sent()), (std::vector<uint8_t>{0x1A, 0x15, 0x01}));
@@ -278,13 +284,7 @@ TEST_F(FifoInput, WriteFailsAtTheSeekBeforeItsFirstPass) {
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
         const std::vector<size_t> written = runWithWriter(t, g.bytes);
-        ASSERT_EQ(written.size(), 1u);
-        if (g.bytes.size() < 65536) {
-            EXPECT_EQ(written[0], g.bytes.size());
-        } else {
-            EXPECT_GT(written[0], 0u);
-            EXPECT_LT(written[0], kThreeMiB) << "the tool read nothing";
-        }
+        expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
         EXPECT_EQ(opcodes(sent()), (std::vector<uint8_t>{0x1A, 0x15}));
