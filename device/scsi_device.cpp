@@ -91,7 +91,7 @@ CScsiDevice::ThreadTexts& CScsiDevice::OwnTexts(bool extend) {
     if (!extend) {
         made.command = ++m_nLoggedCommands;
         // The regular area as the device's last texts have it, for a command that does not
-        // replace it (the serial channel's, an ATA command's).
+        // replace it (the serial channel's).
         if (const ThreadTexts* last = TextsToRead()) std::memcpy(made.sense, last->sense, SENSE_AREA_LENGTH);
     } else {
         // The device's last texts, as its own: they stay those of the command that made them, and
