@@ -278,31 +278,59 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
 namespace {
 
 constexpr size_t kSaveTagDigits = 8;
+// What the short form of a save's new file adds to the image's cut name: "~", the 8 hex digits of
+// the name's CRC-32, the tag, ".tmp".
+constexpr size_t kShortFormTail = 1 + 8 + kSaveTagDigits + 4;
 
-// The name of a save's new file beside the image: "<image>.<8 hex digits>.tmp". The digits are
-// random, so that no two saves, of this program or of others, ever write one file: a save never
-// waits for another program's new file, nor removes it.
-std::string saveFileName(const std::string& path, int attempt) {
+std::string hex8(uint32_t v) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", v);
+    return digits;
+}
+
+// The short form's name up to its tag: the image's name cut so that the whole name is no longer
+// than the image's own (never inside a UTF-8 character), "~", and the CRC-32 of the whole name, so
+// that the short files of images that begin alike stay apart.
+std::string shortFormHead(const std::string& name) {
+    size_t keep = name.size() > kShortFormTail ? name.size() - kShortFormTail : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size());
+    return name.substr(0, keep) + "~" + hex8(static_cast<uint32_t>(crc));
+}
+
+// The name of a save's new file beside the image: "<image>.<tag>.tmp", or, where the folder takes
+// no name that long, the short form "<head><tag>.tmp", no longer than the image's name (of 21 bytes
+// or more). The tag's 8 hex digits are random, so that no two saves, of this program or of others,
+// ever write one file: a save never waits for another program's new file, nor removes it.
+std::string saveFileName(const std::string& path, int attempt, bool shortForm) {
     uint32_t tag = 0;
     // Without random bytes yet (early at boot), names that differ by program and attempt will do:
     // a name that is taken is only a reason to try the next one.
     if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag))
         tag = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
-    char digits[kSaveTagDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08x", tag);
-    return path + "." + digits + ".tmp";
+    if (!shortForm) return path + "." + hex8(tag) + ".tmp";
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + shortFormHead(path.substr(name)) + hex8(tag) + ".tmp";
 }
 
-// Whether `entry`, a name in the image's folder, is a save's new file of the image `name`: its own
-// form, or the one "<image>.tmp" that earlier programs wrote for every save.
-bool isSaveFileName(const std::string& entry, const std::string& name) {
-    if (entry.compare(0, name.size(), name) != 0) return false;
-    const std::string rest = entry.substr(name.size());
-    if (rest == ".tmp") return true;
+// Whether `rest` is a save's tag and the ending: 8 lowercase hex digits, ".tmp".
+bool isTagThenTmp(std::string_view rest) {
     const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-    return rest.size() == 1 + kSaveTagDigits + 4 && rest.front() == '.' &&
-           rest.compare(1 + kSaveTagDigits, 4, ".tmp") == 0 &&
-           std::all_of(rest.begin() + 1, rest.begin() + 1 + kSaveTagDigits, hex);
+    return rest.size() == kSaveTagDigits + 4 && rest.substr(kSaveTagDigits) == ".tmp" &&
+           std::all_of(rest.begin(), rest.begin() + kSaveTagDigits, hex);
+}
+
+// Whether `entry`, a name in the image's folder, is a save's new file of the image `name`: either
+// of its forms, or the one "<image>.tmp" that earlier programs wrote for every save.
+bool isSaveFileName(const std::string& entry, const std::string& name) {
+    const std::string_view e = entry;
+    if (e.substr(0, name.size()) == name) {
+        const std::string_view rest = e.substr(name.size());
+        if (rest == ".tmp" || (rest.substr(0, 1) == "." && isTagThenTmp(rest.substr(1)))) return true;
+    }
+    const std::string head = shortFormHead(name);
+    return e.substr(0, head.size()) == head && isTagThenTmp(e.substr(head.size()));
 }
 
 // Removes one save's new file that no save is writing (false: one is).
@@ -346,13 +374,20 @@ namespace {
 // then checked to be the one the name still gives, else made anew under another name.
 int newSaveFile(const std::string& path, std::string* tmp, std::string* why, bool* busy) {
     int lastError = 0;
+    bool shortForm = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
         // A file of our own (never one that was there: a link would lead the save elsewhere).
-        *tmp = saveFileName(path, attempt);
+        *tmp = saveFileName(path, attempt, shortForm);
         const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             lastError = errno;
             if (lastError == EEXIST) continue;  // the name is another's: another name
+            // The folder's names are too short for the long form: the short one fits where the
+            // image's own name does.
+            if (lastError == ENAMETOOLONG && !shortForm) {
+                shortForm = true;
+                continue;
+            }
             *why = std::strerror(lastError);
             return -1;
         }

@@ -14,9 +14,11 @@
 // Loading checks every length against what the file still holds, every index and every chunk size
 // against the block that uses it, and the checksum; a truncated or altered image is refused with a
 // message that names the file and says what is wrong and where; any bytes at all are read safely.
-// Saving writes a new file of its own beside the image ("<image>.<8 random hex digits>.tmp"), syncs
-// it to the disk and renames it over the image, so a failed save (or a crash during one) never
-// destroys the previous image, and no save ever meets another one's file. The saver keeps its new
+// Saving writes a new file of its own beside the image ("<image>.<8 random hex digits>.tmp"; where
+// the folder takes no name that long, the short form "<the image's name cut>~<8 hex digits of the
+// name's CRC-32><8 random hex digits>.tmp", no longer than the image's name), syncs it to the disk
+// and renames it over the image, so a failed save (or a crash during one) never destroys the
+// previous image, and no save ever meets another one's file. The saver keeps its new
 // file locked (flock) until it has the image's name: an unlocked one is what an interrupted save
 // left, and the attach of the image's holder removes it.
 //
@@ -67,8 +69,8 @@ private:
 };
 
 // Removes the saves' new files beside the image at `path` that no save is writing (what interrupted
-// saves left, also the "<image>.tmp" of earlier programs); false when another program's save is
-// writing one now. Anything but a file is left alone.
+// saves left, in either form, also the "<image>.tmp" of earlier programs); false when another
+// program's save is writing one now. Anything but a file is left alone.
 bool removeUnfinishedSaves(const std::string& path);
 
 // A file system that fills up under a save (tests): the save's writes fail with `error` once

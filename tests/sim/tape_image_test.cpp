@@ -2,11 +2,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -34,6 +38,50 @@ void spit(const std::string& path, const std::string& bytes) {
 
 using Names = std::vector<std::string>;
 using vrktest::namesBeside;
+
+// Every name in the folder at `folder`, sorted.
+Names namesIn(const std::string& folder) {
+    Names found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The names of the files that were made in `folder` while `fn` ran, in the order made (a file
+// renamed there is not made there).
+Names madeWhile(const std::string& folder, const std::function<void()>& fn) {
+    Names made;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) {
+        ADD_FAILURE() << "inotify: " << std::strerror(errno);
+        if (watch >= 0) ::close(watch);
+        fn();
+        return made;
+    }
+    fn();
+    // Each event is queued by the call that made the file: they are all there once fn is over.
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            inotify_event e;
+            std::memcpy(&e, events + at, sizeof e);
+            if (e.len) made.emplace_back(events + at + sizeof e);
+            at += static_cast<ssize_t>(sizeof e + e.len);
+        }
+    ::close(watch);
+    return made;
+}
+
+// Locks `file` as a save does while it writes it (-1: it could not be locked).
+int lockAsASave(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 class TapeImage : public Sim {
 protected:
@@ -485,17 +533,16 @@ TEST_F(KeptImage, TheCloseSavesBufferedBlocksAndAFailedSaveIsReported) {
     EXPECT_TRUE(drive().closeImage());
     EXPECT_EQ(1, savedObjects());
     EXPECT_TRUE(drive().closeImage()) << "closed: nothing more to save";
-    // The longest name a folder takes: no room for the save's new file beside it.
-    const std::string longest = tmp().file(std::string(251, 'k') + ".img");
-    ASSERT_EQ(0, std::rename(path.c_str(), longest.c_str()));
-    const std::string before = slurp(longest);
-    drive().keepInImage(longest, [this](const std::string& e) { reports.push_back(e); });
+    // A close whose save finds the disk full.
+    const std::string before = slurp(path);
+    drive().keepInImage(path, [this](const std::string& e) { reports.push_back(e); });
     ASSERT_TRUE(IsGood(writeVariable(1000, 2)));
+    auto full = drive().faults().imageFull();
     EXPECT_FALSE(drive().closeImage());
-    ASSERT_EQ(1u, reports.size());
-    EXPECT_NE(std::string::npos, reports[0].find("tape image " + longest + ": cannot create")) << reports[0];
-    EXPECT_EQ(before, slurp(longest));
-    EXPECT_EQ(Names{}, namesBeside(longest));
+    EXPECT_EQ(std::vector<std::string>{"tape image " + path + ": write failed: no space left on the device"},
+              reports);
+    EXPECT_EQ(before, slurp(path));
+    EXPECT_EQ(Names{}, namesBeside(path));
 }
 
 TEST_F(KeptImage, AFullDiskSaysSoAndLeavesTheImageWhole) {
@@ -585,6 +632,115 @@ TEST_F(TapeImage, WhatAnInterruptedSaveLeftGoesAndALiveSaveStays) {
     for (int fd : live) ::close(fd);
     EXPECT_TRUE(removeUnfinishedSaves(path));
     EXPECT_EQ(others, namesBeside(path));
+}
+
+// Each save's new file fits wherever the image's own name fits: beside a name that leaves room for
+// it, the image's name and a tag; beside the longest names (255 bytes in most folders), a short
+// form no longer than the image's name, which cuts a UTF-8 name only between characters. The
+// name a save writes is one the clean-up finds: left, it goes; locked by a save that writes it, it
+// stays, and the holder's save goes on beside it.
+TEST_F(TapeImage, EachSavesNewFileFitsBesideTheImageAndTheCleanUpFindsIt) {
+    const std::string folder = tmp().file("tapes");
+    std::filesystem::create_directory(folder);
+    std::string wide = "k";  // a two-byte character from the second byte on
+    for (int i = 0; i < 125; ++i) wide += "\xC3\xA9";
+    Names names;
+    for (size_t length : {8, 242, 243, 245, 251, 255}) names.push_back(std::string(length - 4, 'k') + ".img");
+    names.push_back(wide.substr(0, 241) + ".img");  // 245 bytes
+    names.push_back(wide + ".img");                 // 255 bytes
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string image = folder + "/" + name;
+        std::string error;
+        bool saved = false;
+        const Names made =
+            madeWhile(folder, [&] { saved = saveTapeImage(*drive().cartridge(), image, &error); });
+        ASSERT_TRUE(saved) << error;
+        ASSERT_EQ(1u, made.size());
+        const std::string& mine = made[0];
+        if (name.size() + 13 <= static_cast<size_t>(::pathconf(folder.c_str(), _PC_NAME_MAX))) {
+            EXPECT_EQ(name + ".", mine.substr(0, name.size() + 1));
+            EXPECT_EQ(name.size() + 13, mine.size());
+        } else {
+            EXPECT_LE(mine.size(), name.size()) << mine;
+            const std::string cut = mine.substr(0, mine.rfind('~'));
+            EXPECT_EQ(name.substr(0, cut.size()), cut);
+            EXPECT_NE(0x80, static_cast<unsigned char>(name[cut.size()]) & 0xC0) << "cut inside a character";
+        }
+        auto back = loadTapeImage(image, nullptr, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(23u, back->partition(0).size());
+        EXPECT_EQ(Names{name}, namesIn(folder)) << "the new file became the image";
+        // What an interrupted save left in that name goes.
+        spit(folder + "/" + mine, std::string(100000, 'x'));
+        EXPECT_TRUE(removeUnfinishedSaves(image));
+        EXPECT_EQ(Names{name}, namesIn(folder));
+        // One that a save writes now stays.
+        spit(folder + "/" + mine, "partial");
+        const int live = lockAsASave(folder + "/" + mine);
+        ASSERT_GE(live, 0) << std::strerror(errno);
+        EXPECT_FALSE(removeUnfinishedSaves(image));
+        std::shared_ptr<TapeImageLock> lock;
+        ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(image, &lock, &error)) << error;
+        ASSERT_TRUE(saveTapeImage(*drive().newCartridge(), image, &error, lock.get())) << error;
+        back = loadTapeImage(image, nullptr, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(0u, back->partition(0).size()) << "the blank cartridge saved";
+        EXPECT_EQ("partial", slurp(folder + "/" + mine));
+        ::close(live);
+        EXPECT_TRUE(removeUnfinishedSaves(image));
+        EXPECT_EQ(Names{name}, namesIn(folder));
+        lock.reset();
+        std::filesystem::remove(image);
+    }
+}
+
+// The clean-up beside an image of a long name takes only what its own saves left: neither what
+// saves of another image whose name begins alike left or write now, nor names that only look like a
+// save's, nor a link of a save's name.
+TEST_F(TapeImage, TheCleanUpBesideALongNameTakesOnlyWhatItsOwnSavesLeft) {
+    const std::string folder = tmp().file("tapes");
+    std::filesystem::create_directory(folder);
+    const std::string ours = folder + "/" + std::string(241, 'k') + ".img";
+    const std::string theirs = folder + "/" + std::string(240, 'k') + "x.img";  // cut alike
+    // The names that saves of each image write.
+    std::string error;
+    auto saveAndName = [&](const std::string& image) {
+        const Names made = madeWhile(
+            folder, [&] { EXPECT_TRUE(saveTapeImage(*drive().cartridge(), image, &error)) << error; });
+        EXPECT_EQ(1u, made.size());
+        return made.empty() ? std::string() : made[0];
+    };
+    const std::string left = saveAndName(ours);
+    const std::string theirsLeft = saveAndName(theirs), theirsLive = saveAndName(theirs);
+    ASSERT_FALSE(left.empty() || theirsLeft.empty() || theirsLive.empty());
+    const Names images = namesIn(folder);
+    spit(folder + "/" + left, "ours, left");
+    spit(folder + "/" + theirsLeft, "theirs, left");
+    spit(folder + "/" + theirsLive, "theirs, being written");
+    const int live = lockAsASave(folder + "/" + theirsLive);
+    ASSERT_GE(live, 0) << std::strerror(errno);
+    // Not a save's: the tag in capitals or a digit short, another ending, and a link.
+    const std::string head = left.substr(0, left.size() - 12);
+    Names others{theirsLeft, theirsLive};
+    for (const std::string& other : {head + "0BADC0DE.tmp", head + "0badc0d.tmp", left + ".old"}) {
+        spit(folder + "/" + other, "not a save's");
+        others.push_back(other);
+    }
+    std::filesystem::create_symlink(tmp().file("elsewhere"), folder + "/" + head + "12345678.tmp");
+    others.push_back(head + "12345678.tmp");
+    Names stay = images;
+    stay.insert(stay.end(), others.begin(), others.end());
+    std::sort(stay.begin(), stay.end());
+    EXPECT_TRUE(removeUnfinishedSaves(ours));
+    EXPECT_EQ(stay, namesIn(folder));
+    EXPECT_EQ("theirs, being written", slurp(folder + "/" + theirsLive));
+    // The other image's own clean-up takes what its saves left, and leaves the one written now.
+    EXPECT_FALSE(removeUnfinishedSaves(theirs));
+    stay.erase(std::find(stay.begin(), stay.end(), theirsLeft));
+    EXPECT_EQ(stay, namesIn(folder));
+    EXPECT_FALSE(std::filesystem::exists(tmp().file("elsewhere")));
+    ::close(live);
 }
 
 // Two programs that both found no image: the first to save makes it and holds it; the second's save

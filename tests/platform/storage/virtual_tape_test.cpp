@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +39,27 @@ using vrktest::namesBeside;
 // What the attach of drive n says when it makes its image new.img.
 const std::string madeNew =
     "virtual drive n: tape image \"C:\\new.img\" not found; a blank cartridge is loaded and saved there";
+
+// Every name in the folder at `folder`, sorted.
+Names namesIn(const std::string& folder) {
+    Names found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The new file of a save of the image `name` (ASCII) in `folder`, with the tag `tag` (8 hex digits):
+// "<image>.<tag>.tmp" where the folder takes a name that long, else the short form: the name cut 21
+// bytes before its end, "~", the CRC-32 of the name in 8 hex digits, the tag, ".tmp".
+std::string saveFile(const std::string& folder, const std::string& name, const std::string& tag) {
+    if (name.size() + 13 <= static_cast<size_t>(::pathconf(folder.c_str(), _PC_NAME_MAX)))
+        return name + "." + tag + ".tmp";
+    char check[9];
+    std::snprintf(check, sizeof check, "%08lx",
+                  crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size()));
+    return name.substr(0, name.size() - 21) + "~" + check + tag + ".tmp";
+}
 
 // The objects of partition 0 of the image at `path` (-1: it does not load).
 int savedObjects(const std::string& path) {
@@ -121,6 +145,32 @@ private:
     HANDLE h_;
 };
 
+// The files this process writes grow no larger than a limit while it lasts: a write past it fails
+// (EFBIG), as on a file system that takes no more.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        if (::getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        if (!set_) return;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*signal_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
 BYTE senseKey(const CdbResult& r) { return r.sense[2] & 0x0F; }
 bool eom(const CdbResult& r) { return (r.sense[2] & 0x40) != 0; }
 
@@ -158,6 +208,21 @@ protected:
         CdbResult fm = t.read(b, length);
         EXPECT_EQ(2, fm.status);
         EXPECT_NE(0, fm.sense[2] & 0x80) << "the filemark follows the blocks";
+    }
+    // Writes n blocks and a filemark, which an unload saves to the image at `file`, then loads the
+    // tape again and writes one block and a filemark from BOP, which the end of the stack saves.
+    void saveAtAnUnloadAndTheEnd(const std::string& file, uint32_t n) {
+        {
+            Tape t;
+            writeBlocks(t, n, 3000);
+            ASSERT_EQ(0, t.unload(/*hold=*/true).status);
+            EXPECT_EQ(static_cast<int>(n) + 1, savedObjects(file)) << "the blocks and a filemark";
+            ASSERT_EQ(0, t.load().status);
+            ASSERT_EQ(0, t.rewind().status);
+            writeBlocks(t, 1, 500);
+        }
+        stop();
+        EXPECT_EQ(2, savedObjects(file)) << "the block and its filemark, saved at the end";
     }
     std::string image() { return tmp().file("tape.img"); }
 
@@ -322,26 +387,65 @@ TEST_F(VirtualTape, AFailedSaveIsReportedAndLeavesTheImageAsItWas) {
         writeBlocks(t, 1, 3000);
     }
     stop();
-    // The longest name a folder takes: no room for the save's new file beside it.
-    const std::string longest = std::string(251, 'k') + ".img";
-    ASSERT_EQ(0, std::rename(image().c_str(), tmp().file(longest).c_str()));
-    const std::string before = slurp(tmp().file(longest));
-    start("[virtual.t]\nimage = C:\\" + longest + "\n");
+    const std::string before = slurp(image());
+    start("[virtual.t]\nimage = C:\\tape.img\n");
     testing::internal::CaptureStderr();
     {
         Tape t;
         writeBlocks(t, 3, 5000, 1);
+        // A file system that takes no more than 8 KiB of the save's new file.
+        FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.set()) << std::strerror(errno);
         EXPECT_EQ(0, t.unload(/*hold=*/false).status);
     }
     stop();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::string::npos, said.find(tmp().file(longest))) << "the image is named once: " << said;
+    EXPECT_EQ(std::string::npos, said.find(image())) << "the image is named once: " << said;
     EXPECT_NE(std::string::npos,
-              said.find("virtual drive t: the tape was not saved to \"C:\\" + longest + "\" (cannot create"))
+              said.find("virtual drive t: the tape was not saved to \"C:\\tape.img\" (write "
+                        "failed: File too large); the file keeps what it held"))
         << said;
-    EXPECT_NE(std::string::npos, said.find("the file keeps what it held")) << said;
-    EXPECT_EQ(before, slurp(tmp().file(longest)));
-    EXPECT_EQ(Names{}, namesBeside(tmp().file(longest)));
+    EXPECT_EQ(before, slurp(image()));
+    EXPECT_EQ(Names{}, namesBeside(image()));
+}
+
+// An image of any name its folder takes is made, saved over at an unload and at the end, and
+// loaded again: each save's new file fits beside it (the folder takes 255 bytes a name; the long
+// form of the new file takes 13 more than the image's). Nothing else stays in the folder.
+TEST_F(VirtualTape, AnImageOfAnyNameItsFolderTakesIsMadeSavedAndLoadedAgain) {
+    std::filesystem::create_directory(tmp().file("tapes"));
+    for (size_t length : {8, 242, 243, 245, 251, 252, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'k') + ".img";
+        const std::string file = tmp().file("tapes/" + name);
+        const std::string setting = "[virtual.t]\nimage = C:\\tapes\\" + name + "\n";
+        testing::internal::CaptureStderr();
+        start(setting);
+        EXPECT_EQ(Names{"virtual drive t: tape image \"C:\\tapes\\" + name +
+                        "\" not found; a blank cartridge is loaded and saved there"},
+                  cs_.problems);
+        ASSERT_NO_FATAL_FAILURE(saveAtAnUnloadAndTheEnd(file, 3));
+        start(setting);
+        EXPECT_EQ(Names{}, cs_.problems);
+        {
+            Tape t;
+            expectBlocks(t, 1, 500);
+        }
+        stop();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string::npos, said.find("not saved")) << said;
+        EXPECT_EQ(Names{name}, namesIn(tmp().file("tapes")));
+        std::filesystem::remove(file);
+    }
+    // A name the folder does not take: the tape is kept in memory, and nothing is left there.
+    const std::string name = std::string(252, 'k') + ".img";
+    start("[virtual.t]\nimage = C:\\tapes\\" + name + "\n");
+    EXPECT_EQ(Names{"virtual drive t: tape image \"C:\\tapes\\" + name +
+                    "\" not found; a blank cartridge is loaded and kept in memory only (cannot create: "
+                    "File name too long)"},
+              cs_.problems);
+    stop();
+    EXPECT_EQ(Names{}, namesIn(tmp().file("tapes")));
 }
 
 TEST_F(VirtualTape, AnImageThatAnotherProgramHoldsKeepsThatDriveOutAndSaysSo) {
@@ -472,64 +576,84 @@ TEST_F(VirtualTape, ANewImageThatCannotBeMadeIsSaidSoOnceAndTheTapeKeptInMemory)
     EXPECT_FALSE(std::filesystem::exists(tmp().file("nofolder")));
 }
 
+// What an interrupted save left beside the image goes when the drive is attached, in each form a
+// save writes: its own new file (the short form beside a name that leaves no room for the long
+// one), and the one file of earlier programs' saves.
 TEST_F(VirtualTape, WhatAnInterruptedSaveLeftIsRemovedWhenTheDriveIsAttached) {
-    start("[virtual.t]\nimage = C:\\tape.img\n");
-    stop();
-    const std::string whole = slurp(image());
-    // A save's new file of its own, and the one file of earlier programs' saves.
-    const Names left{"tape.img.0badc0de.tmp", "tape.img.tmp"};
-    for (const std::string& name : left) tmp().write(name, std::string(300000, '\xAB'));
-    // Read-only, the image is not the program's to hold: nothing beside it is touched.
-    start("[virtual.t]\nimage = C:\\tape.img\nimage-readonly = yes\n");
-    EXPECT_EQ(left, namesBeside(image()));
-    start("[virtual.t]\nimage = C:\\tape.img\n");
-    EXPECT_TRUE(cs_.problems.empty()) << cs_.problems.front();
-    EXPECT_EQ(Names{}, namesBeside(image()));
-    EXPECT_EQ(whole, slurp(image()));
-    stop();
-    // What an interrupted making of a new image left goes once the image is made.
-    tmp().write("new.img.7e57f11e.tmp", "a blank cartridge, half written");
-    start("[virtual.n]\nimage = C:\\new.img\n");
-    EXPECT_EQ(Names{madeNew}, cs_.problems);
-    EXPECT_EQ(Names{}, namesBeside(tmp().file("new.img")));
-    stop();
+    const std::string tapes = tmp().file("tapes");
+    std::filesystem::create_directory(tapes);
+    for (const std::string& name : {std::string("tape.img"), std::string(241, 'k') + ".img"}) {
+        SCOPED_TRACE(name.size());
+        const std::string setting = "[virtual.t]\nimage = C:\\tapes\\" + name + "\n";
+        const std::string file = tapes + "/" + name;
+        start(setting);
+        stop();
+        const std::string whole = slurp(file);
+        const Names left{saveFile(tapes, name, "0badc0de"), name + ".tmp"};
+        for (const std::string& other : left) tmp().write("tapes/" + other, std::string(300000, '\xAB'));
+        Names all = left;
+        all.push_back(name);
+        std::sort(all.begin(), all.end());
+        // Read-only, the image is not the program's to hold: nothing beside it is touched.
+        start(setting + "image-readonly = yes\n");
+        EXPECT_EQ(all, namesIn(tapes));
+        start(setting);
+        EXPECT_EQ(Names{}, cs_.problems);
+        EXPECT_EQ(Names{name}, namesIn(tapes));
+        EXPECT_EQ(whole, slurp(file));
+        stop();
+        // What an interrupted making of a new image left goes once the image is made.
+        std::filesystem::remove(file);
+        tmp().write("tapes/" + saveFile(tapes, name, "7e57f11e"), "a blank cartridge, half written");
+        start(setting);
+        EXPECT_EQ(Names{"virtual drive t: tape image \"C:\\tapes\\" + name +
+                        "\" not found; a blank cartridge is loaded and saved there"},
+                  cs_.problems);
+        EXPECT_EQ(Names{name}, namesIn(tapes));
+        stop();
+        std::filesystem::remove(file);
+    }
 }
 
 // What programs that lost the making of an image left beside it, or are writing there still (a
 // program's new file is locked while it writes it): the holder's attach removes what is left, never
 // what another program writes, and none of it keeps the holder's saves out.
 TEST_F(VirtualTape, ALosersFileBesideTheImageNeverKeepsTheHoldersSaveOut) {
-    // Written by other programs that are making the image now: the new one's form, and the one
-    // file of earlier programs.
-    const Names writing{"new.img.1234abcd.tmp", "new.img.tmp"};
-    std::vector<int> locks;
-    for (const std::string& name : writing) {
-        tmp().write(name, "a loser's first save");
-        locks.push_back(::open(tmp().file(name).c_str(), O_RDONLY));
-        ASSERT_GE(locks.back(), 0);
-        ASSERT_EQ(0, ::flock(locks.back(), LOCK_EX));
+    const std::string tapes = tmp().file("tapes");
+    std::filesystem::create_directory(tapes);
+    for (const std::string& name : {std::string("new.img"), std::string(241, 'k') + ".img"}) {
+        SCOPED_TRACE(name.size());
+        // Written by other programs that are making the image now: the new one's form, and the one
+        // file of earlier programs.
+        const Names writing{saveFile(tapes, name, "1234abcd"), name + ".tmp"};
+        std::vector<int> locks;
+        for (const std::string& other : writing) {
+            tmp().write("tapes/" + other, "a loser's first save");
+            locks.push_back(::open((tapes + "/" + other).c_str(), O_RDONLY));
+            ASSERT_GE(locks.back(), 0);
+            ASSERT_EQ(0, ::flock(locks.back(), LOCK_EX));
+        }
+        // Left by a loser that was killed while it wrote.
+        tmp().write("tapes/" + saveFile(tapes, name, "0badc0de"), std::string(300000, '\xAB'));
+        testing::internal::CaptureStderr();
+        start("[virtual.n]\nimage = C:\\tapes\\" + name + "\n");
+        EXPECT_EQ(Names{"virtual drive n: tape image \"C:\\tapes\\" + name +
+                        "\" not found; a blank cartridge is loaded and saved there"},
+                  cs_.problems);
+        Names all = writing;
+        all.push_back(name);
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(all, namesIn(tapes));
+        ASSERT_NO_FATAL_FAILURE(saveAtAnUnloadAndTheEnd(tapes + "/" + name, 2));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string::npos, said.find("not saved")) << said;
+        EXPECT_EQ(all, namesIn(tapes));
+        for (const std::string& other : writing)
+            EXPECT_EQ("a loser's first save", tmp().read("tapes/" + other));
+        for (int fd : locks) ::close(fd);
+        std::filesystem::remove_all(tapes);
+        std::filesystem::create_directory(tapes);
     }
-    // Left by a loser that was killed while it wrote.
-    tmp().write("new.img.0badc0de.tmp", std::string(300000, '\xAB'));
-    testing::internal::CaptureStderr();
-    start("[virtual.n]\nimage = C:\\new.img\n");
-    EXPECT_EQ(Names{madeNew}, cs_.problems);
-    EXPECT_EQ(writing, namesBeside(tmp().file("new.img")));
-    {
-        Tape t;
-        writeBlocks(t, 2, 3000);
-        EXPECT_EQ(0, t.unload(/*hold=*/true).status);
-        EXPECT_EQ(3, savedObjects(tmp().file("new.img"))) << "two blocks and a filemark";
-        EXPECT_EQ(0, t.load().status);
-        ASSERT_EQ(0, t.rewind().status);
-        writeBlocks(t, 1, 500);
-    }
-    stop();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::string::npos, said.find("not saved")) << said;
-    EXPECT_EQ(2, savedObjects(tmp().file("new.img"))) << "the block and its filemark, saved at the end";
-    for (const std::string& name : writing) EXPECT_EQ("a loser's first save", tmp().read(name));
-    for (int fd : locks) ::close(fd);
 }
 
 // Programs that all find no image make it at once (forked here, each one attaching as a program
