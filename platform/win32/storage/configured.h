@@ -12,7 +12,7 @@
 //                           a missing file starts as a blank cartridge, saved there at once. The
 //                           program holds a lock on the image while the drive keeps it (a second
 //                           program's drive on it stays out), and what an interrupted save left
-//                           ("<image>.tmp") goes when the drive is attached. None: a blank
+//                           (a save's new file beside it) goes when the drive is attached. None: a blank
 //                           cartridge kept in memory only
 //     image-readonly        the image is loaded but never written (yes/no); default no
 //     capacity              bytes of the blank cartridge, K, M or G (1,024-based) allowed; default
