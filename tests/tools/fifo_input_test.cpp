@@ -10,11 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/afx/core/afxcontext.h"
@@ -32,52 +37,84 @@ namespace {
 constexpr size_t kNeverOpened = ~size_t(0);
 constexpr size_t kThreeMiB = size_t(3) << 20;
 
-// A writer of a FIFO for each time a tool opens it, round by round: once `ready` says the tool has
-// come to that round's open and this process holds the FIFO open, it opens the writing end, writes
-// the round's bytes in pieces and goes (a reader that goes first ends the round). join() tells the
-// bytes each round wrote (kNeverOpened for a round whose writing end never opened).
+// A writer of a FIFO for each time a tool opens it, round by round: once its round is released and
+// this process holds the FIFO open, it opens the writing end, writes the round's bytes in pieces and
+// goes (a reader that goes first ends the round). join() tells the bytes each round wrote
+// (kNeverOpened for a round whose writing end never opened); a round not released by then never is.
 class FifoWriter {
 public:
-    FifoWriter(std::string fifo, std::vector<Bytes> rounds, std::function<bool(size_t)> ready)
+    FifoWriter(std::string fifo, std::vector<Bytes> rounds)
         : fifo_(std::move(fifo)), written_(rounds.size(), kNeverOpened) {
-        thread_ = std::thread([this, rounds = std::move(rounds), ready = std::move(ready)] {
+        thread_ = std::thread([this, rounds = std::move(rounds)] {
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             for (size_t r = 0; r < rounds.size(); ++r) {
-                // Real time, as in openHereSoon: the tool may wait in the kernel meanwhile.
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!ready(r)) {
-                    if (std::chrono::steady_clock::now() > limit) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                {
+                    std::unique_lock<std::mutex> lk(m_);
+                    cv_.wait(lk, [&] { return released_ > r || quit_; });
+                    if (released_ <= r) break;
                 }
-                if (!openHereSoon(fifo_)) return;
-                const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0) return;
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-                const Bytes& data = rounds[r];
-                size_t done = 0;
-                while (done < data.size()) {
-                    const size_t piece = std::min<size_t>(kPiece, data.size() - done);
-                    const ssize_t n = ::write(fd, data.data() + done, piece);
-                    if (n <= 0) break;
-                    done += static_cast<size_t>(n);
-                }
-                ::close(fd);
+                const size_t done = writeRound(rounds[r]);
+                std::lock_guard<std::mutex> g(m_);
                 written_[r] = done;
+                ended_ = r + 1;
+                cv_.notify_all();
             }
+            std::lock_guard<std::mutex> g(m_);
+            ended_ = rounds.size();
+            cv_.notify_all();
         });
     }
     ~FifoWriter() { join(); }
+    // Lets rounds up to r go (the tool comes to that round's open next).
+    void release(size_t r) {
+        std::lock_guard<std::mutex> g(m_);
+        released_ = std::max(released_, r + 1);
+        cv_.notify_all();
+    }
+    // Waits until round r is over: its writing end closed, or the round given up. The limit, in
+    // real time, is for a failure only: a round ends once its reader has gone.
+    bool awaitEnd(size_t r) {
+        std::unique_lock<std::mutex> lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(60), [&] { return ended_ > r; });
+    }
     std::vector<size_t> join() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            quit_ = true;
+            cv_.notify_all();
+        }
         if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::mutex> g(m_);
         return written_;
     }
 
 private:
+    // One round: kNeverOpened when the tool's open never came or the writing end did not open.
+    size_t writeRound(const Bytes& data) const {
+        if (!openHereSoon(fifo_)) return kNeverOpened;
+        const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return kNeverOpened;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        size_t done = 0;
+        while (done < data.size()) {
+            const size_t piece = std::min<size_t>(kPiece, data.size() - done);
+            const ssize_t n = ::write(fd, data.data() + done, piece);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        return done;
+    }
+
     static constexpr size_t kPiece = 1000;  // no divisor of a tool's block
-    std::string fifo_;
+    const std::string fifo_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t released_ = 0, ended_ = 0;
+    bool quit_ = false;
     std::vector<size_t> written_;
     std::thread thread_;
 };
@@ -177,15 +214,33 @@ protected:
     }
 
     // Runs the tool from its menu with a writer for each of its opens of the FIFO, under the
-    // watchdog; returns what each writer wrote.
+    // watchdog; returns what each writer wrote. Each open meets its own round's writer only: a
+    // round is released by the REWIND that comes before its open, which the drive holds until the
+    // round before has closed its end (else the next open would find that writer still there, go
+    // on with it and leave its own round's writer waiting for an open that has passed).
     std::vector<size_t> runWithWriter(const Tool& t, const Bytes& bytes) {
         clearSent();
         const std::vector<size_t> rewinds = t.rewindsBefore;
-        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), bytes),
-                          [this, rewinds](size_t round) { return sentOf(0x01).size() >= rewinds[round]; });
+        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), bytes));
+        for (size_t r = 0; r < rewinds.size(); ++r)
+            if (rewinds[r] == 0) writer.release(r);
+        auto seen = std::make_shared<std::atomic<size_t>>(0);
+        drive_->setAnswer([&writer, rewinds, seen](const sim::ScsiRequest& q, sim::ScsiResult&) {
+            if (q.cdb[0] != 0x01) return false;
+            const size_t n = ++*seen;
+            for (size_t r = 0; r < rewinds.size(); ++r) {
+                if (rewinds[r] != n) continue;
+                if (r > 0) {
+                    EXPECT_TRUE(writer.awaitEnd(r - 1)) << "round " << r - 1 << " never ended";
+                }
+                writer.release(r);
+            }
+            return false;
+        });
         drv().answerFileDialog(t.picked);
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo_, [&] { run(t.command, t.templateId, t.script); }))
             << "the open was left waiting";
+        drive_->setAnswer({});
         return writer.join();
     }
 
