@@ -148,7 +148,9 @@ constexpr ULONGLONG kAnyToolInputSize = ~0ULL;
 // file"), then the framework's file-error box.
 bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failureLine = nullptr);
 // Reads until `count` bytes came or the file ends; the bytes read. A read error throws the
-// CFileException (the failure scope shows it).
-UINT ReadToolFile(CFile& file, BYTE* data, UINT count);
+// CFileException (the failure scope shows it). A FIFO is read as its writer gives it: Stop Test, and
+// so the program's end, ends a wait for more of it, and the read returns what came before (with
+// `stopped` set).
+UINT ReadToolFile(CFile& file, BYTE* data, UINT count, bool* stopped = nullptr);
 // Closes the file when it is open; a failure to close is ignored (the file was only read).
 void CloseToolFile(CFile& file);

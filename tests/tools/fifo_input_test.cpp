@@ -5,8 +5,10 @@
 // left waiting fails its test instead of hanging it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,12 +41,13 @@ constexpr size_t kThreeMiB = size_t(3) << 20;
 
 // A writer of a FIFO for each time a tool opens it, round by round: once its round is released and
 // this process holds the FIFO open, it opens the writing end, writes the round's bytes in pieces and
-// goes (a reader that goes first ends the round). join() tells the bytes each round wrote
+// goes (a reader that goes first ends the round); with `hold`, a writer that gave all its bytes then
+// stops writing and keeps its end until the reader has gone. join() tells the bytes each round wrote
 // (kNeverOpened for a round whose writing end never opened); a round not released by then never is.
 class FifoWriter {
 public:
-    FifoWriter(std::string fifo, std::vector<Bytes> rounds)
-        : fifo_(std::move(fifo)), written_(rounds.size(), kNeverOpened) {
+    FifoWriter(std::string fifo, std::vector<Bytes> rounds, bool hold = false)
+        : fifo_(std::move(fifo)), hold_(hold), written_(rounds.size(), kNeverOpened) {
         thread_ = std::thread([this, rounds = std::move(rounds)] {
             sigset_t pipe;
             sigemptyset(&pipe);
@@ -105,12 +108,20 @@ private:
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
+        if (hold_ && done == data.size()) {
+            // The writing end reports an error once no reader is left. The limit, in real time, is
+            // for a failure only: a reader that waits for bytes that never come.
+            pollfd p{fd, 0, 0};
+            if (::poll(&p, 1, 60 * 1000) == 0)
+                ADD_FAILURE() << "the reader waited for more than the writer gave";
+        }
         ::close(fd);
         return done;
     }
 
     static constexpr size_t kPiece = 1000;  // no divisor of a tool's block
     const std::string fifo_;
+    const bool hold_;
     std::mutex m_;
     std::condition_variable cv_;
     size_t released_ = 0, ended_ = 0;
@@ -166,14 +177,18 @@ const Tool& tool(const char* name) {
     return all.front();
 }
 
-// What the writer gives, each time the tool opens the FIFO.
+// What the writer gives, each time the tool opens the FIFO; a writer that holds its end gives no
+// end of the file either.
 struct Given {
     const char* name;
     Bytes bytes;
+    bool held = false;
 };
 const std::vector<Given>& givens() {
-    static const std::vector<Given> all = {
-        {"10 bytes", counting(10, 0x40)}, {"3 MiB in pieces", counting(kThreeMiB, 7)}, {"nothing", {}}};
+    static const std::vector<Given> all = {{"10 bytes", counting(10, 0x40)},
+                                           {"3 MiB in pieces", counting(kThreeMiB, 7)},
+                                           {"nothing", {}},
+                                           {"10 bytes, then the end held", counting(10, 0x40), true}};
     return all;
 }
 
@@ -218,10 +233,10 @@ protected:
     // round is released by the REWIND that comes before its open, which the drive holds until the
     // round before has closed its end (else the next open would find that writer still there, go
     // on with it and leave its own round's writer waiting for an open that has passed).
-    std::vector<size_t> runWithWriter(const Tool& t, const Bytes& bytes) {
+    std::vector<size_t> runWithWriter(const Tool& t, const Given& g) {
         clearSent();
         const std::vector<size_t> rewinds = t.rewindsBefore;
-        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), bytes));
+        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), g.bytes), g.held);
         for (size_t r = 0; r < rewinds.size(); ++r)
             if (rewinds[r] == 0) writer.release(r);
         auto seen = std::make_shared<std::atomic<size_t>>(0);
@@ -265,6 +280,20 @@ protected:
         EXPECT_TRUE(barControl(IDC_STOP_TEST).visible);
     }
 
+    // Ends the program as File > Exit ends it or as an end request (a signal's) does, and comes back
+    // once the worker has ended. File > Exit waits for the worker's end; on an end request the
+    // window closes without waiting, and the worker ends by itself.
+    void endProgram(bool request) {
+        if (request) {
+            std::thread([] { afx::ui::ui().requestEnd(); }).join();
+            tick(100);
+        } else {
+            closeApp();
+            EXPECT_EQ(afx::context().runningThreads(), 0) << "File > Exit waited for the worker's end";
+        }
+        EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
+    }
+
     // The framework's box of a file that cannot seek, as a FIFO cannot (named by its full path).
     std::string seekBox() const { return "An unknown error occurred while accessing " + fifo_ + "."; }
 
@@ -290,8 +319,9 @@ protected:
 TEST_F(FifoInput, WriteTapeTakesTheFirst64KbAndRefusesLess) {
     const Tool& t = tool("Write Tape");
     for (const Given& g : givens()) {
+        if (g.held) continue;  // short of its block, the tool waits for more (FifoInputStall)
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         ASSERT_EQ(written.size(), 1u);
         if (g.bytes.size() < 65536) {
             EXPECT_EQ(written[0], g.bytes.size());
@@ -317,12 +347,13 @@ TEST_F(FifoInput, WriteTapeTakesTheFirst64KbAndRefusesLess) {
 }
 
 // Write A File takes a FIFO's length as 0 and then cannot seek to its start: the framework's box,
-// the tool's unsuccessful line, and no block on the tape.
+// the tool's unsuccessful line, and no block on the tape; it never waits for more of a writer that
+// holds its end.
 TEST_F(FifoInput, WriteAFileFailsAtTheSeekToTheStart) {
     const Tool& t = tool("Write A File");
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
@@ -333,12 +364,13 @@ TEST_F(FifoInput, WriteAFileFailsAtTheSeekToTheStart) {
     }
 }
 
-// Write seeks to its file's start before every pass: on a FIFO the first pass fails there.
+// Write seeks to its file's start before every pass: on a FIFO the first pass fails there, before
+// any read.
 TEST_F(FifoInput, WriteFailsAtTheSeekBeforeItsFirstPass) {
     const Tool& t = tool("Write");
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
@@ -348,14 +380,14 @@ TEST_F(FifoInput, WriteFailsAtTheSeekBeforeItsFirstPass) {
     }
 }
 
-// Write/Read Pattern takes a FIFO's length as 0 and skips it in both passes as a file too short;
-// the folder's other file is swept as if the FIFO were not there.
+// Write/Read Pattern takes a FIFO's length as 0 and skips it in both passes as a file too short,
+// unread; the folder's other file is swept as if the FIFO were not there.
 TEST_F(FifoInput, WriteReadPatternSkipsTheFifoInBothPasses) {
     const Tool& t = tool("Write/Read Pattern");
     writeFile("tree/ten.bin", counting(10, 0x40));
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         ASSERT_EQ(written.size(), 2u);
         for (size_t w : written) {
             if (g.bytes.size() < 65536) {
@@ -412,9 +444,8 @@ TEST_F(FifoInput, StopTestEndsEachToolsWaitForTheWriter) {
 }
 
 // The program's end, by File > Exit or asked for as a signal asks for it, ends a tool's wait: the
-// worker ends, no box is shown and nothing more is sent. File > Exit waits for the worker's end; on
-// an end request the window closes without waiting, and the worker ends by itself. One case a test:
-// the program does not start again after its end. (Write Tape's own tests hold its cases.)
+// worker ends, no box is shown and nothing more is sent. One case a test: the program does not
+// start again after its end. (Write Tape's own tests hold its cases.)
 struct EndCase {
     const char* tool;
     bool request;  // an end request, else File > Exit
@@ -427,14 +458,7 @@ TEST_P(FifoInputEnd, EndsTheToolsWaitForTheWriter) {
     const bool request = GetParam().request;
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo_, [&] {
         startWaiting(t);
-        if (request) {
-            std::thread([] { afx::ui::ui().requestEnd(); }).join();
-            tick(100);
-        } else {
-            closeApp();
-            EXPECT_EQ(afx::context().runningThreads(), 0) << "File > Exit waited for the worker's end";
-        }
-        EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
+        endProgram(request);
     })) << "the open was left waiting";
     EXPECT_EQ(frame(), nullptr);
     EXPECT_TRUE(boxes().empty());
@@ -454,6 +478,101 @@ INSTANTIATE_TEST_SUITE_P(Tools, FifoInputEnd,
                                            EndCase{"Write", false}, EndCase{"Write", true},
                                            EndCase{"Write/Read Pattern", false}, EndCase{"Write/Read Pattern", true}),
                          endCaseName);
+
+// A writer that gave 10 bytes and then stops writing, its end held: a tool that waits in its read
+// for more is ended there by Stop Test, File > Exit and an end request, as in its open, with the
+// lines of a run stopped at its open. Write Tape reads its block before anything else; the other
+// tools fail at their seek or skip the FIFO by its length before they read it, and go on alike
+// when the writer holds its end (their tests above).
+enum class Stop { Test, Exit, Request };
+
+class FifoInputStall : public FifoInput, public ::testing::WithParamInterface<Stop> {
+protected:
+    void TearDown() override {
+        closeWriter();
+        FifoInput::TearDown();
+    }
+
+    // Connects as the FIFO's writer once the tool waits in its open, writes the bytes and comes
+    // back once the tool has taken them all (it then waits for more). Waits in real time, off the
+    // clock, with a limit for a failure only.
+    void connectAndStall(const Bytes& bytes) {
+        writer_ = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer_, 0);
+        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        clock().unregisterCurrentThread();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int held = 1;
+        while (::ioctl(writer_, FIONREAD, &held) == 0 && held > 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock().registerCurrentThread();
+        ASSERT_EQ(held, 0) << "the tool never read the bytes";
+    }
+
+    // Runs fn while a watchdog stands by: should fn still run after a limit far above any machine's
+    // need, the watchdog closes the writing end, which lets a read that waits for more return. True
+    // when fn returned without that help.
+    bool returnsWhileTheWriterHolds(const std::function<void()>& fn) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, helped = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lk(m);
+            if (cv.wait_for(lk, std::chrono::seconds(60), [&] { return done; })) return;
+            helped = writer_ >= 0;
+            closeWriter();
+        });
+        fn();
+        {
+            std::lock_guard<std::mutex> g(m);
+            done = true;
+        }
+        cv.notify_all();
+        watchdog.join();
+        return !helped;
+    }
+
+    void closeWriter() {
+        if (writer_ >= 0) ::close(writer_);
+        writer_ = -1;
+    }
+
+    int writer_ = -1;
+};
+
+TEST_P(FifoInputStall, EndsWriteTapesReadThatWaitsForMore) {
+    const Tool& t = tool("Write Tape");
+    const Stop stop = GetParam();
+    startWaiting(t);
+    if (HasFatalFailure()) return;
+    connectAndStall(counting(10, 0x40));
+    if (HasFatalFailure()) return;
+    const bool unhelped = returnsWhileTheWriterHolds([&] {
+        if (stop == Stop::Test) {
+            EXPECT_TRUE(drv().click(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
+            awaitWorkers();
+        } else {
+            endProgram(stop == Stop::Request);
+        }
+    });
+    EXPECT_TRUE(unhelped) << "the read was left waiting";
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(sent().empty());
+    if (stop == Stop::Test) {
+        EXPECT_EQ(newLog(),
+                  std::string(kWriteTapeHead) + "<TS>Writing the whole tape was successful\n" + kTerminated);
+    } else {
+        EXPECT_EQ(frame(), nullptr);
+    }
+    expectTheFifoLeftAsItWas();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FifoInputStall, ::testing::Values(Stop::Test, Stop::Exit, Stop::Request),
+                         [](const ::testing::TestParamInfo<Stop>& i) {
+                             return std::string(i.param == Stop::Test   ? "StopTest"
+                                                : i.param == Stop::Exit ? "FileExit"
+                                                                        : "EndRequest");
+                         });
 
 }  // namespace
 }  // namespace toolstest
