@@ -92,6 +92,9 @@ bool OpenToolInputFile(CFile& file, const CString& path) {
         error.ReportError();
         return false;
     }
+    // The framework names an opened file by its full host path; its later boxes (a failed seek or
+    // read) name it as the user picked it, as the box of a failed open and the tools' lines do.
+    file.SetFilePath(path);
     if (pf::win32::waitForFifoWriter(file.m_hFile, StopPressed)) return true;
     file.Abort();
     return false;

@@ -294,8 +294,11 @@ protected:
         EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
     }
 
-    // The framework's box of a file that cannot seek, as a FIFO cannot (named by its full path).
-    std::string seekBox() const { return "An unknown error occurred while accessing " + fifo_ + "."; }
+    // The framework's box of a file that cannot seek, as a FIFO cannot: named as the user picked it,
+    // as the program's other texts name it, never by its host path.
+    static std::string seekBox() {
+        return std::string("An unknown error occurred while accessing ") + kFifo + ".";
+    }
 
     // A tool that opened its input once: a short input went in whole, and of 3 MiB some bytes but
     // not all before the tool, failing at its seek, closed the FIFO.
