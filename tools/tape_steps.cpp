@@ -81,13 +81,21 @@ void StatisticsStep(const char* line, const char* command, const char* failureLi
     if (StatisticsCommandFailed(command)) FailStep(failureLine);
 }
 
+namespace {
+// What ends a wait for a FIFO's writer or its next bytes, beside the program's end.
+bool StopPressed() { return g_bUserAbort != 0; }
+}  // namespace
+
 bool OpenToolInputFile(CFile& file, const CString& path) {
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite, &error)) {
         error.ReportError();
         return false;
     }
-    if (pf::win32::waitForFifoWriter(file.m_hFile, [] { return g_bUserAbort != 0; })) return true;
+    // The framework names an opened file by its full host path; its later boxes (a failed seek or
+    // read) name it as the user picked it, as the box of a failed open and the tools' lines do.
+    file.SetFilePath(path);
+    if (pf::win32::waitForFifoWriter(file.m_hFile, StopPressed)) return true;
     file.Abort();
     return false;
 }
@@ -102,9 +110,18 @@ bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failu
     return true;
 }
 
-UINT ReadToolFile(CFile& file, BYTE* data, UINT count) {
+UINT ReadToolFile(CFile& file, BYTE* data, UINT count, bool* stopped) {
+    if (stopped) *stopped = false;
+    // A FIFO's read would wait for its writer's next bytes however long it stops writing: each read
+    // waits first as the open waits for the writer (until bytes are there or the writer has gone).
+    // An ordinary file's read never waits, and costs no look more than its type.
+    const bool stream = GetFileType(file.m_hFile) == FILE_TYPE_PIPE;
     UINT total = 0;
     while (total < count) {
+        if (stream && !pf::win32::waitForFifoWriter(file.m_hFile, StopPressed)) {
+            if (stopped) *stopped = true;
+            break;
+        }
         const UINT got = file.Read(data + total, count - total);
         if (got == 0) break;
         total += got;

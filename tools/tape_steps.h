@@ -131,9 +131,9 @@ void RewindStep(const char* failureLine = nullptr);
 void StatisticsStep(const char* line, const char* command, const char* failureLine = nullptr);
 
 // Opens a file for reading as raw bytes, denying writes to others; a failure shows the
-// framework's file-error box and returns false. A FIFO is read as a stream: the open waits for its
-// writer, who may come after it. Stop Test, and so the program's end, ends that wait: false, the
-// file closed, no box.
+// framework's file-error box and returns false. The file's later error boxes name it by `path`. A
+// FIFO is read as a stream: the open waits for its writer, who may come after it. Stop Test, and so
+// the program's end, ends that wait: false, the file closed, no box.
 bool OpenToolInputFile(CFile& file, const CString& path);
 
 // The largest firmware image or CAM file a tool takes: those are some megabytes at most, a CAM file
@@ -148,7 +148,9 @@ constexpr ULONGLONG kAnyToolInputSize = ~0ULL;
 // file"), then the framework's file-error box.
 bool RefusedToolInput(const CString& path, ULONGLONG maxBytes, const char* failureLine = nullptr);
 // Reads until `count` bytes came or the file ends; the bytes read. A read error throws the
-// CFileException (the failure scope shows it).
-UINT ReadToolFile(CFile& file, BYTE* data, UINT count);
+// CFileException (the failure scope shows it). A FIFO is read as its writer gives it: Stop Test, and
+// so the program's end, ends a wait for more of it, and the read returns what came before (with
+// `stopped` set).
+UINT ReadToolFile(CFile& file, BYTE* data, UINT count, bool* stopped = nullptr);
 // Closes the file when it is open; a failure to close is ignored (the file was only read).
 void CloseToolFile(CFile& file);

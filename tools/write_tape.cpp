@@ -20,8 +20,11 @@ const char* const kNoCommand = "Completed command count: 0\n";
 void ReadInputBlock(const CString& path, BYTE* buffer) {
     CFile file;
     if (!OpenToolInputFile(file, path)) FailRun();
-    const UINT got = ReadToolFile(file, buffer, kToolBlockBytes);  // a longer file gives its first 64 KB
+    // A longer file gives its first 64 KB.
+    bool stopped = false;
+    const UINT got = ReadToolFile(file, buffer, kToolBlockBytes, &stopped);
     CloseToolFile(file);
+    if (stopped) FailRun();  // as a stop in the open ends the run
     if (got < kToolBlockBytes) {
         AfxMessageBox("The input file is not of size 64Kb", MB_OK);
         FailRun();

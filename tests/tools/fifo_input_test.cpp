@@ -5,16 +5,23 @@
 // left waiting fails its test instead of hanging it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/afx/core/afxcontext.h"
@@ -32,52 +39,93 @@ namespace {
 constexpr size_t kNeverOpened = ~size_t(0);
 constexpr size_t kThreeMiB = size_t(3) << 20;
 
-// A writer of a FIFO for each time a tool opens it, round by round: once `ready` says the tool has
-// come to that round's open and this process holds the FIFO open, it opens the writing end, writes
-// the round's bytes in pieces and goes (a reader that goes first ends the round). join() tells the
-// bytes each round wrote (kNeverOpened for a round whose writing end never opened).
+// A writer of a FIFO for each time a tool opens it, round by round: once its round is released and
+// this process holds the FIFO open, it opens the writing end, writes the round's bytes in pieces and
+// goes (a reader that goes first ends the round); with `hold`, a writer that gave all its bytes then
+// stops writing and keeps its end until the reader has gone. join() tells the bytes each round wrote
+// (kNeverOpened for a round whose writing end never opened); a round not released by then never is.
 class FifoWriter {
 public:
-    FifoWriter(std::string fifo, std::vector<Bytes> rounds, std::function<bool(size_t)> ready)
-        : fifo_(std::move(fifo)), written_(rounds.size(), kNeverOpened) {
-        thread_ = std::thread([this, rounds = std::move(rounds), ready = std::move(ready)] {
+    FifoWriter(std::string fifo, std::vector<Bytes> rounds, bool hold = false)
+        : fifo_(std::move(fifo)), hold_(hold), written_(rounds.size(), kNeverOpened) {
+        thread_ = std::thread([this, rounds = std::move(rounds)] {
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             for (size_t r = 0; r < rounds.size(); ++r) {
-                // Real time, as in openHereSoon: the tool may wait in the kernel meanwhile.
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!ready(r)) {
-                    if (std::chrono::steady_clock::now() > limit) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                {
+                    std::unique_lock<std::mutex> lk(m_);
+                    cv_.wait(lk, [&] { return released_ > r || quit_; });
+                    if (released_ <= r) break;
                 }
-                if (!openHereSoon(fifo_)) return;
-                const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0) return;
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-                const Bytes& data = rounds[r];
-                size_t done = 0;
-                while (done < data.size()) {
-                    const size_t piece = std::min<size_t>(kPiece, data.size() - done);
-                    const ssize_t n = ::write(fd, data.data() + done, piece);
-                    if (n <= 0) break;
-                    done += static_cast<size_t>(n);
-                }
-                ::close(fd);
+                const size_t done = writeRound(rounds[r]);
+                std::lock_guard<std::mutex> g(m_);
                 written_[r] = done;
+                ended_ = r + 1;
+                cv_.notify_all();
             }
+            std::lock_guard<std::mutex> g(m_);
+            ended_ = rounds.size();
+            cv_.notify_all();
         });
     }
     ~FifoWriter() { join(); }
+    // Lets rounds up to r go (the tool comes to that round's open next).
+    void release(size_t r) {
+        std::lock_guard<std::mutex> g(m_);
+        released_ = std::max(released_, r + 1);
+        cv_.notify_all();
+    }
+    // Waits until round r is over: its writing end closed, or the round given up. The limit, in
+    // real time, is for a failure only: a round ends once its reader has gone.
+    bool awaitEnd(size_t r) {
+        std::unique_lock<std::mutex> lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(60), [&] { return ended_ > r; });
+    }
     std::vector<size_t> join() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            quit_ = true;
+            cv_.notify_all();
+        }
         if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::mutex> g(m_);
         return written_;
     }
 
 private:
+    // One round: kNeverOpened when the tool's open never came or the writing end did not open.
+    size_t writeRound(const Bytes& data) const {
+        if (!openHereSoon(fifo_)) return kNeverOpened;
+        const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return kNeverOpened;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        size_t done = 0;
+        while (done < data.size()) {
+            const size_t piece = std::min<size_t>(kPiece, data.size() - done);
+            const ssize_t n = ::write(fd, data.data() + done, piece);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        if (hold_ && done == data.size()) {
+            // The writing end reports an error once no reader is left. The limit, in real time, is
+            // for a failure only: a reader that waits for bytes that never come.
+            pollfd p{fd, 0, 0};
+            if (::poll(&p, 1, 60 * 1000) == 0)
+                ADD_FAILURE() << "the reader waited for more than the writer gave";
+        }
+        ::close(fd);
+        return done;
+    }
+
     static constexpr size_t kPiece = 1000;  // no divisor of a tool's block
-    std::string fifo_;
+    const std::string fifo_;
+    const bool hold_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t released_ = 0, ended_ = 0;
+    bool quit_ = false;
     std::vector<size_t> written_;
     std::thread thread_;
 };
@@ -129,14 +177,18 @@ const Tool& tool(const char* name) {
     return all.front();
 }
 
-// What the writer gives, each time the tool opens the FIFO.
+// What the writer gives, each time the tool opens the FIFO; a writer that holds its end gives no
+// end of the file either.
 struct Given {
     const char* name;
     Bytes bytes;
+    bool held = false;
 };
 const std::vector<Given>& givens() {
-    static const std::vector<Given> all = {
-        {"10 bytes", counting(10, 0x40)}, {"3 MiB in pieces", counting(kThreeMiB, 7)}, {"nothing", {}}};
+    static const std::vector<Given> all = {{"10 bytes", counting(10, 0x40)},
+                                           {"3 MiB in pieces", counting(kThreeMiB, 7)},
+                                           {"nothing", {}},
+                                           {"10 bytes, then the end held", counting(10, 0x40), true}};
     return all;
 }
 
@@ -177,15 +229,33 @@ protected:
     }
 
     // Runs the tool from its menu with a writer for each of its opens of the FIFO, under the
-    // watchdog; returns what each writer wrote.
-    std::vector<size_t> runWithWriter(const Tool& t, const Bytes& bytes) {
+    // watchdog; returns what each writer wrote. Each open meets its own round's writer only: a
+    // round is released by the REWIND that comes before its open, which the drive holds until the
+    // round before has closed its end (else the next open would find that writer still there, go
+    // on with it and leave its own round's writer waiting for an open that has passed).
+    std::vector<size_t> runWithWriter(const Tool& t, const Given& g) {
         clearSent();
         const std::vector<size_t> rewinds = t.rewindsBefore;
-        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), bytes),
-                          [this, rewinds](size_t round) { return sentOf(0x01).size() >= rewinds[round]; });
+        FifoWriter writer(fifo_, std::vector<Bytes>(rewinds.size(), g.bytes), g.held);
+        for (size_t r = 0; r < rewinds.size(); ++r)
+            if (rewinds[r] == 0) writer.release(r);
+        auto seen = std::make_shared<std::atomic<size_t>>(0);
+        drive_->setAnswer([&writer, rewinds, seen](const sim::ScsiRequest& q, sim::ScsiResult&) {
+            if (q.cdb[0] != 0x01) return false;
+            const size_t n = ++*seen;
+            for (size_t r = 0; r < rewinds.size(); ++r) {
+                if (rewinds[r] != n) continue;
+                if (r > 0) {
+                    EXPECT_TRUE(writer.awaitEnd(r - 1)) << "round " << r - 1 << " never ended";
+                }
+                writer.release(r);
+            }
+            return false;
+        });
         drv().answerFileDialog(t.picked);
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo_, [&] { run(t.command, t.templateId, t.script); }))
             << "the open was left waiting";
+        drive_->setAnswer({});
         return writer.join();
     }
 
@@ -210,8 +280,25 @@ protected:
         EXPECT_TRUE(barControl(IDC_STOP_TEST).visible);
     }
 
-    // The framework's box of a file that cannot seek, as a FIFO cannot (named by its full path).
-    std::string seekBox() const { return "An unknown error occurred while accessing " + fifo_ + "."; }
+    // Ends the program as File > Exit ends it or as an end request (a signal's) does, and comes back
+    // once the worker has ended. File > Exit waits for the worker's end; on an end request the
+    // window closes without waiting, and the worker ends by itself.
+    void endProgram(bool request) {
+        if (request) {
+            std::thread([] { afx::ui::ui().requestEnd(); }).join();
+            tick(100);
+        } else {
+            closeApp();
+            EXPECT_EQ(afx::context().runningThreads(), 0) << "File > Exit waited for the worker's end";
+        }
+        EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
+    }
+
+    // The framework's box of a file that cannot seek, as a FIFO cannot: named as the user picked it,
+    // as the program's other texts name it, never by its host path.
+    static std::string seekBox() {
+        return std::string("An unknown error occurred while accessing ") + kFifo + ".";
+    }
 
     // A tool that opened its input once: a short input went in whole, and of 3 MiB some bytes but
     // not all before the tool, failing at its seek, closed the FIFO.
@@ -235,8 +322,9 @@ protected:
 TEST_F(FifoInput, WriteTapeTakesTheFirst64KbAndRefusesLess) {
     const Tool& t = tool("Write Tape");
     for (const Given& g : givens()) {
+        if (g.held) continue;  // short of its block, the tool waits for more (FifoInputStall)
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         ASSERT_EQ(written.size(), 1u);
         if (g.bytes.size() < 65536) {
             EXPECT_EQ(written[0], g.bytes.size());
@@ -262,12 +350,13 @@ TEST_F(FifoInput, WriteTapeTakesTheFirst64KbAndRefusesLess) {
 }
 
 // Write A File takes a FIFO's length as 0 and then cannot seek to its start: the framework's box,
-// the tool's unsuccessful line, and no block on the tape.
+// the tool's unsuccessful line, and no block on the tape; it never waits for more of a writer that
+// holds its end.
 TEST_F(FifoInput, WriteAFileFailsAtTheSeekToTheStart) {
     const Tool& t = tool("Write A File");
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
@@ -278,12 +367,13 @@ TEST_F(FifoInput, WriteAFileFailsAtTheSeekToTheStart) {
     }
 }
 
-// Write seeks to its file's start before every pass: on a FIFO the first pass fails there.
+// Write seeks to its file's start before every pass: on a FIFO the first pass fails there, before
+// any read.
 TEST_F(FifoInput, WriteFailsAtTheSeekBeforeItsFirstPass) {
     const Tool& t = tool("Write");
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         expectOneReadOf(written, g.bytes);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(std::string(boxes()[0].text), seekBox());
@@ -293,14 +383,14 @@ TEST_F(FifoInput, WriteFailsAtTheSeekBeforeItsFirstPass) {
     }
 }
 
-// Write/Read Pattern takes a FIFO's length as 0 and skips it in both passes as a file too short;
-// the folder's other file is swept as if the FIFO were not there.
+// Write/Read Pattern takes a FIFO's length as 0 and skips it in both passes as a file too short,
+// unread; the folder's other file is swept as if the FIFO were not there.
 TEST_F(FifoInput, WriteReadPatternSkipsTheFifoInBothPasses) {
     const Tool& t = tool("Write/Read Pattern");
     writeFile("tree/ten.bin", counting(10, 0x40));
     for (const Given& g : givens()) {
         SCOPED_TRACE(g.name);
-        const std::vector<size_t> written = runWithWriter(t, g.bytes);
+        const std::vector<size_t> written = runWithWriter(t, g);
         ASSERT_EQ(written.size(), 2u);
         for (size_t w : written) {
             if (g.bytes.size() < 65536) {
@@ -357,9 +447,8 @@ TEST_F(FifoInput, StopTestEndsEachToolsWaitForTheWriter) {
 }
 
 // The program's end, by File > Exit or asked for as a signal asks for it, ends a tool's wait: the
-// worker ends, no box is shown and nothing more is sent. File > Exit waits for the worker's end; on
-// an end request the window closes without waiting, and the worker ends by itself. One case a test:
-// the program does not start again after its end. (Write Tape's own tests hold its cases.)
+// worker ends, no box is shown and nothing more is sent. One case a test: the program does not
+// start again after its end. (Write Tape's own tests hold its cases.)
 struct EndCase {
     const char* tool;
     bool request;  // an end request, else File > Exit
@@ -372,14 +461,7 @@ TEST_P(FifoInputEnd, EndsTheToolsWaitForTheWriter) {
     const bool request = GetParam().request;
     EXPECT_TRUE(vrktest::returnsWithoutAWriter(fifo_, [&] {
         startWaiting(t);
-        if (request) {
-            std::thread([] { afx::ui::ui().requestEnd(); }).join();
-            tick(100);
-        } else {
-            closeApp();
-            EXPECT_EQ(afx::context().runningThreads(), 0) << "File > Exit waited for the worker's end";
-        }
-        EXPECT_TRUE(afx::context().waitForThreads(60 * 1000)) << "the worker ended, and was not left behind";
+        endProgram(request);
     })) << "the open was left waiting";
     EXPECT_EQ(frame(), nullptr);
     EXPECT_TRUE(boxes().empty());
@@ -399,6 +481,101 @@ INSTANTIATE_TEST_SUITE_P(Tools, FifoInputEnd,
                                            EndCase{"Write", false}, EndCase{"Write", true},
                                            EndCase{"Write/Read Pattern", false}, EndCase{"Write/Read Pattern", true}),
                          endCaseName);
+
+// A writer that gave 10 bytes and then stops writing, its end held: a tool that waits in its read
+// for more is ended there by Stop Test, File > Exit and an end request, as in its open, with the
+// lines of a run stopped at its open. Write Tape reads its block before anything else; the other
+// tools fail at their seek or skip the FIFO by its length before they read it, and go on alike
+// when the writer holds its end (their tests above).
+enum class Stop { Test, Exit, Request };
+
+class FifoInputStall : public FifoInput, public ::testing::WithParamInterface<Stop> {
+protected:
+    void TearDown() override {
+        closeWriter();
+        FifoInput::TearDown();
+    }
+
+    // Connects as the FIFO's writer once the tool waits in its open, writes the bytes and comes
+    // back once the tool has taken them all (it then waits for more). Waits in real time, off the
+    // clock, with a limit for a failure only.
+    void connectAndStall(const Bytes& bytes) {
+        writer_ = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer_, 0);
+        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        clock().unregisterCurrentThread();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int held = 1;
+        while (::ioctl(writer_, FIONREAD, &held) == 0 && held > 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock().registerCurrentThread();
+        ASSERT_EQ(held, 0) << "the tool never read the bytes";
+    }
+
+    // Runs fn while a watchdog stands by: should fn still run after a limit far above any machine's
+    // need, the watchdog closes the writing end, which lets a read that waits for more return. True
+    // when fn returned without that help.
+    bool returnsWhileTheWriterHolds(const std::function<void()>& fn) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, helped = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lk(m);
+            if (cv.wait_for(lk, std::chrono::seconds(60), [&] { return done; })) return;
+            helped = writer_ >= 0;
+            closeWriter();
+        });
+        fn();
+        {
+            std::lock_guard<std::mutex> g(m);
+            done = true;
+        }
+        cv.notify_all();
+        watchdog.join();
+        return !helped;
+    }
+
+    void closeWriter() {
+        if (writer_ >= 0) ::close(writer_);
+        writer_ = -1;
+    }
+
+    int writer_ = -1;
+};
+
+TEST_P(FifoInputStall, EndsWriteTapesReadThatWaitsForMore) {
+    const Tool& t = tool("Write Tape");
+    const Stop stop = GetParam();
+    startWaiting(t);
+    if (HasFatalFailure()) return;
+    connectAndStall(counting(10, 0x40));
+    if (HasFatalFailure()) return;
+    const bool unhelped = returnsWhileTheWriterHolds([&] {
+        if (stop == Stop::Test) {
+            EXPECT_TRUE(drv().click(frame()->GetDialogBar().m_hWnd, IDC_STOP_TEST));
+            awaitWorkers();
+        } else {
+            endProgram(stop == Stop::Request);
+        }
+    });
+    EXPECT_TRUE(unhelped) << "the read was left waiting";
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(sent().empty());
+    if (stop == Stop::Test) {
+        EXPECT_EQ(newLog(),
+                  std::string(kWriteTapeHead) + "<TS>Writing the whole tape was successful\n" + kTerminated);
+    } else {
+        EXPECT_EQ(frame(), nullptr);
+    }
+    expectTheFifoLeftAsItWas();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FifoInputStall, ::testing::Values(Stop::Test, Stop::Exit, Stop::Request),
+                         [](const ::testing::TestParamInfo<Stop>& i) {
+                             return std::string(i.param == Stop::Test   ? "StopTest"
+                                                : i.param == Stop::Exit ? "FileExit"
+                                                                        : "EndRequest");
+                         });
 
 }  // namespace
 }  // namespace toolstest
