@@ -322,7 +322,7 @@ void CScsiDevice::LogRequest(const BYTE* cdb, int cdbLength, const BYTE* data, D
     CString text;
     WriteRequestText(r, dump, text);
     {
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         OwnTexts(false).request = CCommandText(text);
     }
     if (!quiet) Deliver(text);
@@ -337,7 +337,7 @@ void CScsiDevice::LogResult(DWORD result, const BYTE* data, DWORD dataLength, in
     CString text;
     WriteResultText(r, dump, text);
     {
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         ThreadTexts& own = OwnTexts(false);
         own.result = CCommandText(text);
         std::memcpy(own.sense, r.sense, SENSE_AREA_LENGTH);
@@ -387,7 +387,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
     if (kept && r.dumpCount <= kKeptDumpLimit) {
         if (r.dumpCount) kept->kept.assign(dump, dump + r.dumpCount);
         CCommandText request(kept, false), resultText(kept, true);
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         ThreadTexts& own = OwnTexts(false);
         own.request = std::move(request);
         own.result = std::move(resultText);
@@ -399,7 +399,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
     WriteRequestText(r, dump, request);
     WriteResultText(r, dump, resultText);
     {
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         ThreadTexts& own = OwnTexts(false);
         own.request = CCommandText(request);
         own.result = CCommandText(resultText);
@@ -412,7 +412,7 @@ void CScsiDevice::LogCommand(const Command& c, DWORD result, int quiet, const Ta
 }
 
 void CScsiDevice::AppendErrorText(DWORD result) {
-    std::lock_guard<std::mutex> g(m_TextLock);
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
     ThreadTexts& own = OwnTexts(true);
     CString text = own.result.GetText();
     AppendErrorLine(text, result, g_nMaxTransferLength);
@@ -420,7 +420,7 @@ void CScsiDevice::AppendErrorText(DWORD result) {
 }
 
 void CScsiDevice::AppendSenseText(DWORD result, const BYTE* sense) {
-    std::lock_guard<std::mutex> g(m_TextLock);
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
     ThreadTexts& own = OwnTexts(true);
     CString text = own.result.GetText();
     AppendSenseBlock(text, result, sense ? sense : own.sense, g_nMaxTransferLength);
@@ -429,7 +429,7 @@ void CScsiDevice::AppendSenseText(DWORD result, const BYTE* sense) {
 
 void CScsiDevice::AppendTimestampedError(DWORD result) {
     CString stamp = FormatTimestamp();
-    std::lock_guard<std::mutex> g(m_TextLock);
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
     ThreadTexts& own = OwnTexts(true);
     CString text = own.result.GetText();
     text += stamp;
@@ -456,7 +456,7 @@ void CScsiDevice::LogAtaRequest(const BYTE* taskFile, const BYTE* data, DWORD da
         AppendDump(text, data, DumpCount(dataLength, dataLength, ATA_DUMP_LIMIT), false);
     }
     {
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         OwnTexts(false).ataRequest = text;
     }
     if (!quiet) Deliver(text);
@@ -485,7 +485,7 @@ void CScsiDevice::LogAtaResult(const BYTE* tf, DWORD result, const BYTE* data, D
     text += FormatTimestamp();
     text += "END:\n";
     {
-        std::lock_guard<std::mutex> g(m_TextLock);
+        std::lock_guard<std::mutex> g(m_pTexts->lock);
         OwnTexts(false).result = CCommandText(text);
     }
     if (!quiet && !text.IsEmpty()) Deliver(text);

@@ -1,6 +1,5 @@
 #include "device/scsi_device.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -51,65 +50,80 @@ CString CScsiDevice::GetResultText() const { return TextCopy(true).GetText(); }
 CCommandText CScsiDevice::GetDeferredResultText() const { return TextCopy(true); }
 
 CString CScsiDevice::GetAtaRequestText() const {
-    std::lock_guard<std::mutex> g(m_TextLock);
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
     const ThreadTexts* t = TextsToRead();
     return t ? t->ataRequest : CString();
 }
 
-namespace {
-
-// A serial for each thread, given on its first use and never given again (a thread's id may be).
-uint64_t ThreadSerial() {
-    static std::atomic<uint64_t> next{0};
-    thread_local const uint64_t serial = next.fetch_add(1, std::memory_order_relaxed) + 1;
-    return serial;
+size_t CScsiDevice::GetThreadTextsCount() const {
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
+    return m_pTexts->byThread.size();
 }
 
-}  // namespace
+class CScsiDevice::ThreadEnd {
+public:
+    // Given on the thread's first use and never again (a thread's id may be).
+    const uint64_t serial = s_next.fetch_add(1, std::memory_order_relaxed) + 1;
+
+    // The thread now has texts in the table.
+    void Holds(const std::shared_ptr<TextTable>& table) {
+        // Those of devices that are gone are forgotten, so that a thread that outlives many
+        // devices (the user interface's, one device a connection) keeps no list of them.
+        std::erase_if(m_Tables, [](const std::weak_ptr<TextTable>& t) { return t.expired(); });
+        m_Tables.push_back(table);
+    }
+    ~ThreadEnd() {
+        for (const std::weak_ptr<TextTable>& held : m_Tables) {
+            const std::shared_ptr<TextTable> table = held.lock();
+            if (!table) continue;
+            // Freed after the lock is let go.
+            std::unordered_map<uint64_t, std::shared_ptr<ThreadTexts>>::node_type mine;
+            std::lock_guard<std::mutex> g(table->lock);
+            mine = table->byThread.extract(serial);
+        }
+    }
+
+private:
+    static inline std::atomic<uint64_t> s_next{0};
+    std::vector<std::weak_ptr<TextTable>> m_Tables;
+};
+
+CScsiDevice::ThreadEnd& CScsiDevice::CallingThread() {
+    thread_local ThreadEnd me;
+    return me;
+}
 
 const CScsiDevice::ThreadTexts* CScsiDevice::TextsToRead() const {
-    const uint64_t me = ThreadSerial();
-    const ThreadTexts* last = nullptr;
-    for (const ThreadTexts& t : m_Texts) {
-        if (t.thread == me) return &t;
-        if (!t.borrowed && (!last || t.command > last->command)) last = &t;
-    }
-    return last;
+    const auto own = m_pTexts->byThread.find(CallingThread().serial);
+    return own != m_pTexts->byThread.end() ? own->second.get() : m_pTexts->last.get();
 }
 
 CScsiDevice::ThreadTexts& CScsiDevice::OwnTexts(bool extend) {
-    const uint64_t me = ThreadSerial();
-    auto own = std::find_if(m_Texts.begin(), m_Texts.end(), [me](const ThreadTexts& t) { return t.thread == me; });
-    if (own != m_Texts.end()) {
-        if (!extend) {
-            own->command = ++m_nLoggedCommands;
-            own->borrowed = false;
+    TextTable& table = *m_pTexts;
+    ThreadEnd& me = CallingThread();
+    auto own = table.byThread.find(me.serial);
+    if (own == table.byThread.end()) {
+        auto made = std::make_shared<ThreadTexts>();
+        if (table.last) {
+            if (extend) {
+                // The device's last texts, as its own: they stay those of the command that made
+                // them, and are never another thread's.
+                *made = *table.last;
+            } else {
+                // The regular area as the device's last texts have it, for a command that does
+                // not replace it (the serial channel's).
+                std::memcpy(made->sense, table.last->sense, SENSE_AREA_LENGTH);
+            }
         }
-        return *own;
+        me.Holds(m_pTexts);
+        own = table.byThread.emplace(me.serial, std::move(made)).first;
     }
-    ThreadTexts made;
-    if (!extend) {
-        made.command = ++m_nLoggedCommands;
-        // The regular area as the device's last texts have it, for a command that does not
-        // replace it (the serial channel's).
-        if (const ThreadTexts* last = TextsToRead()) std::memcpy(made.sense, last->sense, SENSE_AREA_LENGTH);
-    } else {
-        // The device's last texts, as its own: they stay those of the command that made them, and
-        // are never another thread's.
-        if (const ThreadTexts* last = TextsToRead()) made = *last;
-        made.borrowed = true;
-    }
-    made.thread = me;
-    if (m_Texts.size() == kThreadsKept)
-        m_Texts.erase(std::min_element(m_Texts.begin(), m_Texts.end(), [](const ThreadTexts& x, const ThreadTexts& y) {
-            return x.command < y.command;
-        }));
-    m_Texts.push_back(std::move(made));
-    return m_Texts.back();
+    if (!extend) table.last = own->second;
+    return *own->second;
 }
 
 CCommandText CScsiDevice::TextCopy(bool result) const {
-    std::lock_guard<std::mutex> g(m_TextLock);
+    std::lock_guard<std::mutex> g(m_pTexts->lock);
     const ThreadTexts* t = TextsToRead();
     if (!t) return CCommandText();
     return result ? t->result : t->request;

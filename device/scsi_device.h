@@ -17,12 +17,14 @@
 // without delivering them, for the caller to fetch with GetRequestText/GetResultText. A quiet
 // success leaves the texts of the previous logged command in place.
 // The texts are each thread's own: a thread reads and extends those of its own last logged command
-// on the device, so that two threads that fail on one device at once each see their own command's.
+// on the device, so that threads that fail on one device at once each see their own command's,
+// however many there are. A thread's texts are kept until the thread ends.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "device/pass_through.h"
@@ -93,6 +95,10 @@ public:
     // The result text as it stands, to be read later (it is written when read).
     CCommandText GetDeferredResultText() const;
     CString GetAtaRequestText() const;
+    // The count of threads whose texts the device keeps: those that logged a command on it or
+    // extended its texts, and have not ended. The device's last texts, kept after their thread
+    // ended, are not counted.
+    size_t GetThreadTextsCount() const;
 
     // --- generic methods: the caller's CDB is sent unchanged ---------------------------------------
     DWORD SendCdbOut(const BYTE* cdb, int cdbLength, DWORD dataLength, BYTE* data, int quiet, WORD timeout,
@@ -222,33 +228,37 @@ private:
 
     // The texts of one thread's last logged command, and the sense area that command left.
     struct ThreadTexts {
-        uint64_t thread = 0;    // the thread's serial, never given to another thread
-        uint64_t command = 0;   // the logged command the texts are of, counted on the device
-        bool borrowed = false;  // the device's last texts when the thread took them to extend
         CCommandText request, result;
         CString ataRequest;
         BYTE sense[SENSE_AREA_LENGTH] = {};
     };
-    // The texts the calling thread reads (m_TextLock held): its own; without, the device's last.
+    // The texts of each thread that logged on the device, by the thread's serial (never given to
+    // another thread), and the device's last texts: those of the last logged command, which stay
+    // after their thread ended. Two threads whose commands fail on one device set theirs at once,
+    // after each let the device go, and a thread's end may come while another logs: the lock keeps
+    // each text whole. Only commands that log take it. Shared with the threads that have texts
+    // here: a thread takes its own out when it ends, also after the device is gone.
+    struct TextTable {
+        std::mutex lock;
+        std::unordered_map<uint64_t, std::shared_ptr<ThreadTexts>> byThread;
+        std::shared_ptr<const ThreadTexts> last;
+    };
+    // The calling thread's serial, and the tables it takes its texts out of when it ends.
+    class ThreadEnd;
+    static ThreadEnd& CallingThread();
+    // The texts the calling thread reads (the table's lock held): its own; without, the device's last.
     const ThreadTexts* TextsToRead() const;
-    // The calling thread's own texts (m_TextLock held): for a command it logs, then the device's
-    // last; to extend, its own, or a copy of the device's last made its own.
+    // The calling thread's own texts (the table's lock held): for a command it logs, then the
+    // device's last; to extend, its own, or a copy of the device's last made its own.
     ThreadTexts& OwnTexts(bool extend);
-    // Keeps the sense area a logged command left as the thread's regular area (m_TextLock held).
+    // Keeps the sense area a logged command left as the thread's regular area (the table's lock held).
     static void KeepRegularSense(const Command& c, ThreadTexts& own, const Taken& taken);
-    // A copy of the request or result text the calling thread reads (taken under m_TextLock).
+    // A copy of the request or result text the calling thread reads (taken under the table's lock).
     CCommandText TextCopy(bool result) const;
 
     LogCallback m_pfnLogCallback = nullptr;
     BYTE m_bLogAll = 0;
-    // The texts of the last logged command of each thread that used the device lately. Two threads
-    // whose commands fail on one device set theirs at once, after each let the device go; the lock
-    // keeps each text whole. Only commands that log take it. The texts of the oldest command are
-    // forgotten first: one worker at a time sends commands.
-    static constexpr size_t kThreadsKept = 8;
-    mutable std::mutex m_TextLock;
-    std::vector<ThreadTexts> m_Texts;
-    uint64_t m_nLoggedCommands = 0;
+    const std::shared_ptr<TextTable> m_pTexts = std::make_shared<TextTable>();
 };
 
 // The one current device, owned by the main frame (or none).

@@ -1,9 +1,11 @@
 // The command log texts: time stamp, request and result blocks, the dumps, the automatic-sense
 // block and the error lines, and when they are delivered.
 #include <atomic>
+#include <barrier>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -39,6 +41,14 @@ protected:
     static std::string pad(std::string line, size_t to) {
         line.resize(std::max(line.size(), to), ' ');
         return line;
+    }
+    // A thread of the test's context that the clock does not wait for: the drive's time passes at
+    // once, and one thread's texts are set while another's command runs.
+    static std::thread startUnclocked(std::function<void()> fn) {
+        return std::thread([ctx = pf::currentPtr(), fn = std::move(fn)] {
+            pf::ThreadContextScope scope(ctx);
+            fn();
+        });
     }
 };
 
@@ -336,22 +346,14 @@ TEST_F(CommandLog, TwoThreadsFailingOnOneDeviceEachSeeWholeTexts) {
         if (!wholeResult(std::string(dev_->GetResultText()), sense)) ++wrongTexts;
         if (!wholeResult(std::string(dev_->GetDeferredResultText().GetText()), sense)) ++wrongTexts;
     };
-    // Threads of the test's context that the clock does not wait for: the drive's time passes at
-    // once, and one thread's texts are set while the other's command runs.
-    auto unclocked = [ctx = pf::currentPtr()](std::function<void()> fn) {
-        return std::thread([ctx, fn = std::move(fn)] {
-            pf::ThreadContextScope scope(ctx);
-            fn();
-        });
-    };
-    auto loud = unclocked([&] {
+    auto loud = startUnclocked([&] {
         for (int i = 0; i < kEach; ++i) {
             const BYTE cdb[6] = {0xFF, 0, 0, 0, 0, 0};  // no such opcode: ILLEGAL REQUEST, invalid command
             if (dev_->SendCdbNoData(cdb, 6, 0, 30, 0) != 0x02052000u) ++wrongResults;
             reader(refusedRequest, refusedSense);
         }
     });
-    auto quiet = unclocked([&] {
+    auto quiet = startUnclocked([&] {
         for (int i = 0; i < kEach; ++i) {
             if (dev_->Space(1, 1, 1, 30) == 0) ++wrongResults;  // no filemark on a blank tape
             reader(spaceRequest, spaceSense);
@@ -436,15 +438,9 @@ TEST_F(CommandLog, TwoThreadsFailingInTurnEachExtendTheirOwnTexts) {
             });
         }
     };
-    auto unclocked = [ctx = pf::currentPtr()](std::function<void()> fn) {
-        return std::thread([ctx, fn = std::move(fn)] {
-            pf::ThreadContextScope scope(ctx);
-            fn();
-        });
-    };
     clock().unregisterCurrentThread();
-    std::thread a = unclocked([&] { run(0); });
-    std::thread b = unclocked([&] { run(1); });
+    std::thread a = startUnclocked([&] { run(0); });
+    std::thread b = startUnclocked([&] { run(1); });
     a.join();
     b.join();
     clock().registerCurrentThread();
@@ -495,6 +491,121 @@ TEST_F(CommandLog, AThreadWithoutTextsOfItsOwnReadsAndExtendsTheDevicesLast) {
     // The first thread's texts are its own still.
     EXPECT_EQ(ownRequest, stamps(std::string(dev_->GetRequestText())));
     EXPECT_EQ(ownResult, stamps(std::string(dev_->GetResultText())));
+}
+
+// Threads whose commands fail on one device at once, every command done before any thread reads:
+// each reads, and extends with its own sense block and an error line, its own command's texts,
+// however many threads there are: two, or a dozen. Half of them refuse an
+// opcode, half space over a filemark that a blank tape lacks, each with a count of its own in
+// its CDB; some log, some are quiet.
+TEST_F(CommandLog, ThreadsFailingAtOnceEachReadAndExtendTheirOwnTexts) {
+    connectDrive();
+    constexpr int kRounds = 3;
+    const std::string userAbort = "ERROR: 0x123004 (User chose to abort execution/operations)\n";
+    for (const int threads : {2, 12}) {
+        std::barrier<> met(threads);
+        auto run = [&](int me) {
+            const BYTE n = static_cast<BYTE>(me + 1);
+            const bool refuses = me % 2 == 0;
+            const int quiet = me % 3 == 0 ? 0 : 1;
+            const std::vector<uint8_t> cdb = refuses ? std::vector<uint8_t>{0xFF, 0, 0, 0, n, 0}
+                                                     : std::vector<uint8_t>{0x11, 0x01, 0, 0, n, 0};
+            const std::string request = "START: Target 0, LUN 0\n<TS>CDB: " + bytesHex(cdb) + "\n";
+            const DWORD expected = refuses ? 0x02052000u : 0x02080005u;
+            const std::string sense = refuses ? "AUTO-SENSE:\nERROR: 0x052000 (UNKNOWN CODE)"
+                                              : "AUTO-SENSE:\nERROR: 0x080005 (Blank Check, EOD Encountered)";
+            for (int round = 0; round < kRounds; ++round) {
+                // Traces are per thread: each message names its case.
+                const std::string who = std::to_string(threads) + " threads, thread " + std::to_string(me) +
+                                        ", round " + std::to_string(round);
+                const DWORD got =
+                    refuses ? dev_->SendCdbNoData(cdb.data(), 6, quiet, 30, 0) : dev_->Space(1, n, quiet, 30);
+                met.arrive_and_wait();  // every thread's command is done
+                EXPECT_EQ(expected, got) << who;
+                EXPECT_EQ(request, stamps(std::string(dev_->GetRequestText()))) << who;
+                const std::string first = stamps(std::string(dev_->GetResultText()));
+                EXPECT_EQ(0u, first.rfind(sense, 0)) << who << ": " << first;
+                EXPECT_EQ(first, stamps(std::string(dev_->GetDeferredResultText().GetText()))) << who;
+                // No ASSERT here: a thread that left would leave the others at the barrier.
+                const size_t end = first.rfind("<TS>END:\n");
+                EXPECT_EQ(first.size() - 9, end) << who;
+                const std::string block = end == std::string::npos ? std::string() : first.substr(0, end);
+                dev_->AppendSenseText(expected);
+                dev_->AppendErrorText(RC_USER_ABORT);
+                // Its own block again, of the sense bytes its own command left, then the error line.
+                EXPECT_EQ(first + block + userAbort, stamps(std::string(dev_->GetResultText()))) << who;
+                met.arrive_and_wait();  // every thread has read before the next commands
+            }
+        };
+        std::vector<std::thread> running;
+        clock().unregisterCurrentThread();
+        for (int i = 0; i < threads; ++i) running.push_back(startUnclocked([&run, i] { run(i); }));
+        for (std::thread& t : running) t.join();
+        clock().registerCurrentThread();
+    }
+}
+
+// A thread's texts are kept until it ends, and no longer: the threads of a long session come and go
+// by the thousands (a worker for every tool run) and leave none behind, also while another thread
+// logs all along. The device's last texts stay readable after their thread ended, and a thread
+// that outlives a device ends without touching it.
+TEST_F(CommandLog, ThreadsThatEndedLeaveNoTextsBehind) {
+    connectDrive();
+    std::unique_ptr<CScsiDevice> other = open(0);  // deleted while a thread that logged on it runs
+    ASSERT_TRUE(other);
+    const BYTE refused[6] = {0xFF, 0, 0, 0, 0, 0};
+    const std::string refusedRequest = "START: Target 0, LUN 0\n<TS>CDB: FF 00 00 00 00 00\n";
+    const std::string spaceRequest = "START: Target 0, LUN 0\n<TS>CDB: 11 01 00 00 01 00\n";
+    constexpr int kWaves = 500, kInWave = 4;
+    std::atomic<bool> stop{false};
+    std::latch steadyLogged(1);
+    std::atomic<int> wrong{0};
+    clock().unregisterCurrentThread();
+    std::thread steady = startUnclocked([&] {
+        for (bool first = true; first || !stop.load(); first = false) {
+            if (dev_->Space(1, 1, 1, 30) != 0x02080005u) ++wrong;  // no filemark on a blank tape
+            if (first) steadyLogged.count_down();
+            if (stamps(std::string(dev_->GetRequestText())) != spaceRequest) ++wrong;
+        }
+    });
+    steadyLogged.wait();
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::thread comers[kInWave];
+        for (std::thread& t : comers)
+            t = startUnclocked([&] {
+                if (dev_->SendCdbNoData(refused, 6, 1, 30, 0) != 0x02052000u) ++wrong;
+                if (stamps(std::string(dev_->GetRequestText())) != refusedRequest) ++wrong;
+            });
+        for (std::thread& t : comers) t.join();
+    }
+    EXPECT_EQ(1u, dev_->GetThreadTextsCount()) << "the texts of the thread that logs all along";
+    stop = true;
+    steady.join();
+    EXPECT_EQ(0u, dev_->GetThreadTextsCount());
+    EXPECT_EQ(0, wrong.load());
+
+    // The last logged command's texts, read after its thread ended.
+    startUnclocked([&] { EXPECT_EQ(0x02052000u, dev_->SendCdbNoData(refused, 6, 1, 30, 0)); }).join();
+    EXPECT_EQ(0u, dev_->GetThreadTextsCount());
+    const CommandTexts last = lastCommandTexts(*dev_);
+    EXPECT_EQ(refusedRequest, stamps(std::string(last.request)));
+    EXPECT_EQ(0u, stamps(std::string(last.result)).rfind("AUTO-SENSE:\nERROR: 0x052000 ", 0));
+
+    // A device deleted while a thread that logged on it still runs.
+    std::latch otherLogged(1), otherDeleted(1);
+    std::thread outliving = startUnclocked([&] {
+        EXPECT_EQ(0x02052000u, other->SendCdbNoData(refused, 6, 1, 30, 0));
+        EXPECT_EQ(refusedRequest, stamps(std::string(other->GetRequestText())));
+        otherLogged.count_down();
+        otherDeleted.wait();
+    });
+    otherLogged.wait();
+    EXPECT_EQ(1u, other->GetThreadTextsCount());
+    other.reset();
+    otherDeleted.count_down();
+    outliving.join();
+    clock().registerCurrentThread();
+    EXPECT_EQ(0u, dev_->GetThreadTextsCount());
 }
 
 // The sense block a thread appends after a failed command of the serial channel dumps the regular
