@@ -372,7 +372,8 @@ TEST_F(DialogTest, ArrowKeysInAGroupOfAutoRadioButtonsChooseTheButtonTheyMoveTo)
             return ::GetFocus() == ::GetDlgItem(dlg.m_hWnd, id) && radio(id)->hasFocus();
         };
         top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        // A failure-only limit far above a loaded machine's need, as runUntil's (Qt's own is 5 s).
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top, 60000));
         radio(IDC_BLOCKS)->setFocus();
         ASSERT_EQ(chosen(), IDC_BLOCKS);
         // Down and Right go on through the group, Up and Left back, round at either end: the

@@ -32,9 +32,12 @@ protected:
     }
     void sleepMs(int ms) { clock().sleepFor(std::chrono::milliseconds(ms)); }
     // The number of threads on the clock once a joined watch thread has also left it (it signals
-    // its end a moment before it unregisters).
+    // its end a moment before it unregisters). That moment is real time, later on a loaded
+    // machine: the limit only keeps a watch that never leaves from hanging the test.
     size_t settledThreads(size_t expected) {
-        for (int i = 0; i < 1000000 && clock().registeredCount() != expected; ++i) std::this_thread::yield();
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (clock().registeredCount() != expected && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
         return clock().registeredCount();
     }
     double nowS() { return std::chrono::duration<double>(clock().now()).count(); }
