@@ -16,6 +16,8 @@ public:
     ~CKestrelixDoc() override;
 
     BOOL OnNewDocument() override;
+    // Saves the log into a new file that replaces the one named only once it is whole.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     void Serialize(CArchive& ar) override;
     CRichEditCntrItem* CreateClientItem(REOBJECT* preo = nullptr) const override;
 

@@ -37,8 +37,10 @@
 #include "platform/afx/qt/qtdriver.h"
 #include "platform/afx/qt/text.h"
 #include "platform/afx/ui/afxdlgs.h"
+#include "shell/SettingsStore.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/text_fit.h"
@@ -82,11 +84,45 @@ protected:
         a->trigger();
         return true;
     }
+    // The menu item `item` of the submenu `sub` of a popup, its update handlers run.
+    QAction* menuAction(const QString& popup, const QString& sub, const QString& item) {
+        QAction* a = menuAction(popup, sub);
+        if (!a || !a->menu()) return nullptr;
+        a->menu()->popup(QPoint(0, 0));
+        qt->processEvents();
+        for (QAction* i : a->menu()->actions())
+            if (i->text() == item) return i;
+        return nullptr;
+    }
+    bool choose(const QString& popup, const QString& sub, const QString& item) {
+        QAction* a = menuAction(popup, sub, item);
+        if (!a || !a->isEnabled()) return false;
+        while (QWidget* open = QApplication::activePopupWidget()) open->close();
+        a->trigger();
+        return true;
+    }
     // The program started and its splash screen gone.
     void startShown() {
         startApp();
         qt->processEvents();
         ASSERT_TRUE(runUntil([] { return CSplashWnd::Current() == nullptr; }));
+    }
+    // Setup > SCSI Connection..., then Connect on the first row, with the mouse.
+    void connectWithTheMouse() {
+        bool clicked = false;
+        qt->whenModal([&](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Connect")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    clicked = true;
+                }
+        });
+        QAction* connection = menuAction(QStringLiteral("&Setup"), QStringLiteral("SCSI Connection..."));
+        ASSERT_NE(connection, nullptr);
+        ASSERT_TRUE(connection->isEnabled());
+        connection->trigger();
+        ASSERT_TRUE(runUntil([] { return g_pCurrentDevice != nullptr; }));
+        EXPECT_TRUE(clicked);
     }
     std::unique_ptr<afx::qt::QtDriver> qt;
 };
@@ -256,21 +292,7 @@ TEST_F(KestrelixWindow, AfterConnectingShowsTheDeviceAndTheLastLogLine) {
     qt->processEvents();
     ASSERT_TRUE(runUntil([] { return CSplashWnd::Current() == nullptr; }));
 
-    // Setup > SCSI Connection..., then Connect on the first row, with the mouse.
-    bool clicked = false;
-    qt->whenModal([&](QWidget* dialog) {
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Connect")) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                clicked = true;
-            }
-    });
-    QAction* connection = menuAction(QStringLiteral("&Setup"), QStringLiteral("SCSI Connection..."));
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(connection->isEnabled());
-    connection->trigger();
-    ASSERT_TRUE(runUntil([] { return g_pCurrentDevice != nullptr; }));
-    EXPECT_TRUE(clicked);
+    ASSERT_NO_FATAL_FAILURE(connectWithTheMouse());
 
     // The caption arrives by its posted message, the log lines with the next second's tick.
     // The VRK-M2 profile's identity (vendor MORVALE, revision V420, serial number U000000401).
@@ -428,6 +450,9 @@ protected:
     void SetUp() override {
         KestrelixWindow::SetUp();
         startShown();
+        findLog();
+    }
+    void findLog() {
         log = dynamic_cast<QPlainTextEdit*>(qt->widget(view()->m_hWnd));
         ASSERT_NE(log, nullptr);
     }
@@ -474,6 +499,12 @@ protected:
                 w && w->templateId == FINDDLGORD && w->visible())
                 return h;
         return nullptr;
+    }
+    // Ctrl+F in the log, and the "Find what" of the find dialog it opened (null for none).
+    QLineEdit* openFind() {
+        key(Qt::Key_F, Qt::ControlModifier);
+        HWND find = findDialog();
+        return find ? qobject_cast<QLineEdit*>(qt->widget(::GetDlgItem(find, edt1))) : nullptr;
     }
     std::string selectedLine() const { return log->textCursor().block().text().toStdString(); }
     // The START line of logBlock() that has number n (every fourth line).
@@ -764,6 +795,132 @@ TEST_F(LogView, CtrlEndAndCtrlHomeGoToTheEndAndTheStartAndAtTheEndTheViewFollows
     last = logBlock();
     ASSERT_TRUE(pulled(last));
     EXPECT_TRUE(endShows());
+}
+
+}  // namespace
+
+namespace {
+
+// The log view once connected to a drive, where the Font Size commands are enabled.
+class ConnectedLogView : public LogView {
+protected:
+    void SetUp() override {
+        KestrelixWindow::SetUp();
+        addDrive("VRK-M2");
+        ASSERT_NO_FATAL_FAILURE(startShown());
+        ASSERT_NO_FATAL_FAILURE(connectWithTheMouse());
+        ASSERT_NO_FATAL_FAILURE(findLog());
+    }
+    // The log's point size as the settings record and the view have it.
+    int pointSize() const { return g_Settings.m_pFontSettings->GetFontSize(); }
+    bool changeFont(const QString& item) {
+        const QFont before = log->font();
+        if (!choose(QStringLiteral("&Setup"), QStringLiteral("Font Size"), item)) return false;
+        qt->processEvents();
+        return log->font() != before;
+    }
+    // The row of the text selected in the log: from the caret's rectangle at its start to the
+    // one at its end.
+    QRect rowOf(const QTextCursor& found) const {
+        QTextCursor start(found), end(found);
+        start.setPosition(found.selectionStart());
+        end.setPosition(found.selectionEnd());
+        return log->cursorRect(start).united(log->cursorRect(end));
+    }
+    bool wholeInView(const QRect& r) const { return log->viewport()->rect().contains(r); }
+    QScrollBar* bar() const { return log->verticalScrollBar(); }
+    bool atTheEnd() const { return bar()->value() == bar()->maximum() && endShows(); }
+};
+
+// Find Next and F3 scroll a match below the view until its row shows whole, as an edit control
+// scrolls its caret into view; a match whose row already shows whole moves nothing. At the font
+// the connection set, and again a point larger.
+TEST_F(ConnectedLogView, FindNextAndF3ShowTheRowOfEachMatchWholeAtEitherFontSize) {
+    QString last;
+    while (lines < 480) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    QLineEdit* what = openFind();
+    ASSERT_NE(what, nullptr);
+    QTest::keyClicks(what, QStringLiteral("START"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(::testing::Message() << "font of " << pointSize() << " points");
+        ASSERT_GT(log->document()->lineCount(), log->document()->blockCount())
+            << "no line of the test wrapped";
+        ::SetFocus(view()->m_hWnd);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(bar()->value(), 0);
+        int scrolled = 0;
+        for (int n = 0; n < 48; ++n) {
+            // What comes next, and whether its row shows whole before the search.
+            const QTextCursor next = log->document()->find(QStringLiteral("START"), log->textCursor());
+            ASSERT_FALSE(next.isNull());
+            const bool shownWhole = wholeInView(rowOf(next));
+            const int before = bar()->value();
+            if (n % 2) {
+                key(Qt::Key_F3);
+            } else {
+                QTest::keyClick(what, Qt::Key_Return);  // Find Next in the dialog
+                qt->processEvents();
+            }
+            ASSERT_EQ(log->textCursor().selectionStart(), next.selectionStart()) << n;
+            ASSERT_EQ(log->textCursor().selectedText(), QStringLiteral("START")) << n;
+            EXPECT_TRUE(wholeInView(rowOf(log->textCursor())))
+                << "match " << n << " at " << rowOf(log->textCursor()).top() << ".."
+                << rowOf(log->textCursor()).bottom() << " in a view of " << log->viewport()->height();
+            if (shownWhole) {
+                EXPECT_EQ(bar()->value(), before) << "match " << n << " showed whole, yet the view moved";
+            }
+            if (bar()->value() != before) ++scrolled;
+        }
+        EXPECT_GE(scrolled, 8) << "the matches never went past the bottom of the view";
+        if (round == 0) {
+            ASSERT_TRUE(changeFont(QStringLiteral("Increase")));
+        }
+    }
+}
+
+// Setup > Font Size with the view at the end of the log: the view stays at the end, its last row
+// whole, without waiting for the next line; a view the reader scrolled up keeps the line at its top.
+TEST_F(ConnectedLogView, ANewFontSizeKeepsAViewAtTheEndThereAndAScrolledUpViewWhereItWas) {
+    QString last;
+    while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    ASSERT_TRUE(atTheEnd());
+    const struct {
+        const char* item;
+        int points;
+    } changes[] = {{"Increase", 12}, {"Increase", 13}, {"Decrease", 12}};
+    for (const auto& c : changes) {
+        ASSERT_TRUE(changeFont(QString::fromLatin1(c.item))) << c.item;
+        ASSERT_EQ(pointSize(), c.points);
+        EXPECT_TRUE(atTheEnd()) << c.item << " to " << c.points << ": at " << bar()->value() << " of "
+                                << bar()->maximum();
+    }
+    // A line that arrives then finds the view at the end, and keeps it there.
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_TRUE(atTheEnd());
+    // Back at the end with the scroll bar, as a reader goes there: the same.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    scroll(QAbstractSlider::SliderToMaximum);
+    ASSERT_TRUE(atTheEnd());
+    ASSERT_TRUE(changeFont(QStringLiteral("Increase")));
+    EXPECT_TRUE(atTheEnd()) << "at " << bar()->value() << " of " << bar()->maximum();
+    ASSERT_TRUE(changeFont(QStringLiteral("Decrease")));
+
+    // Scrolled up to read: the line at the top stays there through the changes and the pulls.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    ASSERT_FALSE(endShows());
+    for (const auto& c : changes) {
+        ASSERT_TRUE(changeFont(QString::fromLatin1(c.item))) << c.item;
+        EXPECT_EQ(topLine(), reading) << c.item << " to " << c.points;
+        EXPECT_FALSE(endShows()) << c.item << " to " << c.points;
+    }
+    last = logBlock();
+    ASSERT_TRUE(pulled(last));
+    EXPECT_EQ(topLine(), reading);
 }
 
 }  // namespace

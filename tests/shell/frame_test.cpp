@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "log/log_buffer.h"
@@ -19,6 +22,7 @@
 #include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/small_file_system.h"
 
 namespace shelltest {
 namespace {
@@ -38,7 +42,21 @@ protected:
     }
     int firstVisibleLine() { return afx::ui::ui().find(view()->m_hWnd)->firstVisibleLine; }
     int viewLineCount() { return view()->GetRichEditCtrl().GetLineCount(); }
+    // The log as File > Save writes it: every line the buffer holds, "\r\n" line ends.
+    std::string savedLog() const {
+        std::string saved;
+        for (char ch : logText()) {
+            if (ch == '\n') saved += '\r';
+            saved += ch;
+        }
+        return saved;
+    }
 };
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 TEST_F(Frame, StartsAsTheProgramDoes) {
     startApp();
@@ -594,16 +612,129 @@ TEST_F(Frame, SavingWritesEveryLineOfTheBufferWithCarriageReturns) {
     g_pLogBuffer->AppendLine("-next\n", FALSE);
     log(3100);  // more than the window holds
     tick(1000);
-    std::string expected;
-    for (char ch : logText()) {
-        if (ch == '\n') expected += '\r';
-        expected += ch;
-    }
+    const std::string expected = savedLog();
     ASSERT_NE(expected.find("two\r\nlines\r\nno end-next\r\n"), std::string::npos);
     drv().answerFileDialog(tmp().file("saved.log").c_str());
     ASSERT_TRUE(drv().command(ID_FILE_SAVE));
     EXPECT_EQ(tmp().read("saved.log"), expected);
     EXPECT_EQ(tmp().read("saved.log").find("\r\r"), std::string::npos);
+}
+
+// Saving the log onto a disk of a few pages as it fills up. A save that finds no room, at the
+// archive's last flush or halfway through a long log, says so in the framework's box, leaves no
+// file of its own behind, keeps the log saved there before as it was, and leaves the document
+// unsaved, under its old name, with the log in the window; File > New, whose save fails, does not
+// empty the window either.
+TEST_F(Frame, ASaveOntoAFullDiskSaysSoAndKeepsTheFileSavedBeforeAndTheLogInTheWindow) {
+    const std::string mountPoint = tmp().file("small");
+    std::filesystem::create_directory(mountPoint);
+    vrktest::SmallFileSystem disk(mountPoint, 64 * 1024);
+    if (disk.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    // The disk is a folder of drive C:, where a person saves to it.
+    std::filesystem::create_directory_symlink(disk.root(), tmp().file("disk"));
+    const std::string file = disk.root() + "/run.log";
+    const char* const name = "C:\\disk\\run.log";
+    const std::string full = "Destination disk drive is full.";
+    std::vector<std::string> texts;
+    auto boxes = [&] {
+        texts.clear();
+        for (const auto& b : drv().messageBoxes()) texts.emplace_back(b.text.GetString());
+        return texts;
+    };
+    addDrive();
+    startApp();
+    log(3);
+    tick(2000);  // the lines in the window, the splash screen gone
+    const std::string shown = viewText();
+    ASSERT_NE(shown, "");
+    ASSERT_LT(savedLog().size(), 4096u) << "the log should go out in the archive's last flush alone";
+
+    // A disk without room: the one write, at the end, fails.
+    {
+        std::ofstream filler(disk.root() + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {}
+    }
+    drv().answerFileDialog(name);
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    EXPECT_EQ(boxes(), std::vector<std::string>{full});
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)))
+        << "a cut log left under its name";
+    EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+    EXPECT_TRUE(doc()->IsModified());
+    EXPECT_EQ(doc()->GetPathName(), "");
+    EXPECT_EQ(viewText(), shown);
+
+    // With room: saved.
+    std::filesystem::remove(disk.root() + "/filler");
+    drv().answerFileDialog(name);
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string saved = fileBytes(file);
+    ASSERT_EQ(saved, savedLog());
+    EXPECT_FALSE(doc()->IsModified());
+
+    // A log longer than the disk holds, saved over it: the write runs out of room halfway.
+    connect();
+    log(3000, "a line of the long run that follows, number %d\n");
+    tick(1000);
+    ASSERT_GT(savedLog().size(), 64u * 1024);
+    ASSERT_TRUE(doc()->IsModified());
+    const std::string longer = viewText();
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{full, full}));
+    EXPECT_TRUE(fileBytes(file) == saved)
+        << "the log saved before was lost: " << fileBytes(file).size() << " bytes left";
+    EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+    EXPECT_TRUE(doc()->IsModified());
+    EXPECT_EQ(doc()->GetPathName(), name);
+    EXPECT_EQ(viewText(), longer);
+
+    // File > New asks to save first; that save fails, and the window keeps the log.
+    drv().answerMessageBox(IDYES, "Save changes");
+    ASSERT_TRUE(drv().command(ID_FILE_NEW));
+    ASSERT_EQ(boxes().size(), 4u);
+    EXPECT_EQ(texts[2], "Save changes to run.log?");
+    EXPECT_EQ(texts[3], full);
+    EXPECT_EQ(viewText(), longer);
+    EXPECT_TRUE(fileBytes(file) == saved);
+    EXPECT_TRUE(doc()->IsModified());
+}
+
+// A save over a longer file leaves the log alone in it, and a file of the user's that has the name
+// the save writes first ("run.log.new") is neither written nor removed. A file reached through a
+// link is replaced where it is, as it was written there in place.
+TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt) {
+    startApp();
+    log(3);
+    tick(2000);
+    tmp().write("run.log", std::string(20000, 'o'));
+    tmp().write("run.log.new", "the user's own\r\n");
+    drv().answerFileDialog("C:\\run.log");
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(drv().messageBoxes().empty());
+    EXPECT_EQ(tmp().read("run.log"), savedLog());
+    EXPECT_EQ(tmp().read("run.log.new"), "the user's own\r\n");
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("run.log")), std::vector<std::string>{"run.log.new"});
+    EXPECT_FALSE(doc()->IsModified());
+
+    // A name that is a symbolic link: the log is saved in the file it leads to, with that file's
+    // permissions, and the link stays.
+    std::filesystem::create_directory(tmp().file("share"));
+    tmp().write("share/kept.log", "the log saved before\r\n");
+    std::filesystem::permissions(tmp().file("share/kept.log"), std::filesystem::perms(0600));
+    std::filesystem::create_symlink(tmp().file("share/kept.log"), tmp().file("linked.log"));
+    log(1, "one more\n");
+    tick(1000);
+    drv().answerFileDialog("C:\\linked.log");
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(drv().messageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp().file("linked.log")));
+    EXPECT_EQ(tmp().read("share/kept.log"), savedLog());
+    EXPECT_EQ(std::filesystem::status(tmp().file("share/kept.log")).permissions(),
+              std::filesystem::perms(0600));
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("share/kept.log")), std::vector<std::string>{});
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("linked.log")), std::vector<std::string>{});
 }
 
 TEST_F(Frame, FileNewEmptiesTheViewUntilTheNextLineAndTheBufferKeepsEverything) {

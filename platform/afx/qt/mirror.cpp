@@ -157,12 +157,20 @@ protected:
 };
 
 // The line of a text widget's document that a model line is: each model line is one block.
-void showLine(QPlainTextEdit* te, int line) {
+// True when the view went to the end of the text because the line lies past where the bar goes.
+bool showLine(QPlainTextEdit* te, int line) {
     QTextBlock b = te->document()->findBlockByNumber(std::max(0, line));
     if (!b.isValid()) b = te->document()->lastBlock();
     // The bar counts the lines as laid out (a wrapped block has several); past its end it stops
     // where the last line shows at the bottom.
     te->verticalScrollBar()->setValue(b.firstLineNumber());
+    return b.firstLineNumber() > te->verticalScrollBar()->maximum();
+}
+
+// Whether a text widget is scrolled to the end of a text longer than its view.
+bool scrolledToEnd(const QPlainTextEdit* te) {
+    const QScrollBar* bar = te->verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() >= bar->maximum();
 }
 
 // One pane of a status bar. It holds what it shows (a disabled pane shows nothing), so that a
@@ -363,6 +371,7 @@ struct Mirror::Entry {
     CString shownText;  // the model text a text widget shows
     int shownFirstLine = -1;  // the model's first visible line a text widget was scrolled to
     bool rewrote = false;     // the text widget's document was set anew (its view went to the top)
+    bool atEnd = false;       // the text widget shows the end of its text, and keeps it in view
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
     std::vector<int> toolImages;  // the strip index each button shows
@@ -478,6 +487,16 @@ void Mirror::create(const Window& w) {
     owners_[wgt] = w.handle;
     if (e->client && e->client != wgt) owners_[e->client.data()] = w.handle;
     if (input_) connectInput(*e, w);
+    if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
+        // Qt lays a long text out as it comes to show it: a view at the end follows its end as the
+        // rows above it are counted anew.
+        HWND h = w.handle;
+        QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te,
+                         [this, h, te](int, int max) {
+                             if (const Entry* again = entry(h); again && again->atEnd)
+                                 te->verticalScrollBar()->setValue(max);
+                         });
+    }
     apply(*e, w, ~0u);
 }
 
@@ -603,19 +622,24 @@ void Mirror::editInput(HWND h) {
     input();
 }
 
-void Mirror::scrollInput(HWND h) {
+bool Mirror::tellShownLines(HWND h) {
     Entry* e = entry(h);
     auto* te = e ? qobject_cast<QPlainTextEdit*>(e->widget) : nullptr;
-    if (!te || !model().find(h)) return;
+    const Window* w = model().find(h);
+    if (!te || !w) return false;
     // The first line is the block at the top of the view (shown in part, perhaps); the page the
     // blocks down to the one at its bottom.
     const int top = te->cursorForPosition(QPoint(0, 0)).blockNumber();
     const int bottom =
         te->cursorForPosition(QPoint(0, std::max(0, te->viewport()->height() - 1))).blockNumber();
-    const Window* w = model().find(h);
     const bool moved = w->firstVisibleLine != top || w->pageLines != bottom - top + 1;
     e->shownFirstLine = top;
-    if (moved && afx::ui::userScroll(h, top, bottom - top + 1)) input();
+    e->atEnd = scrolledToEnd(te);
+    return moved && afx::ui::userScroll(h, top, bottom - top + 1);
+}
+
+void Mirror::scrollInput(HWND h) {
+    if (tellShownLines(h)) input();
 }
 
 void Mirror::listInput(HWND h) {
@@ -789,6 +813,12 @@ void Mirror::apply(Entry& e, const Window& w, unsigned what) {
     if (what & afx::ui::ChangeFont) {
         e.widget->setFont(fontOf(w));
         if (e.client && e.client != e.widget) e.client->setFont(fontOf(w));
+        // The text is laid out anew: a view at the end stays there (Qt keeps the line at its top,
+        // and fewer rows fit under it in a larger font); the model learns what shows now.
+        if (auto* te = qobject_cast<QPlainTextEdit*>(e.widget)) {
+            if (e.atEnd) te->verticalScrollBar()->setValue(te->verticalScrollBar()->maximum());
+            tellShownLines(w.handle);
+        }
     }
     if (what & afx::ui::ChangeMenu && e.top) buildMenuBar(e, w);
     if (what & (afx::ui::ChangeGeometry | afx::ui::ChangeMenu | afx::ui::ChangeFont)) applyGeometry(e, w);
@@ -798,7 +828,8 @@ void Mirror::apply(Entry& e, const Window& w, unsigned what) {
     if (auto* sb = e.kind == Kind::StatusBar ? dynamic_cast<StatusBarWidget*>(e.widget.data()) : nullptr;
         sb && (what & (afx::ui::ChangeItems | afx::ui::ChangeText | afx::ui::ChangeFont | afx::ui::ChangeGeometry)))
         sb->sync();
-    if (what & (afx::ui::ChangeSelection | afx::ui::ChangeItems | afx::ui::ChangeText)) applySelection(e, w);
+    if (what & (afx::ui::ChangeSelection | afx::ui::ChangeItems | afx::ui::ChangeText))
+        applySelection(e, w, (what & afx::ui::ChangeCaret) != 0);
     if (what & afx::ui::ChangeImage) applyImage(e, w);
     if (what & afx::ui::ChangeCheck) {
         if (auto* c = qobject_cast<QCheckBox*>(e.widget))
@@ -1005,7 +1036,7 @@ void Mirror::applyItems(Entry& e, const Window& w) {
     }
 }
 
-void Mirror::applySelection(Entry& e, const Window& w) {
+void Mirror::applySelection(Entry& e, const Window& w, bool showCaret) {
     QWidget* wgt = e.widget;
     if (auto* le = qobject_cast<QLineEdit*>(wgt)) {
         if (le->text() != toQt(w.text)) return;
@@ -1020,14 +1051,19 @@ void Mirror::applySelection(Entry& e, const Window& w) {
         c.setPosition(std::clamp(qtPosition(w.text, w.selEnd), 0, end), QTextCursor::KeepAnchor);
         // Setting the cursor scrolls Qt's view to it; where the view is the model says: its first
         // visible line once that moved (or the text was set anew), else where the person left it.
+        // A caret scrolled into view goes on from there by Qt's layout, which knows the rows.
         const int value = te->verticalScrollBar()->value();
         te->setTextCursor(c);
-        if (e.rewrote || w.firstVisibleLine != e.shownFirstLine) {
-            showLine(te, w.firstVisibleLine);
+        if (e.rewrote || (w.firstVisibleLine != e.shownFirstLine && !showCaret)) {
+            e.atEnd = showLine(te, w.firstVisibleLine);
             e.shownFirstLine = w.firstVisibleLine;
             e.rewrote = false;
         } else {
             te->verticalScrollBar()->setValue(value);
+        }
+        if (showCaret) {
+            te->ensureCursorVisible();
+            tellShownLines(w.handle);
         }
     } else if (auto* lw = qobject_cast<QListWidget*>(wgt)) {
         bool multi = (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;

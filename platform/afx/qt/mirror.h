@@ -68,11 +68,13 @@ private:
     QWidget* makeWidget(const afx::ui::Window& w, QWidget* parent, Entry& e);
     void connectInput(Entry& e, const afx::ui::Window& w);
     void scrollInput(HWND h);
+    // Tells the model which lines a text widget shows; true when that changed.
+    bool tellShownLines(HWND h);
     void apply(Entry& e, const afx::ui::Window& w, unsigned what);
     void applyGeometry(Entry& e, const afx::ui::Window& w);
     void applyText(Entry& e, const afx::ui::Window& w);
     void applyItems(Entry& e, const afx::ui::Window& w);
-    void applySelection(Entry& e, const afx::ui::Window& w);
+    void applySelection(Entry& e, const afx::ui::Window& w, bool showCaret);
     void applyStyle(Entry& e, const afx::ui::Window& w);
     void keepOwnedAbove(Entry& owner);
     void applyImage(Entry& e, const afx::ui::Window& w);

@@ -60,6 +60,10 @@ enum Change : unsigned {
     ChangeMenu = 1u << 10,
     ChangeFocus = 1u << 11,
     ChangeOptions = 1u << 12,  // rich-edit options, read-only, limits
+    // An edit control scrolled its caret into view. The model scrolls by whole lines of its text;
+    // a driver that lays the text out (wrapped lines, a row cut by the bottom edge) scrolls on
+    // from where its view was, as little as shows the caret's row whole, and tells the model.
+    ChangeCaret = 1u << 13,
 };
 
 struct ListItem {

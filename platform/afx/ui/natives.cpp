@@ -400,7 +400,8 @@ LRESULT editProc(UiContext& u, Window& w, UINT msg, WPARAM wParam, LPARAM lParam
             return TRUE;
         }
         case EM_SCROLLCARET:
-            if (scrollCaret(w)) u.changed(w, ChangeSelection);
+            scrollCaret(w);
+            u.changed(w, ChangeSelection | ChangeCaret);
             return TRUE;
         case WM_KEYDOWN: {
             if (u.keyDown(VK_MENU)) return 0;
