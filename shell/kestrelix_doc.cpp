@@ -92,8 +92,10 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     CString strNew;
     DWORD error = 0;
     HANDLE h = CreateFileBeside(strFile, strNew, error);
-    if (h == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED && held.m_hFile != CFile::hFileNull) {
-        // A file one may write in a folder one may not add to: written in place, as ever.
+    // A file one may write in a folder one may not add to, or a name so long that the folder takes
+    // none longer: written in place, as ever.
+    if (h == INVALID_HANDLE_VALUE && ((error == ERROR_ACCESS_DENIED && held.m_hFile != CFile::hFileNull) ||
+                                      error == ERROR_FILENAME_EXCED_RANGE)) {
         held.Abort();
         return CRichEditDoc::OnSaveDocument(lpszPathName);
     }

@@ -737,6 +737,30 @@ TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt)
     EXPECT_EQ(vrktest::namesBeside(tmp().file("linked.log")), std::vector<std::string>{});
 }
 
+// Names up to the longest the folder takes are saved, new and over the file saved before: where no name
+// beside them fits, the log is written in place, as it always was.
+TEST_F(Frame, ALogOfTheLongestNameTheFolderTakesIsSavedAndSavedAgain) {
+    startApp();
+    for (size_t length : {size_t(250), size_t(251), size_t(252), size_t(255)}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".log";
+        log(1, ("line of " + std::to_string(length) + "\n").c_str());
+        tick(1000);
+        drv().answerFileDialog(("C:\\" + name).c_str());
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+        EXPECT_EQ(tmp().read(name), savedLog());
+        log(1, "one more\n");
+        tick(1000);
+        drv().answerFileDialog(("C:\\" + name).c_str());
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+        EXPECT_EQ(tmp().read(name), savedLog());
+        EXPECT_FALSE(doc()->IsModified());
+        EXPECT_EQ(vrktest::namesBeside(tmp().file(name)), std::vector<std::string>{});
+    }
+}
+
 TEST_F(Frame, FileNewEmptiesTheViewUntilTheNextLineAndTheBufferKeepsEverything) {
     addDrive();
     startApp();
