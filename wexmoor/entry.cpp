@@ -139,13 +139,15 @@ void once_only(bool& given, int letter) {
 
 void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", value); }
 
-// An output that is no file is refused before it is opened (a FIFO would wait for a reader), with
-// what it is in place of an error number that would not say it: message 0x3040 with `named`. A
-// device (the null device) takes an output or a log as a file does.
+// An output that is no file is refused before it is opened (a FIFO would wait for a reader):
+// message 0x3040 with `named` and the error that the refusal stands for, then what the file is,
+// which that error alone would not say. A device (the null device) takes an output or a log as a
+// file does.
 void refuse_output(const char* file, const char* named) {
-    if (std::string why = port_output_problem(file); !why.empty())
+    int err = 0;
+    if (std::string why = port_output_problem(file, &err); !why.empty())
         error_exit_text(ERR_PREFIX | EXIT_WX_ERROR,
-                        refused_file_text(msg_format(0x3040, std::string(named)), file, why));
+                        refused_file_text(msg_format(0x3040, std::string(named)), file, why, err));
 }
 
 void log_command_line() {

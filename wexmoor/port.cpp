@@ -74,14 +74,36 @@ bool port_is_directory(const std::string& path) {
 
 FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, mode); }
 
-std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
-    return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
+namespace {
+// The error that a refusal of the file stands for: what opening it would give, were it not refused
+// first.
+int refusal_errno(const std::string& host_path) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) return EINVAL;
+    if (S_ISREG(st.st_mode)) return EFBIG;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // A FIFO opened for writing without waiting gives it while no one reads (a socket always): its
+    // other end is missing.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return ENXIO;
+    // Reading a device as a file is a function that does not fit it.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return ENODEV;
+    return EINVAL;
+}
+}  // namespace
+
+std::string port_whole_file_problem(const char* path, uint64_t max_bytes, int* err) {
+    std::string why = pf::win32::wholeFileProblem(path ? path : "", max_bytes);
+    if (err) *err = why.empty() ? 0 : refusal_errno(pf::win32::hostPathOf(path ? path : ""));
+    return why;
 }
 
-std::string port_output_problem(const char* path) {
+std::string port_output_problem(const char* path, int* err) {
+    if (err) *err = 0;
+    const std::string host = pf::win32::hostPathOf(path ? path : "");
     struct stat st;
-    if (::stat(pf::win32::hostPathOf(path ? path : "").c_str(), &st) != 0) return "";
+    if (::stat(host.c_str(), &st) != 0) return "";
     if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
+    if (err) *err = refusal_errno(host);
     return pf::notAFileText(st.st_mode);
 }
 
@@ -131,18 +153,20 @@ bool port_cwd_is_root() {
     return false;
 }
 
-int port_crt_errno() {
+int port_crt_errno_of(int host_errno) {
     // The Windows run-time numbers its errors as the host does up to ERANGE; the few above it differ.
-    switch (errno) {
+    switch (host_errno) {
         case EDEADLK: return 36;
         case ENAMETOOLONG: return 38;
         case ENOLCK: return 39;
         case ENOSYS: return 40;
         case ENOTEMPTY: return 41;
         case EILSEQ: return 42;
-        default: return errno;
+        default: return host_errno;
     }
 }
+
+int port_crt_errno() { return port_crt_errno_of(errno); }
 
 bool port_stdin_is_console() {
     DWORD mode;

@@ -290,10 +290,15 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
                           " is too large (17825792 bytes; at most 16777216)\n");
 }
 
-// Logs and outputs that are no files, and a firmware file that is a folder: each is refused with
-// its own failure text as it stands, and what the file is on a line of its own.
+// Logs and outputs that are no files, and firmware files that are a folder, a FIFO or a device:
+// each is refused with its own failure text and the C library's text of the error that the refusal
+// stands for (a folder: "Is a directory"; a FIFO: what opening one without waiting gives when no
+// one is at its other end; a device: an inappropriate function for it), numbered as the Windows
+// run-time numbers them, then what the file is on a line of its own.
 TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
     ASSERT_EQ(0, ::mkfifo(work_.file("pipe").c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(work_.file("PIPE.IMG").c_str(), 0600));
+    fs::create_symlink("/dev/zero", work_.file("ZERO.IMG"));
     fs::create_directory(work_.file("folder"));
     fs::create_directory(work_.file("FOLDER.IMG"));
     work_.write("w.ini",
@@ -302,33 +307,43 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
                 "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n");
     settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                         "\n[virtual.m2]\nprofile = VRK-M2\n");
-    const std::string fifo = " is a FIFO (named pipe), not a file\n", folder = " is a folder, not a file\n";
+    const std::string fifo = ": System error 6: No such device or address\n",
+                      folder = ": System error 21: Is a directory\n",
+                      device = ": System error 19: No such device\n";
+    const std::string isFifo = " is a FIFO (named pipe), not a file\n",
+                      isFolder = " is a folder, not a file\n";
+    const std::string cannotOpen = "\": Cannot open the file",
+                      image = "\": The firmware file cannot be opened";
     const struct {
         std::vector<std::string> words;
         std::string text;
     } cases[] = {
-        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-l", "+pipe"},
-         "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
+         "list error: WEXMOOR3040: \"+pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-l", "folder"},
-         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+         "list error: WEXMOOR3040: \"folder" + cannotOpen + folder + "\"folder\"" + isFolder},
         {{"list", "-l", "+folder"},
-         "list error: WEXMOOR3040: \"+folder\": Cannot open the file\n\"folder\"" + folder},
-        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+         "list error: WEXMOOR3040: \"+folder" + cannotOpen + folder + "\"folder\"" + isFolder},
+        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-o", "folder"},
-         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+         "list error: WEXMOOR3040: \"folder" + cannotOpen + folder + "\"folder\"" + isFolder},
         {{"update", "-f", "FOLDER.IMG"},
-         "update error: WEXMOOR8140: \"FOLDER.IMG\": The firmware file cannot be opened\n\"FOLDER.IMG\"" +
-             folder},
+         "update error: WEXMOOR8140: \"FOLDER.IMG" + image + folder + "\"FOLDER.IMG\"" + isFolder},
+        {{"update", "-f", "PIPE.IMG"},
+         "update error: WEXMOOR8140: \"PIPE.IMG" + image + fifo + "\"PIPE.IMG\"" + isFifo},
+        {{"update", "-f", "ZERO.IMG"},
+         "update error: WEXMOOR8140: \"ZERO.IMG" + image + device + "\"ZERO.IMG\" is a device, not a file\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> words = c.words;
         words.insert(words.end(), {"-i", "w.ini"});
         Result r;
-        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] { r = wexmoor(words); }))
-            << c.words[2];
+        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] {
+            EXPECT_TRUE(vrktest::returnsWithoutAWriter(work_.file("PIPE.IMG"), [&] { r = wexmoor(words); }));
+        })) << c.words[2];
         EXPECT_EQ(r.code, 4) << c.words[2];
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        EXPECT_HAS(r.out, c.text);
     }
     // A device takes the output, and the log appended to.
     Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
