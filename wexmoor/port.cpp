@@ -107,16 +107,6 @@ std::string port_output_problem(const char* path, int* err) {
     return pf::notAFileText(st.st_mode);
 }
 
-bool port_redirect_stdout(const char* path, bool append) {
-    int fd = ::open(pf::win32::hostPathOf(path).c_str(),
-                    O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-    if (fd < 0) return false;
-    port_stdout_flush();
-    bool ok = ::dup2(fd, 1) >= 0;
-    ::close(fd);
-    return ok;
-}
-
 bool port_getcwd(std::string& dir) {
     char buf[WX_PATH_MAX * 4];
     DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
@@ -183,11 +173,15 @@ void* port_console_output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 namespace {
 
 // Standard output that is no console: the size of its buffer (0: the run-time's own, each text
-// written out at once), what the buffer holds, and whether the output was given up.
+// written out at once), what the buffer holds, whether the output was given up, the error of the
+// first write that failed (later text is dropped), and the standard output that -o replaced.
 struct stdout_state {
     size_t size = 0;
     size_t held = 0;
     bool given_up = false;
+    int failed = 0;
+    bool dropping = false;
+    int console = -1;
 };
 stdout_state& so() {
     static stdout_state s;
@@ -221,13 +215,40 @@ bool stdout_room() {
     return false;
 }
 
+// Writes out what the buffer holds; a write that fails is kept as the output's failure and what
+// follows is dropped.
+void stdout_flush_file() {
+    auto& s = so();
+    if (std::fflush(stdout) == 0) return;
+    if (!s.failed) s.failed = errno ? errno : EIO;
+    s.dropping = true;
+    __fpurge(stdout);
+    std::clearerr(stdout);
+}
+
 void stdout_write_out() {
     if (so().held == 0) return;
-    if (stdout_room()) std::fflush(stdout);
+    if (stdout_room()) stdout_flush_file();
     so().held = 0;
 }
 
 }  // namespace
+
+bool port_redirect_stdout(const char* path, bool append) {
+    int fd = ::open(pf::win32::hostPathOf(path).c_str(),
+                    O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) return false;
+    port_stdout_flush();
+    // The standard output it replaces is kept: what the file cannot take is said there.
+    const int console = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    bool ok = ::dup2(fd, 1) >= 0;
+    ::close(fd);
+    if (ok && so().console < 0)
+        so().console = console;
+    else if (console >= 0)
+        ::close(console);
+    return ok;
+}
 
 void port_stdout_write(const char* text, size_t n) {
     if (n == 0) return;
@@ -240,9 +261,9 @@ void port_stdout_write(const char* text, size_t n) {
     auto& s = so();
     // Never more at once than the buffer takes, so that the run-time only writes when told to.
     const size_t room = s.size ? s.size : PIPE_BUF;
-    while (n > 0 && !s.given_up) {
+    while (n > 0 && !s.given_up && !s.dropping) {
         if (s.held >= room) stdout_write_out();
-        if (s.given_up) break;
+        if (s.given_up || s.dropping) break;
         const size_t piece = std::min(n, room - s.held);
         if (!s.size && !stdout_room()) break;
         std::fwrite(text, 1, piece, stdout);
@@ -250,7 +271,7 @@ void port_stdout_write(const char* text, size_t n) {
         n -= piece;
         s.held += piece;
         if (!s.size) {
-            std::fflush(stdout);
+            stdout_flush_file();
             s.held = 0;
         }
     }
@@ -261,6 +282,22 @@ void port_stdout_flush() {
         std::fflush(stdout);
     else
         stdout_write_out();
+}
+
+int port_stdout_failure() { return so().failed; }
+
+void port_stdout_finish() {
+    auto& s = so();
+    port_stdout_flush();
+    if (s.console < 0) return;
+    // The file is closed here, so that a failure that only its close reports is seen.
+    if (!s.given_up && ::close(1) != 0 && !s.failed) s.failed = errno ? errno : EIO;
+    ::dup2(s.console, 1);
+    ::close(s.console);
+    s.console = -1;
+    // Back on the standard output that -o replaced, which takes text again.
+    s.dropping = false;
+    s.held = 0;
 }
 
 void port_stdout_buffer(size_t size) {

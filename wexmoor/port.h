@@ -41,6 +41,7 @@ std::string port_whole_file_problem(const char* path, uint64_t max_bytes, int* e
 // as for port_whole_file_problem.
 std::string port_output_problem(const char* path, int* err = nullptr);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
+// The standard output it replaces is kept for port_stdout_finish.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
 bool port_chdir(const std::string& dir);
@@ -69,9 +70,15 @@ bool port_stdin_is_console();
 bool port_stdout_is_console();
 // Standard output that is no console waits for room only until a stop is asked for: then what it
 // holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
-// no program from its end).
+// no program from its end). A write that fails (a full disk) drops what follows;
+// port_stdout_failure tells of it.
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
+// The error (errno) of the first write of standard output that failed, 0 when none did.
+int port_stdout_failure();
+// Writes out what standard output holds and, when -o replaced it, closes that file (a failure
+// that only the close reports counts) and gives the standard output back that it replaced.
+void port_stdout_finish();
 // Gives standard output that is no console a buffer of this size.
 void port_stdout_buffer(size_t size);
 int port_kbhit();

@@ -354,6 +354,54 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
     EXPECT_NE(r.out.find("Tape"), std::string::npos) << r.out;  // the list itself
 }
 
+// A report or a log that cannot take the run's text (/dev/full stands for a full disk) fails the
+// run as one that cannot be opened does: message 0x3040 with the name as given and the C library's
+// text, said where text still reaches (the console for the report, the report for the log), and
+// exit code 4. The virtual drive's tape image is still saved.
+TEST_F(Program, AReportOrALogThatCannotBeWrittenFailsTheRun) {
+    const std::string image = work_.file("tape.img");
+    uint32_t loads = 0;
+    ASSERT_TRUE(saveBlankTape(image, &loads));
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image + "\n");
+    work_.write("w.ini",
+                "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
+                "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                "AutoFileVersion=V430\n");
+    const std::string full = "\": Cannot open the file: System error 28: No space left on device\n";
+    const std::string listed = "MORVALE  VRK-M2           V420";
+    const struct {
+        std::vector<std::string> words;
+        std::string text;
+        bool listedOnTheConsole;
+    } cases[] = {
+        // The list fits the report's buffer: it fails at the last write.
+        {{"list", "-i", "w.ini", "-o", "/dev/full"}, "list error: WEXMOOR3040: \"/dev/full" + full, false},
+        {{"list", "-i", "w.ini", "-o", "+/dev/full"}, "list error: WEXMOOR3040: \"/dev/full" + full, false},
+        {{"list", "-i", "w.ini", "-l", "+/dev/full"}, "list error: WEXMOOR3040: \"+/dev/full" + full, true},
+        // The help does not: its first write fails, and it ends with its own code, 4.
+        {{"help", "-o", "/dev/full"}, "help error: WEXMOOR3040: \"/dev/full" + full, false},
+    };
+    for (const auto& c : cases) {
+        Result r = wexmoor(c.words);
+        EXPECT_EQ(r.code, 4) << r.out;
+        EXPECT_HAS(r.out, c.text);
+        EXPECT_EQ(r.out.find(listed) != std::string::npos, c.listedOnTheConsole) << r.out;
+        if (c.words[0] != "list") continue;
+        std::string error;
+        auto saved = sim::loadTapeImage(image, nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(++loads, saved->loadCount()) << c.words[4];
+    }
+    // A log beside the report says it too, and the run's end.
+    Result r = wexmoor({"list", "-i", "w.ini", "-o", "/dev/full", "-l", "run.log"});
+    EXPECT_EQ(r.code, 4);
+    const std::string log = readFile(work_.file("run.log"));
+    EXPECT_HAS(log, "list error: WEXMOOR3040: \"/dev/full" + full);
+    EXPECT_NE(log.find(listed), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(4)\n"), std::string::npos) << log;
+}
+
 // One stop signal ends the program while its output waits for a reader that does not read: what it
 // had left to write is dropped, and the virtual drive's tape is saved on the way out.
 TEST_F(Program, AStopEndsTheProgramWhileItsOutputWaitsForAReader) {
