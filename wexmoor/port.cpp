@@ -172,6 +172,9 @@ void* port_console_output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
 namespace {
 
+// A reader that takes nothing for this long, while a stop waits for an update to end, reads no more.
+constexpr int k_reader_patience_ms = 10000;
+
 // Standard output that is no console: the size of its buffer (0: the run-time's own, each text
 // written out at once), what the buffer holds, whether the output was given up, the error of the
 // first write that failed (later text is dropped), and the standard output that -o replaced.
@@ -188,20 +191,29 @@ stdout_state& so() {
     return s;
 }
 
-// Waits until standard output takes bytes, or until a stop is asked for: then the output is given
-// up (what the buffer holds is dropped and later output goes to the null device) and the stop is
-// taken. A write of at most PIPE_BUF bytes to a pipe that has room does not wait.
+// Whether a stop that was asked for waits for an update's own steps (a download has begun), or came
+// while one held it: the program then ends with that update's result, which its reader must have.
+bool stop_waits_for_update() { return port_stop_asked() && (wx.stop_held || wx.stop_came_held); }
+
+// Waits until standard output takes bytes. Once a stop may be taken, the output is given up (what
+// the buffer holds is dropped and later output goes to the null device) and the stop is taken:
+// a reader that never reads keeps no program from its end. While the stop waits for an update,
+// the output waits for a reader that is only slow, as long as it takes something now and then.
+// A write of at most PIPE_BUF bytes to a pipe that has room does not wait.
 bool stdout_room() {
     auto& s = so();
     if (s.given_up) return false;
     const int end = pf::win32::programEndEvent();
+    bool patient = false;
     for (;;) {
+        patient = stop_waits_for_update();
         pollfd p[2] = {{1, POLLOUT, 0}, {end, POLLIN, 0}};
-        const int n = ::poll(p, 2, -1);
+        const int n = ::poll(p, patient ? 1 : 2, patient ? k_reader_patience_ms : -1);
         if (n < 0 && errno == EINTR) continue;
         // An output that fails says so in the write itself.
         if (n < 0 || p[0].revents) return true;
-        if (p[1].revents) break;
+        if (n == 0) break;  // the reader took nothing for that long
+        if (!stop_waits_for_update()) break;
     }
     s.given_up = true;
     s.held = 0;
@@ -211,7 +223,8 @@ bool stdout_room() {
         ::dup2(null, 1);
         ::close(null);
     }
-    pf::win32::programEndPoint();
+    // The update ends with its own result; else the stop is taken now.
+    if (!patient) pf::win32::programEndPoint();
     return false;
 }
 

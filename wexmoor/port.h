@@ -68,10 +68,11 @@ void port_hold_stop_signals(bool held);
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();
 bool port_stdout_is_console();
-// Standard output that is no console waits for room only until a stop is asked for: then what it
+// Standard output that is no console waits for room only until a stop may be taken: then what it
 // holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
-// no program from its end). A write that fails (a full disk) drops what follows;
-// port_stdout_failure tells of it.
+// no program from its end). While a stop waits for an update's own steps, and through the end that
+// follows them, it waits for a reader as long as the reader takes something within ten seconds.
+// A write that fails (a full disk) drops what follows; port_stdout_failure tells of it.
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
 // The error (errno) of the first write of standard output that failed, 0 when none did.

@@ -829,4 +829,121 @@ TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
     EXPECT_NE(log.rfind("exit(5)"), std::string::npos) << log;
 }
 
+// update -f as StoppedUpdate runs it on a clock 100 times faster than real (the final delay: 3 s),
+// with its standard output on a pipe of one page that the test reads, and no input.
+class StoppedUpdateOnAPipe : public StoppedUpdate {
+protected:
+    void SetUp() override {
+        StoppedUpdate::SetUp();
+        settings_.write("platform.ini",
+                        "registry.file = " + settings_.file("registry.dat") +
+                            "\nclock.mode = scaled\nclock.scale = 100\n[virtual.m2]\nprofile = VRK-M2\n");
+        ASSERT_EQ(0, ::pipe2(fds_, O_CLOEXEC));
+        ASSERT_GE(::fcntl(fds_[1], F_SETPIPE_SZ, 4096), 0);
+        const std::vector<std::string> args{"update", "-f",    "VRKM2A7.IMG", "-i", work_.file("stop.ini"),
+                                            "-p",     images_, "-l",          log_};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds_[1], 1);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 2);
+            if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(exe_.c_str())};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe_.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+    }
+    void TearDown() override {
+        for (int fd : fds_)
+            if (fd >= 0) ::close(fd);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        StoppedUpdate::TearDown();
+    }
+    // Waits until the log holds the text (false when the program stays that long without it).
+    bool logged(const std::string& text) {
+        for (int waited = 0; waited < kQuietGuardMs; waited += 10) {
+            if (readFile(log_).find(text) != std::string::npos) return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+    // Fills the pipe with bytes the program never writes (0x01), as a reader that took nothing yet
+    // leaves it; the test's end of it for writing is closed.
+    void fillThePipe() {
+        ASSERT_EQ(0, ::fcntl(fds_[1], F_SETFL, O_NONBLOCK));
+        const std::string fill(512, '\x01');
+        while (::write(fds_[1], fill.data(), fill.size()) > 0) {}
+        ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    // What the program wrote, read a small piece at a time with a pause after each, to its end.
+    std::string readSlowly() {
+        std::string out;
+        char buf[256];
+        ssize_t n;
+        while ((n = ::read(fds_[0], buf, sizeof buf)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] != '\x01') out += buf[i];
+            ::usleep(1000);
+        }
+        return out;
+    }
+    // The exit code, or -1 when the program does not end within the guard.
+    int exitCode() {
+        int status = 0;
+        for (int waited = 0; !ended_ && waited < kQuietGuardMs; waited += 10) {
+            ended_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended_) ::usleep(10000);
+        }
+        return ended_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string log_ = work_.file("up.log");
+    int fds_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+const char* const kHeldStopLine =
+    "Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps\n";
+
+// A stop held for the update, the pipe full: standard output waits for a reader that is only slow,
+// and every line reaches it, the last ones too.
+TEST_F(StoppedUpdateOnAPipe, AStopHeldForTheUpdateLetsASlowReaderHaveAllTheOutput) {
+    ASSERT_TRUE(logged("Begin final delay"));
+    fillThePipe();
+    ASSERT_EQ(0, ::kill(pid_, SIGTERM));
+    // The update's last line is logged (the program ends next); the reader begins a moment later.
+    ASSERT_TRUE(logged(kHeldStopLine));
+    ::usleep(200000);
+    const std::string out = readSlowly();
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(out.rfind("Wexmoor Tape Firmware Utility", 0), 0u) << out;
+    EXPECT_NE(out.find("Identification now: MORVALE  VRK-M2           V430\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("The firmware update completed.\n"), std::string::npos) << out;
+    const std::string held = kHeldStopLine;
+    EXPECT_TRUE(out.size() >= held.size() && out.compare(out.size() - held.size(), held.size(), held) == 0)
+        << out;
+}
+
+// A stop held for the update, and a reader that never reads: the update still does its own steps
+// and the program ends with their result; its log has everything.
+TEST_F(StoppedUpdateOnAPipe, AStopHeldForTheUpdateEndsTheRunOnAnOutputNobodyReads) {
+    ASSERT_TRUE(logged("Begin final delay"));
+    fillThePipe();
+    ASSERT_EQ(0, ::kill(pid_, SIGTERM));
+    EXPECT_EQ(exitCode(), 0) << "the program did not end";
+    const std::string log = readFile(log_);
+    EXPECT_NE(log.find("seconds elapsed: Delay done"), std::string::npos) << log;
+    EXPECT_NE(log.find("The firmware update completed.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(kHeldStopLine), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(0)\n"), std::string::npos) << log;
+}
+
 }  // namespace
