@@ -685,6 +685,25 @@ TEST_F(Program, AutoupdateCountdownOnATerminal) {
     EXPECT_NE(log.find("1 device(s) updated."), std::string::npos) << log;
 }
 
+// The build's Wexmoor.ini has beside it the firmware images it names: autoupdate run in that folder
+// without -p finds each one (autosim: each device section stands for a device, none is touched).
+TEST_F(Program, TheBuildsIniHasTheImagesItNamesBesideIt) {
+    std::vector<std::string> names;
+    std::istringstream ini(readFile(dir_ + "/Wexmoor.ini"));
+    const std::string key = "AutoFileName=";
+    for (std::string line; std::getline(ini, line);)
+        if (line.compare(0, key.size(), key) == 0) names.push_back(line.substr(key.size()));
+    ASSERT_FALSE(names.empty());
+    Terminal t(exe_, {"autosim", "-l", work_.file("auto.log")}, dir_, {"VRK_CLOCK_MODE=virtual"});
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.exitCode(), 0);
+    const std::string log = readFile(work_.file("auto.log"));
+    std::string missing;
+    for (const std::string& name : names)
+        if (log.find(" File found: \"" + name + "\"\n") == std::string::npos) missing += " " + name;
+    EXPECT_EQ(missing, "") << log;
+}
+
 // A signal at the program's wait for a key: it ends as a user's quit does (exit code 5) through its
 // normal end, which leaves the full screen and saves the virtual drive's tape image.
 TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
