@@ -117,14 +117,16 @@ int run_downloads(scsidev* d, update_plan* p, const char* file) {
         wx.stop_held = false;
         wx_stop_point();
     }
+    // While the downloads write, the console interrupt is ignored and a further stop signal is held
+    // as the first one is; a drive that gets two downloads keeps that between them.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    port_hold_stop_signals(true);
     for (int i = 0; i < p->downloads; ++i) {
-        // While the download writes, the console interrupt is ignored and a further stop signal
-        // is held as the first one is.
-        SetConsoleCtrlHandler(nullptr, TRUE);
-        port_hold_stop_signals(true);
         long r = download(to, DNLCMD_WRITE, p->alg, file, p->imagesize, p->seconds, p->bufid);
-        port_hold_stop_signals(false);
-        SetConsoleCtrlHandler(nullptr, FALSE);
+        if (r < 0 || i + 1 == p->downloads) {
+            port_hold_stop_signals(false);
+            SetConsoleCtrlHandler(nullptr, FALSE);
+        }
         if (r < 0) return -1;
         for (int k = 0; k < 3; ++k) scsicmd_tur(d);
     }

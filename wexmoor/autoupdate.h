@@ -46,10 +46,10 @@ void plan_settings(update_plan* p);
 void plan_downloads(scsidev* d, update_plan* p, const char* who);
 // The minutes shown; in simulation the final delay becomes 4 seconds.
 int plan_minutes(update_plan* p);
-// Each download with the console interrupt ignored and a further stop signal held, then three
-// TEST UNIT READY. A stop that a signal asked for before the first one ends the run there, with
-// nothing written (exit code 5); from then on a stop is held (wx.stop_held) for the update to
-// finish its own steps.
+// Each download, then three TEST UNIT READY; from the first download's start to the last one's end
+// the console interrupt is ignored and a further stop signal held. A stop that a signal asked for
+// before the first one ends the run there, with nothing written (exit code 5); from then on a stop
+// is held (wx.stop_held) for the update to finish its own steps.
 int run_downloads(scsidev* d, update_plan* p, const char* file);
 // Whether a stop came while an update held it: the update then ends at once, without a prompt.
 bool held_stop_asked();

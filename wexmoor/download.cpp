@@ -112,11 +112,12 @@ void final_delay(DWORD start, int total) {
 
 int image_refused(const char* file) {
     // A FIFO or device would never end, and an image larger than a size the messages can give is
-    // none: both are refused before a byte is read.
-    const std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX);
+    // none: both are refused before a byte is read, with the error that the refusal stands for.
+    int err = 0;
+    const std::string why = port_whole_file_problem(file, WX_IMAGE_FILE_MAX, &err);
     if (why.empty()) return 0;
     return error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
-                             refused_file_text(msg_format(0x8140, std::string(file)), file, why));
+                             refused_file_text(msg_format(0x8140, std::string(file)), file, why, err));
 }
 
 long download(scsidev* d, int mode, const updatealg* a, const char* file, long imagesize, int seconds, int bufid) {

@@ -139,13 +139,44 @@ void once_only(bool& given, int letter) {
 
 void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", value); }
 
-// An output that is no file is refused before it is opened (a FIFO would wait for a reader), with
-// what it is in place of an error number that would not say it: message 0x3040 with `named`. A
-// device (the null device) takes an output or a log as a file does.
+// The report file of -o once standard output went to it, and which failures of the outputs were said.
+struct output_state {
+    const char* report = nullptr;
+    bool report_said = false, log_said = false;
+};
+output_state& outputs() {
+    static output_state s;
+    return s;
+}
+
+// A report or a log that could not take the run's text is said as one that cannot be opened is
+// (message 0x3040 with its name and the C library's text), once, where text still reaches; a run
+// that would have ended well, or with nothing to do, fails with it.
+int output_failed(int code, int err, const char* name, bool& said) {
+    if (!err || !name || said) return code;
+    said = true;
+    error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
+                      msg_format(0x3040, std::string(name)) + ": " + system_error_text(err));
+    error_print(EP_SCREEN);
+    if (code == EXIT_WX_SUCCESS || code == EXIT_WX_NOTHING || code == EXIT_WX_CURRENT) return EXIT_WX_ERROR;
+    return code;
+}
+int report_failed(int code) {
+    return output_failed(code, port_stdout_failure(), outputs().report, outputs().report_said);
+}
+int log_failed(int code) {
+    return output_failed(code, log_failure(), wx.opt.has_l ? wx.opt.logname : nullptr, outputs().log_said);
+}
+
+// An output that is no file is refused before it is opened (a FIFO would wait for a reader):
+// message 0x3040 with `named` and the error that the refusal stands for, then what the file is,
+// which that error alone would not say. A device (the null device) takes an output or a log as a
+// file does.
 void refuse_output(const char* file, const char* named) {
-    if (std::string why = port_output_problem(file); !why.empty())
+    int err = 0;
+    if (std::string why = port_output_problem(file, &err); !why.empty())
         error_exit_text(ERR_PREFIX | EXIT_WX_ERROR,
-                        refused_file_text(msg_format(0x3040, std::string(named)), file, why));
+                        refused_file_text(msg_format(0x3040, std::string(named)), file, why, err));
 }
 
 void log_command_line() {
@@ -376,6 +407,7 @@ int common_options(int argc, char** argv, int flags, const char* options) {
         refuse_output(name, name);
         if (!port_redirect_stdout(name, append))
             error_exit_msg(ERR_PREFIX | ERRCLASS_SYSTEM | EXIT_WX_ERROR, 0x3040, std::string(name));
+        outputs().report = name;
     }
     if (!port_stdout_is_console()) port_stdout_buffer(2048);
     if (wx.opt.busfilter) wx.busfilter = wx.opt.busfilter;
@@ -415,11 +447,20 @@ void do_exit(int code) {
         // A tape that could not be saved is a failed operation, though the verb went well.
         if (!port_release_devices() && code == EXIT_WX_SUCCESS) code = EXIT_WX_ERROR;
         wx.verbflags &= ~VF_PAGER;
-        if (code != 0 && error_pending()) error_print(EP_SCREEN);
-        log_printf("exit(%d)\n", code);
+        // The report written out; a file that could not take it gives the console back, which then
+        // shows what follows.
         port_stdout_flush();
+        if (port_stdout_failure()) port_stdout_finish();
+        if (code != 0 && error_pending()) error_print(EP_SCREEN);
+        code = log_failed(code);
+        // The report file closed: what only its close reports is said on the console and in the log.
+        port_stdout_finish();
+        code = report_failed(code);
+        log_printf("exit(%d)\n", code);
         // Closed here rather than left open at the end: its stream is written out and released.
         log_close();
+        code = log_failed(code);
+        port_stdout_flush();
     }
     exiting = false;
     if (wx.exit_hook) wx.exit_hook(code);
@@ -547,6 +588,7 @@ void wx_reset() {
     g_stop_again = 0;
     g_stop_again_said = false;
     g_stop_end = nullptr;
+    outputs() = output_state{};
     wx_getopt_reset();
     msgfile_reset();
     errors_reset();

@@ -217,12 +217,18 @@ std::string& prefix_format() {
 
 void error_set_prefix_format(const std::string& fmt) { prefix_format() = fmt; }
 
-std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why) {
-    return text + "\n\"" + file + "\" " + why;
+std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why,
+                              int host_errno) {
+    const std::string cls = host_errno ? ": " + system_error_text(host_errno) : std::string();
+    return text + cls + "\n\"" + file + "\" " + why;
 }
 
 std::string crterror_text(int code) {
     return range_text(MSG_CRTERR_FIRST, MSG_CRTERR_OTHER, code, "Undecoded system error");
+}
+
+std::string system_error_text(int host_errno) {
+    return format_error_from(ERRCLASS_SYSTEM, wx_lastfail, port_crt_errno_of(host_errno), port_last_error());
 }
 
 void errors_reset() {

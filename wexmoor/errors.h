@@ -74,6 +74,8 @@ std::string format_error_from(uint32_t word, const wx_errvalues& v, int crterrno
 
 // The text of a C-library error number (messages 0x2100 on).
 std::string crterror_text(int code);
+// The class text of a C-library error (class 1, "System error %d: %s") of a host error number.
+std::string system_error_text(int host_errno);
 
 // Reporting. Each returns -1. The text is: the prefixes, the formatted text, and ": " and the class
 // text (just the class text when nothing was before it).
@@ -102,10 +104,12 @@ int error_msg(uint32_t number, const A&... a) {
     return error_report_msg(ERR_PREFIX | EXIT_WX_ERROR, number, a...);
 }
 
-// The text of a failure to use a file that is refused for its kind or size (it was never opened,
-// so no C-library error says why): `text` as it stands, then, on a line of its own, the file and
-// what keeps it from being used ("\"F\" is a FIFO (named pipe), not a file").
-std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why);
+// The text of a failure to use a file that is refused for its kind or size: `text` as it stands,
+// with the class text of the C-library error that the refusal stands for when one is given (the
+// file was never opened, so that error alone would not say why), then, on a line of its own, the
+// file and what keeps it from being used ("\"F\" is a FIFO (named pipe), not a file").
+std::string refused_file_text(const std::string& text, const std::string& file, const std::string& why,
+                              int host_errno = 0);
 
 // Replaces the built-in error prefix "%s error: " (message 0x3000).
 void error_set_prefix_format(const std::string& fmt);

@@ -18,6 +18,8 @@ struct logstate {
     const char* mode = "wb";  // the log holds the bytes as the program formats them
     FILE* file = nullptr;
     bool wrote = false;     // the first text of the run was written
+    bool opened = false;    // it was open once
+    int failed = 0;         // the error of the first write that failed: later lines are dropped
 };
 logstate& lg() {
     static logstate s;
@@ -95,30 +97,46 @@ int log_open() {
     if (!l.named) return -1;
     l.file = port_fopen(l.name.c_str(), l.mode);
     if (!l.file) return -1;
+    l.opened = true;
     // A reopen never truncates what this run has written.
     l.mode = "ab";
     std::setvbuf(l.file, nullptr, _IOFBF, 2048);
     return 0;
 }
 
+namespace {
+void note_log_failure(int err) {
+    auto& l = lg();
+    if (!l.failed) l.failed = err ? err : EIO;
+}
+}  // namespace
+
 void log_close() {
     auto& l = lg();
-    if (l.file) std::fclose(l.file);
+    // What only the close writes out, or reports, counts as a write.
+    if (l.file && std::fclose(l.file) != 0) note_log_failure(errno);
     l.file = nullptr;
 }
 
 bool log_is_open() { return lg().file != nullptr; }
 
+int log_failure() { return lg().failed; }
+
 void log_write(const std::string& text) {
     keep_errors keep;
     auto& l = lg();
-    if (!l.file && log_open() != 0) return;
+    if (l.failed) return;
+    if (!l.file && log_open() != 0) {
+        // A log that was open cannot take the run's later lines.
+        if (l.opened) note_log_failure(errno);
+        return;
+    }
     if (!l.wrote) {
         std::fputc('\n', l.file);
         l.wrote = true;
     }
     std::fwrite(text.data(), 1, text.size(), l.file);
-    std::fflush(l.file);
+    if (std::fflush(l.file) != 0 || std::ferror(l.file)) note_log_failure(errno);
 }
 
 void stdout_write(const std::string& text) { port_stdout_write(text.data(), text.size()); }

@@ -16,6 +16,9 @@ int log_open();      // 0 when the log is open
 void log_close();    // closed around traced device commands; the next line reopens it (appending)
 bool log_is_open();
 void log_write(const std::string& text);
+// The error (errno) of the first write, flush or close of the log that failed, 0 when none did;
+// the log takes no line after it.
+int log_failure();
 
 template <class... A>
 void log_printf(const char* fmt, const A&... a) {

@@ -74,25 +74,37 @@ bool port_is_directory(const std::string& path) {
 
 FILE* port_fopen(const char* path, const char* mode) { return crt::fopen(path, mode); }
 
-std::string port_whole_file_problem(const char* path, uint64_t max_bytes) {
-    return pf::win32::wholeFileProblem(path ? path : "", max_bytes);
-}
-
-std::string port_output_problem(const char* path) {
+namespace {
+// The error that a refusal of the file stands for: what opening it would give, were it not refused
+// first.
+int refusal_errno(const std::string& host_path) {
     struct stat st;
-    if (::stat(pf::win32::hostPathOf(path ? path : "").c_str(), &st) != 0) return "";
-    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
-    return pf::notAFileText(st.st_mode);
+    if (::stat(host_path.c_str(), &st) != 0) return EINVAL;
+    if (S_ISREG(st.st_mode)) return EFBIG;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // A FIFO opened for writing without waiting gives it while no one reads (a socket always): its
+    // other end is missing.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return ENXIO;
+    // Reading a device as a file is a function that does not fit it.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return ENODEV;
+    return EINVAL;
+}
+}  // namespace
+
+std::string port_whole_file_problem(const char* path, uint64_t max_bytes, int* err) {
+    std::string why = pf::win32::wholeFileProblem(path ? path : "", max_bytes);
+    if (err) *err = why.empty() ? 0 : refusal_errno(pf::win32::hostPathOf(path ? path : ""));
+    return why;
 }
 
-bool port_redirect_stdout(const char* path, bool append) {
-    int fd = ::open(pf::win32::hostPathOf(path).c_str(),
-                    O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-    if (fd < 0) return false;
-    port_stdout_flush();
-    bool ok = ::dup2(fd, 1) >= 0;
-    ::close(fd);
-    return ok;
+std::string port_output_problem(const char* path, int* err) {
+    if (err) *err = 0;
+    const std::string host = pf::win32::hostPathOf(path ? path : "");
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return "";
+    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
+    if (err) *err = refusal_errno(host);
+    return pf::notAFileText(st.st_mode);
 }
 
 bool port_getcwd(std::string& dir) {
@@ -131,18 +143,20 @@ bool port_cwd_is_root() {
     return false;
 }
 
-int port_crt_errno() {
+int port_crt_errno_of(int host_errno) {
     // The Windows run-time numbers its errors as the host does up to ERANGE; the few above it differ.
-    switch (errno) {
+    switch (host_errno) {
         case EDEADLK: return 36;
         case ENAMETOOLONG: return 38;
         case ENOLCK: return 39;
         case ENOSYS: return 40;
         case ENOTEMPTY: return 41;
         case EILSEQ: return 42;
-        default: return errno;
+        default: return host_errno;
     }
 }
+
+int port_crt_errno() { return port_crt_errno_of(errno); }
 
 bool port_stdin_is_console() {
     DWORD mode;
@@ -158,32 +172,48 @@ void* port_console_output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
 namespace {
 
+// A reader that takes nothing for this long, while a stop waits for an update to end, reads no more.
+constexpr int k_reader_patience_ms = 10000;
+
 // Standard output that is no console: the size of its buffer (0: the run-time's own, each text
-// written out at once), what the buffer holds, and whether the output was given up.
+// written out at once), what the buffer holds, whether the output was given up, the error of the
+// first write that failed (later text is dropped), and the standard output that -o replaced.
 struct stdout_state {
     size_t size = 0;
     size_t held = 0;
     bool given_up = false;
+    int failed = 0;
+    bool dropping = false;
+    int console = -1;
 };
 stdout_state& so() {
     static stdout_state s;
     return s;
 }
 
-// Waits until standard output takes bytes, or until a stop is asked for: then the output is given
-// up (what the buffer holds is dropped and later output goes to the null device) and the stop is
-// taken. A write of at most PIPE_BUF bytes to a pipe that has room does not wait.
+// Whether a stop that was asked for waits for an update's own steps (a download has begun), or came
+// while one held it: the program then ends with that update's result, which its reader must have.
+bool stop_waits_for_update() { return port_stop_asked() && (wx.stop_held || wx.stop_came_held); }
+
+// Waits until standard output takes bytes. Once a stop may be taken, the output is given up (what
+// the buffer holds is dropped and later output goes to the null device) and the stop is taken:
+// a reader that never reads keeps no program from its end. While the stop waits for an update,
+// the output waits for a reader that is only slow, as long as it takes something now and then.
+// A write of at most PIPE_BUF bytes to a pipe that has room does not wait.
 bool stdout_room() {
     auto& s = so();
     if (s.given_up) return false;
     const int end = pf::win32::programEndEvent();
+    bool patient = false;
     for (;;) {
+        patient = stop_waits_for_update();
         pollfd p[2] = {{1, POLLOUT, 0}, {end, POLLIN, 0}};
-        const int n = ::poll(p, 2, -1);
+        const int n = ::poll(p, patient ? 1 : 2, patient ? k_reader_patience_ms : -1);
         if (n < 0 && errno == EINTR) continue;
         // An output that fails says so in the write itself.
         if (n < 0 || p[0].revents) return true;
-        if (p[1].revents) break;
+        if (n == 0) break;  // the reader took nothing for that long
+        if (!stop_waits_for_update()) break;
     }
     s.given_up = true;
     s.held = 0;
@@ -193,17 +223,45 @@ bool stdout_room() {
         ::dup2(null, 1);
         ::close(null);
     }
-    pf::win32::programEndPoint();
+    // The update ends with its own result; else the stop is taken now.
+    if (!patient) pf::win32::programEndPoint();
     return false;
+}
+
+// Writes out what the buffer holds; a write that fails is kept as the output's failure and what
+// follows is dropped.
+void stdout_flush_file() {
+    auto& s = so();
+    if (std::fflush(stdout) == 0) return;
+    if (!s.failed) s.failed = errno ? errno : EIO;
+    s.dropping = true;
+    __fpurge(stdout);
+    std::clearerr(stdout);
 }
 
 void stdout_write_out() {
     if (so().held == 0) return;
-    if (stdout_room()) std::fflush(stdout);
+    if (stdout_room()) stdout_flush_file();
     so().held = 0;
 }
 
 }  // namespace
+
+bool port_redirect_stdout(const char* path, bool append) {
+    int fd = ::open(pf::win32::hostPathOf(path).c_str(),
+                    O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) return false;
+    port_stdout_flush();
+    // The standard output it replaces is kept: what the file cannot take is said there.
+    const int console = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    bool ok = ::dup2(fd, 1) >= 0;
+    ::close(fd);
+    if (ok && so().console < 0)
+        so().console = console;
+    else if (console >= 0)
+        ::close(console);
+    return ok;
+}
 
 void port_stdout_write(const char* text, size_t n) {
     if (n == 0) return;
@@ -216,9 +274,9 @@ void port_stdout_write(const char* text, size_t n) {
     auto& s = so();
     // Never more at once than the buffer takes, so that the run-time only writes when told to.
     const size_t room = s.size ? s.size : PIPE_BUF;
-    while (n > 0 && !s.given_up) {
+    while (n > 0 && !s.given_up && !s.dropping) {
         if (s.held >= room) stdout_write_out();
-        if (s.given_up) break;
+        if (s.given_up || s.dropping) break;
         const size_t piece = std::min(n, room - s.held);
         if (!s.size && !stdout_room()) break;
         std::fwrite(text, 1, piece, stdout);
@@ -226,7 +284,7 @@ void port_stdout_write(const char* text, size_t n) {
         n -= piece;
         s.held += piece;
         if (!s.size) {
-            std::fflush(stdout);
+            stdout_flush_file();
             s.held = 0;
         }
     }
@@ -237,6 +295,22 @@ void port_stdout_flush() {
         std::fflush(stdout);
     else
         stdout_write_out();
+}
+
+int port_stdout_failure() { return so().failed; }
+
+void port_stdout_finish() {
+    auto& s = so();
+    port_stdout_flush();
+    if (s.console < 0) return;
+    // The file is closed here, so that a failure that only its close reports is seen.
+    if (!s.given_up && ::close(1) != 0 && !s.failed) s.failed = errno ? errno : EIO;
+    ::dup2(s.console, 1);
+    ::close(s.console);
+    s.console = -1;
+    // Back on the standard output that -o replaced, which takes text again.
+    s.dropping = false;
+    s.held = 0;
 }
 
 void port_stdout_buffer(size_t size) {

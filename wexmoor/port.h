@@ -31,13 +31,17 @@ FILE* port_fopen(const char* path, const char* mode);
 #define WX_TEXT_FILE_MAX (16u << 20)
 #define WX_IMAGE_FILE_MAX 0x7FFFFFFFu
 // Why a file that is read whole cannot be ("is a FIFO (named pipe), not a file", "is too large
-// (...)"); "" when it can be or does not exist. Looked at without opening it.
-std::string port_whole_file_problem(const char* path, uint64_t max_bytes);
+// (...)"); "" when it can be or does not exist. Looked at without opening it. *err (when given)
+// gets the C-library error that the refusal stands for (EISDIR for a folder, ENXIO for a FIFO,
+// ENODEV for a device, EFBIG for a file too large), 0 with "".
+std::string port_whole_file_problem(const char* path, uint64_t max_bytes, int* err = nullptr);
 // Why a path cannot take the program's output as a file: "is a FIFO (named pipe), not a file"
 // (opening one waits for a reader), "is a folder, not a file", ...; "" when it is a regular file or
-// does not exist, and for a device (the null device), which takes an output as a file does.
-std::string port_output_problem(const char* path);
+// does not exist, and for a device (the null device), which takes an output as a file does. *err
+// as for port_whole_file_problem.
+std::string port_output_problem(const char* path, int* err = nullptr);
 // Opens a file and makes it the standard output (append or create/truncate); false on failure.
+// The standard output it replaces is kept for port_stdout_finish.
 bool port_redirect_stdout(const char* path, bool append);
 bool port_getcwd(std::string& dir);
 bool port_chdir(const std::string& dir);
@@ -46,8 +50,9 @@ bool port_drive_has_volume(char letter);
 // Whether the current directory is the root of a drive.
 bool port_cwd_is_root();
 
-// The C-library error number as the Windows run-time numbers it.
+// The C-library error number as the Windows run-time numbers it: errno's, or a host's number.
 int port_crt_errno();
+int port_crt_errno_of(int host_errno);
 
 // Lets the devices go before the program ends: each virtual drive saves its tape image. False when
 // a save failed (the platform has said why on the standard error).
@@ -63,11 +68,18 @@ void port_hold_stop_signals(bool held);
 // console when it is one), key input and the console's output code page.
 bool port_stdin_is_console();
 bool port_stdout_is_console();
-// Standard output that is no console waits for room only until a stop is asked for: then what it
+// Standard output that is no console waits for room only until a stop may be taken: then what it
 // holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
-// no program from its end).
+// no program from its end). While a stop waits for an update's own steps, and through the end that
+// follows them, it waits for a reader as long as the reader takes something within ten seconds.
+// A write that fails (a full disk) drops what follows; port_stdout_failure tells of it.
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
+// The error (errno) of the first write of standard output that failed, 0 when none did.
+int port_stdout_failure();
+// Writes out what standard output holds and, when -o replaced it, closes that file (a failure
+// that only the close reports counts) and gives the standard output back that it replaced.
+void port_stdout_finish();
 // Gives standard output that is no console a buffer of this size.
 void port_stdout_buffer(size_t size);
 int port_kbhit();

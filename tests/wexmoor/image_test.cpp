@@ -182,9 +182,10 @@ TEST_F(Images, SizeAndSignatureRulesOfTheAlgorithms) {
         << error_pending_text();
 }
 
-// What is no image file is refused before a byte is read, with its name and what it is: a FIFO is
-// never waited on, a device never read without end, and a size a long cannot hold is named whole
-// (taken in 32 bits, 4 GiB + 72 KiB would read as 73728 and 4 GiB as 0).
+// What is no image file is refused before a byte is read, with its name, the C library's text of
+// the error that the refusal stands for, and what it is: a FIFO is never waited on, a device never
+// read without end, and a size a long cannot hold is named whole (taken in 32 bits, 4 GiB + 72 KiB
+// would read as 73728 and 4 GiB as 0).
 TEST_F(Images, WhatIsNoImageFileIsRefusedUnreadWithItsNameAndWhy) {
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.img").c_str(), 0600));
     ASSERT_EQ(0, ::mkfifo(tmp().file("fifo.hex").c_str(), 0600));
@@ -198,29 +199,32 @@ TEST_F(Images, WhatIsNoImageFileIsRefusedUnreadWithItsNameAndWhy) {
         ASSERT_EQ(0, ::ftruncate(fd, size));  // sparse: no disk
         ::close(fd);
     }
+    const char* const fifo = "System error 6: No such device or address";
+    const char* const large = "System error 27: File too large";
     const struct {
         const char* alg;
         const char* name;
+        const char* error;
         const char* why;
     } cases[] = {
-        {"morvale_vrk", "fifo.img", "is a FIFO (named pipe), not a file"},
-        {"dorwick_dds1", "fifo.hex", "is a FIFO (named pipe), not a file"},  // the HEX reader too
-        {"morvale_vrk", "folder.img", "is a folder, not a file"},
-        {"morvale_vrk", "zero.img", "is a device, not a file"},
-        {"vq_library", "big.img", "is too large (4295041024 bytes; at most 2147483647)"},
-        {"vq_library", "four.img", "is too large (4294967296 bytes; at most 2147483647)"},
-        {"vq_library", "over.img", "is too large (2147483648 bytes; at most 2147483647)"},
+        {"morvale_vrk", "fifo.img", fifo, "is a FIFO (named pipe), not a file"},
+        {"dorwick_dds1", "fifo.hex", fifo, "is a FIFO (named pipe), not a file"},  // the HEX reader too
+        {"morvale_vrk", "folder.img", "System error 21: Is a directory", "is a folder, not a file"},
+        {"morvale_vrk", "zero.img", "System error 19: No such device", "is a device, not a file"},
+        {"vq_library", "big.img", large, "is too large (4295041024 bytes; at most 2147483647)"},
+        {"vq_library", "four.img", large, "is too large (4294967296 bytes; at most 2147483647)"},
+        {"vq_library", "over.img", large, "is too large (2147483648 bytes; at most 2147483647)"},
     };
     for (const auto& c : cases) {
         const std::string path = tmp().file(c.name);
         long result = 0;
         EXPECT_TRUE(vrktest::returnsWithoutAWriter(path, [&] { result = check(c.alg, path); })) << c.name;
         EXPECT_EQ(-1, result) << c.name;
-        // The message as it stands, then what the file is on a line of its own.
-        EXPECT_NE(
-            error_pending_text().find(wx_format(
-                "WEXMOOR8140: \"%s\": The firmware file cannot be opened\n\"%s\" %s", path, path, c.why)),
-            std::string::npos)
+        // The message with its class text, then what the file is on a line of its own.
+        EXPECT_NE(error_pending_text().find(
+                      wx_format("WEXMOOR8140: \"%s\": The firmware file cannot be opened: %s\n\"%s\" %s",
+                                path, c.error, path, c.why)),
+                  std::string::npos)
             << error_pending_text();
     }
 }

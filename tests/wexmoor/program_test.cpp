@@ -290,10 +290,15 @@ TEST_F(Program, IniAndMessageFilesThatAreNoFilesAreNamedAndNotRead) {
                           " is too large (17825792 bytes; at most 16777216)\n");
 }
 
-// Logs and outputs that are no files, and a firmware file that is a folder: each is refused with
-// its own failure text as it stands, and what the file is on a line of its own.
+// Logs and outputs that are no files, and firmware files that are a folder, a FIFO or a device:
+// each is refused with its own failure text and the C library's text of the error that the refusal
+// stands for (a folder: "Is a directory"; a FIFO: what opening one without waiting gives when no
+// one is at its other end; a device: an inappropriate function for it), numbered as the Windows
+// run-time numbers them, then what the file is on a line of its own.
 TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
     ASSERT_EQ(0, ::mkfifo(work_.file("pipe").c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(work_.file("PIPE.IMG").c_str(), 0600));
+    fs::create_symlink("/dev/zero", work_.file("ZERO.IMG"));
     fs::create_directory(work_.file("folder"));
     fs::create_directory(work_.file("FOLDER.IMG"));
     work_.write("w.ini",
@@ -302,33 +307,43 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
                 "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n");
     settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                         "\n[virtual.m2]\nprofile = VRK-M2\n");
-    const std::string fifo = " is a FIFO (named pipe), not a file\n", folder = " is a folder, not a file\n";
+    const std::string fifo = ": System error 6: No such device or address\n",
+                      folder = ": System error 21: Is a directory\n",
+                      device = ": System error 19: No such device\n";
+    const std::string isFifo = " is a FIFO (named pipe), not a file\n",
+                      isFolder = " is a folder, not a file\n";
+    const std::string cannotOpen = "\": Cannot open the file",
+                      image = "\": The firmware file cannot be opened";
     const struct {
         std::vector<std::string> words;
         std::string text;
     } cases[] = {
-        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+        {{"list", "-l", "pipe"}, "list error: WEXMOOR3040: \"pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-l", "+pipe"},
-         "list error: WEXMOOR3040: \"+pipe\": Cannot open the file\n\"pipe\"" + fifo},
+         "list error: WEXMOOR3040: \"+pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-l", "folder"},
-         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+         "list error: WEXMOOR3040: \"folder" + cannotOpen + folder + "\"folder\"" + isFolder},
         {{"list", "-l", "+folder"},
-         "list error: WEXMOOR3040: \"+folder\": Cannot open the file\n\"folder\"" + folder},
-        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe\": Cannot open the file\n\"pipe\"" + fifo},
+         "list error: WEXMOOR3040: \"+folder" + cannotOpen + folder + "\"folder\"" + isFolder},
+        {{"list", "-o", "pipe"}, "list error: WEXMOOR3040: \"pipe" + cannotOpen + fifo + "\"pipe\"" + isFifo},
         {{"list", "-o", "folder"},
-         "list error: WEXMOOR3040: \"folder\": Cannot open the file\n\"folder\"" + folder},
+         "list error: WEXMOOR3040: \"folder" + cannotOpen + folder + "\"folder\"" + isFolder},
         {{"update", "-f", "FOLDER.IMG"},
-         "update error: WEXMOOR8140: \"FOLDER.IMG\": The firmware file cannot be opened\n\"FOLDER.IMG\"" +
-             folder},
+         "update error: WEXMOOR8140: \"FOLDER.IMG" + image + folder + "\"FOLDER.IMG\"" + isFolder},
+        {{"update", "-f", "PIPE.IMG"},
+         "update error: WEXMOOR8140: \"PIPE.IMG" + image + fifo + "\"PIPE.IMG\"" + isFifo},
+        {{"update", "-f", "ZERO.IMG"},
+         "update error: WEXMOOR8140: \"ZERO.IMG" + image + device + "\"ZERO.IMG\" is a device, not a file\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> words = c.words;
         words.insert(words.end(), {"-i", "w.ini"});
         Result r;
-        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] { r = wexmoor(words); }))
-            << c.words[2];
+        EXPECT_TRUE(vrktest::returnsWithoutAReader(work_.file("pipe"), [&] {
+            EXPECT_TRUE(vrktest::returnsWithoutAWriter(work_.file("PIPE.IMG"), [&] { r = wexmoor(words); }));
+        })) << c.words[2];
         EXPECT_EQ(r.code, 4) << c.words[2];
-        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        EXPECT_HAS(r.out, c.text);
     }
     // A device takes the output, and the log appended to.
     Result r = wexmoor({"list", "-o", "/dev/null", "-i", "w.ini"});
@@ -337,6 +352,54 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("WEXMOOR3040"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Tape"), std::string::npos) << r.out;  // the list itself
+}
+
+// A report or a log that cannot take the run's text (/dev/full stands for a full disk) fails the
+// run as one that cannot be opened does: message 0x3040 with the name as given and the C library's
+// text, said where text still reaches (the console for the report, the report for the log), and
+// exit code 4. The virtual drive's tape image is still saved.
+TEST_F(Program, AReportOrALogThatCannotBeWrittenFailsTheRun) {
+    const std::string image = work_.file("tape.img");
+    uint32_t loads = 0;
+    ASSERT_TRUE(saveBlankTape(image, &loads));
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image + "\n");
+    work_.write("w.ini",
+                "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
+                "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                "AutoFileVersion=V430\n");
+    const std::string full = "\": Cannot open the file: System error 28: No space left on device\n";
+    const std::string listed = "MORVALE  VRK-M2           V420";
+    const struct {
+        std::vector<std::string> words;
+        std::string text;
+        bool listedOnTheConsole;
+    } cases[] = {
+        // The list fits the report's buffer: it fails at the last write.
+        {{"list", "-i", "w.ini", "-o", "/dev/full"}, "list error: WEXMOOR3040: \"/dev/full" + full, false},
+        {{"list", "-i", "w.ini", "-o", "+/dev/full"}, "list error: WEXMOOR3040: \"/dev/full" + full, false},
+        {{"list", "-i", "w.ini", "-l", "+/dev/full"}, "list error: WEXMOOR3040: \"+/dev/full" + full, true},
+        // The help does not: its first write fails, and it ends with its own code, 4.
+        {{"help", "-o", "/dev/full"}, "help error: WEXMOOR3040: \"/dev/full" + full, false},
+    };
+    for (const auto& c : cases) {
+        Result r = wexmoor(c.words);
+        EXPECT_EQ(r.code, 4) << r.out;
+        EXPECT_HAS(r.out, c.text);
+        EXPECT_EQ(r.out.find(listed) != std::string::npos, c.listedOnTheConsole) << r.out;
+        if (c.words[0] != "list") continue;
+        std::string error;
+        auto saved = sim::loadTapeImage(image, nullptr, &error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(++loads, saved->loadCount()) << c.words[4];
+    }
+    // A log beside the report says it too, and the run's end.
+    Result r = wexmoor({"list", "-i", "w.ini", "-o", "/dev/full", "-l", "run.log"});
+    EXPECT_EQ(r.code, 4);
+    const std::string log = readFile(work_.file("run.log"));
+    EXPECT_HAS(log, "list error: WEXMOOR3040: \"/dev/full" + full);
+    EXPECT_NE(log.find(listed), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(4)\n"), std::string::npos) << log;
 }
 
 // One stop signal ends the program while its output waits for a reader that does not read: what it
@@ -622,6 +685,25 @@ TEST_F(Program, AutoupdateCountdownOnATerminal) {
     EXPECT_NE(log.find("1 device(s) updated."), std::string::npos) << log;
 }
 
+// The build's Wexmoor.ini has beside it the firmware images it names: autoupdate run in that folder
+// without -p finds each one (autosim: each device section stands for a device, none is touched).
+TEST_F(Program, TheBuildsIniHasTheImagesItNamesBesideIt) {
+    std::vector<std::string> names;
+    std::istringstream ini(readFile(dir_ + "/Wexmoor.ini"));
+    const std::string key = "AutoFileName=";
+    for (std::string line; std::getline(ini, line);)
+        if (line.compare(0, key.size(), key) == 0) names.push_back(line.substr(key.size()));
+    ASSERT_FALSE(names.empty());
+    Terminal t(exe_, {"autosim", "-l", work_.file("auto.log")}, dir_, {"VRK_CLOCK_MODE=virtual"});
+    ASSERT_TRUE(t.started());
+    EXPECT_EQ(t.exitCode(), 0);
+    const std::string log = readFile(work_.file("auto.log"));
+    std::string missing;
+    for (const std::string& name : names)
+        if (log.find(" File found: \"" + name + "\"\n") == std::string::npos) missing += " " + name;
+    EXPECT_EQ(missing, "") << log;
+}
+
 // A signal at the program's wait for a key: it ends as a user's quit does (exit code 5) through its
 // normal end, which leaves the full screen and saves the virtual drive's tape image.
 TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
@@ -764,6 +846,123 @@ TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
     EXPECT_EQ(log.find("WriteBuffer("), std::string::npos) << log;
     EXPECT_EQ(log.find("Stop asked for"), std::string::npos) << log;
     EXPECT_NE(log.rfind("exit(5)"), std::string::npos) << log;
+}
+
+// update -f as StoppedUpdate runs it on a clock 100 times faster than real (the final delay: 3 s),
+// with its standard output on a pipe of one page that the test reads, and no input.
+class StoppedUpdateOnAPipe : public StoppedUpdate {
+protected:
+    void SetUp() override {
+        StoppedUpdate::SetUp();
+        settings_.write("platform.ini",
+                        "registry.file = " + settings_.file("registry.dat") +
+                            "\nclock.mode = scaled\nclock.scale = 100\n[virtual.m2]\nprofile = VRK-M2\n");
+        ASSERT_EQ(0, ::pipe2(fds_, O_CLOEXEC));
+        ASSERT_GE(::fcntl(fds_[1], F_SETPIPE_SZ, 4096), 0);
+        const std::vector<std::string> args{"update", "-f",    "VRKM2A7.IMG", "-i", work_.file("stop.ini"),
+                                            "-p",     images_, "-l",          log_};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds_[1], 1);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 2);
+            if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(exe_.c_str())};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe_.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+    }
+    void TearDown() override {
+        for (int fd : fds_)
+            if (fd >= 0) ::close(fd);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        StoppedUpdate::TearDown();
+    }
+    // Waits until the log holds the text (false when the program stays that long without it).
+    bool logged(const std::string& text) {
+        for (int waited = 0; waited < kQuietGuardMs; waited += 10) {
+            if (readFile(log_).find(text) != std::string::npos) return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+    // Fills the pipe with bytes the program never writes (0x01), as a reader that took nothing yet
+    // leaves it; the test's end of it for writing is closed.
+    void fillThePipe() {
+        ASSERT_EQ(0, ::fcntl(fds_[1], F_SETFL, O_NONBLOCK));
+        const std::string fill(512, '\x01');
+        while (::write(fds_[1], fill.data(), fill.size()) > 0) {}
+        ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    // What the program wrote, read a small piece at a time with a pause after each, to its end.
+    std::string readSlowly() {
+        std::string out;
+        char buf[256];
+        ssize_t n;
+        while ((n = ::read(fds_[0], buf, sizeof buf)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                if (buf[i] != '\x01') out += buf[i];
+            ::usleep(1000);
+        }
+        return out;
+    }
+    // The exit code, or -1 when the program does not end within the guard.
+    int exitCode() {
+        int status = 0;
+        for (int waited = 0; !ended_ && waited < kQuietGuardMs; waited += 10) {
+            ended_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended_) ::usleep(10000);
+        }
+        return ended_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string log_ = work_.file("up.log");
+    int fds_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+const char* const kHeldStopLine =
+    "Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps\n";
+
+// A stop held for the update, the pipe full: standard output waits for a reader that is only slow,
+// and every line reaches it, the last ones too.
+TEST_F(StoppedUpdateOnAPipe, AStopHeldForTheUpdateLetsASlowReaderHaveAllTheOutput) {
+    ASSERT_TRUE(logged("Begin final delay"));
+    fillThePipe();
+    ASSERT_EQ(0, ::kill(pid_, SIGTERM));
+    // The update's last line is logged (the program ends next); the reader begins a moment later.
+    ASSERT_TRUE(logged(kHeldStopLine));
+    ::usleep(200000);
+    const std::string out = readSlowly();
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(out.rfind("Wexmoor Tape Firmware Utility", 0), 0u) << out;
+    EXPECT_NE(out.find("Identification now: MORVALE  VRK-M2           V430\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("The firmware update completed.\n"), std::string::npos) << out;
+    const std::string held = kHeldStopLine;
+    EXPECT_TRUE(out.size() >= held.size() && out.compare(out.size() - held.size(), held.size(), held) == 0)
+        << out;
+}
+
+// A stop held for the update, and a reader that never reads: the update still does its own steps
+// and the program ends with their result; its log has everything.
+TEST_F(StoppedUpdateOnAPipe, AStopHeldForTheUpdateEndsTheRunOnAnOutputNobodyReads) {
+    ASSERT_TRUE(logged("Begin final delay"));
+    fillThePipe();
+    ASSERT_EQ(0, ::kill(pid_, SIGTERM));
+    EXPECT_EQ(exitCode(), 0) << "the program did not end";
+    const std::string log = readFile(log_);
+    EXPECT_NE(log.find("seconds elapsed: Delay done"), std::string::npos) << log;
+    EXPECT_NE(log.find("The firmware update completed.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(kHeldStopLine), std::string::npos) << log;
+    EXPECT_NE(log.rfind("exit(0)\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 
 #include "platform/win32/system.h"
 #include "tests/wexmoor/wxstack.h"
+#include "wexmoor/autoupdate.h"
+#include "wexmoor/enumerate.h"
+#include "wexmoor/profile.h"
+#include "wexmoor/transport.h"
+#include "wexmoor/updatealg.h"
 
 using namespace wxtest;
 using namespace pf::win32::storage;
@@ -103,13 +108,17 @@ protected:
         s.backend = tap ? std::make_shared<Tapped>(makeVirtualLun(d), std::move(tap)) : makeVirtualLun(d);
         ASSERT_EQ(0u, stack_->attachLun(port, s));
     }
-    // In the child: the signals as the program takes them, then the program with these words.
-    void runChild(std::vector<std::string> words) {
+    // In the child: the signals as the program takes them.
+    void takeSignals() {
         if (::pipe(gBreaks) != 0) std::_Exit(90);
         gChildFolder = tmp().path();
         wx.exit_hook = sayFactsAndExit;
         if (!pf::win32::endProgramOnSignals(wx_stop_noted, wx_stop_point)) std::_Exit(91);
         SetConsoleCtrlHandler(takeBreak, TRUE);
+    }
+    // In the child: the signals as the program takes them, then the program with these words.
+    void runChild(std::vector<std::string> words) {
+        takeSignals();
         words.insert(words.end(), {"-i", iniPath(), "-p", images});
         run(words, true);
         std::_Exit(92);  // the program returned without its end
@@ -252,6 +261,16 @@ protected:
                                      "AutoFileName=VRKM2A7.IMG\nUpdateSeconds=" +
                                          std::to_string(seconds) + "\n"));
     }
+    // The exit code, the WRITE BUFFER commands the drive had and the revision it took, how often a
+    // later SIGHUP was said and the final delays done.
+    std::string downloadFacts(int code) {
+        return "facts: code=" + std::to_string(code) +
+               " writes=" + std::to_string(countOpcode(*first, 0x3B)) + " revision=" + revision(*first) +
+               " again=" +
+               std::to_string(
+                   count("Stop asked for again (SIGHUP): the stop waits for the download's end\n")) +
+               " delay-done=" + std::to_string(count("seconds elapsed: Delay done"));
+    }
     int writes = 0;
     bool said = false;
 };
@@ -269,20 +288,14 @@ TEST_F(HeldStopsDeathTest, ALaterStopDuringTheDownloadIsHeldAsTheFirstIs) {
             });
             gFacts = [this](int code) {
                 // 64 KiB in pieces of 8 KiB, then the final command.
-                return "facts: code=" + std::to_string(code) +
-                       " writes=" + std::to_string(countOpcode(*first, 0x3B)) +
-                       " revision=" + revision(*first) + " again=" +
-                       std::to_string(
-                           count("Stop asked for again (SIGHUP): the stop waits for the download's end\n")) +
-                       " held=" +
+                return downloadFacts(code) + " held=" +
                        std::to_string(
                            count("Stop asked for (SIGTERM) once the download had begun: taken after the "
-                                 "update's own steps\n")) +
-                       " delay-done=" + std::to_string(count("seconds elapsed: Delay done"));
+                                 "update's own steps\n"));
             };
             runChild({"update", "-f", "VRKM2A7.IMG"});
         },
-        ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 held=1 delay-done=1");
+        ::testing::ExitedWithCode(0), "facts: code=0 writes=9 revision=V430 again=1 delay-done=1 held=1");
 }
 
 // The final delay is most of a download's time: a later signal that comes while it waits is said
@@ -346,6 +359,44 @@ TEST_F(HeldStopsDeathTest, AfterTheDownloadALaterStopEndsTheProgramAtOnce) {
             runChild({"update", "-f", "VRKM2A7.IMG"});
         },
         ::testing::KilledBySignal(SIGHUP), "");
+}
+
+// Only the drives of one generation get two downloads (dorwick_dds2_256k, for 05318 4200
+// firmware), and that algorithm needs the DOS build, so that only the simulating verbs run it; the
+// update steps of `update -f` with two downloads of a VRK-M2 image stand for them. The two are one
+// update: a later stop that comes between them is held as one during them is, and said once; both
+// downloads go in.
+TEST_F(HeldStopsDeathTest, ALaterStopBetweenTheTwoDownloadsOfADriveIsHeld) {
+    EXPECT_EXIT(
+        {
+            oneDrive([this](int writes, const ScsiCommand& c) {
+                if (c.cdb[0] == 0x3B && writes == 2) stopWith(SIGTERM);
+                // The first TEST UNIT READY after the first download's final command.
+                if (c.cdb[0] == 0x00 && writes == 9 && !said) {
+                    said = true;
+                    stopWith(SIGHUP);
+                }
+            });
+            gFacts = [this](int code) { return downloadFacts(code); };
+            takeSignals();
+            loadShippedMessages();
+            wx.opt.has_i = true;
+            std::snprintf(wx.opt.ininame, sizeof wx.opt.ininame, "%s", iniPath().c_str());
+            prof_preload();
+            if (scsienumerate(SE_LIST) != 1) std::_Exit(93);
+            scsidev* d = devlist;
+            update_plan p;
+            const std::string file = images + "/VRKM2A7.IMG";
+            if (plan_algorithm(d, &p) != 0 || scsidev_open(0, d) != 0) std::_Exit(94);
+            plan_settings(&p);
+            p.imagesize = download(d, DNLCMD_CHECK, p.alg, file.c_str(), 0, 0, -1);
+            if (waitstable(d) != 0) std::_Exit(95);
+            update_prepare(d, PREP_RUN, nullptr);  // the medium unloaded
+            p.downloads = 2;
+            do_exit(p.imagesize > 0 && run_downloads(d, &p, file.c_str()) == 0 ? EXIT_WX_SUCCESS
+                                                                               : EXIT_WX_ERROR);
+        },
+        ::testing::ExitedWithCode(0), "facts: code=0 writes=18 revision=V430 again=1 delay-done=2");
 }
 
 }  // namespace
