@@ -732,58 +732,123 @@ TEST_F(Program, SigtermSighupAndSigintEndTheRunThroughItsNormalEnd) {
 }
 
 // update -f of a virtual drive's firmware on a fast clock: the unload of the medium (10 s), the
-// download and the drive's restart (62 s) during the final delay of 70 seconds take moments, and a
-// signal can be sent while each runs.
+// download and the drive's restart (62 s) during the final delay take moments, and a signal can be
+// sent while each runs.
+//
+// The program takes a signal where it is when the signal comes, and a loaded machine may wake the
+// test late after the line it waits for, so that the stop comes in a later step than the one aimed
+// at. Each test knows what is right for every moment its stop may come, checks fully the outcome of
+// its run (one that is right for no moment fails at once) and runs again, on a fresh drive, until
+// its stop came where it aims. Only the aimed outcome passes a test.
 class StoppedUpdate : public Program {
 protected:
+    static constexpr int kRuns = 4;
+
     void SetUp() override {
         Program::SetUp();
         images_ = vrktest::binaryRoot() + "/data/firmware";
         ASSERT_TRUE(fs::exists(images_ + "/VRKM2A7.IMG")) << "no firmware images in " << images_;
+        writeIni(300);
+    }
+    // The drive's section, with a final delay of `seconds`.
+    void writeIni(int seconds) {
         work_.write("stop.ini",
                     "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
-                    "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
-                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\nUpdateSeconds=300\n");
+                    "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\n"
+                    "UpdateAlgorithm=morvale_vrk_8k\nAutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n"
+                    "UpdateSeconds=" +
+                        std::to_string(seconds) + "\n");
     }
-    // The program on a clock `scale` times faster than real.
-    Terminal update(int scale) {
+    // The program on a clock `scale` times faster than real, with its log in `log`.
+    Terminal update(int scale, const std::string& log) {
         settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                             "\nclock.mode = scaled\nclock.scale = " + std::to_string(scale) +
                                             "\n[virtual.m2]\nprofile = VRK-M2\n");
         return Terminal(
-            exe_,
-            {"update", "-f", "VRKM2A7.IMG", "-i", work_.file("stop.ini"), "-p", images_, "-l", "up.log"},
+            exe_, {"update", "-f", "VRKM2A7.IMG", "-i", work_.file("stop.ini"), "-p", images_, "-l", log},
             work_.path());
+    }
+    // Runs `run` (each time with a log of its own) until its stop came where aimed: at most kRuns
+    // times, and no more once an outcome failed.
+    void untilAimed(const std::function<void(const std::string& log, bool* aimed)>& run) {
+        for (int n = 1; n <= kRuns; ++n) {
+            SCOPED_TRACE("run " + std::to_string(n));
+            bool aimed = false;
+            run(work_.file("run" + std::to_string(n) + ".log"), &aimed);
+            if (HasFailure() || aimed) return;
+        }
+        ADD_FAILURE() << "in none of " << kRuns << " runs did the stop come where aimed";
+    }
+    // An update -f that a stop let run to its end: every piece and the final command went in, the
+    // final delay and the revision check ran, exit code 0. Gives whether the stop was held for it
+    // (it came once the download had begun, before the update's end): then the line that says so
+    // shows and is logged once, after the update's own steps. A stop that came later is not said.
+    bool ranToItsEnd(const Terminal& t, int code, const std::string& logFile, const std::string& signal) {
+        const std::string shown = t.plain(), log = readFile(logFile);
+        EXPECT_EQ(code, 0) << shown;
+        EXPECT_NE(shown.find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("The firmware update completed."), std::string::npos) << shown;
+        EXPECT_NE(log.find("WriteBuffer(mode=0x5, "), std::string::npos) << log;
+        const size_t done = log.find("seconds elapsed: Delay done"), end = log.rfind("exit(0)");
+        EXPECT_NE(done, std::string::npos) << log;
+        EXPECT_NE(end, std::string::npos) << log;
+        const std::string line =
+            "Stop asked for (" + signal + ") once the download had begun: taken after the update's own steps";
+        const size_t held = log.find(line);
+        EXPECT_EQ(held != std::string::npos, shown.find(line) != std::string::npos) << shown;
+        EXPECT_EQ(occurrences(log, "Stop asked for"), held != std::string::npos ? 1 : 0) << log;
+        if (held == std::string::npos) return false;
+        EXPECT_TRUE(done < held && held < end) << log;
+        return true;
+    }
+    static int occurrences(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
     }
     std::string images_;
 };
 
+// The address ("0:0:1.0") of each command logged from `from` on; only those named `name`, when given.
+std::vector<std::string> commandsTo(const std::string& log, size_t from, const std::string& name = "") {
+    std::vector<std::string> to;
+    for (size_t at = log.find("CDB: ", from); at != std::string::npos; at = log.find("CDB: ", at + 1)) {
+        const size_t end = std::min(log.find('\n', at), log.size()), mark = log.find(" # ", at);
+        const size_t blank = log.rfind(' ', end);
+        if (mark == std::string::npos || mark + 3 > blank) {
+            to.emplace_back();  // no address: never the address of a drive
+            continue;
+        }
+        if (name.empty() || log.compare(blank + 1, end - blank - 1, name) == 0)
+            to.push_back(log.substr(mark + 3, blank - mark - 3));
+    }
+    return to;
+}
+
 // A stop asked for once the download has begun waits for the update's own steps: every piece and
 // the final command go in, the final delay and the revision check run, and the run ends with their
-// result and a line that says when the stop was taken.
+// result and a line that says when the stop was taken. Aimed at the final delay (3 s); the revision
+// check after it holds a stop alike, with the same outcome. A stop that comes after the update's end
+// changes nothing and is not said.
 TEST_F(StoppedUpdate, AStopDuringTheDownloadIsTakenAfterTheUpdatesOwnSteps) {
-    Terminal t = update(100);  // the final delay: 3 s
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.waitFor("minutes.\n")) << t.seen();
-    ASSERT_TRUE(t.waitFor(".")) << t.seen();  // the first step of the final delay
-    t.signal(SIGTERM);
-    EXPECT_EQ(t.exitCode(), 0) << t.seen();
-    const std::string shown = t.plain();
-    EXPECT_NE(shown.find("Identification now: MORVALE  VRK-M2           V430"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("The firmware update completed."), std::string::npos) << shown;
-    const std::string line =
-        "Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps";
-    EXPECT_NE(shown.find(line), std::string::npos) << shown;
-    const std::string log = readFile(work_.file("up.log"));
-    EXPECT_NE(log.find("WriteBuffer(mode=0x5, "), std::string::npos) << log;
-    EXPECT_NE(log.find("seconds elapsed: Delay done"), std::string::npos) << log;
-    EXPECT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_NE(log.rfind("exit(0)"), std::string::npos) << log;
+    untilAimed([&](const std::string& log, bool* aimed) {
+        Terminal t = update(100, log);  // the final delay: 3 s
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitFor("minutes.\n")) << t.seen();
+        ASSERT_TRUE(t.waitFor(".")) << t.seen();  // the first step of the final delay
+        t.signal(SIGTERM);
+        const int code = t.exitCode();
+        *aimed = ranToItsEnd(t, code, log, "SIGTERM");
+    });
 }
 
 // autoupdate with two out-of-date drives: a stop during the first one's download lets that update
 // end (final delay, revision check); then, the second drive left, the run ends as the operator's
-// cancel does, with what it updated, and the second drive gets no command.
+// cancel does, with what it updated, and the second drive gets no command. Later stops: once the
+// first drive's update ended and before the second one's download, the run ends as that cancel, but
+// nothing held the stop and the second drive may have been prepared; during the second drive's
+// download the stop is held and the run ends with its own result, which a stop after it keeps too.
 TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
     settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
                                         "\nclock.mode = scaled\nclock.scale = 100\n"
@@ -791,61 +856,81 @@ TEST_F(StoppedUpdate, AStopDuringAnAutoupdateEndsItAfterTheDriveBeingUpdated) {
                                         "[virtual.m2b]\nprofile = VRK-M2\nserial = U000000402\n");
     work_.write("stop.ini", readFile(work_.file("stop.ini")) +
                                 "\n[autoupdate]\nUpdateDelay=3\nSkipDelay=3\nFinalDelay=3\n");
-    Terminal t(exe_, {"autoupdate", "-i", work_.file("stop.ini"), "-p", images_, "-l", "auto.log"},
-               work_.path());
-    ASSERT_TRUE(t.started());
-    const std::string log = work_.file("auto.log");
-    ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("Begin final delay") != std::string::npos; }))
-        << t.seen();
-    t.signal(SIGTERM);
-    EXPECT_EQ(t.exitCode(), 5) << t.seen();
-    const std::string text = readFile(log);
-    size_t finals = 0;
-    for (size_t at = text.find("Final scsicmd_write_firmware(): Success"); at != std::string::npos;
-         at = text.find("Final scsicmd_write_firmware(): Success", at + 1))
-        ++finals;
-    EXPECT_EQ(finals, 1u) << text;
-    EXPECT_NE(text.find("seconds elapsed: Delay done"), std::string::npos) << text;
-    EXPECT_NE(text.find("Operator cancel\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 device(s) updated."), std::string::npos) << text;
-    EXPECT_NE(
-        text.find("Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps"),
-        std::string::npos)
-        << text;
-    EXPECT_NE(text.rfind("exit(5)"), std::string::npos) << text;
-    // Every command that went to a drive after the stop went to the drive that took the firmware.
-    const size_t delay = text.find("Begin final delay");
-    ASSERT_NE(delay, std::string::npos) << text;
-    const auto address = [&](size_t cdb) {
-        const size_t from = text.find(" # ", cdb), to = text.find('\n', cdb);
-        if (from == std::string::npos || from > to) return std::string();
-        const size_t name = text.rfind(' ', to);
-        return text.substr(from + 3, name - from - 3);
-    };
-    const size_t last_write = text.rfind(" WRITE_BUFFER\n", delay);
-    ASSERT_NE(last_write, std::string::npos) << text;
-    const std::string updated = address(text.rfind("CDB: ", last_write));
-    ASSERT_FALSE(updated.empty()) << text;
-    int after = 0;
-    for (size_t at = text.find("CDB: ", delay); at != std::string::npos;
-         at = text.find("CDB: ", at + 1), ++after)
-        EXPECT_EQ(address(at), updated) << text.substr(at, text.find('\n', at) - at);
-    EXPECT_GT(after, 0) << text;  // the TEST UNIT READY and INQUIRY after the download
+    untilAimed([&](const std::string& log, bool* aimed) {
+        Terminal t(exe_, {"autoupdate", "-i", work_.file("stop.ini"), "-p", images_, "-l", log},
+                   work_.path());
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitUntil([&] { return readFile(log).find("Begin final delay") != std::string::npos; }))
+            << t.seen();
+        t.signal(SIGTERM);
+        const int code = t.exitCode();
+        const std::string text = readFile(log);
+        const std::string line =
+            "Stop asked for (SIGTERM) once the download had begun: taken after the update's own steps";
+        const size_t held = text.find(line);
+        EXPECT_EQ(occurrences(text, "Stop asked for"), held != std::string::npos ? 1 : 0) << text;
+        const std::vector<std::string> writes = commandsTo(text, 0, "WRITE_BUFFER");
+        ASSERT_FALSE(writes.empty()) << text;
+        const std::string updated = writes.front();  // the first drive
+        ASSERT_FALSE(updated.empty()) << text;
+        if (code == 0) {
+            // The stop came once the first drive's update had ended, and its run went on; it was
+            // held through the second drive's download, or came after that.
+            EXPECT_EQ(occurrences(text, "Final scsicmd_write_firmware(): Success"), 2) << text;
+            EXPECT_EQ(occurrences(text, "seconds elapsed: Delay done"), 2) << text;
+            EXPECT_EQ(text.find("Operator cancel\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("2 device(s) updated."), std::string::npos) << text;
+            EXPECT_NE(text.rfind("exit(0)"), std::string::npos) << text;
+            if (held != std::string::npos) {
+                EXPECT_LT(text.rfind("seconds elapsed: Delay done"), held) << text;
+            }
+            EXPECT_NE(std::find_if(writes.begin(), writes.end(),
+                                   [&](const std::string& a) { return a != updated; }),
+                      writes.end())
+                << text;
+            return;
+        }
+        // Either way the run ends with the first drive's update, as the operator's cancel does.
+        EXPECT_EQ(code, 5) << t.seen();
+        EXPECT_EQ(occurrences(text, "Final scsicmd_write_firmware(): Success"), 1) << text;
+        EXPECT_EQ(occurrences(text, "seconds elapsed: Delay done"), 1) << text;
+        EXPECT_NE(text.find("Operator cancel\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("1 device(s) updated."), std::string::npos) << text;
+        EXPECT_NE(text.rfind("exit(5)"), std::string::npos) << text;
+        for (const std::string& to : writes) EXPECT_EQ(to, updated) << text;
+        // Not held: the stop came between the two drives' downloads.
+        if (held == std::string::npos) return;
+        EXPECT_LT(text.find("seconds elapsed: Delay done"), held) << text;
+        // Every command that went to a drive after the stop went to the drive that took the firmware.
+        const std::vector<std::string> after = commandsTo(text, text.find("Begin final delay"));
+        for (const std::string& to : after) EXPECT_EQ(to, updated) << text;
+        EXPECT_FALSE(after.empty()) << text;  // the TEST UNIT READY and INQUIRY after the download
+        *aimed = true;
+    });
 }
 
-// A stop asked for before the download (here while the medium is unloaded) ends the run as a quit
-// does: nothing is written to the drive.
+// A stop asked for before the download (here while the medium is unloaded: 1 s) ends the run as a
+// quit does: nothing is written to the drive. One that comes once the download has begun is held,
+// and the update runs to its end.
 TEST_F(StoppedUpdate, AStopBeforeTheDownloadWritesNothing) {
-    Terminal t = update(10);  // the unload: 1 s
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.waitFor("Unloading the medium...")) << t.seen();
-    t.signal(SIGHUP);
-    EXPECT_EQ(t.exitCode(), 5) << t.seen();
-    const std::string log = readFile(work_.file("up.log"));
-    EXPECT_NE(log.find("update_prepare: Unload"), std::string::npos) << log;
-    EXPECT_EQ(log.find("WriteBuffer("), std::string::npos) << log;
-    EXPECT_EQ(log.find("Stop asked for"), std::string::npos) << log;
-    EXPECT_NE(log.rfind("exit(5)"), std::string::npos) << log;
+    writeIni(70);  // the rest of an update that a late stop lets run: 7 s
+    untilAimed([&](const std::string& log, bool* aimed) {
+        Terminal t = update(10, log);  // the unload: 1 s
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitFor("Unloading the medium...")) << t.seen();
+        t.signal(SIGHUP);
+        const int code = t.exitCode();
+        if (code != 5) {
+            ranToItsEnd(t, code, log, "SIGHUP");
+            return;
+        }
+        const std::string text = readFile(log);
+        EXPECT_NE(text.find("update_prepare: Unload"), std::string::npos) << text;
+        EXPECT_EQ(text.find("WriteBuffer("), std::string::npos) << text;
+        EXPECT_EQ(text.find("Stop asked for"), std::string::npos) << text;
+        EXPECT_NE(text.rfind("exit(5)"), std::string::npos) << text;
+        *aimed = true;
+    });
 }
 
 // update -f as StoppedUpdate runs it on a clock 100 times faster than real (the final delay: 3 s),

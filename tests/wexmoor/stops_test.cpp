@@ -399,4 +399,24 @@ TEST_F(HeldStopsDeathTest, ALaterStopBetweenTheTwoDownloadsOfADriveIsHeld) {
         ::testing::ExitedWithCode(0), "facts: code=0 writes=18 revision=V430 again=1 delay-done=2");
 }
 
+// A stop during update's unload of the medium, before the download: the run ends as a quit does,
+// and nothing is written to the drive; the unload itself goes on.
+TEST_F(HeldStopsDeathTest, AStopBeforeTheDownloadIsNotHeldAndWritesNothing) {
+    EXPECT_EXIT(
+        {
+            oneDrive([](int, const ScsiCommand& c) {
+                if (c.cdb[0] == 0x1B) stopWith(SIGTERM);
+            });
+            gFacts = [this](int code) {
+                return "facts: code=" + std::to_string(code) +
+                       " unloads=" + std::to_string(countOpcode(*first, 0x1B)) +
+                       " writes=" + std::to_string(countOpcode(*first, 0x3B)) +
+                       " revision=" + revision(*first) + " said=" + std::to_string(count("Stop asked for")) +
+                       " exit=" + std::to_string(count("exit(5)\n"));
+            };
+            runChild({"update", "-f", "VRKM2A7.IMG"});
+        },
+        ::testing::ExitedWithCode(5), "facts: code=5 unloads=1 writes=0 revision=V420 said=0 exit=1");
+}
+
 }  // namespace
