@@ -11,18 +11,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "platform/base/file_check.h"
 
 namespace pf {
 
 namespace {
-std::string trim(const std::string& s) {
+std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
+    return std::string(s.substr(b, e - b));
 }
 
 // What a problem line may repeat of a line of the file: nothing from its first "=" on (the rest
@@ -36,40 +36,65 @@ std::string quotable(const std::string& text) {
     return shown + "...";
 }
 
-// Why a text cannot be settings: a byte no text file holds, or a line too long for the reader.
-std::string notText(const std::string& text) {
-    size_t line = 1, length = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            length = 0;
-            continue;
+// Why a text cannot be settings, told at the first byte that shows it: a byte no text file holds,
+// or a line too long for the reader. The text is looked at piece by piece as it is read, so that a
+// large binary file is refused after its first piece.
+class TextCheck {
+public:
+    // False once the text, up to the end of `piece`, cannot be settings; why() says why.
+    bool take(std::string_view piece) {
+        for (size_t i = 0; i < piece.size(); ++i, ++offset_) {
+            const unsigned char c = static_cast<unsigned char>(piece[i]);
+            if (c == '\n') {
+                ++line_;
+                length_ = 0;
+                continue;
+            }
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F) {
+                char b[96];
+                std::snprintf(b, sizeof b, "is not text (byte 0x%02X at offset %llu, line %llu)", c,
+                              static_cast<unsigned long long>(offset_),
+                              static_cast<unsigned long long>(line_));
+                why_ = b;
+                return false;
+            }
+            if (++length_ > Settings::kMaxLineBytes) {
+                why_ = "is not text (line " + std::to_string(line_) + " is longer than " +
+                       std::to_string(Settings::kMaxLineBytes) + " bytes)";
+                return false;
+            }
         }
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F) {
-            char b[96];
-            std::snprintf(b, sizeof b, "is not text (byte 0x%02X at offset %zu, line %zu)", c, i, line);
-            return b;
-        }
-        if (++length > Settings::kMaxLineBytes)
-            return "is not text (line " + std::to_string(line) + " is longer than " +
-                   std::to_string(Settings::kMaxLineBytes) + " bytes)";
+        return true;
     }
-    return "";
-}
+    const std::string& why() const { return why_; }
+
+private:
+    uint64_t offset_ = 0, line_ = 1;
+    size_t length_ = 0;
+    std::string why_;
+};
 
 // The text of a settings file. A missing file is no problem here (the caller says what that
 // means); anything else that keeps the file from being read sets *problem. A folder, FIFO or device
-// is never opened for reading (opening a FIFO waits for a writer): its kind is checked first, and
-// again on the opened file in case the name was replaced in between.
+// is never opened for reading (opening a FIFO waits for a writer), nor is a file larger than
+// kMaxFileBytes: their kind and size are checked first, and again on the opened file in case the
+// name was replaced in between. A file that grows past the limit while it is read is refused too.
 bool readSettingsFile(const std::string& path, std::string* text, std::string* problem) {
+    constexpr uint64_t kMax = Settings::kMaxFileBytes;
+    // What keeps a file of this kind and size from being read, "" when nothing does.
+    auto refused = [](const struct stat& st) {
+        if (!S_ISREG(st.st_mode)) return notAFileText(st.st_mode);
+        if (static_cast<uint64_t>(st.st_size) > kMax)
+            return tooLargeText(static_cast<uint64_t>(st.st_size), kMax);
+        return std::string();
+    };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) *problem = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        *problem = notAFileText(st.st_mode);
+    if (std::string why = refused(st); !why.empty()) {
+        *problem = why;
         return false;
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -78,30 +103,41 @@ bool readSettingsFile(const std::string& path, std::string* text, std::string* p
         return false;
     }
     bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        *problem = notAFileText(st.st_mode);
-        ok = false;
-    }
+    if (ok) *problem = refused(st);
+    ok = ok && problem->empty();
+    if (ok) text->reserve(static_cast<size_t>(st.st_size));
+    TextCheck check;
     char buf[65536];
     while (ok) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        // At most one byte past the limit: enough to tell that the file grew past it.
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buf, kMax - text->size() + 1));
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             *problem = std::string("cannot be read: ") + std::strerror(errno);
             ok = false;
         }
         if (n <= 0) break;
-        text->append(buf, static_cast<size_t>(n));
+        const size_t got = static_cast<size_t>(n);
+        if (text->size() + got > kMax) {
+            const uint64_t seen = text->size() + got;
+            *problem = tooLargeText(
+                ::fstat(fd, &st) == 0 ? std::max(seen, static_cast<uint64_t>(st.st_size)) : seen, kMax);
+            ok = false;
+        } else if (!check.take(std::string_view(buf, got))) {
+            *problem = check.why();
+            ok = false;
+        } else {
+            text->append(buf, got);
+        }
     }
     ::close(fd);
-    if (!ok) return false;
-    if (text->empty()) {
-        *problem = "is empty";
+    if (!ok) {
+        text->clear();
         return false;
     }
-    if (std::string why = notText(*text); !why.empty()) {
-        *problem = why;
-        text->clear();
+    if (text->empty()) {
+        *problem = "is empty";
         return false;
     }
     return true;
@@ -127,9 +163,10 @@ std::string Settings::defaultFilePath() {
 }
 
 void Settings::parse(const std::string& text) {
-    // A byte-order mark, as some editors write at the start of a text file.
-    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
-    std::string line, section;
+    // A byte-order mark, as some editors write at the start of a text file. The lines are taken
+    // from the text itself, not from a copy of it (a settings file may be large).
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::string section;
     // After a header without its "]": its keys belong to no section anyone can name, and are
     // not filed under the section before it either.
     bool brokenSection = false;
@@ -137,7 +174,10 @@ void Settings::parse(const std::string& text) {
     auto problem = [&](const std::string& what) {
         lineProblems_.push_back("settings line " + std::to_string(number) + what);
     };
-    while (std::getline(in, line)) {
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++number;
         std::string t = trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;

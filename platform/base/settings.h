@@ -10,9 +10,10 @@
 //              keys under it. A noted line is named by its number and never repeated from its
 //              first "=" on.
 //   overrides: key "a.b-c" is overridden by the environment variable VRK_A_B_C.
-//   reading:   only a regular file is read (a folder, a FIFO or a device is never opened for
-//              reading); a file that is empty or not text (binary bytes, a line longer than
-//              kMaxLineBytes) gives no keys, and fileProblem() says why.
+//   reading:   only a regular file of at most kMaxFileBytes is read (a folder, a FIFO, a device or
+//              a larger file is never opened for reading); a file that is empty or not text (binary
+//              bytes, a line longer than kMaxLineBytes) gives no keys, and fileProblem() says why.
+//              Reading stops at the first byte that shows the file is not text.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,10 @@ public:
 
     // The longest line the reader takes.
     static constexpr size_t kMaxLineBytes = 16384;
+    // The largest file the reader takes. A file of the stack's 256 adapters with 16 drives on each,
+    // every drive's section with an image path of 4 KiB and all its other keys, is about 20 MB;
+    // anything much larger is not a settings file, and is refused before a byte of it is read.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
 
     std::optional<std::string> get(const std::string& key) const;
     std::string getString(const std::string& key, const std::string& def = "") const;

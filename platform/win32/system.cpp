@@ -1,12 +1,19 @@
 #include "platform/win32/system.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/context.h"
 #include "platform/base/settings.h"
@@ -95,12 +102,55 @@ OsVersion OsVersion::fromSettings(const pf::Settings& s) {
 
 void setModuleName(std::string windowsName) { state().setModuleName(std::move(windowsName)); }
 
+namespace {
+// One writer at a time, so that the lines of threads do not run into each other; and whether the
+// output was given up at the program's end.
+std::mutex gStandardErrorMutex;
+std::atomic<bool> gStandardErrorGivenUp{false};
+
+// Waits until standard error takes bytes, or until the program's end is asked for: then the
+// output is given up (later output goes to the null device) and false is returned.
+bool standardErrorRoom() {
+    const int end = programEndEvent();
+    for (;;) {
+        pollfd p[2] = {{STDERR_FILENO, POLLOUT, 0}, {end, POLLIN, 0}};
+        const int n = ::poll(p, 2, -1);
+        if (n < 0 && errno == EINTR) continue;
+        // An output that fails says so in the write itself.
+        if (n < 0 || p[0].revents) return true;
+        if (p[1].revents) break;
+    }
+    gStandardErrorGivenUp = true;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    return false;
+}
+}  // namespace
+
+bool writeStandardError(std::string_view text) {
+    std::lock_guard<std::mutex> g(gStandardErrorMutex);
+    std::fflush(stderr);  // what the run-time's stream holds goes first
+    while (!text.empty()) {
+        if (gStandardErrorGivenUp || !standardErrorRoom()) return false;
+        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait; one that would
+        // (an output set not to wait) is tried again once there is room.
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), std::min<size_t>(text.size(), PIPE_BUF));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 void diagnostic(const std::string& line) {
     std::string program = state().moduleName();
     if (program.size() > 4 && ::strcasecmp(program.c_str() + program.size() - 4, ".exe") == 0)
         program.resize(program.size() - 4);
-    std::fprintf(stderr, "%s: %s\n", program.empty() ? "platform" : program.c_str(), line.c_str());
-    std::fflush(stderr);
+    writeStandardError((program.empty() ? "platform" : program) + ": " + line + "\n");
+    // The sink keeps the line whether standard error took it or not.
     if (auto sink = state().diagnosticSink()) sink(line);
 }
 

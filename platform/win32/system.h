@@ -201,9 +201,17 @@ struct OsVersion {
 // Sets the running program's Windows file name ("Wexmoor.exe") in the current context.
 void setModuleName(std::string windowsName);
 
+// Writes `text` to standard error whole, however slowly the output is read, one writer at a time.
+// An output that nobody reads never holds off the program's end: once the end is asked for
+// (endProgramOnSignals) while a write waits for room, standard error is given up: the rest of the
+// text is dropped and all later output of the process to it goes to the null device. False when
+// the text was not written whole (given up, or the output failed).
+bool writeStandardError(std::string_view text);
+
 // One line on the platform's diagnostic output: standard error, after the running program's name
-// ("Wexmoor: ..."), and the context's diagnostic sink (State::setDiagnosticSink) when it has one.
-// It may come from any thread, inside a device's command: a sink must not wait.
+// ("Wexmoor: ..."; writeStandardError), and the context's diagnostic sink
+// (State::setDiagnosticSink) when it has one, which gets the line also when standard error was
+// given up. It may come from any thread, inside a device's command: a sink must not wait.
 void diagnostic(const std::string& line);
 
 }  // namespace pf::win32

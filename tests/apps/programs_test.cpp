@@ -22,6 +22,7 @@
 #include "platform/base/settings.h"
 #include "sim/drive.h"
 #include "sim/tape_image.h"
+#include "tests/apps/tape_images.h"
 #include "tests/peer/tgtd.h"
 #include "tests/support/fixtures.h"
 #include "wexmoor/updatealg.h"
@@ -293,40 +294,8 @@ TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     EXPECT_EQ(before, slurp(image)) << "a read-only image is never written";
 }
 
-// A tape image of `blocks` blocks of 512 bytes that differ from each other, and the count of loads
-// it has been through.
-uint32_t makeImage(const std::string& image, int blocks = 1) {
-    sim::DriveOptions o;
-    o.powerOnAttention = false;
-    sim::Drive maker(sim::profileByName("VRK-M2"), o);
-    uint32_t x = 0x2545F491;
-    for (int b = 0; b < blocks; ++b) {
-        uint8_t data[512];
-        for (uint8_t& byte : data) {
-            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            byte = static_cast<uint8_t>(x);
-        }
-        const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
-        sim::ScsiRequest r;
-        r.cdb = write;
-        r.cdbLength = 6;
-        r.direction = sim::DataDirection::Out;
-        r.data = data;
-        r.transferLength = sizeof data;
-        EXPECT_EQ(0, maker.execute(r).status);
-    }
-    auto c = maker.removeCartridge();
-    std::string error;
-    EXPECT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
-    return c->loadCount();
-}
-
-uint32_t loadsOf(const std::string& image) {
-    std::string error;
-    auto c = sim::loadTapeImage(image, nullptr, &error);
-    EXPECT_TRUE(c) << error;
-    return c ? c->loadCount() : 0;
-}
+using appstest::loadsOf;
+using appstest::makeImage;
 
 // The drive's section holds a key it does not know: Kestrelix says so once its drives are attached,
 // and so after it has taken its signals. That line is the test's sign that it is ready.

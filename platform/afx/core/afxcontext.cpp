@@ -1,9 +1,10 @@
 #include "platform/afx/core/afxcontext.h"
 
-#include <cstdio>
+#include <string>
 
 #include "platform/afx/core/afxmsgbox.h"
 #include "platform/afx/core/afxstr.h"
+#include "platform/win32/system.h"
 
 namespace afx {
 
@@ -29,8 +30,7 @@ int AfxContext::messageBox(const char* text, UINT type, UINT helpId) {
     }
     if (h) return h(text ? text : "", type, helpId);
     // Nobody to ask: show the text where a person may read it and take the default button.
-    std::fprintf(stderr, "%s\n", text ? text : "");
-    std::fflush(stderr);
+    pf::win32::writeStandardError(std::string(text ? text : "") + "\n");
     return defaultButton(type);
 }
 

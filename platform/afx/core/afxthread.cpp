@@ -5,6 +5,7 @@
 #include "platform/afx/core/afxcontext.h"
 #include "platform/afx/core/afxexcept.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/system.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CObject)
 
@@ -36,7 +37,8 @@ DWORD threadEntry(LPVOID p) {
         // An exception nobody caught ends its thread, not the program.
         char msg[256];
         if (!e->GetErrorMessage(msg, sizeof msg)) std::snprintf(msg, sizeof msg, "%s", e->GetRuntimeClass()->m_lpszClassName);
-        std::fprintf(stderr, "worker thread ended by an uncaught exception: %s\n", msg);
+        pf::win32::writeStandardError(std::string("worker thread ended by an uncaught exception: ") + msg +
+                                      "\n");
         e->Delete();
         code = static_cast<UINT>(-1);
     }

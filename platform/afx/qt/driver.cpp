@@ -30,6 +30,7 @@
 #include "platform/afx/qt/text.h"
 #include "platform/afx/ui/afxdlgs.h"
 #include "platform/base/paths.h"
+#include "platform/win32/system.h"
 
 namespace afx::qt {
 
@@ -85,9 +86,17 @@ public:
                               (box->state & State_Enabled) != 0, box->text, QPalette::WindowText);
     }
 };
+
+// Qt's own messages (the platform plugin's warnings) go to standard error as the platform's other
+// lines do, so that an output nobody reads holds off no end of the program.
+void writeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    pf::win32::writeStandardError(
+        (qFormatLogMessage(type, context, text) + '\n').toLocal8Bit().toStdString());
+}
 }  // namespace
 
 void chooseDisplay() {
+    qInstallMessageHandler(writeQtMessage);
     // Without a display the windows are drawn offscreen (tests, screenshots on a server).
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

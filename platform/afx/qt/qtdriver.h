@@ -39,8 +39,8 @@ namespace afx::qt {
 // The Qt application of the process: made on first use (on the offscreen platform when there is
 // no display), with the look the renderer is drawn for.
 void ensureApplication();
-// The parts of it for a program that makes its own application object: the platform (before the
-// object is made) and the look (after).
+// The parts of it for a program that makes its own application object: the platform and the way
+// of Qt's own messages (before the object is made) and the look (after).
 void chooseDisplay();
 void setUpApplication();
 

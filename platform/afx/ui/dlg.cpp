@@ -13,6 +13,7 @@
 #include "platform/afx/ui/afxdlgs.h"
 #include "platform/afx/ui/afxwin.h"
 #include "platform/afx/ui/driver.h"
+#include "platform/win32/system.h"
 
 using afx::ui::ui;
 using afx::ui::UiContext;
@@ -83,7 +84,8 @@ int Driver::runMessageLoop(CWinThread* thread) { return afx::ui::runMessageLoop(
 void HeadlessDriver::runModalLoop(CWnd& wnd) {
     CString caption;
     wnd.GetWindowText(caption);
-    std::fprintf(stderr, "no display: dialog \"%s\" cancelled\n", caption.GetString());
+    pf::win32::writeStandardError(std::string("no display: dialog \"") + caption.GetString() +
+                                  "\" cancelled\n");
     if (auto* d = dynamic_cast<CDialog*>(&wnd))
         d->EndDialog(IDCANCEL);
     else
@@ -91,7 +93,7 @@ void HeadlessDriver::runModalLoop(CWnd& wnd) {
 }
 
 int HeadlessDriver::messageBox(const MessageBoxRequest& req) {
-    std::fprintf(stderr, "%s\n", req.text.GetString());
+    pf::win32::writeStandardError(std::string(req.text.GetString()) + "\n");
     return defaultButton(req.type);
 }
 

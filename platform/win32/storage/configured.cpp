@@ -92,6 +92,10 @@ ConfiguredStack startProgramStack() {
     static bool registered = false;
     programStack() = r.stack;
     if (!registered) registered = std::atexit(closeProgramStack) == 0;
+    // A stop asked for while the problems were said (to an output nobody reads, it may have waited
+    // for it) is taken here, with the drives attached and nothing held, by a program without a
+    // loop; one with a loop has been asked to end it.
+    pf::win32::programEndPoint();
     return r;
 }
 

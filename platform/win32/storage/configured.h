@@ -82,7 +82,8 @@ ConfiguredStack installConfiguredStack();
 
 // What a program does at its start: installs the stack of the settings into the current context,
 // writes the problems to the diagnostic output, and closes that stack (each virtual drive saves
-// its tape image) when the process ends through exit() or a return from main().
+// its tape image) when the process ends through exit() or a return from main(). A stop that a
+// signal asked for meanwhile is then taken (programEndPoint): a program without a loop may end here.
 ConfiguredStack startProgramStack();
 // Closes the stack installed in the current context now, without tearing it down (for a program
 // that must end at once); false when a virtual drive's tape could not be saved (said on the

@@ -1,0 +1,295 @@
+// The built programs' standard error: a settings file that makes more start-up diagnostics than a
+// pipe holds, on a pipe that nobody reads, holds off no stop (the program ends as its stop ends
+// it, the tape saved); and a reader however slow gets every line when nobody stops the program.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/apps/tape_images.h"
+#include "tests/support/fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each start-up line of these settings ("<Program>: virtual drive m2: unknown key
+// virtual.m2.<key> (ignored)") is this long, so that a pipe's pages hold whole lines: once each of
+// its pages holds one, the pipe holds more than its capacity less a page.
+constexpr size_t kLineBytes = 128;
+
+// The failure-only limits: far above any machine's need, they keep a broken program from hanging
+// the test.
+constexpr auto kLimit = std::chrono::seconds(120);
+
+// Fills the pipe whose writing end is `w` until it takes not a byte more.
+void fillPipe(int w) {
+    const int flags = ::fcntl(w, F_GETFL);
+    ::fcntl(w, F_SETFL, flags | O_NONBLOCK);
+    const std::string page(4096, '#');
+    while (::write(w, page.data(), page.size()) > 0) {}
+    while (::write(w, "#", 1) > 0) {}
+    ::fcntl(w, F_SETFL, flags);
+}
+
+// A program started in the test's folder, standard output to the null device and standard error to
+// a pipe whose reading end the test holds (and may leave unread); `full`: the pipe is full before
+// the program starts.
+class Program {
+public:
+    Program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& folder, bool full = false) {
+        // The test's environment, with `env` in place of the variables it names.
+        std::vector<std::string> all;
+        for (char** e = environ; *e; ++e) {
+            const std::string s = *e;
+            bool replaced = false;
+            for (const auto& x : env)
+                replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            if (!replaced) all.push_back(s);
+        }
+        all.insert(all.end(), env.begin(), env.end());
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp, envp;
+        for (auto& a : args) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        for (auto& s : all) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        if (full) fillPipe(fds[1]);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+        if (posix_spawn(&pid_, argp[0], &fa, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(fds[1]);
+        err_ = fds[0];
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (err_ >= 0) ::close(err_);
+    }
+    bool started() const { return pid_ > 0 && err_ >= 0; }
+    // Whether standard error takes no more at once: each page of the pipe is in use (the last may
+    // take a few lines more, after which a writer waits).
+    bool full() const {
+        int n = 0;
+        return ::ioctl(err_, FIONREAD, &n) == 0 && n > ::fcntl(err_, F_GETPIPE_SZ) - ::getpagesize();
+    }
+    // Whether the program has ended (its wait status kept).
+    bool ended() {
+        if (pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
+        return pid_ <= 0;
+    }
+    // Waits until standard error takes no more: the program waits in its write. False when the
+    // program ended first or the limit passed.
+    bool blockedOnStandardError() {
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        while (!full()) {
+            if (ended() || std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !ended();
+    }
+    // Waits until the program takes SIGTERM itself (it has set its handler). False when it ended
+    // first or the limit passed.
+    bool takesSigterm() {
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        const uint64_t bit = uint64_t{1} << (SIGTERM - 1);
+        while (!ended() && std::chrono::steady_clock::now() < limit) {
+            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit))
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void signal(int sig) const { ::kill(pid_, sig); }
+    // Waits for the end: its wait status, or -1 when the program still runs after the limit.
+    int end() {
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        while (!ended()) {
+            if (std::chrono::steady_clock::now() > limit) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return status_;
+    }
+    // Reads standard error slowly, a small piece at a time with a pause between (the program writes
+    // far faster and waits for room again and again), until `last` shows or the output ends.
+    std::string readSlowly(const std::string& last) {
+        std::string got;
+        char piece[512];
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        while (got.find(last) == std::string::npos && std::chrono::steady_clock::now() < limit) {
+            pollfd p{err_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(err_, piece, sizeof piece);
+            if (n <= 0) break;
+            got.append(piece, static_cast<size_t>(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return got;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int err_ = -1;
+    int status_ = 0;
+};
+
+using appstest::loadsOf;
+using appstest::makeImage;
+
+struct ProgramRun {
+    const char* name;     // "wexmoor", "kestrelix"
+    const char* program;  // the name it writes before its lines
+    std::vector<std::string> args;
+};
+
+class StandardErrorOfThePrograms : public vrktest::PlatformFixture {
+protected:
+    std::string exe(const ProgramRun& r) const {
+        return fs::absolute(vrktest::binaryRoot()).string() + "/apps/" + r.name + "/" + r.name;
+    }
+    // The program's environment: settings of one drive on a new tape image (`image_`) with `keys`
+    // unknown keys in its section; the lines the program says of them are added to `lines`.
+    std::vector<std::string> settings(const ProgramRun& r, int keys, std::vector<std::string>* lines) {
+        image_ = tmp().file("tape.img");
+        loads_ = makeImage(image_);
+        const std::string before = std::string(r.program) + ": virtual drive m2: unknown key virtual.m2.";
+        const std::string after = " (ignored)\n";
+        const size_t keyBytes = kLineBytes - before.size() - after.size();
+        std::string text =
+            "registry.file = " + tmp().file("registry.dat") + "\n[virtual.m2]\nimage = " + image_ + "\n";
+        for (int i = 0; i < keys; ++i) {
+            std::string key = std::to_string(i);
+            key = "k" + std::string(keyBytes - 1 - key.size(), '0') + key;
+            text += key + " = 1\n";
+            lines->push_back(before + key + after);
+        }
+        tmp().write("platform.ini", text);
+        fs::create_directories(tmp().file("run"));
+        return {"HOME=" + tmp().path(), "XDG_CONFIG_HOME=" + tmp().file("config"),
+                "VRK_SETTINGS=" + tmp().file("platform.ini"), "QT_QPA_PLATFORM=offscreen"};
+    }
+    std::string image_;
+    uint32_t loads_ = 0;
+};
+
+const ProgramRun kWexmoor{"wexmoor", "Wexmoor", {"list"}};
+const ProgramRun kKestrelix{"kestrelix", "Kestrelix", {}};
+
+// Started with standard error on a pipe nobody reads, each program waits in its start-up lines
+// until a stop comes; the stop ends it as a stop always does, the tape saved: Wexmoor with 5 (a
+// quit), Kestrelix as File > Exit does (0).
+TEST_F(StandardErrorOfThePrograms, AStopEndsAProgramThatWaitsToWriteToAPipeNobodyReads) {
+    const struct {
+        const ProgramRun& run;
+        int sig;
+        int code;
+    } cases[] = {
+        {kWexmoor, SIGTERM, 5},
+        {kWexmoor, SIGHUP, 5},
+        {kKestrelix, SIGTERM, 0},
+        {kKestrelix, SIGINT, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.run.name) + " " + strsignal(c.sig));
+        std::vector<std::string> lines;
+        std::vector<std::string> argv{exe(c.run)};
+        argv.insert(argv.end(), c.run.args.begin(), c.run.args.end());
+        // Unknown keys of a few times the pipe's size (a pipe of the system's default size).
+        int capacity = 0;
+        {
+            int fds[2];
+            ASSERT_EQ(0, ::pipe(fds));
+            capacity = ::fcntl(fds[0], F_GETPIPE_SZ);
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+        const auto env = settings(c.run, 3 * capacity / static_cast<int>(kLineBytes), &lines);
+        Program p(argv, env, tmp().file("run"));
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(p.blockedOnStandardError()) << "the program waits to write its start-up lines";
+        p.signal(c.sig);
+        const int status = p.end();
+        if (status == -1) {
+            ADD_FAILURE() << "the stop was not taken: the program still runs";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(c.code, WEXITSTATUS(status));
+        EXPECT_EQ(loads_ + 1, loadsOf(image_)) << "the program's load of the cartridge is saved";
+    }
+}
+
+// Kestrelix writes nothing of its own at its start without a problem in its settings, but the
+// toolkit that draws its windows may say something on standard error (a feature the display lacks):
+// on a pipe that is full before the program starts, that waits as any other line does, and gives way
+// to a stop in the same way.
+TEST_F(StandardErrorOfThePrograms, AStopEndsKestrelixOnAPipeFullBeforeItStarts) {
+    std::vector<std::string> lines;
+    const auto env = settings(kKestrelix, 0, &lines);
+    Program p({exe(kKestrelix)}, env, tmp().file("run"), true);
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.takesSigterm());
+    p.signal(SIGTERM);
+    const int status = p.end();
+    ASSERT_NE(-1, status) << "the stop was not taken: the program still runs";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(loads_ + 1, loadsOf(image_)) << "the program's load of the cartridge is saved";
+}
+
+// A reader that reads slowly gets every line of the start in order; Wexmoor then lists its drive
+// and ends with 0, Kestrelix runs until it is stopped.
+TEST_F(StandardErrorOfThePrograms, ASlowReaderGetsEveryLine) {
+    for (const ProgramRun* r : {&kWexmoor, &kKestrelix}) {
+        SCOPED_TRACE(r->name);
+        std::vector<std::string> lines;
+        std::vector<std::string> argv{exe(*r)};
+        argv.insert(argv.end(), r->args.begin(), r->args.end());
+        const auto env = settings(*r, 2000, &lines);
+        Program p(argv, env, tmp().file("run"));
+        ASSERT_TRUE(p.started());
+        const std::string got = p.readSlowly(lines.back());
+        size_t at = 0, found = 0;
+        for (const std::string& l : lines) {
+            const size_t where = got.find(l, at);
+            if (where == std::string::npos) break;
+            at = where + l.size();
+            ++found;
+        }
+        EXPECT_EQ(lines.size(), found) << "every line, in order";
+        if (r == &kKestrelix) p.signal(SIGTERM);
+        const int status = p.end();
+        ASSERT_NE(-1, status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        EXPECT_EQ(loads_ + 1, loadsOf(image_));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The platform's standard error: every line reaches a reader however slowly it reads (also an
+// output set not to wait, also from many threads at once), and an output that nobody reads gives
+// way to the program's end, the diagnostic sink still keeping the line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/state.h"
+#include "platform/win32/system.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+// The bytes a pipe holds, and what it can hold.
+int pipeFill(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+int pipeCapacity(int fd) { return ::fcntl(fd, F_GETPIPE_SZ); }
+
+// Fills the pipe whose writing end is `w` until it takes no more.
+void fill(int w) {
+    const int flags = ::fcntl(w, F_GETFL);
+    ::fcntl(w, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(w, block.data(), block.size()) > 0) {}
+    const std::string byte(1, 'f');
+    while (::write(w, byte.data(), 1) > 0) {}
+    ::fcntl(w, F_SETFL, flags);
+}
+
+// Standard error goes to a pipe of the test for the fixture's life, and comes back after.
+class StandardError : public vrktest::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        ASSERT_EQ(0, ::pipe2(fds_, O_CLOEXEC));
+        saved_ = ::dup(STDERR_FILENO);
+        ASSERT_GE(saved_, 0);
+        ASSERT_GE(::dup2(fds_[1], STDERR_FILENO), 0);
+        ::close(fds_[1]);
+        pf::win32::setModuleName("Probe.exe");
+    }
+    void TearDown() override {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        ::close(fds_[0]);
+        PlatformFixture::TearDown();
+    }
+    // A reader that takes a page only when the pipe takes no more (a writer then waits), and the
+    // rest once every writer is gone: the slowest reader a writer can have.
+    std::string readSlowly() {
+        std::string got;
+        char page[4096];
+        for (;;) {
+            pollfd p[2] = {{fds_[0], POLLIN, 0}, {STDERR_FILENO, POLLOUT, 0}};
+            ::poll(p, 2, 0);
+            const bool ended = (p[0].revents & POLLHUP) != 0, full = p[1].revents == 0;
+            if (!ended && !full) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const ssize_t n = ::read(fds_[0], page, sizeof page);
+            if (n <= 0) return got;
+            got.append(page, static_cast<size_t>(n));
+        }
+    }
+    int fds_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
+// Lines of many lengths, some longer than a pipe takes at once, from eight threads at once.
+TEST_F(StandardError, ASlowReaderGetsEveryLineWholeAlsoFromAnOutputSetNotToWait) {
+    for (bool nonBlocking : {false, true}) {
+        SCOPED_TRACE(nonBlocking ? "an output set not to wait" : "an output that waits");
+        if (nonBlocking) {
+            ASSERT_EQ(0, ::pipe2(fds_, O_CLOEXEC));  // the fixture's pipe is spent; a new one
+            ::dup2(fds_[1], STDERR_FILENO);
+            ::close(fds_[1]);
+            ::fcntl(STDERR_FILENO, F_SETFL, ::fcntl(STDERR_FILENO, F_GETFL) | O_NONBLOCK);
+        }
+        constexpr int kThreads = 8, kLines = 150;
+        std::map<std::string, int> expected;
+        std::vector<std::thread> writers;
+        std::vector<std::vector<std::string>> lines(kThreads);
+        for (int t = 0; t < kThreads; ++t) {
+            for (int i = 0; i < kLines; ++i) {
+                const size_t length = static_cast<size_t>((i * 977 + t * 131) % 9000);
+                lines[t].push_back("line " + std::to_string(t) + "." + std::to_string(i) + " " +
+                                   std::string(length, static_cast<char>('a' + t)));
+                ++expected["Probe: " + lines[t].back()];
+            }
+        }
+        auto ctx = pf::currentPtr();
+        for (int t = 0; t < kThreads; ++t)
+            writers.emplace_back([&, t] {
+                pf::ThreadContextScope scope(ctx);
+                for (const std::string& l : lines[t]) pf::win32::diagnostic(l);
+            });
+        std::thread closer([&] {
+            for (auto& w : writers) w.join();
+            ::dup2(saved_, STDERR_FILENO);  // the pipe's last writing end goes
+        });
+        const std::string got = readSlowly();
+        closer.join();
+        std::map<std::string, int> seen;
+        for (size_t at = 0; at < got.size();) {
+            const size_t end = got.find('\n', at);
+            ASSERT_NE(std::string::npos, end) << "the last line is whole";
+            ++seen[got.substr(at, end - at)];
+            at = end + 1;
+        }
+        // Each line once and whole; the first one that is not is named by its start.
+        auto firstDifferent = [](const std::map<std::string, int>& a, const std::map<std::string, int>& b) {
+            for (const auto& [line, count] : a)
+                if (auto it = b.find(line); it == b.end() || it->second != count) return line.substr(0, 40);
+            return std::string();
+        };
+        EXPECT_EQ("", firstDifferent(expected, seen)) << "a line missed or cut";
+        EXPECT_EQ("", firstDifferent(seen, expected)) << "a line that was not written, or mixed of two";
+        ::close(fds_[0]);
+        fds_[0] = -1;
+    }
+}
+
+// The lines the diagnostic sink was given.
+std::mutex gSinkMutex;
+std::vector<std::string> gSunk;
+
+// Standard error a full pipe that nobody reads, a line written to it on a thread of its own, then
+// SIGTERM: the line gives way, the sink keeps it, and later lines go nowhere without a wait. Ends
+// the process with 0 when all of that holds, otherwise with the number of the first step missed.
+[[noreturn]] void lineThatGivesWay() {
+    int fds[2];
+    if (::pipe(fds) != 0) std::_Exit(10);
+    fill(fds[1]);
+    ::dup2(fds[1], STDERR_FILENO);
+    pf::win32::setModuleName("Probe.exe");
+    pf::win32::state().setDiagnosticSink([](const std::string& line) {
+        std::lock_guard<std::mutex> g(gSinkMutex);
+        gSunk.push_back(line);
+    });
+    static std::atomic<bool> asked{false};
+    if (!pf::win32::endProgramOnSignals([](int) { asked = true; })) std::_Exit(11);
+    std::atomic<bool> done{false};
+    auto ctx = pf::currentPtr();
+    std::thread writer([&] {
+        pf::ThreadContextScope scope(ctx);
+        pf::win32::diagnostic("a line nobody reads");
+        done = true;
+    });
+    // The writer cannot write: the pipe is full and nobody reads it.
+    if (pipeFill(fds[0]) != pipeCapacity(fds[0])) std::_Exit(12);
+    ::raise(SIGTERM);
+    // A failure-only limit, far above any machine's need: without the end the writer waits for good.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!done) std::_Exit(13);
+    writer.join();
+    if (!asked) std::_Exit(14);
+    if (gSunk != std::vector<std::string>{"a line nobody reads"}) std::_Exit(15);
+    // Given up: standard error is the null device now, and later lines never wait.
+    struct stat err {};
+    struct stat null {};
+    if (::fstat(STDERR_FILENO, &err) != 0 || ::stat("/dev/null", &null) != 0) std::_Exit(16);
+    if (!S_ISCHR(err.st_mode) || err.st_rdev != null.st_rdev) std::_Exit(17);
+    if (pf::win32::writeStandardError("later\n")) std::_Exit(18);
+    pf::win32::diagnostic("later still");
+    if (gSunk.size() != 2) std::_Exit(19);
+    std::_Exit(0);
+}
+
+TEST(StandardErrorDeathTest, AnOutputNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lineThatGivesWay(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
