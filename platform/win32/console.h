@@ -9,6 +9,13 @@
 // (0xE0 or 0 and a code). Without a terminal the screen-buffer calls fail with ERROR_INVALID_HANDLE,
 // as they do on Windows for redirected handles; tests attach a model of a given size instead.
 //
+// Output waits for the terminal to take it, however slowly it is read. A terminal that takes
+// nothing (its output stopped, its session hung) never keeps the program from its end: once the
+// end is asked for (endProgramOnSignals), the terminal's output is given up where it would wait, and
+// all later output is dropped (the screen buffer still has it); while the program holds its end
+// (holdProgramEnd), only once the reader took nothing for 10 s. The end itself comes at the program's
+// next wait (a key read, Sleep).
+//
 // The console calls take the standard handles of GetStdHandle while their descriptors reach the
 // console, and the console's own handles (CONSOLE_INPUT_HANDLE_VALUE, CONSOLE_OUTPUT_HANDLE_VALUE).
 #pragma once

@@ -203,6 +203,8 @@ bool programEndRequested() { return gEndAsked.load(); }
 
 void holdProgramEnd(bool held) { gEndHeld = held; }
 
+bool programEndHeld() { return gEndHeld.load(); }
+
 int programEndEvent() {
     Dispatcher& d = dispatcher();
     std::lock_guard<std::mutex> g(d.m);

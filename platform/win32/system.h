@@ -167,6 +167,8 @@ bool programEndRequested();
 // its end waits (a firmware download that must not be cut off). Let go, a further one ends the
 // process at once again.
 void holdProgramEnd(bool held);
+// Whether the program holds its end now (holdProgramEnd).
+bool programEndHeld();
 // A descriptor that is readable once the end was asked for (-1 before endProgramOnSignals), for
 // waits that must end then.
 int programEndEvent();

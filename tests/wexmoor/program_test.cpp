@@ -19,6 +19,7 @@
 
 #include "sim/drive.h"
 #include "sim/tape_image.h"
+#include "tests/platform/win32/terminal_room.h"
 #include "tests/support/fixtures.h"
 #include "tests/wexmoor/wrapped_text.h"
 
@@ -42,6 +43,17 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+// In a child process: runs the program in the folder (the exit code 127 when it cannot).
+[[noreturn]] void execIn(const std::string& dir, const std::string& exe,
+                         const std::vector<std::string>& args) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+}
+
 // Runs a program with its output on a pipe and no input, in a folder.
 Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir) {
     int fds[2];
@@ -54,12 +66,7 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
         ::close(fds[1]);
         int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
+        execIn(dir, exe, args);
     }
     ::close(fds[1]);
     Result r;
@@ -539,6 +546,24 @@ TEST_F(Program, PagerStopsEvery24Lines) {
 
 namespace {
 
+// Terminal output without its escape sequences.
+std::string withoutEscapes(const std::string& seen) {
+    std::string out;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i] != '\x1b') {
+            out += seen[i];
+            continue;
+        }
+        if (i + 1 < seen.size() && seen[i + 1] == '[') {
+            i += 2;
+            while (i < seen.size() && !(seen[i] >= 0x40 && seen[i] <= 0x7E)) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
 // The program on a pseudo-terminal of 80 by 25: its output read as it comes, keys written to it.
 class Terminal {
 public:
@@ -551,13 +576,8 @@ public:
         ws.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, &raw, &ws);
         if (pid_ == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(127);
             for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(exe.c_str(), argv.data());
-            ::_exit(127);
+            execIn(dir, exe, args);
         }
     }
     ~Terminal() {
@@ -610,22 +630,7 @@ public:
     }
     const std::string& seen() const { return seen_; }
     // The output without its escape sequences.
-    std::string plain() const {
-        std::string out;
-        for (size_t i = 0; i < seen_.size(); ++i) {
-            if (seen_[i] != '\x1b') {
-                out += seen_[i];
-                continue;
-            }
-            if (i + 1 < seen_.size() && seen_[i + 1] == '[') {
-                i += 2;
-                while (i < seen_.size() && !(seen_[i] >= 0x40 && seen_[i] <= 0x7E)) ++i;
-            } else {
-                ++i;
-            }
-        }
-        return out;
-    }
+    std::string plain() const { return withoutEscapes(seen_); }
 
 private:
     int master_ = -1;
@@ -952,12 +957,7 @@ protected:
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
             ::dup2(null, 2);
-            if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(exe_.c_str())};
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(exe_.c_str(), argv.data());
-            ::_exit(127);
+            execIn(work_.path(), exe_, args);
         }
         ASSERT_GT(pid_, 0);
     }
@@ -1048,6 +1048,201 @@ TEST_F(StoppedUpdateOnAPipe, AStopHeldForTheUpdateEndsTheRunOnAnOutputNobodyRead
     EXPECT_NE(log.find("The firmware update completed.\n"), std::string::npos) << log;
     EXPECT_NE(log.find(kHeldStopLine), std::string::npos) << log;
     EXPECT_NE(log.rfind("exit(0)\n"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The program on a pseudo-terminal of a given size with a terminal's usual settings (a line feed
+// goes out as a carriage return and a line feed), read only as the test says. The test holds the
+// terminal's program end too: to see whether it takes more output, and its settings afterwards.
+class TerminalOfTheTest {
+public:
+    TerminalOfTheTest(const std::string& exe, const std::vector<std::string>& args, const std::string& dir,
+                      int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ == 0) execIn(dir, exe, args);
+        if (pid_ > 0) program_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~TerminalOfTheTest() {
+        if (pid_ > 0 && !ended()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {master_, program_})
+            if (fd >= 0) ::close(fd);
+    }
+    bool started() const { return pid_ > 0 && program_ >= 0; }
+    // Waits until the program waits for the terminal to take its output: a thread of it sleeps in a
+    // write the terminal holds back, or in a poll while the terminal takes no more.
+    bool waitsForRoom() {
+        for (int waited = 0; waited < kQuietGuardMs && !ended(); waited += 10) {
+            if (vrktest::processWaitsForTerminalRoom(pid_, program_)) return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+    void signal(int sig) { ASSERT_EQ(0, ::kill(pid_, sig)); }
+    // The exit code, once the program ended; -1 when it does not end within the guard, or ends by a
+    // signal.
+    int exitCode() {
+        for (int waited = 0; !ended() && waited < kQuietGuardMs; waited += 10) ::usleep(10000);
+        return ended() && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    // Everything the program writes, read slowly: a small piece with a pause after each, until the
+    // program ended (or wrote nothing for the guard), then the rest up to a mark the test writes
+    // after it once the terminal has room (a terminal keeps the order of what was written).
+    std::string readSlowly() {
+        std::string out;
+        char piece[64];
+        auto last = std::chrono::steady_clock::now();
+        auto readPiece = [&] {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) return;
+            const ssize_t n = ::read(master_, piece, sizeof piece);
+            if (n <= 0) return;
+            out.append(piece, static_cast<size_t>(n));
+            last = std::chrono::steady_clock::now();
+        };
+        const auto guard = std::chrono::milliseconds(kQuietGuardMs);
+        while (!ended() && std::chrono::steady_clock::now() - last < guard) {
+            readPiece();
+            ::usleep(1000);
+        }
+        while (vrktest::terminalFull(program_) && std::chrono::steady_clock::now() - last < guard)
+            readPiece();
+        const std::string mark = "<end of the test's reading>";
+        if (::write(program_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) return out;
+        while (out.find(mark) == std::string::npos && std::chrono::steady_clock::now() - last < guard)
+            readPiece();
+        const size_t at = out.find(mark);
+        if (at != std::string::npos) out.erase(at);
+        return out;
+    }
+    // The terminal's settings now.
+    termios settings() const {
+        termios t{};
+        ::tcgetattr(program_, &t);
+        return t;
+    }
+
+private:
+    bool ended() {
+        if (!ended_ && pid_ > 0) ended_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+        return ended_;
+    }
+    int master_ = -1, program_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+// A terminal's usual settings: those of a new pseudo-terminal.
+termios usualTerminalSettings() {
+    termios t{};
+    int master = -1, program = -1;
+    if (::openpty(&master, &program, nullptr, nullptr, nullptr) == 0) {
+        ::tcgetattr(program, &t);
+        ::close(master);
+        ::close(program);
+    }
+    return t;
+}
+
+// The full screen on a terminal of one virtual VRK-M2 drive, its tape saved as an image, on the
+// virtual clock.
+class FullScreen : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        image_ = work_.file("tape.img");
+        ASSERT_TRUE(saveBlankTape(image_, &loads_));
+        settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                            "\nclock.mode = virtual\n[virtual.m2]\nimage = " + image_ + "\n");
+    }
+    // The drive's section, and the delays of autoupdate.
+    void writeIni(int updateDelay) {
+        work_.write("w.ini",
+                    "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n"
+                    "[VRK-M2]\nInquiryStd=Tape:MORVALE VRK-M2??????????????\n"
+                    "UpdateAlgorithm=morvale_vrk_8k\nAutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n\n"
+                    "[autoupdate]\nUpdateDelay=" +
+                        std::to_string(updateDelay) + "\nSkipDelay=3\nFinalDelay=3\n");
+    }
+    std::vector<std::string> args(const std::string& verb) {
+        return {verb, "-i", work_.file("w.ini"), "-p", vrktest::binaryRoot() + "/data/firmware", "-l", log_};
+    }
+    ::testing::AssertionResult tapeSaved() {
+        std::string error;
+        auto saved = sim::loadTapeImage(image_, nullptr, &error);
+        if (!saved) return ::testing::AssertionFailure() << error;
+        if (saved->loadCount() != loads_ + 1)
+            return ::testing::AssertionFailure() << "the program's load of the cartridge is not saved";
+        return ::testing::AssertionSuccess();
+    }
+    std::string image_;
+    uint32_t loads_ = 0;
+    const std::string log_ = work_.file("run.log");
+};
+
+// A terminal that nobody reads (its output stopped, its session hung) holds the program's screen
+// output, and SIGTERM comes: the program ends as a quit does, its tape saved, what it had left to
+// write dropped, and the terminal's settings as they were. In autoupdate's countdown on a terminal
+// of 80 by 25, and in update's first window on a terminal so large that its first clearing fills it.
+TEST_F(FullScreen, AStopEndsItOnATerminalNobodyReads) {
+    struct Case {
+        const char* verb;
+        int rows, cols;
+    };
+    writeIni(100000);
+    const termios usual = usualTerminalSettings();
+    for (const Case& c : {Case{"autoupdate", 25, 80}, Case{"update", 100, 250}}) {
+        SCOPED_TRACE(c.verb);
+        TerminalOfTheTest t(exe_, args(c.verb), work_.path(), c.rows, c.cols);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitsForRoom()) << readFile(log_);
+        t.signal(SIGTERM);
+        ASSERT_EQ(t.exitCode(), 5) << "SIGTERM did not end the program\n" << readFile(log_);
+        EXPECT_NE(readFile(log_).rfind("exit(5)\n"), std::string::npos) << readFile(log_);
+        EXPECT_TRUE(tapeSaved());
+        loads_ += 1;
+        const termios now = t.settings();
+        EXPECT_EQ(now.c_lflag, usual.c_lflag);
+        EXPECT_EQ(now.c_iflag, usual.c_iflag);
+        EXPECT_EQ(now.c_oflag, usual.c_oflag);
+    }
+}
+
+// A reader of the terminal that reads slowly gets the whole of autoupdate's screen: every status
+// line the log has, in its order, and the lines said once the window is left, last.
+TEST_F(FullScreen, AutoupdateOnATerminalReadSlowlyShowsEverything) {
+    writeIni(3);
+    TerminalOfTheTest t(exe_, args("autoupdate"), work_.path(), 25, 80);
+    ASSERT_TRUE(t.started());
+    std::string shown = withoutEscapes(t.readSlowly());
+    EXPECT_EQ(t.exitCode(), 0);
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    const std::string log = readFile(log_);
+    std::istringstream lines(log);
+    size_t at = 0;
+    int statusLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() <= 7 || line.compare(0, 4, "line") != 0 || line.compare(5, 2, ": ") != 0) continue;
+        ++statusLines;
+        const size_t found = shown.find(line.substr(7), at);
+        ASSERT_NE(found, std::string::npos) << "not shown in its order: " << line << "\n" << shown;
+        at = found;
+    }
+    EXPECT_GT(statusLines, 10) << log;
+    const std::string last = "1 device(s) updated.\n";
+    EXPECT_TRUE(shown.size() > last.size() &&
+                shown.compare(shown.size() - last.size(), last.size(), last) == 0)
+        << shown;
+    EXPECT_TRUE(tapeSaved());
 }
 
 }  // namespace

@@ -1,19 +1,27 @@
 // The console screen buffer: the model read back after writes, fills and scrolls, and the terminal
-// backend on a pseudo-terminal.
+// backend on a pseudo-terminal: a terminal read however slowly gets every byte, and one that nobody
+// reads gives way to the program's end.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <termios.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
+#include "platform/win32/system.h"
+#include "tests/platform/win32/terminal_room.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -240,6 +248,52 @@ protected:
     }
     bool receives(const std::string& text) { return until(text).find(text) != std::string::npos; }
     void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    // The terminal sends what it is given as it is.
+    bool makeRaw() {
+        termios raw{};
+        if (tcgetattr(slave_, &raw) != 0) return false;
+        cfmakeraw(&raw);
+        return tcsetattr(slave_, TCSANOW, &raw) == 0;
+    }
+    // Reads the terminal slowly, a small piece with a pause after each, until `count` bytes came (or
+    // nothing came for a guard far above any machine's need). The slowest reader reads only while
+    // the terminal takes no more (its writer then waits for room), anything once `written` holds.
+    std::string readSlowly(size_t count, const std::atomic<bool>& written, bool slowest = false) {
+        std::string got;
+        char piece[128];
+        auto last = std::chrono::steady_clock::now();
+        while (got.size() < count && std::chrono::steady_clock::now() - last < std::chrono::seconds(60)) {
+            ::usleep(1000);
+            if (slowest && !written && !vrktest::terminalFull(slave_)) continue;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(master_, piece, sizeof piece);
+            if (n <= 0) break;
+            got.append(piece, static_cast<size_t>(n));
+            last = std::chrono::steady_clock::now();
+        }
+        return got;
+    }
+    // All the terminal received so far: it is read until it has room, a mark is written to it
+    // directly, and it is read up to the mark (a terminal keeps the order of what was written).
+    std::string receivedSoFar() {
+        std::string got;
+        char buf[4096];
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (vrktest::terminalFull(slave_) && std::chrono::steady_clock::now() < giveUp) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        const std::string mark = "<mark>";
+        if (::write(slave_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) return got;
+        got += until(mark);
+        const size_t at = got.rfind(mark);
+        if (at != std::string::npos) got.erase(at);
+        return got;
+    }
 
     int master_ = -1, slave_ = -1;
 };
@@ -284,6 +338,198 @@ TEST_F(ConsoleTerminal, KeysArriveAsGetchGivesThem) {
     EXPECT_EQ(con::getch(), 0x1B);
     DWORD mode;
     EXPECT_TRUE(GetConsoleMode(con::stdHandle(STD_INPUT_HANDLE), &mode));
+}
+
+// Lines of many lengths and runs of empty lines: more than a terminal holds, many times over.
+std::string manyLines(size_t bytes) {
+    std::string text;
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        text += "line " + std::to_string(i) + " " +
+                std::string(i * 37 % 70, static_cast<char>('a' + i % 26)) + "\n";
+        if (i % 100 == 99) text += std::string(300, '\n');
+    }
+    return text;
+}
+
+// What a terminal that sends a line feed as carriage return and line feed shows of `text`.
+std::string withCarriageReturns(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// What the terminal gets for a fill of the whole 80 by 25 screen with `c` in the normal colours, the
+// cursor left at the top left: each row from its start, the colour once, then the cursor.
+std::string screenOf(char c) {
+    std::string out;
+    for (int row = 1; row <= 25; ++row) {
+        out += "\x1b[" + std::to_string(row) + ";1H";
+        if (row == 1) out += "\x1b[0;37;40m";
+        out += std::string(80, c);
+    }
+    return out + "\x1b[0m\x1b[1;1H\x1b[?25h";
+}
+
+// A reader that reads slowly gets every byte, on a terminal that sends what it is given as it is and
+// on one that adds a carriage return to each line feed; so does the slowest reader, who reads only
+// while the terminal takes no more.
+TEST_F(ConsoleTerminal, AReaderThatReadsHoweverSlowlyGetsEveryByte) {
+    struct Case {
+        const char* name;
+        bool raw, cells, slowest;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"console text, line feeds after carriage returns", false, false, false, 64 * 1024},
+        {"console text, sent as given", true, false, false, 64 * 1024},
+        {"screen cells", true, true, false, 0},
+        {"console text to the slowest reader", true, false, true, 40 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.raw) {
+            ASSERT_TRUE(makeRaw());
+        }
+        ASSERT_TRUE(SetConsoleCursorPosition(kOut, COORD{0, 0}));
+        ASSERT_TRUE(receives("\x1b[1;1H\x1b[?25h"));  // all before is read
+        const std::string text = manyLines(c.bytes);
+        std::string expected;
+        for (char ch = 'A'; c.cells && ch < 'A' + 20; ++ch) expected += screenOf(ch);
+        if (!c.cells) expected = c.raw ? text : withCarriageReturns(text);
+        std::atomic<bool> written{false};
+        std::string got;
+        std::thread reader([&] { got = readSlowly(expected.size(), written, c.slowest); });
+        DWORD done = 0;
+        for (char ch = 'A'; c.cells && ch < 'A' + 20; ++ch)
+            EXPECT_TRUE(FillConsoleOutputCharacterA(kOut, ch, 80 * 25, COORD{0, 0}, &done));
+        if (!c.cells) {
+            EXPECT_TRUE(WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr));
+            EXPECT_EQ(done, text.size());
+        }
+        written = true;
+        reader.join();
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected)
+            << "they differ from byte "
+            << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first - got.begin();
+    }
+}
+
+// The program's end as the tests below ask for it (SIGTERM): whether it was asked for, and how often
+// its end point ran.
+std::atomic<bool> gEndAsked{false};
+std::atomic<int> gEndPoints{0};
+
+bool endOnSignals() {
+    return pf::win32::endProgramOnSignals([](int) { gEndAsked = true; }, [] { ++gEndPoints; });
+}
+
+// Waits for `done`: false once a limit far above any machine's need has passed without it.
+bool within(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        ::usleep(2000);
+    }
+    return true;
+}
+
+class ConsoleTerminalDeathTest : public ConsoleTerminal {
+protected:
+    // A terminal that nobody reads, a text written to it, and SIGTERM once the write waits for the
+    // terminal: the write gives way and returns, the end not taken inside it; what the terminal got
+    // is a part of the text from its start, and nothing of what the program wrote later, though the
+    // screen buffer has that; the program's next key check takes the end, and the terminal's mode
+    // is as it was. Ends the process with 0 when all of that holds, else with the number of the
+    // first step missed.
+    [[noreturn]] void anOutputNobodyReadsGivesWay() {
+        termios before{};
+        if (!makeRaw() || tcgetattr(slave_, &before) != 0 || !endOnSignals()) std::_Exit(10);
+        const std::string text = manyLines(256 * 1024);
+        const pid_t writer = ::gettid();
+        std::atomic<bool> finished{false};
+        std::thread watcher([&] {
+            if (!within([&] { return vrktest::threadWaitsForTerminalRoom(::getpid(), writer, slave_); }))
+                std::_Exit(11);
+            ::kill(::getpid(), SIGTERM);
+            if (!within([&] { return finished.load(); })) std::_Exit(12);  // the write never gave way
+        });
+        DWORD done = 0;
+        const BOOL wrote = WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        if (!wrote || done != text.size()) std::_Exit(13);
+        if (!within([] { return gEndAsked.load(); })) std::_Exit(14);
+        if (gEndPoints != 0) std::_Exit(15);
+        // Later output goes nowhere, at once; the screen buffer keeps it.
+        const std::string later = "later output\n";
+        DWORD n = 0;
+        if (!WriteConsoleA(kOut, later.data(), static_cast<DWORD>(later.size()), &n, nullptr) ||
+            !FillConsoleOutputCharacterA(kOut, 'Z', 3, COORD{0, 0}, &n) ||
+            !SetConsoleCursorPosition(kOut, COORD{5, 5}))
+            std::_Exit(16);
+        CHAR_INFO cell{};
+        SMALL_RECT r{0, 0, 0, 0};
+        if (!ReadConsoleOutputA(kOut, &cell, COORD{1, 1}, COORD{0, 0}, &r) || cell.Char.AsciiChar != 'Z')
+            std::_Exit(17);
+        const std::string got = receivedSoFar();
+        if (got.empty() || got.size() >= text.size() || text.compare(0, got.size(), got) != 0) std::_Exit(18);
+        con::kbhit();
+        if (gEndPoints != 1) std::_Exit(19);
+        termios after{};
+        if (tcgetattr(slave_, &after) != 0 || after.c_lflag != before.c_lflag ||
+            after.c_iflag != before.c_iflag || after.c_oflag != before.c_oflag)
+            std::_Exit(20);
+        finished = true;
+        watcher.join();
+        std::_Exit(0);
+    }
+
+    // The end asked for while the program holds it (a firmware download): the terminal waits for a
+    // reader that is slow, who gets every byte; once nobody reads, the writer waits its patience
+    // (10 s without a byte taken), then the output is dropped, the end still not taken. Ends the
+    // process with 0 when all of that holds, else with the number of the first step missed.
+    [[noreturn]] void aHeldEndWaitsForASlowReader() {
+        if (!makeRaw() || !endOnSignals()) std::_Exit(10);
+        pf::win32::holdProgramEnd(true);
+        ::kill(::getpid(), SIGTERM);
+        if (!within([] { return gEndAsked.load(); })) std::_Exit(11);
+        const std::string text = manyLines(128 * 1024);
+        std::atomic<bool> written{false};
+        std::string got;
+        std::thread reader([&] { got = readSlowly(text.size(), written); });
+        DWORD done = 0;
+        const BOOL wrote = WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        written = true;
+        reader.join();
+        if (!wrote || got != text) std::_Exit(12);
+        std::atomic<bool> finished{false};
+        std::thread watcher([&] {
+            if (!within([&] { return finished.load(); }, std::chrono::seconds(120))) std::_Exit(13);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        if (!WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr))
+            std::_Exit(14);
+        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(9)) std::_Exit(15);
+        const std::string later = "later output\n";
+        if (!WriteConsoleA(kOut, later.data(), static_cast<DWORD>(later.size()), &done, nullptr))
+            std::_Exit(16);
+        const std::string dropped = receivedSoFar();
+        if (dropped.empty() || dropped.size() >= text.size() || text.compare(0, dropped.size(), dropped) != 0)
+            std::_Exit(17);
+        if (gEndPoints != 0) std::_Exit(18);
+        finished = true;
+        watcher.join();
+        std::_Exit(0);
+    }
+};
+
+TEST_F(ConsoleTerminalDeathTest, AnOutputNobodyReadsGivesWayToTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(anOutputNobodyReadsGivesWay(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConsoleTerminalDeathTest, AHeldEndWaitsForASlowReaderThenDropsTheOutput) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(aHeldEndWaitsForASlowReader(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
