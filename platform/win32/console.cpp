@@ -78,8 +78,9 @@ constexpr int k_reader_patience_ms = 10000;
 // carriage return and a line feed: each line feed counts twice.
 constexpr size_t k_terminal_piece = 256;
 
-// The length of the piece of `s` from `from` on that a terminal with room takes whole.
-size_t terminalPiece(const std::string& s, size_t from) {
+}  // namespace
+
+size_t terminalPiece(std::string_view s, size_t from) {
     size_t sent = 0, n = 0;
     for (; from + n < s.size(); ++n) {
         sent += s[from + n] == '\n' ? 2 : 1;
@@ -92,10 +93,6 @@ size_t terminalPiece(const std::string& s, size_t from) {
 // reader leaves some of what it got unread): a wait looks again this often.
 constexpr int k_room_recheck_ms = 100;
 
-// Waits until the terminal of `fd` takes bytes; false when its output is to be given up. That is
-// once the program's end was asked for, so that a terminal nobody reads (its output stopped, its
-// session hung) never keeps the program from its end; while the program holds its end, only once
-// the reader took nothing for k_reader_patience_ms.
 bool terminalRoom(int fd) {
     const int end = programEndEvent();
     const auto start = std::chrono::steady_clock::now();
@@ -112,8 +109,6 @@ bool terminalRoom(int fd) {
             return false;
     }
 }
-
-}  // namespace
 
 // The console of one context.
 class ConsoleState {

@@ -17,6 +17,7 @@
 
 #include "platform/base/context.h"
 #include "platform/base/settings.h"
+#include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/state.h"
 
@@ -109,17 +110,20 @@ std::mutex gStandardErrorMutex;
 std::atomic<bool> gStandardErrorGivenUp{false};
 
 // Waits until standard error takes bytes, or until the program's end is asked for: then the
-// output is given up (later output goes to the null device) and false is returned.
-bool standardErrorRoom() {
+// output is given up (later output goes to the null device) and false is returned. A terminal is
+// waited for as the console waits for it: it may find room without waking a poll.
+bool standardErrorRoom(bool terminal) {
     const int end = programEndEvent();
-    for (;;) {
+    bool room = terminal && console::terminalRoom(STDERR_FILENO);
+    while (!terminal) {
         pollfd p[2] = {{STDERR_FILENO, POLLOUT, 0}, {end, POLLIN, 0}};
         const int n = ::poll(p, 2, -1);
         if (n < 0 && errno == EINTR) continue;
         // An output that fails says so in the write itself.
-        if (n < 0 || p[0].revents) return true;
-        if (p[1].revents) break;
+        room = n < 0 || p[0].revents;
+        if (room || p[1].revents) break;
     }
+    if (room) return true;
     gStandardErrorGivenUp = true;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -133,11 +137,15 @@ bool standardErrorRoom() {
 bool writeStandardError(std::string_view text) {
     std::lock_guard<std::mutex> g(gStandardErrorMutex);
     std::fflush(stderr);  // what the run-time's stream holds goes first
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
     while (!text.empty()) {
-        if (gStandardErrorGivenUp || !standardErrorRoom()) return false;
-        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait; one that would
-        // (an output set not to wait) is tried again once there is room.
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), std::min<size_t>(text.size(), PIPE_BUF));
+        if (gStandardErrorGivenUp || !standardErrorRoom(terminal)) return false;
+        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait, nor one of a
+        // terminal's piece to a terminal; one that would (an output set not to wait) is tried again
+        // once there is room.
+        const size_t piece =
+            terminal ? console::terminalPiece(text, 0) : std::min<size_t>(text.size(), PIPE_BUF);
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), piece);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
         text.remove_prefix(static_cast<size_t>(n));

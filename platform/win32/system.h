@@ -206,8 +206,9 @@ void setModuleName(std::string windowsName);
 // Writes `text` to standard error whole, however slowly the output is read, one writer at a time.
 // An output that nobody reads never holds off the program's end: once the end is asked for
 // (endProgramOnSignals) while a write waits for room, standard error is given up: the rest of the
-// text is dropped and all later output of the process to it goes to the null device. False when
-// the text was not written whole (given up, or the output failed).
+// text is dropped and all later output of the process to it goes to the null device. A terminal is
+// waited for as the console waits for its own (console.h). False when the text was not written
+// whole (given up, or the output failed).
 bool writeStandardError(std::string_view text);
 
 // One line on the platform's diagnostic output: standard error, after the running program's name

@@ -1,6 +1,6 @@
 // The platform's standard error: every line reaches a reader however slowly it reads (also an
-// output set not to wait, also from many threads at once), and an output that nobody reads gives
-// way to the program's end, the diagnostic sink still keeping the line.
+// output set not to wait, also from many threads at once), and an output that nobody reads (a pipe,
+// a terminal) gives way to the program's end, the diagnostic sink still keeping the line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,6 +19,7 @@
 
 #include "platform/win32/state.h"
 #include "platform/win32/system.h"
+#include "tests/platform/win32/terminal_room.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -139,13 +140,25 @@ TEST_F(StandardError, ASlowReaderGetsEveryLineWholeAlsoFromAnOutputSetNotToWait)
 std::mutex gSinkMutex;
 std::vector<std::string> gSunk;
 
-// Standard error a full pipe that nobody reads, a line written to it on a thread of its own, then
-// SIGTERM: the line gives way, the sink keeps it, and later lines go nowhere without a wait. Ends
-// the process with 0 when all of that holds, otherwise with the number of the first step missed.
-[[noreturn]] void lineThatGivesWay() {
+// Standard error a full pipe that nobody reads, or a terminal that nobody reads, a line written to
+// it on a thread of its own, then SIGTERM once the writer waits: the line gives way, the sink keeps
+// it, and later lines go nowhere without a wait. Ends the process with 0 when all of that holds,
+// otherwise with the number of the first step missed.
+[[noreturn]] void lineThatGivesWay(bool terminal) {
     int fds[2];
-    if (::pipe(fds) != 0) std::_Exit(10);
-    fill(fds[1]);
+    std::string line = "a line nobody reads";
+    if (terminal) {
+        // A pseudo-terminal whose programs' end is standard error; the test holds the other end and
+        // never reads it. The line is longer than the terminal holds.
+        fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0) std::_Exit(10);
+        fds[1] = ::open(::ptsname(fds[0]), O_RDWR | O_NOCTTY);
+        if (fds[1] < 0) std::_Exit(10);
+        line += std::string(256 * 1024, 't');
+    } else {
+        if (::pipe(fds) != 0) std::_Exit(10);
+        fill(fds[1]);
+    }
     ::dup2(fds[1], STDERR_FILENO);
     pf::win32::setModuleName("Probe.exe");
     pf::win32::state().setDiagnosticSink([](const std::string& line) {
@@ -158,11 +171,18 @@ std::vector<std::string> gSunk;
     auto ctx = pf::currentPtr();
     std::thread writer([&] {
         pf::ThreadContextScope scope(ctx);
-        pf::win32::diagnostic("a line nobody reads");
+        pf::win32::diagnostic(line);
         done = true;
     });
-    // The writer cannot write: the pipe is full and nobody reads it.
-    if (pipeFill(fds[0]) != pipeCapacity(fds[0])) std::_Exit(12);
+    if (terminal) {
+        // The writer waits for the terminal, as the kernel tells; a failure-only limit.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!vrktest::processWaitsForTerminalRoom(::getpid(), fds[1]))
+            if (std::chrono::steady_clock::now() > limit) std::_Exit(12);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (pipeFill(fds[0]) != pipeCapacity(fds[0])) {
+        std::_Exit(12);  // the writer cannot write: the pipe is full and nobody reads it
+    }
     ::raise(SIGTERM);
     // A failure-only limit, far above any machine's need: without the end the writer waits for good.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -171,7 +191,7 @@ std::vector<std::string> gSunk;
     if (!done) std::_Exit(13);
     writer.join();
     if (!asked) std::_Exit(14);
-    if (gSunk != std::vector<std::string>{"a line nobody reads"}) std::_Exit(15);
+    if (gSunk != std::vector<std::string>{line}) std::_Exit(15);
     // Given up: standard error is the null device now, and later lines never wait.
     struct stat err {};
     struct stat null {};
@@ -185,7 +205,12 @@ std::vector<std::string> gSunk;
 
 TEST(StandardErrorDeathTest, AnOutputNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(lineThatGivesWay(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(lineThatGivesWay(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StandardErrorDeathTest, ATerminalNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lineThatGivesWay(true), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
