@@ -38,15 +38,7 @@ void spit(const std::string& path, const std::string& bytes) {
 
 using Names = std::vector<std::string>;
 using vrktest::namesBeside;
-
-// Every name in the folder at `folder`, sorted.
-Names namesIn(const std::string& folder) {
-    Names found;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        found.push_back(e.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
-}
+using vrktest::namesIn;
 
 // The names of the files that were made in `folder` while `fn` ran, in the order made (a file
 // renamed there is not made there).

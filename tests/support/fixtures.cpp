@@ -95,6 +95,14 @@ std::vector<std::string> namesBeside(const std::string& path) {
     return found;
 }
 
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::string sourceRoot() {
     const char* s = std::getenv("VRK_TEST_SOURCE_ROOT");
     return s ? s : ".";

@@ -69,6 +69,8 @@ bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>&
 // The names in the folder of the file at `path` that begin with the file's name and a dot (what
 // saves of that file left beside it), sorted.
 std::vector<std::string> namesBeside(const std::string& path);
+// Every name in the folder at `folder`, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
 
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)

@@ -35,19 +35,11 @@ std::string slurp(const std::string& path) {
 
 using Names = std::vector<std::string>;
 using vrktest::namesBeside;
+using vrktest::namesIn;
 
 // What the attach of drive n says when it makes its image new.img.
 const std::string madeNew =
     "virtual drive n: tape image \"C:\\new.img\" not found; a blank cartridge is loaded and saved there";
-
-// Every name in the folder at `folder`, sorted.
-Names namesIn(const std::string& folder) {
-    Names found;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        found.push_back(e.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 // The new file of a save of the image `name` (ASCII) in `folder`, with the tag `tag` (8 hex digits):
 // "<image>.<tag>.tmp" where the folder takes a name that long, else the short form: the name cut 21
