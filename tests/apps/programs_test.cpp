@@ -255,25 +255,7 @@ TEST_F(Programs, RunSettingsOfARelativeFolderServeFromAnyFolder) {
 TEST_F(Programs, WexmoorSavesTheTapeImageWhenItEnds) {
     // A tape with one block; each start of a program loads the cartridge once more.
     const std::string image = tmp().file("tape.img");
-    uint32_t loads = 0;
-    {
-        sim::DriveOptions o;
-        o.powerOnAttention = false;
-        sim::Drive maker(sim::profileByName("VRK-M2"), o);
-        uint8_t data[512] = {1, 2, 3};
-        const uint8_t write[6] = {0x0A, 0, 0, 0x02, 0x00, 0};
-        sim::ScsiRequest r;
-        r.cdb = write;
-        r.cdbLength = 6;
-        r.direction = sim::DataDirection::Out;
-        r.data = data;
-        r.transferLength = sizeof data;
-        ASSERT_EQ(0, maker.execute(r).status);
-        auto c = maker.removeCartridge();
-        loads = c->loadCount();
-        std::string error;
-        ASSERT_TRUE(sim::saveTapeImage(*c, image, &error)) << error;
-    }
+    const uint32_t loads = appstest::makeImage(image);
     auto loadsNow = [&] {
         std::string error;
         auto c = sim::loadTapeImage(image, nullptr, &error);
