@@ -185,8 +185,10 @@ std::vector<std::string> gSunk;
     }
     ::raise(SIGTERM);
     // A failure-only limit, far above any machine's need: without the end the writer waits for good.
+    // The signal thread makes the end event readable before it tells the request, so the writer may
+    // give way before the request is told: wait for both.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < limit)
+    while (!(done && asked) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!done) std::_Exit(13);
     writer.join();
