@@ -27,7 +27,6 @@
 #include "tests/support/fixtures.h"
 #include "wexmoor/updatealg.h"
 
-extern char** environ;
 
 namespace {
 
@@ -43,14 +42,7 @@ std::string slurp(const std::string& path) {
 class Started {
 public:
     Started(const std::string& exe, const std::vector<std::string>& env) {
-        std::vector<std::string> all;
-        for (char** e = environ; *e; ++e) {
-            std::string s = *e;
-            bool replaced = false;
-            for (const auto& x : env) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            if (!replaced) all.push_back(s);
-        }
-        all.insert(all.end(), env.begin(), env.end());
+        std::vector<std::string> all = vrktest::environmentWith(env);
         std::vector<char*> envp, argv{const_cast<char*>(exe.c_str()), nullptr};
         for (auto& s : all) envp.push_back(s.data());
         envp.push_back(nullptr);

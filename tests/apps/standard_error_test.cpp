@@ -21,7 +21,6 @@
 #include "tests/apps/tape_images.h"
 #include "tests/support/fixtures.h"
 
-extern char** environ;
 
 namespace {
 
@@ -53,16 +52,7 @@ class Program {
 public:
     Program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& folder, bool full = false) {
-        // The test's environment, with `env` in place of the variables it names.
-        std::vector<std::string> all;
-        for (char** e = environ; *e; ++e) {
-            const std::string s = *e;
-            bool replaced = false;
-            for (const auto& x : env)
-                replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            if (!replaced) all.push_back(s);
-        }
-        all.insert(all.end(), env.begin(), env.end());
+        std::vector<std::string> all = vrktest::environmentWith(env);
         std::vector<std::string> args = argv;
         std::vector<char*> argp, envp;
         for (auto& a : args) argp.push_back(a.data());

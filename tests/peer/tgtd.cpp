@@ -16,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/fixtures.h"
 
 namespace peer {
 
@@ -73,22 +73,10 @@ std::vector<char*> cStrings(std::vector<std::string>& v) {
     return r;
 }
 
-std::vector<std::string> environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string s = *e;
-        bool replaced = false;
-        for (const auto& x : extra) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-        if (!replaced) env.push_back(s);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
 }  // namespace
 
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* output) {
-    std::vector<std::string> args = argv, env = environment(extraEnv);
+    std::vector<std::string> args = argv, env = vrktest::environmentWith(extraEnv);
     int pipeFd[2] = {-1, -1};
     if (::pipe(pipeFd) != 0) return -1;
     posix_spawn_file_actions_t fa;
@@ -131,7 +119,7 @@ int Tgtd::tgtadm(const std::vector<std::string>& args, std::string* output) cons
 bool Tgtd::spawn(std::string* error) {
     const std::string program = findProgram("tgtd");
     std::vector<std::string> args{program, "-f", "--iscsi", "portal=127.0.0.1:" + std::to_string(port_)};
-    std::vector<std::string> env = environment({"TGT_IPC_SOCKET=" + socket_});
+    std::vector<std::string> env = vrktest::environmentWith({"TGT_IPC_SOCKET=" + socket_});
     std::vector<char*> argv = cStrings(args), envp = cStrings(env);
     int logFd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+extern char** environ;
+
 namespace vrktest {
 
 namespace fs = std::filesystem;
@@ -101,6 +103,19 @@ std::vector<std::string> namesIn(const std::string& folder) {
         found.push_back(e.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& entries) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        bool replaced = false;
+        for (const auto& x : entries)
+            replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced) all.push_back(s);
+    }
+    all.insert(all.end(), entries.begin(), entries.end());
+    return all;
 }
 
 std::string sourceRoot() {

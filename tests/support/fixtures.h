@@ -71,6 +71,9 @@ bool returnsWithoutAReader(const std::string& fifo, const std::function<void()>&
 std::vector<std::string> namesBeside(const std::string& path);
 // Every name in the folder at `folder`, sorted.
 std::vector<std::string> namesIn(const std::string& folder);
+// The test's environment with `entries` ("NAME=value") in place of the variables they name, for a
+// program the test starts.
+std::vector<std::string> environmentWith(const std::vector<std::string>& entries);
 
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)
