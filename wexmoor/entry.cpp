@@ -142,27 +142,45 @@ void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", 
 // The report file of -o once standard output went to it, and which failures of the outputs were said.
 struct output_state {
     const char* report = nullptr;
-    bool report_said = false, log_said = false;
+    bool report_said = false, log_said = false, stdout_said = false;
 };
 output_state& outputs() {
     static output_state s;
     return s;
 }
 
-// A report or a log that could not take the run's text is said as one that cannot be opened is
-// (message 0x3040 with its name and the C library's text), once, where text still reaches; a run
-// that would have ended well, or with nothing to do, fails with it.
+// What message 0x3040 names for the program's own standard output, which has no name of its own.
+const char k_stdout_name[] = "standard output";
+
+// Prints the pending error on the screen and in the log, and forgets it. Standard output may fail
+// with this very text (the first that it writes out): then it is said on standard error too.
+void print_error_now() {
+    const bool lost = port_stdout_lost();
+    error_print(EP_SCREEN | EP_KEEP);
+    if (!lost) {
+        port_stdout_flush();
+        if (port_stdout_lost()) error_print(EP_CONSOLE | EP_KEEP);
+    }
+    error_clear();
+}
+
+// A report, a log or a standard output that could not take the run's text is said as one that
+// cannot be opened is (message 0x3040 with its name and the C library's text), once, where text
+// still reaches; a run that would have ended well, or with nothing to do, fails with it.
 int output_failed(int code, int err, const char* name, bool& said) {
     if (!err || !name || said) return code;
     said = true;
     error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
                       msg_format(0x3040, std::string(name)) + ": " + system_error_text(err));
-    error_print(EP_SCREEN);
+    print_error_now();
     if (code == EXIT_WX_SUCCESS || code == EXIT_WX_NOTHING || code == EXIT_WX_CURRENT) return EXIT_WX_ERROR;
     return code;
 }
 int report_failed(int code) {
-    return output_failed(code, port_stdout_failure(), outputs().report, outputs().report_said);
+    return output_failed(code, port_report_failure(), outputs().report, outputs().report_said);
+}
+int stdout_failed(int code) {
+    return output_failed(code, port_stdout_failure(), k_stdout_name, outputs().stdout_said);
 }
 int log_failed(int code) {
     return output_failed(code, log_failure(), wx.opt.has_l ? wx.opt.logname : nullptr, outputs().log_said);
@@ -450,12 +468,14 @@ void do_exit(int code) {
         // The report written out; a file that could not take it gives the console back, which then
         // shows what follows.
         port_stdout_flush();
-        if (port_stdout_failure()) port_stdout_finish();
-        if (code != 0 && error_pending()) error_print(EP_SCREEN);
+        if (port_report_failure()) port_stdout_finish();
+        if (code != 0 && error_pending()) print_error_now();
         code = log_failed(code);
         // The report file closed: what only its close reports is said on the console and in the log.
+        // A standard output that failed is said on standard error.
         port_stdout_finish();
         code = report_failed(code);
+        code = stdout_failed(code);
         log_printf("exit(%d)\n", code);
         // Closed here rather than left open at the end: its stream is written out and released.
         log_close();

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/context.h"
 #include "platform/base/file_check.h"
@@ -177,12 +178,14 @@ constexpr int k_reader_patience_ms = 10000;
 
 // Standard output that is no console: the size of its buffer (0: the run-time's own, each text
 // written out at once), what the buffer holds, whether the output was given up, the error of the
-// first write that failed (later text is dropped), and the standard output that -o replaced.
+// first write that failed of the output it is now (later text is dropped), the report file's once
+// the standard output that -o replaced is back, and that standard output.
 struct stdout_state {
     size_t size = 0;
     size_t held = 0;
     bool given_up = false;
     int failed = 0;
+    int report_failed = 0;
     bool dropping = false;
     int console = -1;
 };
@@ -232,6 +235,7 @@ bool stdout_room() {
 // follows is dropped.
 void stdout_flush_file() {
     auto& s = so();
+    errno = 0;
     if (std::fflush(stdout) == 0) return;
     if (!s.failed) s.failed = errno ? errno : EIO;
     s.dropping = true;
@@ -297,7 +301,11 @@ void port_stdout_flush() {
         stdout_write_out();
 }
 
-int port_stdout_failure() { return so().failed; }
+int port_report_failure() { return so().console >= 0 ? so().failed : so().report_failed; }
+
+int port_stdout_failure() { return so().console >= 0 ? 0 : so().failed; }
+
+bool port_stdout_lost() { return so().dropping; }
 
 void port_stdout_finish() {
     auto& s = so();
@@ -309,9 +317,12 @@ void port_stdout_finish() {
     ::close(s.console);
     s.console = -1;
     // Back on the standard output that -o replaced, which takes text again.
+    s.report_failed = std::exchange(s.failed, 0);
     s.dropping = false;
     s.held = 0;
 }
+
+void port_stderr_write(const std::string& text) { pf::win32::writeStandardError(text); }
 
 void port_stdout_buffer(size_t size) {
     static char buffer[4096];
