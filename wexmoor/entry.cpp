@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "wexmoor/autoupdate.h"
 #include "wexmoor/enumerate.h"
 #include "wexmoor/errors.h"
 #include "wexmoor/msgfile.h"
@@ -181,6 +182,14 @@ int report_failed(int code) {
 }
 int stdout_failed(int code) {
     return output_failed(code, port_stdout_failure(), k_stdout_name, outputs().stdout_said);
+}
+// A reader that went away ends the run as a hang-up does, and is no error of it. Found only by the
+// end's own writes, it makes a run that would have ended well, or with nothing to do, end as a
+// quit; an update that held the stop for its download ends with its own result.
+int hung_up(int code) {
+    if (!port_stdout_hung_up() || held_stop_asked()) return code;
+    if (code == EXIT_WX_SUCCESS || code == EXIT_WX_NOTHING || code == EXIT_WX_CURRENT) return EXIT_WX_QUIT;
+    return code;
 }
 int log_failed(int code) {
     return output_failed(code, log_failure(), wx.opt.has_l ? wx.opt.logname : nullptr, outputs().log_said);
@@ -458,9 +467,8 @@ const verb_row* verb_lookup(const char* name) {
 }
 
 void do_exit(int code) {
-    static bool exiting = false;
-    if (!exiting) {
-        exiting = true;
+    if (!wx.exiting) {
+        wx.exiting = true;
         if (wx.fullscreen) fullscreen_leave();
         // A tape that could not be saved is a failed operation, though the verb went well.
         if (!port_release_devices() && code == EXIT_WX_SUCCESS) code = EXIT_WX_ERROR;
@@ -476,13 +484,14 @@ void do_exit(int code) {
         port_stdout_finish();
         code = report_failed(code);
         code = stdout_failed(code);
+        code = hung_up(code);
         log_printf("exit(%d)\n", code);
         // Closed here rather than left open at the end: its stream is written out and released.
         log_close();
         code = log_failed(code);
         port_stdout_flush();
     }
-    exiting = false;
+    wx.exiting = false;
     if (wx.exit_hook) wx.exit_hook(code);
     std::exit(code);
 }
@@ -499,6 +508,7 @@ const char* signal_name(int signal) {
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
         case SIGINT: return "SIGINT";
+        case SIGPIPE: return "SIGPIPE";
         default: return "a signal";
     }
 }

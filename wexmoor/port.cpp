@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,7 @@ struct stdout_state {
     int failed = 0;
     int report_failed = 0;
     bool dropping = false;
+    bool hung_up = false;
     int console = -1;
 };
 stdout_state& so() {
@@ -231,16 +233,31 @@ bool stdout_room() {
     return false;
 }
 
+// A reader that went away, as a hang-up: the run ends as on SIGHUP, where the write is, unless its
+// end is under way; a download holds it as it holds a signal's stop. The platform names the cause
+// to the program as SIGPIPE, which it took so that the write failed instead.
+void stdout_hang_up() {
+    auto& s = so();
+    if (std::exchange(s.hung_up, true)) return;
+    pf::win32::requestProgramEnd(SIGPIPE);
+    if (!wx.exiting) pf::win32::programEndPoint();
+}
+
 // Writes out what the buffer holds; a write that fails is kept as the output's failure and what
 // follows is dropped.
 void stdout_flush_file() {
     auto& s = so();
     errno = 0;
     if (std::fflush(stdout) == 0) return;
-    if (!s.failed) s.failed = errno ? errno : EIO;
+    const int err = errno ? errno : EIO;
     s.dropping = true;
+    s.held = 0;
     __fpurge(stdout);
     std::clearerr(stdout);
+    if (err == EPIPE)
+        stdout_hang_up();
+    else if (!s.failed)
+        s.failed = err;
 }
 
 void stdout_write_out() {
@@ -306,6 +323,8 @@ int port_report_failure() { return so().console >= 0 ? so().failed : so().report
 int port_stdout_failure() { return so().console >= 0 ? 0 : so().failed; }
 
 bool port_stdout_lost() { return so().dropping; }
+
+bool port_stdout_hung_up() { return so().hung_up; }
 
 void port_stdout_finish() {
     auto& s = so();

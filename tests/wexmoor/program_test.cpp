@@ -499,6 +499,78 @@ TEST_F(ReportOutputs, AStandardOutputThatCannotBeWrittenIsSaidOnStandardError) {
     expectTapeSaved("-o /dev/full");
 }
 
+// Standard output on a pipe whose reader went away: every verb ends as a hang-up ends it (exit code
+// 5, as a quit), through its normal end (the tape saved, the log's last line written), and says
+// nothing of it: no broken pipe is an error of the run.
+TEST_F(ReportOutputs, AReaderThatWentAwayEndsTheRunAsAHangUp) {
+    for (const Verb& v : verbs()) {
+        const std::string what = joined(v.words);
+        int fds[2];
+        ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+        ::close(fds[0]);
+        fs::remove(work_.file("run.log"));
+        const Result r = run(exe_, v.words, work_.path(), fds[1]);
+        ::close(fds[1]);
+        EXPECT_EQ(r.code, 5) << what << ": " << r.out;
+        EXPECT_EQ(r.out, "") << what;
+        expectTapeSaved(what);
+        if (v.logged) expectLogEnds(what, 5);
+    }
+}
+
+// A reader that takes the first line and goes (head -1), while the program has more to write than
+// the pipe took: the run ends there as a hang-up ends it.
+TEST_F(ReportOutputs, AReaderThatTakesTheFirstLineAndGoesEndsTheRunAsAHangUp) {
+    std::string settings =
+        "registry.file = " + settings_.file("registry.dat") + "\n[virtual.m0]\nimage = " + image_ + "\n";
+    for (int i = 1; i < 30; ++i) settings += "[virtual.m" + std::to_string(i) + "]\nprofile = VRK-M2\n";
+    settings_.write("platform.ini", settings);
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+    int err[2];
+    ASSERT_EQ(0, ::pipe2(err, O_CLOEXEC));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(err[1], 2);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        execIn(work_.path(), exe_, {"scan", "-i", "w.ini", "-l", "run.log"});
+    }
+    ASSERT_GT(pid, 0);
+    ::close(fds[1]);
+    ::close(err[1]);
+    // Whether the descriptor has something to read (its end too) before the guard runs out.
+    auto readable = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, kQuietGuardMs) > 0;
+    };
+    std::string first;
+    char c;
+    bool quiet = false;
+    while (first.find('\n') == std::string::npos && !(quiet = !readable(fds[0])) &&
+           ::read(fds[0], &c, 1) == 1)
+        first += c;
+    ::close(fds[0]);
+    std::string said;
+    char buf[4096];
+    ssize_t n = 0;
+    while (!quiet && !(quiet = !readable(err[0])) && (n = ::read(err[0], buf, sizeof buf)) > 0)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    if (quiet) ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_FALSE(quiet) << "the program stayed silent, without its end";
+    EXPECT_EQ(first, "Wexmoor Tape Firmware Utility   Version 1.08.24\n");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5) << said;
+    EXPECT_EQ(said, "");
+    expectTapeSaved("scan");
+    expectLogEnds("scan", 5);
+}
+
 // One stop signal ends the program while its output waits for a reader that does not read: what it
 // had left to write is dropped, and the virtual drive's tape is saved on the way out.
 TEST_F(Program, AStopEndsTheProgramWhileItsOutputWaitsForAReader) {
