@@ -54,16 +54,16 @@ std::string readFile(const std::string& path) {
     ::_exit(127);
 }
 
-// Runs a program with its output on a pipe and no input, in a folder; with `out` (a descriptor of
-// the test's) its standard output goes there instead, and the pipe has its standard error alone.
-Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir,
-           int out = -1) {
+// Runs a program with its output on a pipe and no input, in a folder; with `out` or `err` (a
+// descriptor of the test's) its standard output or error goes there instead of to the pipe.
+Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir, int out = -1,
+           int err = -1) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out >= 0 ? out : fds[1], 1);
-        ::dup2(fds[1], 2);
+        ::dup2(err >= 0 ? err : fds[1], 2);
         ::close(fds[0]);
         ::close(fds[1]);
         int null = ::open("/dev/null", O_RDONLY);
@@ -516,6 +516,22 @@ TEST_F(ReportOutputs, AReaderThatWentAwayEndsTheRunAsAHangUp) {
         expectTapeSaved(what);
         if (v.logged) expectLogEnds(what, 5);
     }
+}
+
+// Standard error on a pipe whose reader went away, and a line for it at the start (a key the
+// settings file should not have): the line is dropped and the run goes on to its end.
+TEST_F(ReportOutputs, AStandardErrorWhoseReaderWentAwayEndsNoRun) {
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image_ +
+                                        "\nunknown-key = 1\n");
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ::close(fds[0]);
+    const Result r = run(exe_, {"list", "-i", "w.ini"}, work_.path(), -1, fds[1]);
+    ::close(fds[1]);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("MORVALE  VRK-M2           V420"), std::string::npos) << r.out;
+    expectTapeSaved("list");
 }
 
 // A reader that takes the first line and goes (head -1), while the program has more to write than
