@@ -398,6 +398,12 @@ protected:
             {with({"inquiry"}), true},
             {{"ver"}, false},
             {with({"autoupdate", "-c"}), true},
+            {with({"autock", "-c"}), true},
+            {with({"listsim"}), true},
+            {with({"statussim"}), true},
+            {with({"inick", "-p", fs::absolute(vrktest::binaryRoot() + "/data/firmware").string()}), true},
+            {{"updatealg_list", "-l", "run.log"}, true},
+            {{"updatealg_attr", "-l", "run.log"}, true},
             {with({"list", "-o", "-"}), true},
         };
     }
@@ -477,7 +483,7 @@ TEST_F(ReportOutputs, AStandardOutputThatCannotBeWrittenIsSaidOnStandardError) {
         const Result r = run(exe_, v.words, work_.path(), full);
         ::close(full);
         // help ends with 4 and autoupdate -c with 5 of their own; the others would have ended well.
-        EXPECT_EQ(r.code, v.words[0] == "autoupdate" ? 5 : 4) << what << ": " << r.out;
+        EXPECT_EQ(r.code, v.words[0].rfind("auto", 0) == 0 ? 5 : 4) << what << ": " << r.out;
         const std::string& verb = v.words[0];
         EXPECT_HAS(r.out, verb + said);
         expectTapeSaved(what);
