@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "wexmoor/autoupdate.h"
 #include "wexmoor/enumerate.h"
 #include "wexmoor/errors.h"
 #include "wexmoor/msgfile.h"
@@ -142,27 +143,53 @@ void keep(char* dst, const char* value) { std::snprintf(dst, WX_PATH_MAX, "%s", 
 // The report file of -o once standard output went to it, and which failures of the outputs were said.
 struct output_state {
     const char* report = nullptr;
-    bool report_said = false, log_said = false;
+    bool report_said = false, log_said = false, stdout_said = false;
 };
 output_state& outputs() {
     static output_state s;
     return s;
 }
 
-// A report or a log that could not take the run's text is said as one that cannot be opened is
-// (message 0x3040 with its name and the C library's text), once, where text still reaches; a run
-// that would have ended well, or with nothing to do, fails with it.
+// What message 0x3040 names for the program's own standard output, which has no name of its own.
+const char k_stdout_name[] = "standard output";
+
+// Prints the pending error on the screen and in the log, and forgets it. Standard output may fail
+// with this very text (the first that it writes out): then it is said on standard error too.
+void print_error_now() {
+    const bool lost = port_stdout_lost();
+    error_print(EP_SCREEN | EP_KEEP);
+    if (!lost) {
+        port_stdout_flush();
+        if (port_stdout_lost()) error_print(EP_CONSOLE | EP_KEEP);
+    }
+    error_clear();
+}
+
+// A report, a log or a standard output that could not take the run's text is said as one that
+// cannot be opened is (message 0x3040 with its name and the C library's text), once, where text
+// still reaches; a run that would have ended well, or with nothing to do, fails with it.
 int output_failed(int code, int err, const char* name, bool& said) {
     if (!err || !name || said) return code;
     said = true;
     error_report_text(ERR_PREFIX | EXIT_WX_ERROR,
                       msg_format(0x3040, std::string(name)) + ": " + system_error_text(err));
-    error_print(EP_SCREEN);
+    print_error_now();
     if (code == EXIT_WX_SUCCESS || code == EXIT_WX_NOTHING || code == EXIT_WX_CURRENT) return EXIT_WX_ERROR;
     return code;
 }
 int report_failed(int code) {
-    return output_failed(code, port_stdout_failure(), outputs().report, outputs().report_said);
+    return output_failed(code, port_report_failure(), outputs().report, outputs().report_said);
+}
+int stdout_failed(int code) {
+    return output_failed(code, port_stdout_failure(), k_stdout_name, outputs().stdout_said);
+}
+// A reader that went away ends the run as a hang-up does, and is no error of it. Found only by the
+// end's own writes, it makes a run that would have ended well, or with nothing to do, end as a
+// quit; an update that held the stop for its download ends with its own result.
+int hung_up(int code) {
+    if (!port_stdout_hung_up() || held_stop_asked()) return code;
+    if (code == EXIT_WX_SUCCESS || code == EXIT_WX_NOTHING || code == EXIT_WX_CURRENT) return EXIT_WX_QUIT;
+    return code;
 }
 int log_failed(int code) {
     return output_failed(code, log_failure(), wx.opt.has_l ? wx.opt.logname : nullptr, outputs().log_said);
@@ -440,9 +467,8 @@ const verb_row* verb_lookup(const char* name) {
 }
 
 void do_exit(int code) {
-    static bool exiting = false;
-    if (!exiting) {
-        exiting = true;
+    if (!wx.exiting) {
+        wx.exiting = true;
         if (wx.fullscreen) fullscreen_leave();
         // A tape that could not be saved is a failed operation, though the verb went well.
         if (!port_release_devices() && code == EXIT_WX_SUCCESS) code = EXIT_WX_ERROR;
@@ -450,19 +476,22 @@ void do_exit(int code) {
         // The report written out; a file that could not take it gives the console back, which then
         // shows what follows.
         port_stdout_flush();
-        if (port_stdout_failure()) port_stdout_finish();
-        if (code != 0 && error_pending()) error_print(EP_SCREEN);
+        if (port_report_failure()) port_stdout_finish();
+        if (code != 0 && error_pending()) print_error_now();
         code = log_failed(code);
         // The report file closed: what only its close reports is said on the console and in the log.
+        // A standard output that failed is said on standard error.
         port_stdout_finish();
         code = report_failed(code);
+        code = stdout_failed(code);
+        code = hung_up(code);
         log_printf("exit(%d)\n", code);
         // Closed here rather than left open at the end: its stream is written out and released.
         log_close();
         code = log_failed(code);
         port_stdout_flush();
     }
-    exiting = false;
+    wx.exiting = false;
     if (wx.exit_hook) wx.exit_hook(code);
     std::exit(code);
 }
@@ -479,6 +508,7 @@ const char* signal_name(int signal) {
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
         case SIGINT: return "SIGINT";
+        case SIGPIPE: return "SIGPIPE";
         default: return "a signal";
     }
 }

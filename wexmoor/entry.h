@@ -30,12 +30,13 @@ void wx_getopt_reset();
 // ends the process.
 [[noreturn]] void do_exit(int code);
 
-// A stop that a signal (SIGTERM, SIGHUP, SIGINT) asks for. wx_stop_noted runs on the signal's own
-// thread and keeps which signal it was (and a later one, while the download holds the program's
-// end); wx_stop_point runs at the program's next wait for a key or the clock and ends the run as a
-// user's quit does (exit code 5, or the code of the verb's own end for a stop, wx_set_stop_end),
-// unless wx.stop_held: then the update that holds it finishes its own steps and ends the run
-// itself, and a later signal is said once.
+// A stop that a signal (SIGTERM, SIGHUP, SIGINT) asks for, or a reader of standard output that went
+// away (SIGPIPE, taken as a hang-up). wx_stop_noted runs on the signal's own thread (for SIGPIPE on
+// the program's) and keeps which signal it was (and a later one, while the download holds the
+// program's end); wx_stop_point runs at the program's next wait for a key or the clock (for
+// SIGPIPE at the write) and ends the run as a user's quit does (exit code 5, or the code of the
+// verb's own end for a stop, wx_set_stop_end), unless wx.stop_held: then the update that holds it
+// finishes its own steps and ends the run itself, and a later signal is said once.
 void wx_stop_noted(int signal);
 void wx_stop_point();
 // A point where a stop already asked for is taken, as at the program's waits: before a command

@@ -306,11 +306,12 @@ void error_print(int how) {
         if (out.empty() || out.back() != '\n') out += '\n';
     }
     if (how & EP_SCREEN) {
-        out_write(out);
+        log_write(out);
+        notice_write(out);
     } else if (how & EP_LOG) {
         log_write(out);
     } else {
-        screen_write(out);
+        notice_write(out);
     }
     if (!(how & EP_KEEP)) error_clear();
 }

@@ -189,6 +189,13 @@ void out_write(const std::string& text) {
     screen_write(text);
 }
 
+void notice_write(const std::string& text) {
+    if (!wx.fullscreen && port_stdout_lost())
+        port_stderr_write(text);
+    else
+        screen_write(text);
+}
+
 void status_text(const std::string& text) {
     if (wx.fullscreen) {
         std::string t = text.substr(0, 80);

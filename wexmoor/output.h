@@ -30,6 +30,9 @@ void log_printf(const char* fmt, const A&... a) {
 void screen_write(const std::string& text);
 // The log and the screen.
 void out_write(const std::string& text);
+// Text that must be seen (an error) on the screen; on standard error instead once standard output
+// drops what it is given (a write of it failed, or its reader went away).
+void notice_write(const std::string& text);
 
 template <class... A>
 void out_printf(const char* fmt, const A&... a) {

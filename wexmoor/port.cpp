@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/context.h"
 #include "platform/base/file_check.h"
@@ -177,13 +179,16 @@ constexpr int k_reader_patience_ms = 10000;
 
 // Standard output that is no console: the size of its buffer (0: the run-time's own, each text
 // written out at once), what the buffer holds, whether the output was given up, the error of the
-// first write that failed (later text is dropped), and the standard output that -o replaced.
+// first write that failed of the output it is now (later text is dropped), the report file's once
+// the standard output that -o replaced is back, and that standard output.
 struct stdout_state {
     size_t size = 0;
     size_t held = 0;
     bool given_up = false;
     int failed = 0;
+    int report_failed = 0;
     bool dropping = false;
+    bool hung_up = false;
     int console = -1;
 };
 stdout_state& so() {
@@ -228,15 +233,31 @@ bool stdout_room() {
     return false;
 }
 
+// A reader that went away, as a hang-up: the run ends as on SIGHUP, where the write is, unless its
+// end is under way; a download holds it as it holds a signal's stop. The platform names the cause
+// to the program as SIGPIPE, which it took so that the write failed instead.
+void stdout_hang_up() {
+    auto& s = so();
+    if (std::exchange(s.hung_up, true)) return;
+    pf::win32::requestProgramEnd(SIGPIPE);
+    if (!wx.exiting) pf::win32::programEndPoint();
+}
+
 // Writes out what the buffer holds; a write that fails is kept as the output's failure and what
 // follows is dropped.
 void stdout_flush_file() {
     auto& s = so();
+    errno = 0;
     if (std::fflush(stdout) == 0) return;
-    if (!s.failed) s.failed = errno ? errno : EIO;
+    const int err = errno ? errno : EIO;
     s.dropping = true;
+    s.held = 0;
     __fpurge(stdout);
     std::clearerr(stdout);
+    if (err == EPIPE)
+        stdout_hang_up();
+    else if (!s.failed)
+        s.failed = err;
 }
 
 void stdout_write_out() {
@@ -297,7 +318,13 @@ void port_stdout_flush() {
         stdout_write_out();
 }
 
-int port_stdout_failure() { return so().failed; }
+int port_report_failure() { return so().console >= 0 ? so().failed : so().report_failed; }
+
+int port_stdout_failure() { return so().console >= 0 ? 0 : so().failed; }
+
+bool port_stdout_lost() { return so().dropping; }
+
+bool port_stdout_hung_up() { return so().hung_up; }
 
 void port_stdout_finish() {
     auto& s = so();
@@ -309,9 +336,12 @@ void port_stdout_finish() {
     ::close(s.console);
     s.console = -1;
     // Back on the standard output that -o replaced, which takes text again.
+    s.report_failed = std::exchange(s.failed, 0);
     s.dropping = false;
     s.held = 0;
 }
+
+void port_stderr_write(const std::string& text) { pf::win32::writeStandardError(text); }
 
 void port_stdout_buffer(size_t size) {
     static char buffer[4096];

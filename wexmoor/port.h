@@ -72,14 +72,28 @@ bool port_stdout_is_console();
 // holds and everything after it is dropped, and the stop is taken (a reader that never reads keeps
 // no program from its end). While a stop waits for an update's own steps, and through the end that
 // follows them, it waits for a reader as long as the reader takes something within ten seconds.
-// A write that fails (a full disk) drops what follows; port_stdout_failure tells of it.
+// A write that fails (a full disk) drops what follows; port_report_failure or port_stdout_failure
+// tells of it. A reader that went away is no failure but a hang-up: what follows is dropped, and
+// the program's end is asked for as SIGHUP asks for it (told to the program as SIGPIPE) and taken
+// there (held as a signal's is), unless do_exit already runs.
 void port_stdout_write(const char* text, size_t n);
 void port_stdout_flush();
-// The error (errno) of the first write of standard output that failed, 0 when none did.
+// The error (errno) of the first write of the report file of -o that failed, 0 when none did (and
+// without -o).
+int port_report_failure();
+// The error (errno) of the first write of the program's own standard output that failed (not the
+// report file that replaces it while -o holds it), 0 when none did.
 int port_stdout_failure();
+// Whether standard output drops what it is given since a write of it failed or its reader went
+// away: text that must be seen goes to standard error instead.
+bool port_stdout_lost();
+// Whether the reader of standard output (or of the report file of -o) went away.
+bool port_stdout_hung_up();
 // Writes out what standard output holds and, when -o replaced it, closes that file (a failure
 // that only the close reports counts) and gives the standard output back that it replaced.
 void port_stdout_finish();
+// Text to standard error, whole, as the platform writes its own lines there.
+void port_stderr_write(const std::string& text);
 // Gives standard output that is no console a buffer of this size.
 void port_stdout_buffer(size_t size);
 int port_kbhit();

@@ -77,6 +77,7 @@ struct wx_globals {
     bool autoupdate_running;        // a write error of a download then sets exit code 1
     bool stop_held;                 // a download has begun: a signal's stop waits for the update's end
     bool stop_came_held;            // a stop came while an update held it: that update ended the run
+    bool exiting;                   // do_exit runs: the end under way takes no stop
     char exepath[WX_PATH_MAX];
     char msgpath[WX_PATH_MAX];
     int argc;                       // the command line as the process received it

@@ -85,6 +85,11 @@ void onSignal(int sig) {
     errno = saved;
 }
 
+// A write to a pipe or socket whose reader went away fails (EPIPE) instead of ending the process;
+// the program that made it decides what that means. A handler of its own rather than the signal
+// ignored, so that a program the process starts gets the default again.
+void onBrokenPipe(int) {}
+
 void terminateBySignal(int sig) {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
@@ -153,6 +158,8 @@ bool installLocked(Dispatcher& d) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int s : kSignals) ::sigaction(s, &sa, nullptr);
+    sa.sa_handler = onBrokenPipe;
+    ::sigaction(SIGPIPE, &sa, nullptr);
     d.installed = true;
     return true;
 }
@@ -196,6 +203,24 @@ bool endProgramOnSignals(std::function<void(int)> request, std::function<void()>
     d.endContext = pf::currentPtr();
     d.endPoint = std::move(endPoint);
     d.endPointThread = std::this_thread::get_id();
+    return true;
+}
+
+bool requestProgramEnd(int signal) {
+    std::function<void(int)> request;
+    std::shared_ptr<pf::Context> ctx;
+    {
+        Dispatcher& d = dispatcher();
+        std::lock_guard<std::mutex> g(d.m);
+        if (!d.endRequest || gEndAsked.exchange(true)) return false;
+        request = d.endRequest;
+        ctx = d.endContext;
+        const char b = 1;
+        ssize_t w = ::write(d.endEvent[1], &b, 1);
+        (void)w;
+    }
+    pf::ThreadContextScope scope(ctx);
+    request(signal);
     return true;
 }
 

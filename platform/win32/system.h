@@ -158,8 +158,15 @@ namespace pf::win32 {
 // thread that made this call runs it at the next platform wait (a key read, Sleep) once the end
 // was asked for. A second such signal while the program ends ends the process at once, as the
 // signal's default action does (a tape image being saved keeps its old file whole). False when the
-// signals cannot be taken.
+// signals cannot be taken. From then on (as from the first SetConsoleCtrlHandler) SIGPIPE ends the
+// process no more: a write to a pipe or socket whose reader went away fails with EPIPE instead.
 bool endProgramOnSignals(std::function<void(int signal)> request, std::function<void()> endPoint = {});
+// Asks for the program's end, on the calling thread, as a signal that ends the program does, for a
+// cause the program found itself (a reader of its output that went away: `signal` SIGPIPE):
+// `request` of endProgramOnSignals runs here with `signal`, the console control handlers are not
+// told, and the program takes its end at its end point (programEndPoint), held as a signal's is.
+// False, and nothing done, before endProgramOnSignals and once the end was asked for.
+bool requestProgramEnd(int signal);
 // Whether a signal asked the program to end.
 bool programEndRequested();
 // While held, a SIGINT, SIGHUP or SIGTERM that comes once the end was asked for does not end the

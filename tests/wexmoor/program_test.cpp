@@ -54,14 +54,16 @@ std::string readFile(const std::string& path) {
     ::_exit(127);
 }
 
-// Runs a program with its output on a pipe and no input, in a folder.
-Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir) {
+// Runs a program with its output on a pipe and no input, in a folder; with `out` or `err` (a
+// descriptor of the test's) its standard output or error goes there instead of to the pipe.
+Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir, int out = -1,
+           int err = -1) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
+        ::dup2(out >= 0 ? out : fds[1], 1);
+        ::dup2(err >= 0 ? err : fds[1], 2);
         ::close(fds[0]);
         ::close(fds[1]);
         int null = ::open("/dev/null", O_RDONLY);
@@ -361,20 +363,80 @@ TEST_F(Program, OutputsAndImagesThatAreNoFilesAreRefusedWithWhatTheyAre) {
     EXPECT_NE(r.out.find("Tape"), std::string::npos) << r.out;  // the list itself
 }
 
+// The verbs' reports on a standard output that cannot take them: a virtual drive whose tape is
+// kept in an image, an ini file that knows it, and what each run leaves.
+class ReportOutputs : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        ASSERT_TRUE(saveBlankTape(image_, &loads_));
+        settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                            "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image_ + "\n");
+        work_.write("w.ini",
+                    "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
+                    "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
+                    "AutoFileVersion=V430\nAutoFileName=VRKM2A7.IMG\n");
+    }
+    // The verbs, each with the options it takes, its log in run.log where it takes one (ver takes
+    // no options).
+    struct Verb {
+        std::vector<std::string> words;
+        bool logged;
+    };
+    static std::vector<Verb> verbs() {
+        const std::vector<std::string> ini{"-i", "w.ini", "-l", "run.log"};
+        auto with = [&](std::vector<std::string> w) {
+            w.insert(w.end(), ini.begin(), ini.end());
+            return w;
+        };
+        return {
+            {with({"list"}), true},
+            {with({"scan"}), true},
+            {{"help", "-l", "run.log"}, true},
+            {with({"status"}), true},
+            {with({"status", "-r"}), true},
+            {with({"inquiry"}), true},
+            {{"ver"}, false},
+            {with({"autoupdate", "-c"}), true},
+            {with({"autock", "-c"}), true},
+            {with({"listsim"}), true},
+            {with({"statussim"}), true},
+            {with({"inick", "-p", fs::absolute(vrktest::binaryRoot() + "/data/firmware").string()}), true},
+            {{"updatealg_list", "-l", "run.log"}, true},
+            {{"updatealg_attr", "-l", "run.log"}, true},
+            {with({"list", "-o", "-"}), true},
+        };
+    }
+    // The run's tape was saved at its end: the image holds the program's load of the cartridge.
+    void expectTapeSaved(const std::string& what) {
+        std::string error;
+        auto saved = sim::loadTapeImage(image_, nullptr, &error);
+        ASSERT_TRUE(saved) << what << ": " << error;
+        EXPECT_EQ(++loads_, saved->loadCount()) << what;
+    }
+    // The log ends with the run's exit code.
+    void expectLogEnds(const std::string& what, int code) {
+        const std::string log = readFile(work_.file("run.log")),
+                          last = "exit(" + std::to_string(code) + ")\n";
+        EXPECT_TRUE(log.size() >= last.size() &&
+                    log.compare(log.size() - last.size(), last.size(), last) == 0)
+            << what << ": " << log;
+    }
+    static std::string joined(const std::vector<std::string>& words) {
+        std::string s;
+        for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+        return s;
+    }
+
+    const std::string image_ = work_.file("tape.img");
+    uint32_t loads_ = 0;
+};
+
 // A report or a log that cannot take the run's text (/dev/full stands for a full disk) fails the
 // run as one that cannot be opened does: message 0x3040 with the name as given and the C library's
 // text, said where text still reaches (the console for the report, the report for the log), and
 // exit code 4. The virtual drive's tape image is still saved.
-TEST_F(Program, AReportOrALogThatCannotBeWrittenFailsTheRun) {
-    const std::string image = work_.file("tape.img");
-    uint32_t loads = 0;
-    ASSERT_TRUE(saveBlankTape(image, &loads));
-    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
-                                        "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image + "\n");
-    work_.write("w.ini",
-                "[Wexmoor]\nmagic=0x5400\ndevices00=VRK-M2\n\n[VRK-M2]\n"
-                "InquiryStd=Tape:MORVALE VRK-M2??????????????\nUpdateAlgorithm=morvale_vrk_8k\n"
-                "AutoFileVersion=V430\n");
+TEST_F(ReportOutputs, AReportOrALogThatCannotBeWrittenFailsTheRun) {
     const std::string full = "\": Cannot open the file: System error 28: No space left on device\n";
     const std::string listed = "MORVALE  VRK-M2           V420";
     const struct {
@@ -394,11 +456,7 @@ TEST_F(Program, AReportOrALogThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.code, 4) << r.out;
         EXPECT_HAS(r.out, c.text);
         EXPECT_EQ(r.out.find(listed) != std::string::npos, c.listedOnTheConsole) << r.out;
-        if (c.words[0] != "list") continue;
-        std::string error;
-        auto saved = sim::loadTapeImage(image, nullptr, &error);
-        ASSERT_TRUE(saved) << error;
-        EXPECT_EQ(++loads, saved->loadCount()) << c.words[4];
+        expectTapeSaved(c.words[0] + " " + c.words[c.words.size() - 2]);
     }
     // A log beside the report says it too, and the run's end.
     Result r = wexmoor({"list", "-i", "w.ini", "-o", "/dev/full", "-l", "run.log"});
@@ -407,6 +465,132 @@ TEST_F(Program, AReportOrALogThatCannotBeWrittenFailsTheRun) {
     EXPECT_HAS(log, "list error: WEXMOOR3040: \"/dev/full" + full);
     EXPECT_NE(log.find(listed), std::string::npos) << log;
     EXPECT_NE(log.rfind("exit(4)\n"), std::string::npos) << log;
+}
+
+// Standard output on a full disk (/dev/full stands for one): every verb says so as a report of -o
+// is said, message 0x3040 naming the standard output with the C library's text, on standard error
+// (where text still reaches) and in the log, and a run that would have ended well, or with nothing
+// to do, ends with 4. The tape is saved and the log ends with the run's end.
+TEST_F(ReportOutputs, AStandardOutputThatCannotBeWrittenIsSaidOnStandardError) {
+    const std::string said =
+        " error: WEXMOOR3040: \"standard output\": Cannot open the file: System error 28: No space left on "
+        "device\n";
+    for (const Verb& v : verbs()) {
+        const std::string what = joined(v.words);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        fs::remove(work_.file("run.log"));
+        const Result r = run(exe_, v.words, work_.path(), full);
+        ::close(full);
+        // help ends with 4 and autoupdate -c with 5 of their own; the others would have ended well.
+        EXPECT_EQ(r.code, v.words[0].rfind("auto", 0) == 0 ? 5 : 4) << what << ": " << r.out;
+        const std::string& verb = v.words[0];
+        EXPECT_HAS(r.out, verb + said);
+        expectTapeSaved(what);
+        if (!v.logged) continue;
+        EXPECT_HAS(readFile(work_.file("run.log")), verb + said);
+        expectLogEnds(what, r.code);
+    }
+    // A report of -o on a full disk too: both are said.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const Result r = run(exe_, {"list", "-i", "w.ini", "-o", "/dev/full"}, work_.path(), full);
+    ::close(full);
+    EXPECT_EQ(r.code, 4) << r.out;
+    EXPECT_HAS(r.out, "list" + said);
+    EXPECT_HAS(
+        r.out,
+        "list error: WEXMOOR3040: \"/dev/full\": Cannot open the file: System error 28: No space left on "
+        "device\n");
+    expectTapeSaved("-o /dev/full");
+}
+
+// Standard output on a pipe whose reader went away: every verb ends as a hang-up ends it (exit code
+// 5, as a quit), through its normal end (the tape saved, the log's last line written), and says
+// nothing of it: no broken pipe is an error of the run.
+TEST_F(ReportOutputs, AReaderThatWentAwayEndsTheRunAsAHangUp) {
+    for (const Verb& v : verbs()) {
+        const std::string what = joined(v.words);
+        int fds[2];
+        ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+        ::close(fds[0]);
+        fs::remove(work_.file("run.log"));
+        const Result r = run(exe_, v.words, work_.path(), fds[1]);
+        ::close(fds[1]);
+        EXPECT_EQ(r.code, 5) << what << ": " << r.out;
+        EXPECT_EQ(r.out, "") << what;
+        expectTapeSaved(what);
+        if (v.logged) expectLogEnds(what, 5);
+    }
+}
+
+// Standard error on a pipe whose reader went away, and a line for it at the start (a key the
+// settings file should not have): the line is dropped and the run goes on to its end.
+TEST_F(ReportOutputs, AStandardErrorWhoseReaderWentAwayEndsNoRun) {
+    settings_.write("platform.ini", "registry.file = " + settings_.file("registry.dat") +
+                                        "\n[virtual.m2]\nprofile = VRK-M2\nimage = " + image_ +
+                                        "\nunknown-key = 1\n");
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ::close(fds[0]);
+    const Result r = run(exe_, {"list", "-i", "w.ini"}, work_.path(), -1, fds[1]);
+    ::close(fds[1]);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("MORVALE  VRK-M2           V420"), std::string::npos) << r.out;
+    expectTapeSaved("list");
+}
+
+// A reader that takes the first line and goes (head -1), while the program has more to write than
+// the pipe took: the run ends there as a hang-up ends it.
+TEST_F(ReportOutputs, AReaderThatTakesTheFirstLineAndGoesEndsTheRunAsAHangUp) {
+    std::string settings =
+        "registry.file = " + settings_.file("registry.dat") + "\n[virtual.m0]\nimage = " + image_ + "\n";
+    for (int i = 1; i < 30; ++i) settings += "[virtual.m" + std::to_string(i) + "]\nprofile = VRK-M2\n";
+    settings_.write("platform.ini", settings);
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+    int err[2];
+    ASSERT_EQ(0, ::pipe2(err, O_CLOEXEC));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(err[1], 2);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        execIn(work_.path(), exe_, {"scan", "-i", "w.ini", "-l", "run.log"});
+    }
+    ASSERT_GT(pid, 0);
+    ::close(fds[1]);
+    ::close(err[1]);
+    // Whether the descriptor has something to read (its end too) before the guard runs out.
+    auto readable = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, kQuietGuardMs) > 0;
+    };
+    std::string first;
+    char c;
+    bool quiet = false;
+    while (first.find('\n') == std::string::npos && !(quiet = !readable(fds[0])) &&
+           ::read(fds[0], &c, 1) == 1)
+        first += c;
+    ::close(fds[0]);
+    std::string said;
+    char buf[4096];
+    ssize_t n = 0;
+    while (!quiet && !(quiet = !readable(err[0])) && (n = ::read(err[0], buf, sizeof buf)) > 0)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    if (quiet) ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_FALSE(quiet) << "the program stayed silent, without its end";
+    EXPECT_EQ(first, "Wexmoor Tape Firmware Utility   Version 1.08.24\n");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5) << said;
+    EXPECT_EQ(said, "");
+    expectTapeSaved("scan");
+    expectLogEnds("scan", 5);
 }
 
 // One stop signal ends the program while its output waits for a reader that does not read: what it

@@ -65,6 +65,9 @@ void stopWith(int sig) {
     while (::read(gBreaks[0], &b, 1) < 0) {}
 }
 
+// The reading end of the child's standard output, when it is a pipe.
+int gReader = -1;
+
 // What the child says at the program's end; then it removes its folder (its fixture never ends)
 // and ends with the program's exit code.
 std::function<std::string(int)> gFacts;
@@ -122,6 +125,16 @@ protected:
         words.insert(words.end(), {"-i", iniPath(), "-p", images});
         run(words, true);
         std::_Exit(92);  // the program returned without its end
+    }
+    // In the child: as runChild, without a console, standard output on a pipe that nobody reads,
+    // whose reading end (gReader) a tap may close.
+    void runChildOnAPipe(std::vector<std::string> words) {
+        int fds[2];
+        if (::pipe(fds) != 0 || ::dup2(fds[1], 1) < 0) std::_Exit(96);
+        ::close(fds[1]);
+        gReader = fds[0];
+        pf::win32::console::detach();
+        runChild(std::move(words));
     }
     int count(const std::string& text) {
         const std::string log = logText();
@@ -359,6 +372,32 @@ TEST_F(HeldStopsDeathTest, AfterTheDownloadALaterStopEndsTheProgramAtOnce) {
             runChild({"update", "-f", "VRKM2A7.IMG"});
         },
         ::testing::KilledBySignal(SIGHUP), "");
+}
+
+// A reader of standard output that goes away once the download has begun is a hang-up, held as a
+// stop signal is: the update does its own steps, ends with their result and says when the stop was
+// taken, naming its cause; nothing says the broken pipe.
+TEST_F(HeldStopsDeathTest, AReaderThatGoesAwayDuringTheDownloadIsHeldAsAHangUp) {
+    EXPECT_EXIT(
+        {
+            oneDrive([](int writes, const ScsiCommand& c) {
+                if (c.cdb[0] != 0x3B || writes != 2) return;
+                ::close(gReader);
+                // More than standard output's buffer holds: it is written out now.
+                screen_write(std::string(4096, '.'));
+            });
+            gFacts = [this](int code) {
+                return downloadFacts(code) + " held=" +
+                       std::to_string(
+                           count("Stop asked for (SIGPIPE) once the download had begun: taken after "
+                                 "the update's own steps\n")) +
+                       " said=" + std::to_string(count("WEXMOOR")) +
+                       " exit=" + std::to_string(count("exit(0)\n"));
+            };
+            runChildOnAPipe({"update", "-f", "VRKM2A7.IMG"});
+        },
+        ::testing::ExitedWithCode(0),
+        "facts: code=0 writes=9 revision=V430 again=0 delay-done=1 held=1 said=0 exit=1");
 }
 
 // Only the drives of one generation get two downloads (dorwick_dds2_256k, for 05318 4200

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/windows.h"
@@ -246,6 +250,62 @@ TEST(Win32SystemDeathTest, AHeldEndTellsTheProgramOfLaterSignalsUntilLetGo) {
             Sleep(INFINITE);
         },
         ::testing::KilledBySignal(SIGHUP), "requests: 15 1 15, requested 1\n");
+}
+
+// A reader that went away ends no program that takes its signals: the write fails, on whichever
+// thread it is, and nothing asks for the end.
+TEST(Win32SystemDeathTest, AWriteWhoseReaderWentAwayFailsWithoutEndingTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!pf::win32::endProgramOnSignals(recordRequest)) std::_Exit(3);
+            int fds[2];
+            if (::pipe(fds) != 0) std::_Exit(4);
+            ::close(fds[0]);
+            std::string writes;
+            auto write = [&] {
+                const ssize_t n = ::write(fds[1], "x", 1);
+                writes += " " + std::to_string(n) + (n < 0 && errno == EPIPE ? " EPIPE" : "");
+            };
+            write();
+            std::thread(write).join();
+            std::fprintf(stderr, "writes:%s, requested %d\n", writes.c_str(),
+                         pf::win32::programEndRequested());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "writes: -1 EPIPE -1 EPIPE, requested 0\n");
+}
+
+// The program asks for its own end as a signal does (a reader of its output went away): once,
+// its request run on its own thread with the signal it names, the end event readable; a signal
+// that comes then is a second one, which ends the process at once.
+std::thread::id gRequestThread;
+
+void recordRequestAndThread(int sig) {
+    gRequestThread = std::this_thread::get_id();
+    recordRequest(sig);
+}
+
+TEST(Win32SystemDeathTest, TheProgramAsksForItsOwnEndAsASignalDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gAsked = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+            const bool unset = pf::win32::requestProgramEnd(SIGPIPE);  // nothing takes it yet
+            if (!pf::win32::endProgramOnSignals(recordRequestAndThread)) std::_Exit(3);
+            const bool first = pf::win32::requestProgramEnd(SIGPIPE);
+            const bool again = pf::win32::requestProgramEnd(SIGPIPE);
+            pollfd p{};
+            p.fd = pf::win32::programEndEvent();
+            p.events = POLLIN;
+            std::fprintf(stderr, "asked %d %d %d, requests:%s, here %d, requested %d, event %d\n", unset,
+                         first, again, gRequests.c_str(), gRequestThread == std::this_thread::get_id(),
+                         pf::win32::programEndRequested(), ::poll(&p, 1, 0));
+            raise(SIGTERM);
+            Sleep(INFINITE);
+        },
+        ::testing::KilledBySignal(SIGTERM),
+        "asked 0 1 0, requests: " + std::to_string(SIGPIPE) + ", here 1, requested 1, event 1\n");
 }
 
 TEST(Win32SystemDeathTest, ACtrlCThatIsIgnoredOrHandledAsksForNoEnd) {
