@@ -167,10 +167,20 @@ bool showLine(QPlainTextEdit* te, int line) {
     return b.firstLineNumber() > te->verticalScrollBar()->maximum();
 }
 
-// Whether a text widget is scrolled to the end of a text longer than its view.
-bool scrolledToEnd(const QPlainTextEdit* te) {
-    const QScrollBar* bar = te->verticalScrollBar();
-    return bar->maximum() > 0 && bar->value() >= bar->maximum();
+// Whether a text widget shows the end of its text: the row where its last line ends lies wholly in
+// the view. Where the bar stands tells less: Ctrl+End, a found last line or the wheel may show the
+// end with the bar short of its maximum, which leaves blank space under the last line.
+bool endInView(const QPlainTextEdit* te) {
+    QTextBlock last = te->document()->lastBlock();
+    // A text that ends with a line break has an empty block after its last line.
+    if (last.length() <= 1 && last.previous().isValid()) last = last.previous();
+    const QRect view = te->viewport()->rect();
+    // The block at the bottom of the view first: it is found without laying out the rows below.
+    if (view.isEmpty() || te->cursorForPosition(QPoint(0, view.bottom())).blockNumber() < last.blockNumber())
+        return false;
+    QTextCursor end(last);
+    end.movePosition(QTextCursor::EndOfBlock);
+    return view.contains(te->cursorRect(end));
 }
 
 // One pane of a status bar. It holds what it shows (a disabled pane shows nothing), so that a
@@ -634,7 +644,7 @@ bool Mirror::tellShownLines(HWND h) {
         te->cursorForPosition(QPoint(0, std::max(0, te->viewport()->height() - 1))).blockNumber();
     const bool moved = w->firstVisibleLine != top || w->pageLines != bottom - top + 1;
     e->shownFirstLine = top;
-    e->atEnd = scrolledToEnd(te);
+    e->atEnd = endInView(te);
     return moved && afx::ui::userScroll(h, top, bottom - top + 1);
 }
 
@@ -811,13 +821,19 @@ void Mirror::apply(Entry& e, const Window& w, unsigned what) {
     if (!e.widget) return;
     Sync s(*this);
     if (what & afx::ui::ChangeFont) {
+        // The text is laid out anew: a view that shows the end now stays at the end (Qt keeps the
+        // line at its top, and fewer rows fit under it in a larger font); the model learns what
+        // shows then. Qt may count the new rows later (a text grown longer than its view shows
+        // its bar first), and the view follows them there.
+        auto* te = qobject_cast<QPlainTextEdit*>(e.widget);
+        if (te) e.atEnd = endInView(te);
+        const bool atEnd = e.atEnd;
         e.widget->setFont(fontOf(w));
         if (e.client && e.client != e.widget) e.client->setFont(fontOf(w));
-        // The text is laid out anew: a view at the end stays there (Qt keeps the line at its top,
-        // and fewer rows fit under it in a larger font); the model learns what shows now.
-        if (auto* te = qobject_cast<QPlainTextEdit*>(e.widget)) {
-            if (e.atEnd) te->verticalScrollBar()->setValue(te->verticalScrollBar()->maximum());
+        if (te) {
+            if (atEnd) te->verticalScrollBar()->setValue(te->verticalScrollBar()->maximum());
             tellShownLines(w.handle);
+            e.atEnd = e.atEnd || atEnd;
         }
     }
     if (what & afx::ui::ChangeMenu && e.top) buildMenuBar(e, w);
