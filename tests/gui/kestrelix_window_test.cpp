@@ -1002,7 +1002,8 @@ protected:
 };
 
 // However the person came back to the end, the updates that follow keep the end in view: a new
-// font size, a window made lower and higher again, the next lines.
+// font size, a window made lower and higher again, the next lines. The view then stands at the
+// end of its bar, where the log's own following puts it, also once Qt has counted the new rows.
 TEST_F(LogViewRoads, BackAtTheEndByAnyRoadTheViewKeepsTheEndThroughFontSizesResizesAndNewLines) {
     const Step roads[] = {
         {"Find, then Ctrl+End",
@@ -1047,6 +1048,7 @@ TEST_F(LogViewRoads, BackAtTheEndByAnyRoadTheViewKeepsTheEndThroughFontSizesResi
             ASSERT_NO_FATAL_FAILURE(u.run()) << u.name;
             EXPECT_TRUE(endShows()) << "after " << u.name << ": at " << bar()->value() << " of "
                                     << bar()->maximum();
+            EXPECT_EQ(bar()->value(), bar()->maximum()) << "after " << u.name;
         }
     }
 }

@@ -382,6 +382,7 @@ struct Mirror::Entry {
     int shownFirstLine = -1;  // the model's first visible line a text widget was scrolled to
     bool rewrote = false;     // the text widget's document was set anew (its view went to the top)
     bool atEnd = false;       // the text widget shows the end of its text, and keeps it in view
+    bool followQueued = false;  // the view goes to the end once Qt has counted its rows
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
     std::vector<int> toolImages;  // the strip index each button shows
@@ -498,14 +499,27 @@ void Mirror::create(const Window& w) {
     if (e->client && e->client != wgt) owners_[e->client.data()] = w.handle;
     if (input_) connectInput(*e, w);
     if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
-        // Qt lays a long text out as it comes to show it: a view at the end follows its end as the
-        // rows above it are counted anew.
+        // Qt lays a long text out as it comes to show it (and anew in another font or width): a
+        // view at the end follows its end as the rows are counted. Qt sets the bar to its own top
+        // line once it has counted them, so the view goes to the end after that.
         HWND h = w.handle;
-        QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te,
-                         [this, h, te](int, int max) {
-                             if (const Entry* again = entry(h); again && again->atEnd)
-                                 te->verticalScrollBar()->setValue(max);
-                         });
+        const std::weak_ptr<const bool> alive = alive_;
+        QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te, [this, h, te, alive] {
+            Entry* again = alive.expired() ? nullptr : entry(h);
+            if (!again || !again->atEnd || std::exchange(again->followQueued, true)) return;
+            QMetaObject::invokeMethod(
+                te,
+                [this, h, te, alive] {
+                    Entry* later = alive.expired() ? nullptr : entry(h);
+                    if (!later) return;
+                    later->followQueued = false;
+                    QScrollBar* bar = te->verticalScrollBar();
+                    if (!later->atEnd || bar->value() == bar->maximum()) return;
+                    bar->setValue(bar->maximum());
+                    tellShownLines(h);
+                },
+                Qt::QueuedConnection);
+        });
     }
     apply(*e, w, ~0u);
 }
@@ -724,8 +738,12 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                         te, [this, h] { scrollInput(h); }, Qt::QueuedConnection);
                 };
                 QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
-                                 [this, scrolled](int) {
-                                     if (!syncing()) scrolled();
+                                 [this, h, scrolled](int) {
+                                     if (syncing()) return;
+                                     // Where the person took the view is known once the bar
+                                     // moved; till then nothing takes it to the end.
+                                     if (Entry* again = entry(h)) again->atEnd = false;
+                                     scrolled();
                                  });
                 if (auto* t = dynamic_cast<TextEdit*>(te)) {
                     t->onResize = scrolled;
