@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
 #include <filesystem>
@@ -921,6 +922,195 @@ TEST_F(ConnectedLogView, ANewFontSizeKeepsAViewAtTheEndThereAndAScrolledUpViewWh
     last = logBlock();
     ASSERT_TRUE(pulled(last));
     EXPECT_EQ(topLine(), reading);
+}
+
+}  // namespace
+
+namespace {
+
+// The log view connected, its window full, the person going about it with the keys, the wheel,
+// the bar and the find dialog; then the updates that lay its text out anew or add to it.
+class LogViewRoads : public ConnectedLogView {
+protected:
+    void SetUp() override {
+        ConnectedLogView::SetUp();
+        if (HasFatalFailure()) return;
+        QString last;
+        while (lines < CKestrelixDoc::kWindowLines + 120) last = logBlock();
+        ASSERT_TRUE(pulled(last));
+        ASSERT_TRUE(atTheEnd());
+        top = qt->widget(frame()->m_hWnd);
+        ASSERT_NE(top, nullptr);
+        size = top->size();
+    }
+    // Notches of the wheel over the view, up (positive) or down.
+    void wheel(int notches) {
+        const QPoint at = log->viewport()->rect().center();
+        for (int n = 0; n < std::abs(notches); ++n) {
+            QWheelEvent e(at, log->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(log->viewport(), &e);
+            qt->processEvents();
+        }
+    }
+    // Find Next for `text` in the find dialog, which then closes with Escape.
+    void findOnce(const QString& text, bool up) {
+        QLineEdit* what = openFind();
+        ASSERT_NE(what, nullptr);
+        HWND find = findDialog();
+        QTest::keyClick(what, Qt::Key_A, Qt::ControlModifier);  // what was found before goes
+        QTest::keyClicks(what, text);
+        QTest::mouseClick(qobject_cast<QRadioButton*>(qt->widget(::GetDlgItem(find, up ? rad1 : rad2))),
+                          Qt::LeftButton);
+        QTest::keyClick(what, Qt::Key_Return);
+        qt->processEvents();
+        ASSERT_EQ(log->textCursor().selectedText(), text);
+        QTest::keyClick(what, Qt::Key_Escape);
+        qt->processEvents();
+        ASSERT_EQ(findDialog(), nullptr);
+    }
+    // The number, as the lines show it ("(n)"), of the START line `back` lines or more before the
+    // last line.
+    QString lineBefore(int back) const { return QStringLiteral("(%1)").arg((lines - 1 - back) / 4 * 4); }
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    // What lays the text out anew or adds to it, in turn.
+    std::vector<Step> updates() {
+        return {
+            {"Font Size > Increase", [this] { ASSERT_TRUE(changeFont(QStringLiteral("Increase"))); }},
+            {"Font Size > Decrease", [this] { ASSERT_TRUE(changeFont(QStringLiteral("Decrease"))); }},
+            {"the window lower",
+             [this] {
+                 const int before = log->height();
+                 top->resize(size.width(), size.height() - 150);
+                 qt->processEvents();
+                 ASSERT_LT(log->height(), before);
+             }},
+            {"the window as high as before",
+             [this] {
+                 top->resize(size);
+                 qt->processEvents();
+             }},
+            {"a new line", [this] { ASSERT_TRUE(pulled(logBlock())); }},
+        };
+    }
+    QWidget* top = nullptr;
+    QSize size;
+};
+
+// However the person came back to the end, the updates that follow keep the end in view: a new
+// font size, a window made lower and higher again, the next lines. The view then stands at the
+// end of its bar, where the log's own following puts it, also once Qt has counted the new rows.
+TEST_F(LogViewRoads, BackAtTheEndByAnyRoadTheViewKeepsTheEndThroughFontSizesResizesAndNewLines) {
+    const Step roads[] = {
+        {"Find, then Ctrl+End",
+         [&] {
+             findOnce(QStringLiteral("START"), false);
+             ASSERT_FALSE(endShows());
+             key(Qt::Key_End, Qt::ControlModifier);
+         }},
+        {"Ctrl+Home, then Ctrl+End",
+         [&] {
+             key(Qt::Key_Home, Qt::ControlModifier);
+             ASSERT_FALSE(endShows());
+             key(Qt::Key_End, Qt::ControlModifier);
+         }},
+        {"Ctrl+Home, then Find of the last line",
+         [&] {
+             key(Qt::Key_Home, Qt::ControlModifier);
+             ASSERT_FALSE(endShows());
+             findOnce(QStringLiteral("attention (%1)").arg(lines - 1), false);
+         }},
+        {"the wheel up, then down to the end",
+         [&] {
+             wheel(3);
+             ASSERT_FALSE(endShows());
+             for (int n = 0; n < 20 && bar()->value() < bar()->maximum(); ++n) wheel(-1);
+         }},
+        {"the bar a page up, then dragged to the bottom",
+         [&] {
+             scroll(QAbstractSlider::SliderPageStepSub);
+             ASSERT_FALSE(endShows());
+             bar()->setSliderDown(true);
+             bar()->setSliderPosition(bar()->maximum());
+             bar()->setSliderDown(false);
+             qt->processEvents();
+         }},
+    };
+    for (const Step& r : roads) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(r.run());
+        ASSERT_TRUE(endShows());
+        for (const Step& u : updates()) {
+            ASSERT_NO_FATAL_FAILURE(u.run()) << u.name;
+            EXPECT_TRUE(endShows()) << "after " << u.name << ": at " << bar()->value() << " of "
+                                    << bar()->maximum();
+            EXPECT_EQ(bar()->value(), bar()->maximum()) << "after " << u.name;
+        }
+    }
+}
+
+// A person who scrolled away from the end to read keeps the text they read at the top of the
+// view through the same updates, however they went there.
+TEST_F(LogViewRoads, AViewScrolledAwayFromTheEndKeepsTheLineAtItsTopThroughTheUpdates) {
+    const Step roads[] = {
+        {"the bar two pages up",
+         [&] {
+             scroll(QAbstractSlider::SliderPageStepSub);
+             scroll(QAbstractSlider::SliderPageStepSub);
+         }},
+        {"the wheel up", [&] { wheel(3); }},
+        {"Find up, some pages before the end", [&] { findOnce(lineBefore(120), true); }},
+    };
+    for (const Step& r : roads) {
+        SCOPED_TRACE(r.name);
+        key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(endShows());
+        ASSERT_NO_FATAL_FAILURE(r.run());
+        const std::string reading = topLine();
+        ASSERT_FALSE(endShows());
+        for (const Step& u : updates()) {
+            ASSERT_NO_FATAL_FAILURE(u.run()) << u.name;
+            EXPECT_EQ(topLine(), reading) << "after " << u.name;
+            EXPECT_FALSE(endShows()) << "after " << u.name;
+        }
+    }
+}
+
+// A log shorter than its view shows its end too: the larger fonts that make it longer than the
+// view keep the end in view.
+TEST_F(ConnectedLogView, AShortLogThatANewFontSizeMakesLongerThanItsViewKeepsItsEndInView) {
+    // Lines that do not wrap after what connecting wrote, up to three rows fewer than the view
+    // holds at the font of the connection.
+    g_pLogBuffer->AppendLine("connected\n", FALSE);
+    ASSERT_TRUE(pulled(QStringLiteral("connected")));
+    ASSERT_EQ(bar()->maximum(), 0);
+    const int rows = log->viewport()->height() / QFontMetrics(log->font()).lineSpacing() - 3 -
+                     log->document()->lineCount();
+    ASSERT_GT(rows, 10);
+    CString line;
+    for (int n = 0; n < rows; ++n) {
+        line.Format("line %d\n", n);
+        g_pLogBuffer->AppendLine(line, FALSE);
+    }
+    ASSERT_TRUE(pulled(QStringLiteral("line %1").arg(rows - 1)));
+    ASSERT_EQ(bar()->maximum(), 0);
+    ASSERT_TRUE(endShows());
+    while (bar()->maximum() == 0 && pointSize() < 18) {
+        ASSERT_TRUE(changeFont(QStringLiteral("Increase")));
+        EXPECT_TRUE(endShows()) << pointSize() << " points";
+        EXPECT_EQ(bar()->value(), bar()->maximum()) << pointSize() << " points";
+    }
+    ASSERT_GT(bar()->maximum(), 0) << "the log never grew longer than its view";
+    // Longer than its view now: a larger font still keeps the end.
+    if (pointSize() < 18) {
+        ASSERT_TRUE(changeFont(QStringLiteral("Increase")));
+        EXPECT_TRUE(endShows()) << pointSize() << " points";
+        EXPECT_EQ(bar()->value(), bar()->maximum()) << pointSize() << " points";
+    }
 }
 
 }  // namespace

@@ -167,10 +167,20 @@ bool showLine(QPlainTextEdit* te, int line) {
     return b.firstLineNumber() > te->verticalScrollBar()->maximum();
 }
 
-// Whether a text widget is scrolled to the end of a text longer than its view.
-bool scrolledToEnd(const QPlainTextEdit* te) {
-    const QScrollBar* bar = te->verticalScrollBar();
-    return bar->maximum() > 0 && bar->value() >= bar->maximum();
+// Whether a text widget shows the end of its text: the row where its last line ends lies wholly in
+// the view. Where the bar stands tells less: Ctrl+End, a found last line or the wheel may show the
+// end with the bar short of its maximum, which leaves blank space under the last line.
+bool endInView(const QPlainTextEdit* te) {
+    QTextBlock last = te->document()->lastBlock();
+    // A text that ends with a line break has an empty block after its last line.
+    if (last.length() <= 1 && last.previous().isValid()) last = last.previous();
+    const QRect view = te->viewport()->rect();
+    // The block at the bottom of the view first: it is found without laying out the rows below.
+    if (view.isEmpty() || te->cursorForPosition(QPoint(0, view.bottom())).blockNumber() < last.blockNumber())
+        return false;
+    QTextCursor end(last);
+    end.movePosition(QTextCursor::EndOfBlock);
+    return view.contains(te->cursorRect(end));
 }
 
 // One pane of a status bar. It holds what it shows (a disabled pane shows nothing), so that a
@@ -372,6 +382,7 @@ struct Mirror::Entry {
     int shownFirstLine = -1;  // the model's first visible line a text widget was scrolled to
     bool rewrote = false;     // the text widget's document was set anew (its view went to the top)
     bool atEnd = false;       // the text widget shows the end of its text, and keeps it in view
+    bool followQueued = false;  // the view goes to the end once Qt has counted its rows
     std::vector<UINT> toolIds;
     std::vector<QPointer<QToolButton>> tools;
     std::vector<int> toolImages;  // the strip index each button shows
@@ -488,14 +499,27 @@ void Mirror::create(const Window& w) {
     if (e->client && e->client != wgt) owners_[e->client.data()] = w.handle;
     if (input_) connectInput(*e, w);
     if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
-        // Qt lays a long text out as it comes to show it: a view at the end follows its end as the
-        // rows above it are counted anew.
+        // Qt lays a long text out as it comes to show it (and anew in another font or width): a
+        // view at the end follows its end as the rows are counted. Qt sets the bar to its own top
+        // line once it has counted them, so the view goes to the end after that.
         HWND h = w.handle;
-        QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te,
-                         [this, h, te](int, int max) {
-                             if (const Entry* again = entry(h); again && again->atEnd)
-                                 te->verticalScrollBar()->setValue(max);
-                         });
+        const std::weak_ptr<const bool> alive = alive_;
+        QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te, [this, h, te, alive] {
+            Entry* again = alive.expired() ? nullptr : entry(h);
+            if (!again || !again->atEnd || std::exchange(again->followQueued, true)) return;
+            QMetaObject::invokeMethod(
+                te,
+                [this, h, te, alive] {
+                    Entry* later = alive.expired() ? nullptr : entry(h);
+                    if (!later) return;
+                    later->followQueued = false;
+                    QScrollBar* bar = te->verticalScrollBar();
+                    if (!later->atEnd || bar->value() == bar->maximum()) return;
+                    bar->setValue(bar->maximum());
+                    tellShownLines(h);
+                },
+                Qt::QueuedConnection);
+        });
     }
     apply(*e, w, ~0u);
 }
@@ -634,7 +658,7 @@ bool Mirror::tellShownLines(HWND h) {
         te->cursorForPosition(QPoint(0, std::max(0, te->viewport()->height() - 1))).blockNumber();
     const bool moved = w->firstVisibleLine != top || w->pageLines != bottom - top + 1;
     e->shownFirstLine = top;
-    e->atEnd = scrolledToEnd(te);
+    e->atEnd = endInView(te);
     return moved && afx::ui::userScroll(h, top, bottom - top + 1);
 }
 
@@ -714,8 +738,12 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                         te, [this, h] { scrollInput(h); }, Qt::QueuedConnection);
                 };
                 QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
-                                 [this, scrolled](int) {
-                                     if (!syncing()) scrolled();
+                                 [this, h, scrolled](int) {
+                                     if (syncing()) return;
+                                     // Where the person took the view is known once the bar
+                                     // moved; till then nothing takes it to the end.
+                                     if (Entry* again = entry(h)) again->atEnd = false;
+                                     scrolled();
                                  });
                 if (auto* t = dynamic_cast<TextEdit*>(te)) {
                     t->onResize = scrolled;
@@ -811,13 +839,19 @@ void Mirror::apply(Entry& e, const Window& w, unsigned what) {
     if (!e.widget) return;
     Sync s(*this);
     if (what & afx::ui::ChangeFont) {
+        // The text is laid out anew: a view that shows the end now stays at the end (Qt keeps the
+        // line at its top, and fewer rows fit under it in a larger font); the model learns what
+        // shows then. Qt may count the new rows later (a text grown longer than its view shows
+        // its bar first), and the view follows them there.
+        auto* te = qobject_cast<QPlainTextEdit*>(e.widget);
+        if (te) e.atEnd = endInView(te);
+        const bool atEnd = e.atEnd;
         e.widget->setFont(fontOf(w));
         if (e.client && e.client != e.widget) e.client->setFont(fontOf(w));
-        // The text is laid out anew: a view at the end stays there (Qt keeps the line at its top,
-        // and fewer rows fit under it in a larger font); the model learns what shows now.
-        if (auto* te = qobject_cast<QPlainTextEdit*>(e.widget)) {
-            if (e.atEnd) te->verticalScrollBar()->setValue(te->verticalScrollBar()->maximum());
+        if (te) {
+            if (atEnd) te->verticalScrollBar()->setValue(te->verticalScrollBar()->maximum());
             tellShownLines(w.handle);
+            e.atEnd = e.atEnd || atEnd;
         }
     }
     if (what & afx::ui::ChangeMenu && e.top) buildMenuBar(e, w);

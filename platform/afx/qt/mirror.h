@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,9 @@ private:
     std::unordered_map<HWND, Entry*> entries_;
     std::unordered_map<const QObject*, HWND> owners_;
     std::unordered_map<HMENU, MenuEntry*> menus_;
+    // Expires with the mirror: a call queued to a widget that outlives its window (deleted later)
+    // may run after the mirror went, and then does nothing.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace afx::qt
