@@ -413,18 +413,6 @@ int newSaveFile(const std::string& path, const pf::ReplacedFile& replaced, std::
     return -1;
 }
 
-// Copies the new image open at `from` over the image at `path`, which must still be the file
-// `replaced` describes: "" when done, else why not.
-std::string copyOverImage(int from, const std::string& path, const pf::ReplacedFile& replaced) {
-    const int to = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (to < 0) return std::strerror(errno);
-    const pf::ReplacedFile now = pf::replacedFileOf(to);
-    int e = now.exists && now.dev == replaced.dev && now.ino == replaced.ino ? pf::copyInPlace(from, to) : -1;
-    if (::close(to) != 0 && e == 0) e = errno;
-    if (e < 0) return "another file took its name meanwhile";
-    return e ? reasonOf(e) : "";
-}
-
 // Gives the new file the image's name where no file has it: Exists (errno EEXIST) when one has.
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -562,10 +550,12 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
         if (inPlace) {
             // The image keeps its file, links, owner and lock: the whole new image, written, goes
             // over it.
-            const std::string e = copyOverImage(keep, path, replaced);
+            const int e = pf::copyOverFile(keep, path, replaced);
             ::unlink(tmp.c_str());
             ::close(keep);
-            if (!e.empty()) return setError("cannot replace the image: " + e);
+            if (e == pf::kNotTheReplacedFile)
+                return setError("cannot replace the image: another file took its name");
+            if (e != 0) return setError("cannot replace the image: " + reasonOf(e));
             return NewImage::Made;
         }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {

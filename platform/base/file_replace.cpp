@@ -119,4 +119,15 @@ int copyInPlace(int from, int to) {
     return 0;
 }
 
+int copyOverFile(int from, const std::string& hostPath, const ReplacedFile& replaced) {
+    // Never waits: what has the name now may be a FIFO.
+    const int to = ::open(hostPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (to < 0) return errno;
+    const ReplacedFile now = replacedFileOf(to);
+    int e = now.exists && now.dev == replaced.dev && now.ino == replaced.ino ? copyInPlace(from, to)
+                                                                             : kNotTheReplacedFile;
+    if (::close(to) != 0 && e == 0) e = errno;
+    return e;
+}
+
 }  // namespace pf

@@ -58,4 +58,9 @@ NewFile createReplacement(const std::string& hostPath, const ReplacedFile& repla
 // failed.
 int copyInPlace(int from, int to);
 
+// copyInPlace over the file at `hostPath`, which must still be the file `replaced` describes:
+// 0, the errno of what failed, or kNotTheReplacedFile when another file has taken that name.
+inline constexpr int kNotTheReplacedFile = -1;
+int copyOverFile(int from, const std::string& hostPath, const ReplacedFile& replaced);
+
 }  // namespace pf
