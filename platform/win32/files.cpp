@@ -732,9 +732,11 @@ DWORD copyFile(const char* from, const char* to, bool failIfExists) {
         return e;
     }
     auto d = fileOf(dst);
+    // The copy has the source's mode before its first byte: a private file's copy is never open
+    // to others while it is written.
+    ::fchmod(d->fd(), st.st_mode & 07777);
     DWORD e = copyContents(s->fd(), d->fd());
     if (e == 0) {
-        ::fchmod(d->fd(), st.st_mode & 07777);
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(d->fd(), times);
     }
