@@ -8,6 +8,7 @@
 #include "platform/afx/core/afxarchive.h"
 #include "platform/afx/core/afxexcept.h"
 #include "platform/win32/files.h"
+#include "shell/file_beside.h"
 #include "shell/settings/engineering_tools.h"
 #include "shell/settings/font.h"
 #include "shell/settings/read_tools.h"
@@ -157,8 +158,14 @@ void CSettingsStore::Store() {
     if (!bOpen) return;
     // The records go over the file's old bytes, but are put together in memory and written to a
     // file beside it that takes its place only once it is whole: a full disk or a crash halfway
-    // through leaves the old settings as they were.
-    const CString strNew = m_strFilePath + ".new";
+    // through leaves the old settings as they were. The new file has the old one's mode, owner and
+    // group from the start; one that cannot take its place whole (a second link, an owner this
+    // program may not give a file) is copied over it once written. A name that is a symbolic link
+    // is stored at the file it leads to, and the link stays.
+    const CString strFile = FileToReplace(m_strFilePath);
+    CString strNew;
+    bool bMade = false;
+    bool bInPlace = false;
     BOOL bWritten = FALSE;
     try {
         CMemFile image;
@@ -173,10 +180,16 @@ void CSettingsStore::Store() {
         ar << m_nVersion;
         for (CSettingsRecord* pRecord : m_records) pRecord->Store(ar);
         ar.Close();
-        CFile out;
-        if (out.Open(strNew, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+        DWORD error = 0;
+        HANDLE h = CreateFileBeside(strFile, m_file.m_hFile, strNew, error, bInPlace);
+        bMade = h != INVALID_HANDLE_VALUE;
+        if (bMade) {
+            CFile out(h);
             try {
                 out.Write(image.Data().data(), static_cast<UINT>(image.Data().size()));
+                out.Flush();
+                if (bInPlace && !pf::win32::copyFileInPlace(out.m_hFile, m_file.m_hFile))
+                    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), strFile);
                 out.Close();
                 bWritten = TRUE;
             } catch (CException* e) {
@@ -189,6 +202,6 @@ void CSettingsStore::Store() {
         e->Delete();
     }
     m_file.Abort();
-    if (bWritten && MoveFileExA(strNew, m_strFilePath, MOVEFILE_REPLACE_EXISTING)) return;
-    DeleteFileA(strNew);
+    if (bWritten && !bInPlace && MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) return;
+    if (bMade) DeleteFileBeside(strNew);
 }

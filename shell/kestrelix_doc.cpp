@@ -1,12 +1,11 @@
 #include "shell/kestrelix_doc.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "log/log_buffer.h"
 #include "platform/afx/core/afxcontext.h"
 #include "platform/win32/files.h"
+#include "shell/file_beside.h"
 
 IMPLEMENT_DYNCREATE(CKestrelixDoc, CRichEditDoc)
 
@@ -32,43 +31,6 @@ BOOL CKestrelixDoc::OnNewDocument() {
     return TRUE;
 }
 
-namespace {
-
-// A new file beside `path`, this save's own: "<path>.new", else "<path>.new2" and on. Never a file
-// that was there: a link would lead the save elsewhere, and a file of the user's would be lost.
-HANDLE CreateFileBeside(const CString& path, CString& name, DWORD& error) {
-    constexpr int kNames = 16;
-    for (int n = 1; n <= kNames; ++n) {
-        name = path + ".new";
-        if (n > 1) name.AppendFormat("%d", n);
-        HANDLE h = ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return h;
-        error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
-// The file a save of `path` replaces: where the name is a symbolic link, the file it leads to, so
-// that the link stays and the log lands where it always did.
-CString FileToReplace(LPCTSTR path) {
-    std::error_code ec;
-    const std::filesystem::path host = pf::win32::hostPathOf(path);
-    if (!std::filesystem::is_symlink(host, ec)) return path;
-    const std::filesystem::path target = std::filesystem::canonical(host, ec);
-    return ec ? CString(path) : CString(target.string().c_str());
-}
-
-// The new file takes the permissions of the one it replaces (a log kept private stays so).
-void KeepPermissions(const CString& from, const CString& to) {
-    std::error_code ec;
-    const std::filesystem::perms perms =
-        std::filesystem::status(pf::win32::hostPathOf(from.GetString()), ec).permissions();
-    if (!ec) std::filesystem::permissions(pf::win32::hostPathOf(to.GetString()), perms, ec);
-}
-
-}  // namespace
-
 BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     // The log goes into a new file beside the one named, which takes that file's place only once
     // it is whole and on the disk: a full disk or a failure halfway leaves the log saved there
@@ -91,7 +53,11 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     }
     CString strNew;
     DWORD error = 0;
-    HANDLE h = CreateFileBeside(strFile, strNew, error);
+    // The new file has the old one's mode, owner and group from the start; one that cannot take
+    // its place whole (a second link, an owner this program may not give a file) is copied over
+    // it once written.
+    bool inPlace = false;
+    HANDLE h = CreateFileBeside(strFile, held.m_hFile, strNew, error, inPlace);
     // A file one may write in a folder one may not add to, or a name so long that the folder takes
     // none longer: written in place, as ever.
     if (h == INVALID_HANDLE_VALUE && ((error == ERROR_ACCESS_DENIED && held.m_hFile != CFile::hFileNull) ||
@@ -100,8 +66,11 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         return CRichEditDoc::OnSaveDocument(lpszPathName);
     }
     if (h == INVALID_HANDLE_VALUE) {
-        CFileException cannot(CFileException::OsErrorToException(static_cast<LONG>(error)),
-                              static_cast<LONG>(error), lpszPathName);
+        // Every name beside it taken: no reason of the file's own.
+        const int cause = error == ERROR_FILE_EXISTS
+                              ? CFileException::genericException
+                              : CFileException::OsErrorToException(static_cast<LONG>(error));
+        CFileException cannot(cause, static_cast<LONG>(error), lpszPathName);
         ReportSaveLoadException(lpszPathName, &cannot, TRUE, AFX_IDP_INVALID_FILENAME);
         return FALSE;
     }
@@ -115,19 +84,22 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         // On the disk before it takes the old file's place: room the system only promised runs
         // out here, not later unseen.
         file.Flush();
+        if (inPlace && !pf::win32::copyFileInPlace(file.m_hFile, held.m_hFile))
+            CFileException::ThrowOsError(static_cast<LONG>(::GetLastError()), strFile);
         file.Close();
     } catch (CException* e) {
         file.Abort();
-        ::DeleteFileA(strNew);
+        DeleteFileBeside(strNew);
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
         return FALSE;
     }
-    if (held.m_hFile != CFile::hFileNull) KeepPermissions(strFile, strNew);
     held.Abort();
-    if (!::MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) {
+    if (inPlace) {
+        DeleteFileBeside(strNew);
+    } else if (!::MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) {
         const auto moveError = static_cast<LONG>(::GetLastError());
-        ::DeleteFileA(strNew);
+        DeleteFileBeside(strNew);
         CFileException cannot(CFileException::OsErrorToException(moveError), moveError, lpszPathName);
         ReportSaveLoadException(lpszPathName, &cannot, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/file_replace.h"
 #include "sim/bytes.h"
 
 namespace sim {
@@ -369,19 +370,23 @@ bool removeUnfinishedSaves(const std::string& path) {
 namespace {
 
 // A new file beside the image, this save's own and locked, at *tmp (-1: none; *busy when other
-// programs' clean-ups took each new file before it was locked). A clean-up of what interrupted
-// saves left can find the new file before it is locked and remove it: the file is locked first,
-// then checked to be the one the name still gives, else made anew under another name.
-int newSaveFile(const std::string& path, std::string* tmp, std::string* why, bool* busy) {
+// programs' clean-ups took each new file before it was locked), made with what it takes over from
+// the image it replaces (*inPlace: it is to be copied over the image instead). A clean-up of what
+// interrupted saves left can find the new file before it is locked and remove it: the file is
+// locked first, then checked to be the one the name still gives, else made anew under another name.
+int newSaveFile(const std::string& path, const pf::ReplacedFile& replaced, std::string* tmp, std::string* why,
+                bool* busy, bool* inPlace) {
     int lastError = 0;
     bool shortForm = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
         // A file of our own (never one that was there: a link would lead the save elsewhere).
         *tmp = saveFileName(path, attempt, shortForm);
-        const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = -1;
+        const pf::NewFile made = pf::createReplacement(*tmp, replaced, &fd);
+        *inPlace = made == pf::NewFile::InPlace;
         if (fd < 0) {
             lastError = errno;
-            if (lastError == EEXIST) continue;  // the name is another's: another name
+            if (made == pf::NewFile::Taken) continue;  // the name is another's: another name
             // The folder's names are too short for the long form: the short one fits where the
             // image's own name does.
             if (lastError == ENAMETOOLONG && !shortForm) {
@@ -442,7 +447,10 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
     std::string tmp;
     std::string why;
     bool busy = false;
-    int fd = newSaveFile(path, &tmp, &why, &busy);
+    bool inPlace = false;
+    // A new image replaces nothing, whatever appears meanwhile: it is made as any new file.
+    const pf::ReplacedFile replaced = makes ? pf::ReplacedFile{} : pf::replacedFileAt(path);
+    int fd = newSaveFile(path, replaced, &tmp, &why, &busy, &inPlace);
     if (fd < 0) return setError("cannot create: " + why, busy ? NewImage::Busy : NewImage::Failed);
     const int keep = ::dup(fd);  // holds the lock once the stream is closed
     std::FILE* f = ::fdopen(fd, "wb");
@@ -539,6 +547,17 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
             ::close(keep);
             return setError("it is no longer the file this program holds");
         }
+        if (inPlace) {
+            // The image keeps its file, links, owner and lock: the whole new image, written, goes
+            // over it.
+            const int e = pf::copyOverFile(keep, path, replaced);
+            ::unlink(tmp.c_str());
+            ::close(keep);
+            if (e == pf::kNotTheReplacedFile)
+                return setError("cannot replace the image: another file took its name");
+            if (e != 0) return setError("cannot replace the image: " + reasonOf(e));
+            return NewImage::Made;
+        }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {
             const int e = errno;
             ::unlink(tmp.c_str());
@@ -577,18 +596,7 @@ NewImage makeTapeImage(Cartridge& c, const std::string& path, std::string* error
     return save(c, path, error, &lock, fault);
 }
 
-std::string imageTarget(const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path p = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) return p.string();
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return path;
-}
+std::string imageTarget(const std::string& path) { return pf::followLinks(path); }
 
 std::shared_ptr<Cartridge> loadTapeImage(const std::string& path, std::shared_ptr<ContentStore> store,
                                          std::string* error) {

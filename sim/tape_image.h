@@ -18,7 +18,11 @@
 // the folder takes no name that long, the short form "<the image's name cut>~<8 hex digits of the
 // name's CRC-32><8 random hex digits>.tmp", no longer than the image's name), syncs it to the disk
 // and renames it over the image, so a failed save (or a crash during one) never destroys the
-// previous image, and no save ever meets another one's file. The saver keeps its new
+// previous image, and no save ever meets another one's file. The new file has the image's mode,
+// owner and group before its first byte is written; where no new file can take the image's place
+// whole (it has more than one link, or an owner this program may not give a file), the new file,
+// once whole, is copied over the image in place (its room taken first, so that a full disk leaves
+// the image whole), and the image keeps its file, links, owner and lock. The saver keeps its new
 // file locked (flock) until it has the image's name: an unlocked one is what an interrupted save
 // left, and the attach of the image's holder removes it.
 //

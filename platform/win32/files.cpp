@@ -19,6 +19,7 @@
 
 #include "platform/base/context.h"
 #include "platform/base/file_check.h"
+#include "platform/base/file_replace.h"
 #include "platform/base/paths.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/file_object.h"
@@ -543,7 +544,10 @@ HANDLE openDevice(std::string_view name, DWORD access, DWORD share, DWORD creati
     return publishHandle(Ref<KernelObject>::adopt(r.object));
 }
 
-HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creation, DWORD flags) {
+// `replaces`: the new file (CREATE_NEW) is to take that file's place (pf::createReplacement), and
+// *inPlace tells whether it is to be copied over it instead.
+HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creation, DWORD flags,
+                const pf::ReplacedFile* replaces = nullptr, bool* inPlace = nullptr) {
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -589,7 +593,10 @@ HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creati
     // Writers open for reading too when they may, so that the shared advisory locks can be taken;
     // what the handle may do is still its own access.
     int fd = -1;
-    if (a.write) {
+    if (replaces) {
+        const pf::NewFile how = pf::createReplacement(host, *replaces, &fd);
+        *inPlace = how == pf::NewFile::InPlace;
+    } else if (a.write) {
         fd = ::open(host.c_str(), oflags | O_RDWR, mode);
         if (fd < 0 && errno == EACCES && !(oflags & O_EXCL)) fd = ::open(host.c_str(), oflags | O_WRONLY, mode);
     } else {
@@ -725,9 +732,11 @@ DWORD copyFile(const char* from, const char* to, bool failIfExists) {
         return e;
     }
     auto d = fileOf(dst);
+    // The copy has the source's mode before its first byte: a private file's copy is never open
+    // to others while it is written.
+    ::fchmod(d->fd(), st.st_mode & 07777);
     DWORD e = copyContents(s->fd(), d->fd());
     if (e == 0) {
-        ::fchmod(d->fd(), st.st_mode & 07777);
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(d->fd(), times);
     }
@@ -778,6 +787,33 @@ std::string currentDirectory() {
 }
 
 }  // namespace
+
+HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced, bool* inPlace) {
+    *inPlace = false;
+    pf::ReplacedFile old;
+    if (replaced != INVALID_HANDLE_VALUE && replaced != nullptr) {
+        Ref<FileObject> f = fileOf(replaced);
+        if (!f) return INVALID_HANDLE_VALUE;
+        old = pf::replacedFileOf(f->fd());
+    }
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return openFile(hostPathOf(lpFileName), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL, &old, inPlace);
+}
+
+BOOL copyFileInPlace(HANDLE from, HANDLE to) {
+    Ref<FileObject> f = fileOf(from);
+    Ref<FileObject> t = f ? fileOf(to) : Ref<FileObject>();
+    if (!f || !t) return FALSE;
+    if (const int e = pf::copyInPlace(f->fd(), t->fd())) {
+        SetLastError(errorFromErrno(e));
+        return FALSE;
+    }
+    return TRUE;
+}
 
 bool waitForFifoWriter(HANDLE h, const std::function<bool()>& stop) {
     Ref<FileObject> f = fileOf(h);

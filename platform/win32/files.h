@@ -217,6 +217,20 @@ std::string hostPathOf(std::string_view windowsPath);
 // exist, and "" for a device path ("\\.\Scsi0:"), which is opened on purpose.
 std::string wholeFileProblem(std::string_view windowsPath, uint64_t maxBytes);
 
+// The new file of a save that is to take the place of the file open at `replaced` (none:
+// INVALID_HANDLE_VALUE), made as CreateFileA(lpFileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+// CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr) makes a file, but with that file's mode, owner and
+// group before it is returned (pf::createReplacement). *inPlace: no new file can take that place
+// whole (the file has more than one link, or an owner or group this program may not give a file),
+// and the handle is of a file of the program's own, no wider than the old one, to be written whole
+// and copied over the old file (copyFileInPlace).
+HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced, bool* inPlace);
+
+// Copies the whole file open at `from` over the one open at `to`, in place, and cuts `to` to that
+// length (pf::copyInPlace). FALSE with the last error on failure: ERROR_DISK_FULL where the disk
+// has no room for it, `to` then left as it was.
+BOOL copyFileInPlace(HANDLE from, HANDLE to);
+
 // A file opened for reading never waits in its open (CreateFileA), so that no reader of a program's
 // own files is held by a FIFO. A reader that takes a FIFO on purpose calls this after the open: it
 // waits, as opening the FIFO waits on the host, until a writer has come (it wrote, or came and

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/base/file_replace.h"
 #include "platform/base/paths.h"
 #include "platform/base/settings.h"
 #include "platform/win32/errors.h"
@@ -301,34 +303,55 @@ static void refresh(const std::string& path, Registry::Impl& im) {
     im.loaded = true;
 }
 
+namespace {
+
+bool writeWhole(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 static LONG save(const std::string& path, Registry::Impl& im) {
     if (path.empty()) return ERROR_SUCCESS;
+    // A file named through a symbolic link is written where the link leads, and the link stays.
+    const std::string file = pf::followLinks(path);
     if (im.unreadable) {
         // Never overwrite a file this layer cannot read: keep it beside the new one.
-        std::rename(path.c_str(), (path + ".bad").c_str());
+        std::rename(file.c_str(), (file + ".bad").c_str());
         im.unreadable = false;
     }
     std::ostringstream out;
     out << kHeader << '\n';
     for (int i = 0; i < 3; ++i) Registry::Impl::write(out, im.roots[i], rootName(static_cast<RegistryRoot>(i)));
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << out.str();
-        f.flush();
-        if (!f) {
-            std::remove(tmp.c_str());
-            im.loaded = false;
-            return ERROR_CANTWRITE;
-        }
+    // The keys go into a new file of this change's own beside the file (never one that was there:
+    // a link would lead the change elsewhere), with its mode, owner and group from the start, and
+    // take its place once they are on the disk. A file that no new file can replace whole (a
+    // second link, an owner this program may not give a file) gets them copied over it instead.
+    const pf::ReplacedFile replaced = pf::replacedFileAt(file);
+    std::string tmp;
+    int fd = -1;
+    pf::NewFile how = pf::NewFile::Failed;
+    for (int n = 0; n < 16 && fd < 0; ++n) {
+        tmp = file + ".tmp" + std::to_string(::getpid()) + (n ? "." + std::to_string(n) : std::string());
+        how = pf::createReplacement(tmp, replaced, &fd);
+        if (how != pf::NewFile::Taken) break;
     }
-    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    bool ok = fd >= 0 && writeWhole(fd, out.str()) && ::fsync(fd) == 0;
+    if (ok && how == pf::NewFile::InPlace) {
+        ok = pf::copyOverFile(fd, file, replaced) == 0;
+        ::unlink(tmp.c_str());
+    } else if (ok) {
+        ok = std::rename(tmp.c_str(), file.c_str()) == 0;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+        if (fd >= 0) ::unlink(tmp.c_str());
         im.loaded = false;
         return ERROR_CANTWRITE;
     }

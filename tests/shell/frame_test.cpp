@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "log/log_buffer.h"
@@ -22,6 +23,7 @@
 #include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/small_file_system.h"
 
 namespace shelltest {
@@ -735,6 +737,91 @@ TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt)
               std::filesystem::perms(0600));
     EXPECT_EQ(vrktest::namesBeside(tmp().file("share/kept.log")), std::vector<std::string>{});
     EXPECT_EQ(vrktest::namesBeside(tmp().file("linked.log")), std::vector<std::string>{});
+
+    // A link whose file does not exist yet: the log makes that file, and the link stays.
+    std::filesystem::create_symlink("share/first.log", tmp().file("dangling.log"));
+    log(1, "and one more\n");
+    tick(1000);
+    drv().answerFileDialog("C:\\dangling.log");
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp().file("dangling.log")));
+    EXPECT_EQ(tmp().read("share/first.log"), savedLog());
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("share/first.log")), std::vector<std::string>{});
+}
+
+// Files that saves cut short left beside the log ("run.log.new", "run.log.new2" and on, as earlier
+// versions named them) keep no save out: it passes over them to a name of its own, and leaves
+// them as they are.
+TEST_F(Frame, ASaveBesideTheNewFilesOfSavesCutShortPassesOverThem) {
+    startApp();
+    log(3);
+    tick(2000);
+    tmp().write("run.log", "the log saved before\r\n");
+    std::vector<std::string> left;
+    for (int n = 1; n <= 16; ++n) {
+        left.push_back("run.log.new" + (n > 1 ? std::to_string(n) : std::string()));
+        tmp().write(left.back(), "cut short " + std::to_string(n));
+    }
+    std::sort(left.begin(), left.end());
+    drv().answerFileDialog("C:\\run.log");
+    ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+    EXPECT_EQ(tmp().read("run.log"), savedLog());
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("run.log")), left);
+    EXPECT_EQ(tmp().read("run.log.new16"), "cut short 16");
+    EXPECT_FALSE(doc()->IsModified());
+}
+
+// A save keeps what the log's user gave the file: its mode, never wider while the new file is
+// written, its owner and group, and its links. A file that no new file can replace whole (a second
+// link, an owner this program may not give a file) is written beside it first and then over it in
+// place: it stays the same file.
+TEST_F(Frame, ASaveKeepsTheFilesModeOwnerGroupAndLinks) {
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto cases = vrktest::keptFileCases();
+    cases.push_back({"read-only", 0444});
+    cases.push_back({"read-only, a second link", 0444, true});
+    startApp();
+    const std::string file = tmp().file("kept.log");
+    const std::string other = tmp().file("other.log");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove(file);
+        std::filesystem::remove(other);
+        tmp().write("kept.log", "the log saved before\r\n");
+        const ino_t ino = vrktest::giveAway(file, k, other);
+        log(1, (std::string(k.what) + "\n").c_str());
+        tick(1000);
+        std::optional<vrktest::NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        const size_t boxes = drv().messageBoxes().size();
+        {
+            vrktest::FirstWrite first;
+            drv().answerFileDialog("C:\\kept.log");
+            const bool ran = drv().command(ID_FILE_SAVE_AS);
+            first.end();
+            ASSERT_TRUE(ran);
+            ASSERT_TRUE(first.came());
+            vrktest::expectNoWiderThanTheFile(first.openFiles(tmp().path() + "/", file), k);
+        }
+        ASSERT_EQ(drv().messageBoxes().size(), boxes + 1) << "the write that failed is said";
+        EXPECT_EQ(tmp().read("kept.log"), "the log saved before\r\n");
+        EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+        drv().answerFileDialog("C:\\kept.log");
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        without.reset();
+        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << drv().messageBoxes().back().text;
+        EXPECT_EQ(tmp().read("kept.log"), savedLog());
+        vrktest::expectKept(file, k, ino, other);
+        if (k.secondLink) {
+            EXPECT_EQ(tmp().read("other.log"), savedLog());
+        }
+        EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+    }
 }
 
 // Names up to the longest the folder takes are saved, new and over the file saved before: where no name

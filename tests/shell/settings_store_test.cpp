@@ -17,6 +17,7 @@
 #include "shell/settings/update_tools.h"
 #include "shell/settings/write_tools.h"
 #include "tests/shell/settings_samples.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
 
 using namespace settingstest;
@@ -217,16 +218,25 @@ TEST_F(SettingsFileTest, StartFolderLongerThanFiveHundredBytes) {
 }
 
 TEST_F(SettingsFileTest, WriteFailureKeepsTheOldFileAndEndsTheStoreQuietly) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
     writeConfig(sampleImage());
-    // The new records are written beside the file first; make that write fail as on a full disk.
-    std::filesystem::create_symlink("/dev/full", config() + ".new");
     CSettingsStore s;
     s.Load();
     s.m_pInquirySettings->m_nMode = 1586;
-    EXPECT_NO_THROW(s.Store());
+    {
+        // No write to a file gets through, as on a full disk.
+        vrktest::FirstWrite fails;
+        bool threw = false;
+        try {
+            s.Store();
+        } catch (...) {
+            threw = true;
+        }
+        fails.end();
+        EXPECT_FALSE(threw);
+        EXPECT_TRUE(fails.came());
+    }
     EXPECT_EQ(readConfig(), sampleImage()) << "the old settings survive a failed write";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(config() + ".new")))
+    EXPECT_EQ(vrktest::namesBeside(config()), std::vector<std::string>{})
         << "nothing is left beside the file";
     CFile again;
     EXPECT_TRUE(again.Open(config().c_str(), CFile::modeReadWrite | CFile::shareExclusive)) << "the file was closed";
@@ -237,6 +247,95 @@ TEST_F(SettingsFileTest, WriteFailureKeepsTheOldFileAndEndsTheStoreQuietly) {
     CSettingsStore after;
     after.Load();
     EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
+}
+
+// The store's new file is a file of its own: a file or a link that has its name ("Kestrelix.config.new",
+// one the user keeps, or one a store cut short left) is neither written, nor followed, nor removed.
+TEST_F(SettingsFileTest, AFileOfTheNewFilesNameIsNeitherWrittenNorFollowedNorRemoved) {
+    writeConfig(sampleImage());
+    tmp().write("victim", "the user's own");
+    std::filesystem::create_symlink(tmp().file("victim"), config() + ".new");
+    for (const char* kind : {"a link to a file", "a file", "a link to /dev/full"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "a file") {
+            std::filesystem::remove(config() + ".new");
+            std::ofstream(config() + ".new") << "the user's own";
+        } else if (std::string(kind) == "a link to /dev/full") {
+            std::filesystem::remove(config() + ".new");
+            std::filesystem::create_symlink("/dev/full", config() + ".new");
+        }
+        const auto type = std::filesystem::symlink_status(config() + ".new").type();
+        CSettingsStore s;
+        s.Load();
+        s.m_pInquirySettings->m_nMode = 1586;
+        s.Store();
+        CSettingsStore after;
+        after.Load();
+        EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
+        EXPECT_FALSE(std::filesystem::is_symlink(config()));
+        EXPECT_EQ(type, std::filesystem::symlink_status(config() + ".new").type());
+        EXPECT_EQ(vrktest::namesBeside(config()), std::vector<std::string>{"Kestrelix.config.new"});
+        EXPECT_EQ(tmp().read("victim"), "the user's own");
+        if (std::string(kind) == "a file") {
+            EXPECT_EQ(tmp().read("Kestrelix.config.new"), "the user's own");
+        }
+    }
+}
+
+// A store keeps what the user gave the settings file: its mode, never wider while the new file is
+// written, its owner and group, its links, and a symbolic link to it, whose target is stored over.
+// A file that no new file can replace whole (a second link, an owner this program may not give a
+// file) is written beside it first and then over it in place.
+TEST_F(SettingsFileTest, AStoreKeepsTheFilesModeOwnerGroupAndLinks) {
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto cases = vrktest::keptFileCases();
+    cases.push_back({"read-only, a second link", 0444, true});
+    cases.push_back({"named through a symbolic link", 0600, false, false, true});
+    std::filesystem::create_directory(tmp().file("kept"));
+    const std::string target = tmp().file("kept/Kestrelix.config");
+    const std::string other = tmp().file("other.config");
+    int mode = 1600;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove(config());
+        std::filesystem::remove(target);
+        std::filesystem::remove(other);
+        const std::string file = k.symbolicLink ? target : config();
+        writeConfig(sampleImage());
+        if (k.symbolicLink) {
+            std::filesystem::rename(config(), target);
+            std::filesystem::create_symlink(target, config());
+        }
+        const ino_t ino = vrktest::giveAway(file, k, other);
+        CSettingsStore s;
+        s.Load();
+        s.m_pInquirySettings->m_nMode = ++mode;
+        std::optional<vrktest::NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        {
+            vrktest::FirstWrite first;
+            s.Store();
+            first.end();
+            ASSERT_TRUE(first.came());
+            vrktest::expectNoWiderThanTheFile(first.openFiles(tmp().path() + "/", file), k);
+        }
+        EXPECT_EQ(readConfigFile(file), sampleImage());
+        s.Store();
+        without.reset();
+        CSettingsStore after;
+        after.Load();
+        EXPECT_EQ(after.m_pInquirySettings->m_nMode, mode);
+        vrktest::expectKept(file, k, ino, other);
+        if (k.secondLink) {
+            EXPECT_EQ(readConfigFile(other), readConfigFile(file));
+        }
+        EXPECT_EQ(k.symbolicLink, std::filesystem::is_symlink(config()));
+        EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+        EXPECT_EQ(vrktest::namesBeside(config()), std::vector<std::string>{});
+    }
 }
 
 TEST_F(SettingsFileTest, LockedFileIsNeitherReadNorWritten) {

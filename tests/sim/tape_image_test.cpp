@@ -12,11 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "sim/tape_image.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -895,6 +897,65 @@ TEST_F(TapeImage, AnImageNamedThroughALinkIsSavedAtItsTarget) {
         EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(link, &second, &error))
             << "the target is locked";
         EXPECT_EQ(Names{}, namesBeside(real));
+    }
+}
+
+// A save keeps what the image's user gave it: its mode, never wider while the new image is written,
+// its owner and group, and its links. An image that no new file can replace whole (a second link,
+// an owner this program may not give a file) is written whole beside it first, then over it in
+// place: a full disk leaves it whole, and the lock stays on it.
+TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
+    namespace fs = std::filesystem;
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto c = drive().cartridge();
+    const std::string other = tmp().file("other.img");
+    uint8_t round = 0;
+    for (const auto& k : vrktest::keptFileCases()) {
+        SCOPED_TRACE(k.what);
+        fs::remove(path);
+        fs::remove(other);
+        std::string error;
+        ASSERT_TRUE(saveTapeImage(*c, path, &error)) << error;
+        const ino_t ino = vrktest::giveAway(path, k, other);
+        std::shared_ptr<TapeImageLock> lock;
+        ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &lock, &error)) << error;
+        // The tape changes, and what its save must write is saved elsewhere to compare.
+        c->attributes()[0x0806] = MamAttribute{0, false, {++round}};
+        ASSERT_TRUE(saveTapeImage(*c, tmp().file("want.img"), &error)) << error;
+        const std::string want = slurp(tmp().file("want.img"));
+        fs::remove(tmp().file("want.img"));
+        std::optional<vrktest::NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        {
+            vrktest::FirstWrite first;
+            const bool saved = saveTapeImage(*c, path, &error, lock.get());
+            first.end();
+            EXPECT_FALSE(saved);
+            ASSERT_TRUE(first.came());
+            vrktest::expectNoWiderThanTheFile(first.openFiles(tmp().path() + "/", path), k);
+        }
+        EXPECT_EQ(Names{}, namesBeside(path));
+        ASSERT_TRUE(saveTapeImage(*c, path, &error, lock.get())) << error;
+        without.reset();
+        EXPECT_TRUE(slurp(path) == want) << "the tape was not saved";
+        vrktest::expectKept(path, k, ino, other);
+        EXPECT_EQ(Names{}, namesBeside(path));
+        EXPECT_TRUE(lock->names(path));
+        std::shared_ptr<TapeImageLock> second;
+        EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(path, &second, &error))
+            << "the lock stays";
+        if (!k.secondLink) continue;
+        // A disk that fills up under the save: the image and its links stay as they were.
+        c->attributes()[0x0806] = MamAttribute{0, false, {++round}};
+        const TapeImageWriteFault full{9000, ENOSPC};
+        EXPECT_FALSE(saveTapeImage(*c, path, &error, lock.get(), &full));
+        EXPECT_EQ("tape image " + path + ": write failed: no space left on the device", error);
+        EXPECT_TRUE(slurp(path) == want) << "the image saved before was touched";
+        EXPECT_EQ(ino, vrktest::looksOf(other).ino);
+        EXPECT_EQ(Names{}, namesBeside(path));
     }
 }
 

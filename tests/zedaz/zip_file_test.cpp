@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/win32/files.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/small_file_system.h"
 #include "zedaz/CommonVal/DumpZipFile.h"
@@ -348,8 +350,18 @@ TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
         std::ifstream f(zipPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     };
+    ASSERT_GT(read().size(), 30000u);
+    if (mayGiveFilesAway()) {
+        // Copied beside it from the temporary folder's disk, the new file is the old one's too.
+        ASSERT_EQ(0, ::chown(zipPath.c_str(), kOtherUser, kOtherGroup));
+        ASSERT_EQ(0, ::chmod(zipPath.c_str(), 0600));
+        ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", second)}, true, 0));
+        const auto kept = looksOf(zipPath);
+        EXPECT_EQ(0600u, kept.mode) << std::oct << kept.mode;
+        EXPECT_EQ(kOtherUser, kept.uid);
+        EXPECT_EQ(kOtherGroup, kept.gid);
+    }
     const std::string bytes = read();
-    ASSERT_GT(bytes.size(), 30000u);
     // A new file of 70 KB does not fit on the disk: the old one stays as it was.
     EXPECT_FALSE(zip.AddFiles({memoryEntry("c.dmp", third)}, true, 0));
     EXPECT_TRUE(bytes == read()) << "the zip file changed";
@@ -362,6 +374,53 @@ TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
     const std::string out = path("out.bin");
     ASSERT_TRUE(again.ExtractEntryByName("b.dmp", out.c_str()));
     EXPECT_EQ(second, tmp().read("out.bin"));
+}
+
+// A rewrite keeps what the user gave the zip file: its mode, never wider while the new file is
+// written, its owner and group, and its links. A file that no new file can replace whole (a second
+// link, an owner this program may not give a file) gets the whole new zip file copied over it in
+// place.
+TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerGroupAndLinks) {
+    if (!mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    const std::string zipPath = path("kept.dmz");
+    const std::string other = path("other.dmz");
+    int round = 0;
+    for (const auto& k : keptFileCases()) {
+        SCOPED_TRACE(k.what);
+        fs::remove(zipPath);
+        fs::remove(other);
+        {
+            DumpZipFile zip;
+            ASSERT_TRUE(zip.Open(zipPath.c_str()));
+            ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", "first")}, true, -1));
+        }
+        const ino_t ino = giveAway(zipPath, k, other);
+        const std::string before = tmp().read("kept.dmz");
+        std::optional<NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        const std::string member = "b" + std::to_string(++round) + ".dmp";
+        DumpZipFile zip;
+        ASSERT_TRUE(zip.Open(zipPath.c_str()));
+        {
+            FirstWrite first;
+            const bool added = zip.AddFiles({memoryEntry(member, "second")}, true, -1);
+            first.end();
+            EXPECT_FALSE(added);
+            ASSERT_TRUE(first.came());
+            expectNoWiderThanTheFile(first.openFiles(tmp().file("temp") + "/"), k);
+        }
+        EXPECT_EQ(before, tmp().read("kept.dmz"));
+        EXPECT_EQ(0u, temporaries());
+        ASSERT_TRUE(zip.AddFiles({memoryEntry(member, "second")}, true, -1));
+        without.reset();
+        EXPECT_EQ((std::vector<std::string>{"a.dmp", member}), names("kept.dmz"));
+        expectKept(zipPath, k, ino, other);
+        EXPECT_EQ(0u, temporaries());
+        EXPECT_EQ(namesBeside(zipPath), std::vector<std::string>{});
+    }
 }
 
 TEST_F(ZipFile, AReadOnlyZipFileIsNotReplaced) {

@@ -108,18 +108,47 @@ void toZipDate(const SYSTEMTIME& f, zip_fileinfo& info) {
     info.tmz_date.tm_sec = f.wSecond;
 }
 
+// A new file that the system names in `folder` (prefix "zip"), made anew as the file that is to
+// take the place of the one open at `replaced`: with its mode, owner and group before a byte of it
+// is written, so that no one who may not read the old zip file opens the new one while it is
+// empty. `inPlace`: it is to be copied over the old file instead.
+bool newFileFor(HANDLE replaced, const char* folder, char (&name)[MAX_PATH], bool& inPlace) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (GetTempFileNameA(folder, "zip", 0, name) == 0) return false;
+        DeleteFileA(name);
+        HANDLE h = pf::win32::createReplacementFile(name, replaced, &inPlace);
+        if (h != INVALID_HANDLE_VALUE) return CloseHandle(h) != FALSE;
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;  // else taken meanwhile: another name
+    }
+    return false;
+}
+
+// Removes a file of this program's own, also where it has a read-only file's mode.
+void removeOwnFile(const char* name) {
+    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(name);
+}
+
 // A zip file being written and the temporary file it lives in.
 class ZipWriter {
 public:
     ~ZipWriter() {
         if (zip_) zipClose(zip_, nullptr);
-        if (!path_.empty()) DeleteFileA(path_.c_str());
+        if (!path_.empty()) removeOwnFile(path_.c_str());
+        if (old_ != INVALID_HANDLE_VALUE) CloseHandle(old_);
     }
-    bool open() {
+    // A new zip file that is to take the place of `target`.
+    bool open(const CString& target) {
+        if (GetFileAttributesA(target.GetString()) != INVALID_FILE_ATTRIBUTES) {
+            old_ = CreateFileA(target.GetString(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (old_ == INVALID_HANDLE_VALUE) return false;
+        }
         char folder[MAX_PATH] = {};
         char name[MAX_PATH] = {};
         if (GetTempPathA(MAX_PATH, folder) == 0) return false;
-        if (GetTempFileNameA(folder, "zip", 0, name) == 0) return false;
+        if (!newFileFor(old_, folder, name, inPlace_)) return false;
         path_ = name;
         zip_ = zipOpen(hostPath(name).c_str(), APPEND_STATUS_CREATE);
         return zip_ != nullptr;
@@ -134,10 +163,12 @@ public:
     // the new one: deleting it first would lose it whenever the move then failed. Where the
     // temporary folder lies on another file system, the file is first copied beside the target, so
     // that a copy that fails (a full disk) leaves the old file whole. A read-only zip file is not
-    // replaced.
+    // replaced. One that no new file can replace whole (a second link, an owner this program may
+    // not give a file) gets the whole new file copied over it in place, its room taken first.
     bool moveTo(const CString& target) {
         const DWORD attributes = GetFileAttributesA(target.GetString());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+        if (inPlace_) return copyOver(target);
         if (MoveFileExA(path_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
             path_.clear();
             return true;
@@ -149,17 +180,33 @@ public:
         if (n == 0 || n >= MAX_PATH || !filePart) return false;
         *filePart = '\0';
         char beside[MAX_PATH] = {};
-        if (GetTempFileNameA(full, "zip", 0, beside) == 0) return false;
+        bool besideInPlace = false;
+        if (!newFileFor(old_, full, beside, besideInPlace)) return false;
         if (!CopyFileA(path_.c_str(), beside, FALSE) || !MoveFileExA(beside, target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
-            DeleteFileA(beside);
+            removeOwnFile(beside);
             return false;
         }
         return true;
     }
 
 private:
+    bool copyOver(const CString& target) {
+        HANDLE from = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE to = CreateFileA(target.GetString(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool copied = from != INVALID_HANDLE_VALUE && to != INVALID_HANDLE_VALUE &&
+                            pf::win32::copyFileInPlace(from, to) != FALSE;
+        if (from != INVALID_HANDLE_VALUE) CloseHandle(from);
+        if (to != INVALID_HANDLE_VALUE) CloseHandle(to);
+        return copied;
+    }
+
     zipFile zip_ = nullptr;
     std::string path_;
+    HANDLE old_ = INVALID_HANDLE_VALUE;  // the zip file replaced, whose mode and owner the new one takes
+    bool inPlace_ = false;
 };
 
 bool writeBytes(zipFile zip, const BYTE* data, DWORD length) {
@@ -340,7 +387,7 @@ bool DumpZipFile::rewrite(const MemberTable& table) {
     if (carries && !old.Open(path_, false)) return false;
 
     ZipWriter writer;
-    if (!writer.open()) return false;
+    if (!writer.open(path_)) return false;
     for (const auto& [name, e] : table) {
         bool ok = false;
         if (e.IsMember())

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/windows.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
 
 extern char** environ;
@@ -313,6 +314,37 @@ TEST_F(Win32Files, SharingHoldsBetweenProcesses) {
     h = open("C:\\x.bin", GENERIC_READ, FILE_SHARE_READ);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
+}
+
+// A copy of a private file is never open to others while it is written: it has the source's mode
+// before its first byte, as a new file and over a file that was there.
+TEST_F(Win32Files, ACopyHasItsSourcesModeBeforeItsFirstByte) {
+    tmp().write("private.bin", "the user's own");
+    ASSERT_EQ(0, ::chmod(tmp().file("private.bin").c_str(), 0600));
+    tmp().write("there.bin", "open to all");
+    ASSERT_EQ(0, ::chmod(tmp().file("there.bin").c_str(), 0644));
+    for (const char* to : {"new.bin", "there.bin"}) {
+        SCOPED_TRACE(to);
+        const std::string target = tmp().file(to);
+        {
+            vrktest::FirstWrite first;
+            const BOOL copied = CopyFileA("C:\\private.bin", ("C:\\" + std::string(to)).c_str(), FALSE);
+            first.end();
+            EXPECT_FALSE(copied);
+            ASSERT_TRUE(first.came());
+            bool seen = false;
+            for (const auto& w : first.openFiles(target)) {
+                seen = true;
+                EXPECT_EQ(0600u, w.mode) << std::oct << w.mode;
+            }
+            EXPECT_TRUE(seen);
+        }
+        tmp().write("there.bin", "open to all");
+        ASSERT_EQ(0, ::chmod(tmp().file("there.bin").c_str(), 0644));
+        EXPECT_TRUE(CopyFileA("C:\\private.bin", ("C:\\" + std::string(to)).c_str(), FALSE));
+        EXPECT_EQ(tmp().read(to), "the user's own");
+        EXPECT_EQ(vrktest::looksOf(target).mode, 0600u);
+    }
 }
 
 TEST_F(Win32Files, DeleteMoveAndCopyRespectOpensAndExistingNames) {

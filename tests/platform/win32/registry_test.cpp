@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/win32/windows.h"
+#include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -232,6 +235,68 @@ TEST_F(Win32Registry, VolatileKeysElsewhereAndAnUnreadableFileKeptAside) {
     RegCloseKey(create(HKEY_CURRENT_USER, "Software\\After"));
     EXPECT_EQ(tmp().read("registry.dat.bad"), "not a registry\n");
     EXPECT_NE(fileText().find("After"), std::string::npos);
+}
+
+// A change keeps what the user gave the registry file: its mode, never wider while the new file is
+// written, its owner and group, its links, and a symbolic link to it, whose target is written. A
+// file that no new file can replace whole (a second link, an owner this program may not give a
+// file) is written beside it first and then over it in place. A file of the new file's name is
+// neither followed nor removed.
+TEST_F(Win32Registry, AChangeKeepsTheFilesModeOwnerGroupAndLinks) {
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto cases = vrktest::keptFileCases();
+    cases.push_back({"named through a symbolic link", 0600, false, false, true});
+    const std::string name = tmp().file("registry.dat");
+    const std::string target = tmp().file("kept.dat");
+    const std::string other = tmp().file("other.dat");
+    auto contents = [&](const std::string& file) { return tmp().read(file.substr(tmp().path().size() + 1)); };
+    // What earlier versions' saves of this process's number left, and a link: never followed.
+    tmp().write("victim", "the user's own");
+    std::filesystem::create_symlink(tmp().file("victim"), name + ".tmp" + std::to_string(::getpid()));
+    std::filesystem::create_symlink(tmp().file("victim"), target + ".tmp" + std::to_string(::getpid()));
+    int round = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove(name);
+        std::filesystem::remove(target);
+        std::filesystem::remove(other);
+        useSettings("");
+        RegCloseKey(create(HKEY_CURRENT_USER, "Software\\Before"));
+        const std::string file = k.symbolicLink ? target : name;
+        if (k.symbolicLink) {
+            std::filesystem::rename(name, target);
+            std::filesystem::create_symlink(target, name);
+        }
+        const ino_t ino = vrktest::giveAway(file, k, other);
+        const std::string before = contents(file);
+        std::optional<vrktest::NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        const std::string key = "Software\\After" + std::to_string(++round);
+        {
+            vrktest::FirstWrite first;
+            HKEY h = nullptr;
+            const LONG made = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr,
+                                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
+            first.end();
+            EXPECT_NE(made, ERROR_SUCCESS);
+            ASSERT_TRUE(first.came());
+            auto written = first.openFiles(tmp().path() + "/", file);
+            // The lock file that keeps other programs' changes out meanwhile is no copy of the keys.
+            std::erase_if(written, [&](const vrktest::FileLooks& w) { return w.path == name + ".lock"; });
+            vrktest::expectNoWiderThanTheFile(written, k);
+        }
+        EXPECT_EQ(contents(file), before);
+        RegCloseKey(create(HKEY_CURRENT_USER, key.c_str()));
+        without.reset();
+        EXPECT_NE(contents(file).find("After" + std::to_string(round)), std::string::npos);
+        vrktest::expectKept(file, k, ino, other);
+        EXPECT_EQ(k.symbolicLink, std::filesystem::is_symlink(name));
+        EXPECT_EQ(tmp().read("victim"), "the user's own");
+        EXPECT_TRUE(std::filesystem::is_symlink(name + ".tmp" + std::to_string(::getpid())));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+#include "tests/support/file_owners.h"
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+
+namespace vrktest {
+
+FileLooks looksOf(const std::string& path) {
+    FileLooks l;
+    l.path = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return l;
+    l.exists = true;
+    l.mode = st.st_mode & 07777;
+    l.uid = st.st_uid;
+    l.gid = st.st_gid;
+    l.links = st.st_nlink;
+    l.ino = st.st_ino;
+    return l;
+}
+
+namespace {
+
+// What the signal handler saw: fixed storage, filled by calls that are safe in a handler.
+constexpr int kMostFiles = 64;
+constexpr int kLastDescriptor = 1024;
+struct Seen {
+    char path[1024];
+    struct stat st;
+};
+Seen g_seen[kMostFiles];
+std::atomic<int> g_seenCount{0};
+std::atomic<bool> g_came{false};
+
+// "/proc/self/fd/<n>" without the library's formatting, which a handler may not call.
+void descriptorLink(int n, char* out) {
+    static const char head[] = "/proc/self/fd/";
+    std::memcpy(out, head, sizeof head - 1);
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    char* p = out + sizeof head - 1;
+    while (k > 0) *p++ = digits[--k];
+    *p = '\0';
+}
+
+void onTooLarge(int) {
+    if (g_came.exchange(true)) return;
+    int count = 0;
+    for (int fd = 0; fd < kLastDescriptor && count < kMostFiles; ++fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        char link[32];
+        descriptorLink(fd, link);
+        const ssize_t n = ::readlink(link, g_seen[count].path, sizeof g_seen[count].path - 1);
+        if (n <= 0) continue;
+        g_seen[count].path[n] = '\0';
+        g_seen[count].st = st;
+        ++count;
+    }
+    g_seenCount = count;
+}
+
+struct sigaction g_oldAction;
+struct rlimit g_oldLimit;
+
+}  // namespace
+
+FirstWrite::FirstWrite() {
+    g_came = false;
+    g_seenCount = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onTooLarge;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGXFSZ, &sa, &g_oldAction);
+    ::getrlimit(RLIMIT_FSIZE, &g_oldLimit);
+    struct rlimit none = g_oldLimit;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+FirstWrite::~FirstWrite() { end(); }
+
+void FirstWrite::end() {
+    if (ended_) return;
+    ended_ = true;
+    ::setrlimit(RLIMIT_FSIZE, &g_oldLimit);
+    ::sigaction(SIGXFSZ, &g_oldAction, nullptr);
+}
+
+bool FirstWrite::came() const { return g_came; }
+
+std::vector<FileLooks> FirstWrite::openFiles(const std::string& prefix, const std::string& except) const {
+    std::vector<FileLooks> out;
+    for (int i = 0; i < g_seenCount; ++i) {
+        const std::string path = g_seen[i].path;
+        if (path.compare(0, prefix.size(), prefix) != 0 || path == except) continue;
+        FileLooks l;
+        l.path = path;
+        l.exists = true;
+        l.mode = g_seen[i].st.st_mode & 07777;
+        l.uid = g_seen[i].st.st_uid;
+        l.gid = g_seen[i].st.st_gid;
+        l.links = g_seen[i].st.st_nlink;
+        l.ino = g_seen[i].st.st_ino;
+        out.push_back(l);
+    }
+    return out;
+}
+
+namespace {
+
+// The calling thread's capabilities, read or set (the system call acts on the thread alone).
+bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+}  // namespace
+
+NoChown::NoChown() {
+    __user_cap_data_struct data[2] = {};
+    if (!capabilities(data, false)) return;
+    auto& word = data[CAP_TO_INDEX(CAP_CHOWN)];
+    if (!(word.effective & CAP_TO_MASK(CAP_CHOWN))) return;
+    word.effective &= ~CAP_TO_MASK(CAP_CHOWN);
+    active_ = capabilities(data, true);
+}
+
+NoChown::~NoChown() {
+    if (!active_) return;
+    __user_cap_data_struct data[2] = {};
+    if (!capabilities(data, false)) return;
+    data[CAP_TO_INDEX(CAP_CHOWN)].effective |= CAP_TO_MASK(CAP_CHOWN);
+    capabilities(data, true);
+}
+
+std::vector<KeptFileCase> keptFileCases() {
+    return {
+        {"private", 0600},
+        {"the group may read", 0640},
+        {"a second link", 0640, true},
+        {"an owner that cannot be kept", 0644, false, true},
+    };
+}
+
+ino_t giveAway(const std::string& path, const KeptFileCase& k, const std::string& other) {
+    EXPECT_EQ(0, ::chown(path.c_str(), kOtherUser, kOtherGroup)) << path;
+    EXPECT_EQ(0, ::chmod(path.c_str(), k.mode)) << path;
+    if (k.secondLink) std::filesystem::create_hard_link(path, other);
+    return looksOf(path).ino;
+}
+
+bool expectNoWiderThanTheFile(const std::vector<FileLooks>& written, const KeptFileCase& k) {
+    EXPECT_FALSE(written.empty()) << "no file of the save's own was open at its first write";
+    for (const auto& w : written) {
+        SCOPED_TRACE(w.path);
+        EXPECT_EQ(0u, w.mode & ~k.mode) << std::oct << "wider than the file: " << w.mode;
+        if (k.inPlace()) continue;
+        EXPECT_EQ(k.mode, w.mode) << std::oct << w.mode;
+        EXPECT_EQ(kOtherUser, w.uid);
+        EXPECT_EQ(kOtherGroup, w.gid);
+    }
+    return !written.empty();
+}
+
+void expectKept(const std::string& path, const KeptFileCase& k, ino_t ino, const std::string& other) {
+    const FileLooks saved = looksOf(path);
+    EXPECT_EQ(k.mode, saved.mode) << std::oct << saved.mode;
+    EXPECT_EQ(kOtherUser, saved.uid);
+    EXPECT_EQ(kOtherGroup, saved.gid);
+    if (k.inPlace()) {
+        EXPECT_EQ(ino, saved.ino) << "not written in place";
+    }
+    if (k.secondLink) {
+        EXPECT_EQ(2u, saved.links);
+        EXPECT_EQ(ino, looksOf(other).ino);
+    }
+}
+
+bool mayGiveFilesAway() {
+    __user_cap_data_struct data[2] = {};
+    return capabilities(data, false) && (data[CAP_TO_INDEX(CAP_CHOWN)].effective & CAP_TO_MASK(CAP_CHOWN));
+}
+
+}  // namespace vrktest
