@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1111,6 +1112,59 @@ TEST_F(ConnectedLogView, AShortLogThatANewFontSizeMakesLongerThanItsViewKeepsIts
         EXPECT_TRUE(endShows()) << pointSize() << " points";
         EXPECT_EQ(bar()->value(), bar()->maximum()) << pointSize() << " points";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the widgets leave to a later turn of Qt's loop: the report of a scroll of the log view, the
+// idle prompt once a popup menu closed, a command chosen in a menu. A driver that goes before they
+// run (at the program's end) takes them with it: they do nothing once it has gone.
+class QueuedCalls : public ConnectedLogView {
+protected:
+    void SetUp() override {
+        ConnectedLogView::SetUp();
+        if (HasFatalFailure()) return;
+        QString last;
+        while (lines < 480) last = logBlock();
+        ASSERT_TRUE(pulled(last));
+        points = pointSize();
+    }
+    // The three, none of them run yet.
+    void queueCalls() {
+        QAction* larger =
+            menuAction(QStringLiteral("&Setup"), QStringLiteral("Font Size"), QStringLiteral("Increase"));
+        ASSERT_NE(larger, nullptr);
+        ASSERT_TRUE(larger->isEnabled());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        while (QWidget* open = QApplication::activePopupWidget()) open->close();
+        larger->trigger();
+        log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    }
+    int points = 0;
+};
+
+TEST_F(QueuedCalls, LeftWhenTheWindowAndThenItsDriverWentTheyDoNothing) {
+    QPointer<QWidget> top = qt->widget(frame()->m_hWnd);
+    ASSERT_FALSE(top.isNull());
+    ASSERT_NO_FATAL_FAILURE(queueCalls());
+    // The window's widgets are deleted later: the calls queued to them stay in Qt's queue.
+    app().m_pMainWnd->DestroyWindow();
+    ASSERT_FALSE(top.isNull());
+    qt.reset();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(top.isNull());
+    EXPECT_EQ(pointSize(), points);
+}
+
+TEST_F(QueuedCalls, ACommandChosenJustBeforeTheDriverWentIsNotRun) {
+    ASSERT_NO_FATAL_FAILURE(queueCalls());
+    qt.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(pointSize(), points) << "Font Size > Increase ran after its driver went";
+    EXPECT_NE(app().m_pMainWnd, nullptr);
 }
 
 }  // namespace

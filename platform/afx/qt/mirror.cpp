@@ -460,6 +460,23 @@ void Mirror::input() {
     if (onInput) onInput();
 }
 
+void Mirror::later(QObject* to, std::function<void()> call) const {
+    QMetaObject::invokeMethod(
+        to,
+        [alive = std::weak_ptr<const bool>(alive_), call = std::move(call)] {
+            if (!alive.expired()) call();
+        },
+        Qt::QueuedConnection);
+}
+
+void Mirror::commandLater(HWND frame, UINT id) {
+    // The command goes once the menu has closed, as a menu's WM_COMMAND does.
+    later(qApp, [this, frame, id] {
+        afx::ui::userMenuCommand(frame, id);
+        input();
+    });
+}
+
 void Mirror::mirrorTree(HWND h) {
     const Window* w = model().find(h);
     if (!w) return;
@@ -507,18 +524,15 @@ void Mirror::create(const Window& w) {
         QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te, [this, h, te, alive] {
             Entry* again = alive.expired() ? nullptr : entry(h);
             if (!again || !again->atEnd || std::exchange(again->followQueued, true)) return;
-            QMetaObject::invokeMethod(
-                te,
-                [this, h, te, alive] {
-                    Entry* later = alive.expired() ? nullptr : entry(h);
-                    if (!later) return;
-                    later->followQueued = false;
-                    QScrollBar* bar = te->verticalScrollBar();
-                    if (!later->atEnd || bar->value() == bar->maximum()) return;
-                    bar->setValue(bar->maximum());
-                    tellShownLines(h);
-                },
-                Qt::QueuedConnection);
+            later(te, [this, h, te] {
+                Entry* now = entry(h);
+                if (!now) return;
+                now->followQueued = false;
+                QScrollBar* bar = te->verticalScrollBar();
+                if (!now->atEnd || bar->value() == bar->maximum()) return;
+                bar->setValue(bar->maximum());
+                tellShownLines(h);
+            });
         });
     }
     apply(*e, w, ~0u);
@@ -733,10 +747,7 @@ void Mirror::connectInput(Entry& e, const Window& w) {
             } else if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
                 // The person scrolled (the bar, the wheel, the page keys: each an action of the bar,
                 // whose value moves after it), or the widget was drawn at another size.
-                auto scrolled = [this, h, te] {
-                    QMetaObject::invokeMethod(
-                        te, [this, h] { scrollInput(h); }, Qt::QueuedConnection);
-                };
+                auto scrolled = [this, h, te] { later(te, [this, h] { scrollInput(h); }); };
                 QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
                                  [this, h, scrolled](int) {
                                      if (syncing()) return;
@@ -1300,15 +1311,7 @@ void Mirror::buildMenuBar(Entry& e, const Window& w) {
             a->setEnabled(enabled);
             UINT id = it.id;
             if (input_)
-                QObject::connect(a, &QAction::triggered, a, [this, frame, id] {
-                    // The command goes once the menu has closed, as a menu's WM_COMMAND does.
-                    QMetaObject::invokeMethod(
-                        qApp, [this, frame, id] {
-                            afx::ui::userMenuCommand(frame, id);
-                            input();
-                        },
-                        Qt::QueuedConnection);
-                });
+                QObject::connect(a, &QAction::triggered, a, [this, frame, id] { commandLater(frame, id); });
         }
     }
     top->layoutParts();
@@ -1352,14 +1355,11 @@ QMenu* Mirror::popupMenu(HMENU h, HWND frame, int index) {
             });
             QMenu* qm = me->menu;
             QObject::connect(qm, &QMenu::aboutToHide, qm, [this, h, qm] {
-                QMetaObject::invokeMethod(
-                    qm,
-                    [this, h] {
-                        auto it = menus_.find(h);
-                        if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
-                        if (afx::ui::userMenuClosed(it->second->frame)) input();
-                    },
-                    Qt::QueuedConnection);
+                later(qm, [this, h] {
+                    auto it = menus_.find(h);
+                    if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
+                    if (afx::ui::userMenuClosed(it->second->frame)) input();
+                });
             });
         }
     }
@@ -1398,14 +1398,8 @@ void Mirror::fillMenu(QMenu* qm, HMENU h, HWND frame) {
                 slot.action = qm->addAction(QString());
                 UINT id = it.id;
                 if (input_)
-                    QObject::connect(slot.action.data(), &QAction::triggered, qm, [this, frame, id] {
-                        QMetaObject::invokeMethod(
-                            qApp, [this, frame, id] {
-                                afx::ui::userMenuCommand(frame, id);
-                                input();
-                            },
-                            Qt::QueuedConnection);
-                    });
+                    QObject::connect(slot.action.data(), &QAction::triggered, qm,
+                                     [this, frame, id] { commandLater(frame, id); });
             }
             me->items.push_back(slot);
         }
