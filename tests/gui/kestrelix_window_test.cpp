@@ -1031,6 +1031,12 @@ TEST_F(LogViewRoads, BackAtTheEndByAnyRoadTheViewKeepsTheEndThroughFontSizesResi
              ASSERT_FALSE(endShows());
              for (int n = 0; n < 20 && bar()->value() < bar()->maximum(); ++n) wheel(-1);
          }},
+        {"Page Up, then Page Down back to the end",
+         [&] {
+             key(Qt::Key_PageUp);
+             ASSERT_FALSE(endShows());
+             for (int n = 0; n < 5 && !endShows(); ++n) key(Qt::Key_PageDown);
+         }},
         {"the bar a page up, then dragged to the bottom",
          [&] {
              scroll(QAbstractSlider::SliderPageStepSub);
@@ -1064,6 +1070,11 @@ TEST_F(LogViewRoads, AViewScrolledAwayFromTheEndKeepsTheLineAtItsTopThroughTheUp
              scroll(QAbstractSlider::SliderPageStepSub);
          }},
         {"the wheel up", [&] { wheel(3); }},
+        {"Page Up twice",
+         [&] {
+             key(Qt::Key_PageUp);
+             key(Qt::Key_PageUp);
+         }},
         {"Find up, some pages before the end", [&] { findOnce(lineBefore(120), true); }},
     };
     for (const Step& r : roads) {
@@ -1078,6 +1089,46 @@ TEST_F(LogViewRoads, AViewScrolledAwayFromTheEndKeepsTheLineAtItsTopThroughTheUp
             EXPECT_EQ(topLine(), reading) << "after " << u.name;
             EXPECT_FALSE(endShows()) << "after " << u.name;
         }
+    }
+}
+
+// The frame's pull of new lines may come before Qt's loop runs again after a key (its timer was
+// due as the key came): the keys that scroll the view tell the log at once where they took it. Up
+// from the end, the view stays where the reader put it; back down at the end, it follows the end.
+TEST_F(LogViewRoads, APullRightAfterAKeyThatScrolledFindsTheViewWhereTheKeyTookIt) {
+    const struct {
+        const char* name;
+        Qt::Key up, down;
+        int presses;  // up, taking the view further than following the end puts it
+    } keys[] = {{"Page Up, Page Down", Qt::Key_PageUp, Qt::Key_PageDown, 1},
+                {"the arrows", Qt::Key_Up, Qt::Key_Down, 40}};
+    // The pull, before Qt's loop runs again; then the loop.
+    auto pullNow = [&] {
+        const QString last = logBlock();
+        doc()->PullLogLines();
+        qt->processEvents();
+        return log->document()->lastBlock().previous().text() == last;
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(atTheEnd());
+        for (int n = 0; n < k.presses; ++n) QTest::keyClick(log, k.up);
+        const std::string reading = topLine();
+        ASSERT_FALSE(endShows());
+        ASSERT_TRUE(pullNow());
+        EXPECT_EQ(topLine(), reading);
+        EXPECT_FALSE(endShows());
+
+        // Up there again, Qt's loop run after each key; then down to the end.
+        for (int n = 0; n < k.presses; ++n) key(k.up);
+        ASSERT_FALSE(endShows());
+        for (int n = 0; n < 3 * k.presses && !endShows(); ++n) QTest::keyClick(log, k.down);
+        ASSERT_TRUE(endShows());
+        ASSERT_TRUE(pullNow());
+        EXPECT_TRUE(atTheEnd()) << "at " << bar()->value() << " of " << bar()->maximum();
+        ASSERT_TRUE(pulled(logBlock()));
+        EXPECT_TRUE(atTheEnd()) << "at " << bar()->value() << " of " << bar()->maximum();
     }
 }
 

@@ -132,13 +132,15 @@ protected:
     void nextCheckState() override {}
 };
 
-// A multi-line edit or rich-edit control: tells when it was drawn at another size, and hands
-// Ctrl+Home and Ctrl+End to the control (Qt's read-only widget leaves its view where it is).
+// A multi-line edit or rich-edit control: tells when it was drawn at another size, hands Ctrl+Home
+// and Ctrl+End to the control (Qt's read-only widget leaves its view where it is), and tells when
+// a key of Qt's own scrolled the view (the page keys, the arrows).
 class TextEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     std::function<void()> onResize;
     std::function<void(bool toEnd)> onEdgeKey;
+    std::function<void()> onKeyScroll;
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -152,7 +154,9 @@ protected:
             e->accept();
             return;
         }
+        const int was = verticalScrollBar()->value();
         QPlainTextEdit::keyPressEvent(e);
+        if (onKeyScroll && verticalScrollBar()->value() != was) onKeyScroll();
     }
 };
 
@@ -745,7 +749,7 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                 QObject::connect(le, &QLineEdit::selectionChanged, le, sel);
                 QObject::connect(le, &QLineEdit::cursorPositionChanged, le, sel);
             } else if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
-                // The person scrolled (the bar, the wheel, the page keys: each an action of the bar,
+                // The person scrolled (the bar, the wheel, the keys: each an action of the bar,
                 // whose value moves after it), or the widget was drawn at another size.
                 auto scrolled = [this, h, te] { later(te, [this, h] { scrollInput(h); }); };
                 QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
@@ -767,6 +771,11 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                         te->ensureCursorVisible();
                         scrollInput(h);
                         input();
+                    };
+                    // A key that moved the view tells the model at once: the pull of new lines
+                    // may come before Qt's loop runs again, and then follows what shows.
+                    t->onKeyScroll = [this, h] {
+                        if (!syncing()) scrollInput(h);
                     };
                 }
                 QObject::connect(te, &QPlainTextEdit::textChanged, te, [this, h] { editInput(h); });
