@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1030,6 +1031,12 @@ TEST_F(LogViewRoads, BackAtTheEndByAnyRoadTheViewKeepsTheEndThroughFontSizesResi
              ASSERT_FALSE(endShows());
              for (int n = 0; n < 20 && bar()->value() < bar()->maximum(); ++n) wheel(-1);
          }},
+        {"Page Up, then Page Down back to the end",
+         [&] {
+             key(Qt::Key_PageUp);
+             ASSERT_FALSE(endShows());
+             for (int n = 0; n < 5 && !endShows(); ++n) key(Qt::Key_PageDown);
+         }},
         {"the bar a page up, then dragged to the bottom",
          [&] {
              scroll(QAbstractSlider::SliderPageStepSub);
@@ -1063,6 +1070,11 @@ TEST_F(LogViewRoads, AViewScrolledAwayFromTheEndKeepsTheLineAtItsTopThroughTheUp
              scroll(QAbstractSlider::SliderPageStepSub);
          }},
         {"the wheel up", [&] { wheel(3); }},
+        {"Page Up twice",
+         [&] {
+             key(Qt::Key_PageUp);
+             key(Qt::Key_PageUp);
+         }},
         {"Find up, some pages before the end", [&] { findOnce(lineBefore(120), true); }},
     };
     for (const Step& r : roads) {
@@ -1077,6 +1089,46 @@ TEST_F(LogViewRoads, AViewScrolledAwayFromTheEndKeepsTheLineAtItsTopThroughTheUp
             EXPECT_EQ(topLine(), reading) << "after " << u.name;
             EXPECT_FALSE(endShows()) << "after " << u.name;
         }
+    }
+}
+
+// The frame's pull of new lines may come before Qt's loop runs again after a key (its timer was
+// due as the key came): the keys that scroll the view tell the log at once where they took it. Up
+// from the end, the view stays where the reader put it; back down at the end, it follows the end.
+TEST_F(LogViewRoads, APullRightAfterAKeyThatScrolledFindsTheViewWhereTheKeyTookIt) {
+    const struct {
+        const char* name;
+        Qt::Key up, down;
+        int presses;  // up, taking the view further than following the end puts it
+    } keys[] = {{"Page Up, Page Down", Qt::Key_PageUp, Qt::Key_PageDown, 1},
+                {"the arrows", Qt::Key_Up, Qt::Key_Down, 40}};
+    // The pull, before Qt's loop runs again; then the loop.
+    auto pullNow = [&] {
+        const QString last = logBlock();
+        doc()->PullLogLines();
+        qt->processEvents();
+        return log->document()->lastBlock().previous().text() == last;
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(atTheEnd());
+        for (int n = 0; n < k.presses; ++n) QTest::keyClick(log, k.up);
+        const std::string reading = topLine();
+        ASSERT_FALSE(endShows());
+        ASSERT_TRUE(pullNow());
+        EXPECT_EQ(topLine(), reading);
+        EXPECT_FALSE(endShows());
+
+        // Up there again, Qt's loop run after each key; then down to the end.
+        for (int n = 0; n < k.presses; ++n) key(k.up);
+        ASSERT_FALSE(endShows());
+        for (int n = 0; n < 3 * k.presses && !endShows(); ++n) QTest::keyClick(log, k.down);
+        ASSERT_TRUE(endShows());
+        ASSERT_TRUE(pullNow());
+        EXPECT_TRUE(atTheEnd()) << "at " << bar()->value() << " of " << bar()->maximum();
+        ASSERT_TRUE(pulled(logBlock()));
+        EXPECT_TRUE(atTheEnd()) << "at " << bar()->value() << " of " << bar()->maximum();
     }
 }
 
@@ -1111,6 +1163,59 @@ TEST_F(ConnectedLogView, AShortLogThatANewFontSizeMakesLongerThanItsViewKeepsIts
         EXPECT_TRUE(endShows()) << pointSize() << " points";
         EXPECT_EQ(bar()->value(), bar()->maximum()) << pointSize() << " points";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the widgets leave to a later turn of Qt's loop: the report of a scroll of the log view, the
+// idle prompt once a popup menu closed, a command chosen in a menu. A driver that goes before they
+// run (at the program's end) takes them with it: they do nothing once it has gone.
+class QueuedCalls : public ConnectedLogView {
+protected:
+    void SetUp() override {
+        ConnectedLogView::SetUp();
+        if (HasFatalFailure()) return;
+        QString last;
+        while (lines < 480) last = logBlock();
+        ASSERT_TRUE(pulled(last));
+        points = pointSize();
+    }
+    // The three, none of them run yet.
+    void queueCalls() {
+        QAction* larger =
+            menuAction(QStringLiteral("&Setup"), QStringLiteral("Font Size"), QStringLiteral("Increase"));
+        ASSERT_NE(larger, nullptr);
+        ASSERT_TRUE(larger->isEnabled());
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        while (QWidget* open = QApplication::activePopupWidget()) open->close();
+        larger->trigger();
+        log->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    }
+    int points = 0;
+};
+
+TEST_F(QueuedCalls, LeftWhenTheWindowAndThenItsDriverWentTheyDoNothing) {
+    QPointer<QWidget> top = qt->widget(frame()->m_hWnd);
+    ASSERT_FALSE(top.isNull());
+    ASSERT_NO_FATAL_FAILURE(queueCalls());
+    // The window's widgets are deleted later: the calls queued to them stay in Qt's queue.
+    app().m_pMainWnd->DestroyWindow();
+    ASSERT_FALSE(top.isNull());
+    qt.reset();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(top.isNull());
+    EXPECT_EQ(pointSize(), points);
+}
+
+TEST_F(QueuedCalls, ACommandChosenJustBeforeTheDriverWentIsNotRun) {
+    ASSERT_NO_FATAL_FAILURE(queueCalls());
+    qt.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(pointSize(), points) << "Font Size > Increase ran after its driver went";
+    EXPECT_NE(app().m_pMainWnd, nullptr);
 }
 
 }  // namespace

@@ -132,13 +132,15 @@ protected:
     void nextCheckState() override {}
 };
 
-// A multi-line edit or rich-edit control: tells when it was drawn at another size, and hands
-// Ctrl+Home and Ctrl+End to the control (Qt's read-only widget leaves its view where it is).
+// A multi-line edit or rich-edit control: tells when it was drawn at another size, hands Ctrl+Home
+// and Ctrl+End to the control (Qt's read-only widget leaves its view where it is), and tells when
+// a key of Qt's own scrolled the view (the page keys, the arrows).
 class TextEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     std::function<void()> onResize;
     std::function<void(bool toEnd)> onEdgeKey;
+    std::function<void()> onKeyScroll;
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -152,7 +154,9 @@ protected:
             e->accept();
             return;
         }
+        const int was = verticalScrollBar()->value();
         QPlainTextEdit::keyPressEvent(e);
+        if (onKeyScroll && verticalScrollBar()->value() != was) onKeyScroll();
     }
 };
 
@@ -460,6 +464,23 @@ void Mirror::input() {
     if (onInput) onInput();
 }
 
+void Mirror::later(QObject* to, std::function<void()> call) const {
+    QMetaObject::invokeMethod(
+        to,
+        [alive = std::weak_ptr<const bool>(alive_), call = std::move(call)] {
+            if (!alive.expired()) call();
+        },
+        Qt::QueuedConnection);
+}
+
+void Mirror::commandLater(HWND frame, UINT id) {
+    // The command goes once the menu has closed, as a menu's WM_COMMAND does.
+    later(qApp, [this, frame, id] {
+        afx::ui::userMenuCommand(frame, id);
+        input();
+    });
+}
+
 void Mirror::mirrorTree(HWND h) {
     const Window* w = model().find(h);
     if (!w) return;
@@ -507,18 +528,15 @@ void Mirror::create(const Window& w) {
         QObject::connect(te->verticalScrollBar(), &QAbstractSlider::rangeChanged, te, [this, h, te, alive] {
             Entry* again = alive.expired() ? nullptr : entry(h);
             if (!again || !again->atEnd || std::exchange(again->followQueued, true)) return;
-            QMetaObject::invokeMethod(
-                te,
-                [this, h, te, alive] {
-                    Entry* later = alive.expired() ? nullptr : entry(h);
-                    if (!later) return;
-                    later->followQueued = false;
-                    QScrollBar* bar = te->verticalScrollBar();
-                    if (!later->atEnd || bar->value() == bar->maximum()) return;
-                    bar->setValue(bar->maximum());
-                    tellShownLines(h);
-                },
-                Qt::QueuedConnection);
+            later(te, [this, h, te] {
+                Entry* now = entry(h);
+                if (!now) return;
+                now->followQueued = false;
+                QScrollBar* bar = te->verticalScrollBar();
+                if (!now->atEnd || bar->value() == bar->maximum()) return;
+                bar->setValue(bar->maximum());
+                tellShownLines(h);
+            });
         });
     }
     apply(*e, w, ~0u);
@@ -731,12 +749,9 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                 QObject::connect(le, &QLineEdit::selectionChanged, le, sel);
                 QObject::connect(le, &QLineEdit::cursorPositionChanged, le, sel);
             } else if (auto* te = qobject_cast<QPlainTextEdit*>(wgt)) {
-                // The person scrolled (the bar, the wheel, the page keys: each an action of the bar,
+                // The person scrolled (the bar, the wheel, the keys: each an action of the bar,
                 // whose value moves after it), or the widget was drawn at another size.
-                auto scrolled = [this, h, te] {
-                    QMetaObject::invokeMethod(
-                        te, [this, h] { scrollInput(h); }, Qt::QueuedConnection);
-                };
+                auto scrolled = [this, h, te] { later(te, [this, h] { scrollInput(h); }); };
                 QObject::connect(te->verticalScrollBar(), &QAbstractSlider::actionTriggered, te,
                                  [this, h, scrolled](int) {
                                      if (syncing()) return;
@@ -756,6 +771,11 @@ void Mirror::connectInput(Entry& e, const Window& w) {
                         te->ensureCursorVisible();
                         scrollInput(h);
                         input();
+                    };
+                    // A key that moved the view tells the model at once: the pull of new lines
+                    // may come before Qt's loop runs again, and then follows what shows.
+                    t->onKeyScroll = [this, h] {
+                        if (!syncing()) scrollInput(h);
                     };
                 }
                 QObject::connect(te, &QPlainTextEdit::textChanged, te, [this, h] { editInput(h); });
@@ -1300,15 +1320,7 @@ void Mirror::buildMenuBar(Entry& e, const Window& w) {
             a->setEnabled(enabled);
             UINT id = it.id;
             if (input_)
-                QObject::connect(a, &QAction::triggered, a, [this, frame, id] {
-                    // The command goes once the menu has closed, as a menu's WM_COMMAND does.
-                    QMetaObject::invokeMethod(
-                        qApp, [this, frame, id] {
-                            afx::ui::userMenuCommand(frame, id);
-                            input();
-                        },
-                        Qt::QueuedConnection);
-                });
+                QObject::connect(a, &QAction::triggered, a, [this, frame, id] { commandLater(frame, id); });
         }
     }
     top->layoutParts();
@@ -1352,14 +1364,11 @@ QMenu* Mirror::popupMenu(HMENU h, HWND frame, int index) {
             });
             QMenu* qm = me->menu;
             QObject::connect(qm, &QMenu::aboutToHide, qm, [this, h, qm] {
-                QMetaObject::invokeMethod(
-                    qm,
-                    [this, h] {
-                        auto it = menus_.find(h);
-                        if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
-                        if (afx::ui::userMenuClosed(it->second->frame)) input();
-                    },
-                    Qt::QueuedConnection);
+                later(qm, [this, h] {
+                    auto it = menus_.find(h);
+                    if (it == menus_.end() || !it->second || QApplication::activePopupWidget()) return;
+                    if (afx::ui::userMenuClosed(it->second->frame)) input();
+                });
             });
         }
     }
@@ -1398,14 +1407,8 @@ void Mirror::fillMenu(QMenu* qm, HMENU h, HWND frame) {
                 slot.action = qm->addAction(QString());
                 UINT id = it.id;
                 if (input_)
-                    QObject::connect(slot.action.data(), &QAction::triggered, qm, [this, frame, id] {
-                        QMetaObject::invokeMethod(
-                            qApp, [this, frame, id] {
-                                afx::ui::userMenuCommand(frame, id);
-                                input();
-                            },
-                            Qt::QueuedConnection);
-                    });
+                    QObject::connect(slot.action.data(), &QAction::triggered, qm,
+                                     [this, frame, id] { commandLater(frame, id); });
             }
             me->items.push_back(slot);
         }

@@ -19,6 +19,7 @@
 
 #include "platform/afx/ui/model.h"
 
+class QObject;
 class QWidget;
 class QMenu;
 class QMenuBar;
@@ -83,6 +84,11 @@ private:
     void fillMenu(QMenu* qm, HMENU h, HWND frame);
     QMenu* popupMenu(HMENU h, HWND frame, int index);
     void input();
+    // Runs `call` in a later turn of Qt's loop, unless the mirror or `to` went before it: a widget
+    // whose window went is deleted later, and the application outlives every mirror.
+    void later(QObject* to, std::function<void()> call) const;
+    // A menu's command, chosen by a person: it goes once the menu has closed.
+    void commandLater(HWND frame, UINT id);
     void editInput(HWND h);
     void listInput(HWND h);
 
@@ -91,8 +97,8 @@ private:
     std::unordered_map<HWND, Entry*> entries_;
     std::unordered_map<const QObject*, HWND> owners_;
     std::unordered_map<HMENU, MenuEntry*> menus_;
-    // Expires with the mirror: a call queued to a widget that outlives its window (deleted later)
-    // may run after the mirror went, and then does nothing.
+    // Expires with the mirror: what later() queued, and a signal of a widget left to be deleted
+    // later, do nothing once it has gone.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
