@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,6 @@
 
 #include "platform/base/context.h"
 #include "platform/base/settings.h"
-#include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/state.h"
 
@@ -104,26 +104,90 @@ OsVersion OsVersion::fromSettings(const pf::Settings& s) {
 void setModuleName(std::string windowsName) { state().setModuleName(std::move(windowsName)); }
 
 namespace {
-// One writer at a time, so that the lines of threads do not run into each other; and whether the
-// output was given up at the program's end.
-std::mutex gStandardErrorMutex;
-std::atomic<bool> gStandardErrorGivenUp{false};
 
-// Waits until standard error takes bytes, or until the program's end is asked for: then the
-// output is given up (later output goes to the null device) and false is returned. A terminal is
-// waited for as the console waits for it: it may find room without waking a poll.
-bool standardErrorRoom(bool terminal) {
-    const int end = programEndEvent();
-    bool room = terminal && console::terminalRoom(STDERR_FILENO);
-    while (!terminal) {
-        pollfd p[2] = {{STDERR_FILENO, POLLOUT, 0}, {end, POLLIN, 0}};
-        const int n = ::poll(p, 2, -1);
-        if (n < 0 && errno == EINTR) continue;
-        // An output that fails says so in the write itself.
-        room = n < 0 || p[0].revents;
-        if (room || p[1].revents) break;
+// How long a reader may take nothing, while the program holds its end (a firmware download),
+// before its output is given up.
+constexpr auto k_reader_patience = std::chrono::seconds(10);
+
+// A terminal may find room again without waking a writer that waits for it (a pseudo-terminal whose
+// reader leaves some of what it got unread): a wait looks again this often.
+constexpr int k_room_recheck_ms = 100;
+
+// A terminal reports room (POLLOUT) while fewer than 256 bytes wait in its driver and it takes any
+// at all; a pseudo-terminal counts what it holds in buffers of 256 bytes. So a write of at most 256
+// bytes that found room never waits. The terminal's output processing may send a line feed as a
+// carriage return and a line feed: each line feed counts twice.
+constexpr size_t k_terminal_piece = 256;
+
+// The length of the piece of `s` from its start that a terminal is given at once.
+size_t terminalPiece(std::string_view s) {
+    size_t sent = 0, n = 0;
+    for (; n < s.size(); ++n) {
+        sent += s[n] == '\n' ? 2 : 1;
+        if (sent > k_terminal_piece) break;
     }
-    if (room) return true;
+    return n;
+}
+
+// Waits until `fd` takes bytes: true then, also where the output fails (the write says so). False
+// once the output is to be given up: at once once the program's end is asked for and not held; while
+// it is held, once the reader took nothing since `taken` for the reader's patience. Where
+// `roomReported` is false (a write took nothing although room was reported), the output's report is
+// not believed: the wait looks again after k_room_recheck_ms.
+bool outputRoom(int fd, std::chrono::steady_clock::time_point taken, bool roomReported) {
+    const int end = programEndEvent();
+    for (;;) {
+        const bool patient = programEndRequested() && programEndHeld();
+        if (patient && std::chrono::steady_clock::now() - taken >= k_reader_patience) return false;
+        pollfd p[2] = {{fd, static_cast<short>(roomReported ? POLLOUT : 0), 0}, {end, POLLIN, 0}};
+        const int n = ::poll(p, patient || end < 0 ? 1 : 2, k_room_recheck_ms);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || p[0].revents) return true;
+        if (n > 0 && !programEndHeld()) return false;
+        if (n == 0 && !roomReported) return true;
+    }
+}
+
+}  // namespace
+
+ReaderOutput::Result ReaderOutput::write(int fd, std::string_view text) {
+    const bool terminal = ::isatty(fd) == 1;
+    auto taken = std::chrono::steady_clock::now();
+    bool roomReported = true;
+    while (!text.empty()) {
+        if (!outputRoom(fd, taken, roomReported)) return Result::GivenUp;
+        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait, nor one of a
+        // terminal's piece to a terminal. One that takes nothing, where it would wait (an output set
+        // not to wait), is tried again a moment later.
+        const size_t piece = terminal ? terminalPiece(text) : std::min<size_t>(text.size(), PIPE_BUF);
+        const ssize_t n = ::write(fd, text.data(), piece);
+        if (n < 0 && errno == EINTR) continue;
+        roomReported = !(n < 0 && errno == EAGAIN);
+        if (!roomReported) continue;
+        if (n <= 0) return Result::Failed;
+        text.remove_prefix(static_cast<size_t>(n));
+        taken = std::chrono::steady_clock::now();
+    }
+    return Result::Written;
+}
+
+namespace {
+// One writer at a time, so that the lines of threads do not run into each other; standard error's
+// road; and whether the output was given up at the program's end.
+std::mutex gStandardErrorMutex;
+ReaderOutput& standardError() {
+    static ReaderOutput* out = new ReaderOutput;
+    return *out;
+}
+std::atomic<bool> gStandardErrorGivenUp{false};
+}  // namespace
+
+bool writeStandardError(std::string_view text) {
+    std::lock_guard<std::mutex> g(gStandardErrorMutex);
+    std::fflush(stderr);  // what the run-time's stream holds goes first
+    if (gStandardErrorGivenUp) return false;
+    const ReaderOutput::Result r = standardError().write(STDERR_FILENO, text);
+    if (r != ReaderOutput::Result::GivenUp) return r == ReaderOutput::Result::Written;
     gStandardErrorGivenUp = true;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -131,26 +195,6 @@ bool standardErrorRoom(bool terminal) {
         ::close(null);
     }
     return false;
-}
-}  // namespace
-
-bool writeStandardError(std::string_view text) {
-    std::lock_guard<std::mutex> g(gStandardErrorMutex);
-    std::fflush(stderr);  // what the run-time's stream holds goes first
-    const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    while (!text.empty()) {
-        if (gStandardErrorGivenUp || !standardErrorRoom(terminal)) return false;
-        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait, nor one of a
-        // terminal's piece to a terminal; one that would (an output set not to wait) is tried again
-        // once there is room.
-        const size_t piece =
-            terminal ? console::terminalPiece(text, 0) : std::min<size_t>(text.size(), PIPE_BUF);
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), piece);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 void diagnostic(const std::string& line) {
