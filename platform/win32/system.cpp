@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,10 +115,19 @@ constexpr auto k_reader_patience = std::chrono::seconds(10);
 // reader leaves some of what it got unread): a wait looks again this often.
 constexpr int k_room_recheck_ms = 100;
 
-// A terminal reports room (POLLOUT) while fewer than 256 bytes wait in its driver and it takes any
-// at all; a pseudo-terminal counts what it holds in buffers of 256 bytes. So a write of at most 256
-// bytes that found room never waits. The terminal's output processing may send a line feed as a
-// carriage return and a line feed: each line feed counts twice.
+// A terminal reports room (POLLOUT) while it takes any byte at all. One that sends what it is given
+// as it is then takes a piece of 256 bytes whole (a pseudo-terminal may take less of a larger one);
+// one that sends a line feed as a carriage return and a line feed may take, near full, only a part
+// of the piece; and the room may go before the write (another program writes to the terminal, its
+// output is stopped). A write that waits does so in the kernel, where the end event does not reach
+// it. So a terminal is written through a description of it of its own, opened not to wait: a write
+// takes what fits, and the writer waits for room again, open to the end. Where the terminal cannot
+// be opened again (another user's; /dev/tty, /dev/console, a pseudo-terminal's master end: opened
+// again, they may give another terminal), the piece goes through the descriptor itself, and a write
+// that waits ends only with a signal that the writing thread gets (a process's SIGTERM, SIGHUP and
+// SIGINT go to its main thread unless that one blocks them), where it took a part of the piece (one
+// that took nothing starts again); the end then comes at the wait for room that follows. A line
+// feed counts twice in a piece.
 constexpr size_t k_terminal_piece = 256;
 
 // The length of the piece of `s` from its start that a terminal is given at once.
@@ -150,17 +161,45 @@ bool outputRoom(int fd, std::chrono::steady_clock::time_point taken, bool roomRe
 
 }  // namespace
 
+ReaderOutput::~ReaderOutput() {
+    if (own_ >= 0) ::close(own_);
+}
+
+// The description that `fd` is written through: for a terminal, the one of its own that never waits,
+// opened once for each terminal that `fd` is; else `fd` itself.
+int ReaderOutput::writingDescription(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return fd;
+    if (!tried_ || ownDevice_ != st.st_rdev) {
+        if (own_ >= 0) ::close(own_);
+        own_ = -1;
+        tried_ = true;
+        ownDevice_ = st.st_rdev;
+        char name[PATH_MAX];
+        // /dev/tty, /dev/console and /dev/ptmx (major 5) give another terminal when opened again.
+        if (major(st.st_rdev) != 5 && ::ttyname_r(fd, name, sizeof name) == 0) {
+            own_ = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            struct stat opened {};
+            if (own_ >= 0 && (::fstat(own_, &opened) != 0 || opened.st_rdev != st.st_rdev)) {
+                ::close(own_);
+                own_ = -1;
+            }
+        }
+    }
+    return own_ >= 0 ? own_ : fd;
+}
+
 ReaderOutput::Result ReaderOutput::write(int fd, std::string_view text) {
     const bool terminal = ::isatty(fd) == 1;
+    const int out = terminal ? writingDescription(fd) : fd;
     auto taken = std::chrono::steady_clock::now();
     bool roomReported = true;
     while (!text.empty()) {
         if (!outputRoom(fd, taken, roomReported)) return Result::GivenUp;
-        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait, nor one of a
-        // terminal's piece to a terminal. One that takes nothing, where it would wait (an output set
-        // not to wait), is tried again a moment later.
+        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait. One that takes
+        // nothing, where it would wait, is tried again a moment later.
         const size_t piece = terminal ? terminalPiece(text) : std::min<size_t>(text.size(), PIPE_BUF);
-        const ssize_t n = ::write(fd, text.data(), piece);
+        const ssize_t n = ::write(out, text.data(), piece);
         if (n < 0 && errno == EINTR) continue;
         roomReported = !(n < 0 && errno == EAGAIN);
         if (!roomReported) continue;

@@ -191,12 +191,22 @@ void programEndPoint();
 class ReaderOutput {
 public:
     enum class Result { Written, GivenUp, Failed };
+    ReaderOutput() = default;
+    ~ReaderOutput();
+    ReaderOutput(const ReaderOutput&) = delete;
+    ReaderOutput& operator=(const ReaderOutput&) = delete;
 
     // Writes `text` to `fd`: to a pipe in pieces of at most PIPE_BUF bytes, each taken whole (never
-    // mixed with another writer's); to a terminal in pieces that a terminal which reported room
-    // takes whole (at most 256 bytes, a line feed counting twice). Failed when the output fails
-    // (its reader gone, a full disk): the rest is not written.
+    // mixed with another writer's); to a terminal in pieces of at most 256 bytes, through a
+    // description of the terminal of its own that never waits where the terminal can be opened
+    // again. Failed when the output fails (its reader gone, a full disk): the rest is not written.
     Result write(int fd, std::string_view text);
+
+private:
+    int writingDescription(int fd);
+    int own_ = -1;  // the terminal `ownDevice_` opened again not to wait; -1: it could not be
+    unsigned long long ownDevice_ = 0;
+    bool tried_ = false;  // whether `ownDevice_` was tried
 };
 
 // The OS version GetVersionEx reports.

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -186,26 +187,66 @@ bool within(const std::function<bool()>& done, std::chrono::seconds limit = std:
     return true;
 }
 
-// Standard error a full pipe that nobody reads, or a terminal that nobody reads, a line written to
-// it on a thread of its own, then SIGTERM once the writer waits: the line gives way, the sink keeps
-// it, and later lines go nowhere without a wait. Ends the process with 0 when all of that holds,
-// otherwise with the number of the first step missed.
-[[noreturn]] void lineThatGivesWay(bool terminal) {
+// What standard error is, for a line that nobody reads.
+enum class Unread {
+    Pipe,      // a full pipe
+    Terminal,  // a pseudo-terminal
+    // The same terminal reached as /dev/tty, the controlling terminal, which the platform does not
+    // open again: the line goes through the descriptor itself.
+    ControllingTerminal,
+};
+
+// Standard error an output that nobody reads, a line written to it on a thread of its own, then
+// SIGTERM (to another thread) once the writer waits: the line gives way, the sink keeps it, and later
+// lines go nowhere without a wait. Ends the process with 0 when all of that holds, otherwise with
+// the number of the first step missed.
+[[noreturn]] void lineThatGivesWay(Unread output) {
     int fds[2];
     std::string line = "a line nobody reads";
-    if (terminal) {
+    if (output != Unread::Pipe) {
         // A pseudo-terminal whose programs' end is standard error; the test holds the other end and
-        // never reads it. The line is longer than the terminal holds.
+        // never reads it. The line is longer than the terminal holds, and has many line feeds. A
+        // terminal with its usual settings sends a line feed as a carriage return and a line feed:
+        // near full, it takes only a part of a piece that it reported room for. One that sends what
+        // it is given as it is takes a piece of 256 bytes whole once it reported room, but not always
+        // a page.
         fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0) std::_Exit(10);
-        fds[1] = ::open(::ptsname(fds[0]), O_RDWR | O_NOCTTY);
+        const bool controlling = output == Unread::ControllingTerminal;
+        // A session of its own, whose controlling terminal the pseudo-terminal is.
+        if (controlling && ::setsid() < 0) std::_Exit(10);
+        fds[1] = ::open(::ptsname(fds[0]), O_RDWR | (controlling ? 0 : O_NOCTTY));
         if (fds[1] < 0) std::_Exit(10);
-        line += std::string(256 * 1024, 't');
+        for (int i = 0; line.size() < 256 * 1024; ++i) line += "\nmore " + std::to_string(i);
+        if (controlling) {
+            // The terminal sends what it is given as it is; the test fills it and takes a little
+            // back, so that it has room, though less than a page.
+            termios raw{};
+            if (::tcgetattr(fds[1], &raw) != 0) std::_Exit(10);
+            ::cfmakeraw(&raw);
+            const int tty = ::open("/dev/tty", O_RDWR);
+            if (::tcsetattr(fds[1], TCSANOW, &raw) != 0 || tty < 0 || ::dup2(tty, STDERR_FILENO) < 0)
+                std::_Exit(10);
+            ::close(tty);
+            const int filler = ::open(::ptsname(fds[0]), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+            if (filler < 0) std::_Exit(10);
+            const std::string block(4096, 'f');
+            pollfd room{fds[1], POLLOUT, 0};
+            do {
+                while (::write(filler, block.data(), block.size()) > 0) {}
+            } while (::poll(&room, 1, 100) > 0);  // it hands what it holds to its other end in its own time
+            ::close(filler);
+            char some[300];
+            // A pseudo-terminal may find room without waking a poll: its room is looked at again.
+            if (::read(fds[0], some, sizeof some) <= 0 ||
+                !within([&] { return !vrktest::terminalFull(fds[1]); }))
+                std::_Exit(10);
+        }
     } else {
         if (::pipe(fds) != 0) std::_Exit(10);
         fill(fds[1]);
     }
-    ::dup2(fds[1], STDERR_FILENO);
+    if (output != Unread::ControllingTerminal) ::dup2(fds[1], STDERR_FILENO);
     if (!runAsAProbe()) std::_Exit(11);
     std::atomic<bool> done{false};
     auto ctx = pf::currentPtr();
@@ -214,7 +255,7 @@ bool within(const std::function<bool()>& done, std::chrono::seconds limit = std:
         pf::win32::diagnostic(line);
         done = true;
     });
-    if (terminal) {
+    if (output != Unread::Pipe) {
         // The writer waits for the terminal, as the kernel tells; a failure-only limit.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!vrktest::processWaitsForTerminalRoom(::getpid(), fds[1]))
@@ -320,12 +361,17 @@ bool within(const std::function<bool()>& done, std::chrono::seconds limit = std:
 
 TEST(StandardErrorDeathTest, AnOutputNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(lineThatGivesWay(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(lineThatGivesWay(Unread::Pipe), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StandardErrorDeathTest, ATerminalNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(lineThatGivesWay(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(lineThatGivesWay(Unread::Terminal), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StandardErrorDeathTest, AControllingTerminalNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lineThatGivesWay(Unread::ControllingTerminal), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StandardErrorDeathTest, AHeldEndWaitsForASlowReaderAndGivesUpOneThatTakesNothingFor10s) {
