@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -68,47 +67,7 @@ struct Cell {
 
 enum class Mode { Unknown, Terminal, Model, None };
 
-// How long a reader of the terminal may take nothing, while the program holds its end for a
-// firmware download, before the terminal's output is dropped.
-constexpr int k_reader_patience_ms = 10000;
-
-// A terminal reports room (POLLOUT) while fewer than 256 bytes wait in its driver and it takes any
-// at all; a pseudo-terminal counts what it holds in buffers of 256 bytes. So a write of at most 256
-// bytes that found room never waits. The terminal's output processing may send a line feed as a
-// carriage return and a line feed: each line feed counts twice.
-constexpr size_t k_terminal_piece = 256;
-
 }  // namespace
-
-size_t terminalPiece(std::string_view s, size_t from) {
-    size_t sent = 0, n = 0;
-    for (; from + n < s.size(); ++n) {
-        sent += s[from + n] == '\n' ? 2 : 1;
-        if (sent > k_terminal_piece) break;
-    }
-    return n;
-}
-
-// A terminal may find room again without waking a writer that waits for it (a pseudo-terminal whose
-// reader leaves some of what it got unread): a wait looks again this often.
-constexpr int k_room_recheck_ms = 100;
-
-bool terminalRoom(int fd) {
-    const int end = programEndEvent();
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        const bool patient = programEndRequested() && programEndHeld();
-        pollfd p[2] = {{fd, POLLOUT, 0}, {end, POLLIN, 0}};
-        const int n = ::poll(p, patient || end < 0 ? 1 : 2, k_room_recheck_ms);
-        if (n < 0 && errno == EINTR) continue;
-        // An output that fails says so in the write itself.
-        if (n < 0 || p[0].revents) return true;
-        if (n > 0 && !programEndHeld()) return false;
-        if (patient &&
-            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(k_reader_patience_ms))
-            return false;
-    }
-}
 
 // The console of one context.
 class ConsoleState {
@@ -128,6 +87,7 @@ public:
     DWORD cursorSize = 25;
     WORD textAttr = 0x07;
     std::deque<int> keys;
+    ReaderOutput output;         // the road to the terminal
     bool outputGivenUp = false;  // the terminal's output, at the program's end (emit)
     UINT cp() const { return cp_; }
 
@@ -204,22 +164,12 @@ public:
         return "\x1b[" + std::to_string(cursor.Y + 1) + ";" + std::to_string(cursor.X + 1) + "H" +
                (cursorVisible ? "\x1b[?25h" : "\x1b[?25l");
     }
-    // Writes to the terminal, a piece at a time as it has room. Once the output is given up
-    // (terminalRoom), what was left and all later output is dropped; the screen buffer still has
-    // it. The descriptor stays as it is: it may be the terminal's input too, whose mode a key read
-    // gives back. The end itself is taken at the program's next wait, with the console's lock let go.
+    // Writes to the terminal as it has room (ReaderOutput). Once the output is given up, what was
+    // left and all later output is dropped; the screen buffer still has it. The descriptor stays as
+    // it is: it may be the terminal's input too, whose mode a key read gives back. The end itself is
+    // taken at the program's next wait, with the console's lock let go.
     void emit(const std::string& s) {
-        size_t done = 0;
-        while (done < s.size() && !outputGivenUp) {
-            if (!terminalRoom(outFd)) {
-                outputGivenUp = true;
-                break;
-            }
-            const ssize_t n = ::write(outFd, s.data() + done, terminalPiece(s, done));
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        if (!outputGivenUp && output.write(outFd, s) == ReaderOutput::Result::GivenUp) outputGivenUp = true;
     }
 
     void scrollUpOne() {

@@ -20,8 +20,6 @@
 // console, and the console's own handles (CONSOLE_INPUT_HANDLE_VALUE, CONSOLE_OUTPUT_HANDLE_VALUE).
 #pragma once
 
-#include <string_view>
-
 #include "platform/win32/types.h"
 
 typedef struct _COORD {
@@ -141,13 +139,5 @@ void attachTerminal(int inFd, int outFd);
 void attachModel(int cols, int rows);
 void pushKeys(const char* bytes, size_t n);
 void detach();
-
-// Writing a terminal without waiting where nobody reads it: terminalRoom waits until the terminal
-// of `fd` takes bytes, and is false once its output is to be given up (the end asked for; while the
-// end is held, once the reader took nothing for 10 s); terminalPiece is the length of the piece of
-// `text` from `from` on that a terminal which reported room takes whole (at most 256 bytes, a line
-// feed counting twice: the terminal may send it as a carriage return and a line feed).
-bool terminalRoom(int fd);
-size_t terminalPiece(std::string_view text, size_t from);
 
 }  // namespace pf::win32::console

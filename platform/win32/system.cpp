@@ -4,12 +4,15 @@
 #include <limits.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +20,6 @@
 
 #include "platform/base/context.h"
 #include "platform/base/settings.h"
-#include "platform/win32/console.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/state.h"
 
@@ -104,26 +106,127 @@ OsVersion OsVersion::fromSettings(const pf::Settings& s) {
 void setModuleName(std::string windowsName) { state().setModuleName(std::move(windowsName)); }
 
 namespace {
-// One writer at a time, so that the lines of threads do not run into each other; and whether the
-// output was given up at the program's end.
-std::mutex gStandardErrorMutex;
-std::atomic<bool> gStandardErrorGivenUp{false};
 
-// Waits until standard error takes bytes, or until the program's end is asked for: then the
-// output is given up (later output goes to the null device) and false is returned. A terminal is
-// waited for as the console waits for it: it may find room without waking a poll.
-bool standardErrorRoom(bool terminal) {
-    const int end = programEndEvent();
-    bool room = terminal && console::terminalRoom(STDERR_FILENO);
-    while (!terminal) {
-        pollfd p[2] = {{STDERR_FILENO, POLLOUT, 0}, {end, POLLIN, 0}};
-        const int n = ::poll(p, 2, -1);
-        if (n < 0 && errno == EINTR) continue;
-        // An output that fails says so in the write itself.
-        room = n < 0 || p[0].revents;
-        if (room || p[1].revents) break;
+// How long a reader may take nothing, while the program holds its end (a firmware download),
+// before its output is given up.
+constexpr auto k_reader_patience = std::chrono::seconds(10);
+
+// A terminal may find room again without waking a writer that waits for it (a pseudo-terminal whose
+// reader leaves some of what it got unread): a wait looks again this often.
+constexpr int k_room_recheck_ms = 100;
+
+// A terminal reports room (POLLOUT) while it takes any byte at all. One that sends what it is given
+// as it is then takes a piece of 256 bytes whole (a pseudo-terminal may take less of a larger one);
+// one that sends a line feed as a carriage return and a line feed may take, near full, only a part
+// of the piece; and the room may go before the write (another program writes to the terminal, its
+// output is stopped). A write that waits does so in the kernel, where the end event does not reach
+// it. So a terminal is written through a description of it of its own, opened not to wait: a write
+// takes what fits, and the writer waits for room again, open to the end. Where the terminal cannot
+// be opened again (another user's; /dev/tty, /dev/console, a pseudo-terminal's master end: opened
+// again, they may give another terminal), the piece goes through the descriptor itself, and a write
+// that waits ends only with a signal that the writing thread gets (a process's SIGTERM, SIGHUP and
+// SIGINT go to its main thread unless that one blocks them), where it took a part of the piece (one
+// that took nothing starts again); the end then comes at the wait for room that follows. A line
+// feed counts twice in a piece.
+constexpr size_t k_terminal_piece = 256;
+
+// The length of the piece of `s` from its start that a terminal is given at once.
+size_t terminalPiece(std::string_view s) {
+    size_t sent = 0, n = 0;
+    for (; n < s.size(); ++n) {
+        sent += s[n] == '\n' ? 2 : 1;
+        if (sent > k_terminal_piece) break;
     }
-    if (room) return true;
+    return n;
+}
+
+// Waits until `fd` takes bytes: true then, also where the output fails (the write says so). False
+// once the output is to be given up: at once once the program's end is asked for and not held; while
+// it is held, once the reader took nothing since `taken` for the reader's patience. Where
+// `roomReported` is false (a write took nothing although room was reported), the output's report is
+// not believed: the wait looks again after k_room_recheck_ms.
+bool outputRoom(int fd, std::chrono::steady_clock::time_point taken, bool roomReported) {
+    const int end = programEndEvent();
+    for (;;) {
+        const bool patient = programEndRequested() && programEndHeld();
+        if (patient && std::chrono::steady_clock::now() - taken >= k_reader_patience) return false;
+        pollfd p[2] = {{fd, static_cast<short>(roomReported ? POLLOUT : 0), 0}, {end, POLLIN, 0}};
+        const int n = ::poll(p, patient || end < 0 ? 1 : 2, k_room_recheck_ms);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || p[0].revents) return true;
+        if (n > 0 && !programEndHeld()) return false;
+        if (n == 0 && !roomReported) return true;
+    }
+}
+
+}  // namespace
+
+ReaderOutput::~ReaderOutput() {
+    if (own_ >= 0) ::close(own_);
+}
+
+// The description that `fd` is written through: for a terminal, the one of its own that never waits,
+// opened once for each terminal that `fd` is; else `fd` itself.
+int ReaderOutput::writingDescription(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return fd;
+    if (!tried_ || ownDevice_ != st.st_rdev) {
+        if (own_ >= 0) ::close(own_);
+        own_ = -1;
+        tried_ = true;
+        ownDevice_ = st.st_rdev;
+        char name[PATH_MAX];
+        // /dev/tty, /dev/console and /dev/ptmx (major 5) give another terminal when opened again.
+        if (major(st.st_rdev) != 5 && ::ttyname_r(fd, name, sizeof name) == 0) {
+            own_ = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            struct stat opened {};
+            if (own_ >= 0 && (::fstat(own_, &opened) != 0 || opened.st_rdev != st.st_rdev)) {
+                ::close(own_);
+                own_ = -1;
+            }
+        }
+    }
+    return own_ >= 0 ? own_ : fd;
+}
+
+ReaderOutput::Result ReaderOutput::write(int fd, std::string_view text) {
+    const bool terminal = ::isatty(fd) == 1;
+    const int out = terminal ? writingDescription(fd) : fd;
+    auto taken = std::chrono::steady_clock::now();
+    bool roomReported = true;
+    while (!text.empty()) {
+        if (!outputRoom(fd, taken, roomReported)) return Result::GivenUp;
+        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait. One that takes
+        // nothing, where it would wait, is tried again a moment later.
+        const size_t piece = terminal ? terminalPiece(text) : std::min<size_t>(text.size(), PIPE_BUF);
+        const ssize_t n = ::write(out, text.data(), piece);
+        if (n < 0 && errno == EINTR) continue;
+        roomReported = !(n < 0 && errno == EAGAIN);
+        if (!roomReported) continue;
+        if (n <= 0) return Result::Failed;
+        text.remove_prefix(static_cast<size_t>(n));
+        taken = std::chrono::steady_clock::now();
+    }
+    return Result::Written;
+}
+
+namespace {
+// One writer at a time, so that the lines of threads do not run into each other; standard error's
+// road; and whether the output was given up at the program's end.
+std::mutex gStandardErrorMutex;
+ReaderOutput& standardError() {
+    static ReaderOutput* out = new ReaderOutput;
+    return *out;
+}
+std::atomic<bool> gStandardErrorGivenUp{false};
+}  // namespace
+
+bool writeStandardError(std::string_view text) {
+    std::lock_guard<std::mutex> g(gStandardErrorMutex);
+    std::fflush(stderr);  // what the run-time's stream holds goes first
+    if (gStandardErrorGivenUp) return false;
+    const ReaderOutput::Result r = standardError().write(STDERR_FILENO, text);
+    if (r != ReaderOutput::Result::GivenUp) return r == ReaderOutput::Result::Written;
     gStandardErrorGivenUp = true;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -131,26 +234,6 @@ bool standardErrorRoom(bool terminal) {
         ::close(null);
     }
     return false;
-}
-}  // namespace
-
-bool writeStandardError(std::string_view text) {
-    std::lock_guard<std::mutex> g(gStandardErrorMutex);
-    std::fflush(stderr);  // what the run-time's stream holds goes first
-    const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    while (!text.empty()) {
-        if (gStandardErrorGivenUp || !standardErrorRoom(terminal)) return false;
-        // A write of at most PIPE_BUF bytes to a pipe that has room does not wait, nor one of a
-        // terminal's piece to a terminal; one that would (an output set not to wait) is tried again
-        // once there is room.
-        const size_t piece =
-            terminal ? console::terminalPiece(text, 0) : std::min<size_t>(text.size(), PIPE_BUF);
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), piece);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 void diagnostic(const std::string& line) {

@@ -183,6 +183,32 @@ int programEndEvent();
 // was asked for, runs its `endPoint` (which need not return).
 void programEndPoint();
 
+// An output that its reader may read slowly or never: a pipe, a terminal. write() writes a text to
+// it whole however slowly it is read, yet no reader holds off the program's end: once the end is
+// asked for (endProgramOnSignals) and not held, the output is given up where it would wait; while
+// the end is held (holdProgramEnd: a firmware download), a reader that is only slow is waited for,
+// and the output is given up once the reader took nothing for 10 s. The end itself is not taken.
+class ReaderOutput {
+public:
+    enum class Result { Written, GivenUp, Failed };
+    ReaderOutput() = default;
+    ~ReaderOutput();
+    ReaderOutput(const ReaderOutput&) = delete;
+    ReaderOutput& operator=(const ReaderOutput&) = delete;
+
+    // Writes `text` to `fd`: to a pipe in pieces of at most PIPE_BUF bytes, each taken whole (never
+    // mixed with another writer's); to a terminal in pieces of at most 256 bytes, through a
+    // description of the terminal of its own that never waits where the terminal can be opened
+    // again. Failed when the output fails (its reader gone, a full disk): the rest is not written.
+    Result write(int fd, std::string_view text);
+
+private:
+    int writingDescription(int fd);
+    int own_ = -1;  // the terminal `ownDevice_` opened again not to wait; -1: it could not be
+    unsigned long long ownDevice_ = 0;
+    bool tried_ = false;  // whether `ownDevice_` was tried
+};
+
 // The OS version GetVersionEx reports.
 struct OsVersion {
     DWORD major = 5;
@@ -211,11 +237,12 @@ struct OsVersion {
 void setModuleName(std::string windowsName);
 
 // Writes `text` to standard error whole, however slowly the output is read, one writer at a time.
-// An output that nobody reads never holds off the program's end: once the end is asked for
-// (endProgramOnSignals) while a write waits for room, standard error is given up: the rest of the
-// text is dropped and all later output of the process to it goes to the null device. A terminal is
-// waited for as the console waits for its own (console.h). False when the text was not written
-// whole (given up, or the output failed).
+// An output that nobody reads never holds off the program's end: where a write would wait once the
+// end is asked for (while it is held, once the reader took nothing for 10 s: ReaderOutput),
+// standard error is given up: the rest of the text is dropped and all later output of the process
+// to it goes to the null device. False when the text was not written whole (given up, or the output
+// failed: an output that fails, a pipe whose reader is gone, stays and is tried again by the next
+// text).
 bool writeStandardError(std::string_view text);
 
 // One line on the platform's diagnostic output: standard error, after the running program's name

@@ -440,22 +440,40 @@ protected:
     // terminal: the write gives way and returns, the end not taken inside it; what the terminal got
     // is a part of the text from its start, and nothing of what the program wrote later, though the
     // screen buffer has that; the program's next key check takes the end, and the terminal's mode
-    // is as it was. Ends the process with 0 when all of that holds, else with the number of the
-    // first step missed.
-    [[noreturn]] void anOutputNobodyReadsGivesWay() {
+    // is as it was. The terminal sends what it is given as it is (`raw`), or sends a line feed as a
+    // carriage return and a line feed: near full, it then takes only a part of a piece that it
+    // reported room for. The text is written by the thread that gets the signal, or by a thread of
+    // its own (`ownThread`), which the signal never reaches. Ends the process with 0 when all of that
+    // holds, else with the number of the first step missed.
+    [[noreturn]] void anOutputNobodyReadsGivesWay(bool raw, bool ownThread) {
         termios before{};
-        if (!makeRaw() || tcgetattr(slave_, &before) != 0 || !endOnSignals()) std::_Exit(10);
+        if ((raw && !makeRaw()) || tcgetattr(slave_, &before) != 0 || !endOnSignals()) std::_Exit(10);
         const std::string text = manyLines(256 * 1024);
-        const pid_t writer = ::gettid();
+        std::atomic<pid_t> writer{0};
         std::atomic<bool> finished{false};
         std::thread watcher([&] {
-            if (!within([&] { return vrktest::threadWaitsForTerminalRoom(::getpid(), writer, slave_); }))
+            if (!within([&] {
+                    return writer && vrktest::threadWaitsForTerminalRoom(::getpid(), writer, slave_);
+                }))
                 std::_Exit(11);
             ::kill(::getpid(), SIGTERM);
             if (!within([&] { return finished.load(); })) std::_Exit(12);  // the write never gave way
         });
         DWORD done = 0;
-        const BOOL wrote = WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        BOOL wrote = FALSE;
+        auto write = [&] {
+            writer = ::gettid();
+            wrote = WriteConsoleA(kOut, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        };
+        if (ownThread) {
+            auto ctx = pf::currentPtr();
+            std::thread([&] {
+                pf::ThreadContextScope scope(ctx);
+                write();
+            }).join();
+        } else {
+            write();
+        }
         if (!wrote || done != text.size()) std::_Exit(13);
         if (!within([] { return gEndAsked.load(); })) std::_Exit(14);
         if (gEndPoints != 0) std::_Exit(15);
@@ -470,8 +488,9 @@ protected:
         SMALL_RECT r{0, 0, 0, 0};
         if (!ReadConsoleOutputA(kOut, &cell, COORD{1, 1}, COORD{0, 0}, &r) || cell.Char.AsciiChar != 'Z')
             std::_Exit(17);
+        const std::string sent = raw ? text : withCarriageReturns(text);
         const std::string got = receivedSoFar();
-        if (got.empty() || got.size() >= text.size() || text.compare(0, got.size(), got) != 0) std::_Exit(18);
+        if (got.empty() || got.size() >= sent.size() || sent.compare(0, got.size(), got) != 0) std::_Exit(18);
         con::kbhit();
         if (gEndPoints != 1) std::_Exit(19);
         termios after{};
@@ -524,7 +543,12 @@ protected:
 
 TEST_F(ConsoleTerminalDeathTest, AnOutputNobodyReadsGivesWayToTheEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(anOutputNobodyReadsGivesWay(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(anOutputNobodyReadsGivesWay(true, false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConsoleTerminalDeathTest, ATerminalNobodyReadsThatAddsCarriageReturnsGivesWayToTheEndOfAnyThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(anOutputNobodyReadsGivesWay(false, true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConsoleTerminalDeathTest, AHeldEndWaitsForASlowReaderThenDropsTheOutput) {

@@ -1,16 +1,19 @@
 // The platform's standard error: every line reaches a reader however slowly it reads (also an
-// output set not to wait, also from many threads at once), and an output that nobody reads (a pipe,
-// a terminal) gives way to the program's end, the diagnostic sink still keeping the line.
+// output set not to wait, also from many threads at once, also while the program holds its end),
+// and an output that nobody reads (a pipe, a terminal) gives way to the program's end, the
+// diagnostic sink still keeping the line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -136,37 +139,115 @@ TEST_F(StandardError, ASlowReaderGetsEveryLineWholeAlsoFromAnOutputSetNotToWait)
     }
 }
 
-// The lines the diagnostic sink was given.
+// A pipe whose reader is gone: each line fails at once, without a wait or a second try, the sink
+// keeps it, and standard error stays as it is for the lines after.
+TEST_F(StandardError, ALineToAPipeWhoseReaderIsGoneFailsAtOnceAndTheSinkKeepsIt) {
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(0, ::sigaction(SIGPIPE, &ignore, &before));  // the write fails with EPIPE instead
+    std::vector<std::string> sunk;
+    pf::win32::state().setDiagnosticSink([&](const std::string& line) { sunk.push_back(line); });
+    ::close(fds_[0]);
+    fds_[0] = -1;
+    EXPECT_FALSE(pf::win32::writeStandardError("a line nobody gets\n"));
+    pf::win32::diagnostic("another one");
+    pf::win32::diagnostic("and the last");
+    EXPECT_EQ(sunk, (std::vector<std::string>{"another one", "and the last"}));
+    struct stat err {};
+    EXPECT_EQ(0, ::fstat(STDERR_FILENO, &err));
+    EXPECT_TRUE(S_ISFIFO(err.st_mode)) << "standard error was replaced";
+    pf::win32::state().setDiagnosticSink({});
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+// The lines the diagnostic sink was given, and whether a signal asked for the end.
 std::mutex gSinkMutex;
 std::vector<std::string> gSunk;
+std::atomic<bool> gAsked{false};
 
-// Standard error a full pipe that nobody reads, or a terminal that nobody reads, a line written to
-// it on a thread of its own, then SIGTERM once the writer waits: the line gives way, the sink keeps
-// it, and later lines go nowhere without a wait. Ends the process with 0 when all of that holds,
-// otherwise with the number of the first step missed.
-[[noreturn]] void lineThatGivesWay(bool terminal) {
-    int fds[2];
-    std::string line = "a line nobody reads";
-    if (terminal) {
-        // A pseudo-terminal whose programs' end is standard error; the test holds the other end and
-        // never reads it. The line is longer than the terminal holds.
-        fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0) std::_Exit(10);
-        fds[1] = ::open(::ptsname(fds[0]), O_RDWR | O_NOCTTY);
-        if (fds[1] < 0) std::_Exit(10);
-        line += std::string(256 * 1024, 't');
-    } else {
-        if (::pipe(fds) != 0) std::_Exit(10);
-        fill(fds[1]);
-    }
-    ::dup2(fds[1], STDERR_FILENO);
+// The process runs as the program "Probe", whose diagnostic sink keeps its lines in gSunk, and
+// whose end signals ask for (gAsked).
+bool runAsAProbe() {
     pf::win32::setModuleName("Probe.exe");
     pf::win32::state().setDiagnosticSink([](const std::string& line) {
         std::lock_guard<std::mutex> g(gSinkMutex);
         gSunk.push_back(line);
     });
-    static std::atomic<bool> asked{false};
-    if (!pf::win32::endProgramOnSignals([](int) { asked = true; })) std::_Exit(11);
+    return pf::win32::endProgramOnSignals([](int) { gAsked = true; });
+}
+
+// Waits for `done`: false once a limit far above any machine's need has passed without it.
+bool within(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// What standard error is, for a line that nobody reads.
+enum class Unread {
+    Pipe,      // a full pipe
+    Terminal,  // a pseudo-terminal
+    // The same terminal reached as /dev/tty, the controlling terminal, which the platform does not
+    // open again: the line goes through the descriptor itself.
+    ControllingTerminal,
+};
+
+// Standard error an output that nobody reads, a line written to it on a thread of its own, then
+// SIGTERM (to another thread) once the writer waits: the line gives way, the sink keeps it, and later
+// lines go nowhere without a wait. Ends the process with 0 when all of that holds, otherwise with
+// the number of the first step missed.
+[[noreturn]] void lineThatGivesWay(Unread output) {
+    int fds[2];
+    std::string line = "a line nobody reads";
+    if (output != Unread::Pipe) {
+        // A pseudo-terminal whose programs' end is standard error; the test holds the other end and
+        // never reads it. The line is longer than the terminal holds, and has many line feeds. A
+        // terminal with its usual settings sends a line feed as a carriage return and a line feed:
+        // near full, it takes only a part of a piece that it reported room for. One that sends what
+        // it is given as it is takes a piece of 256 bytes whole once it reported room, but not always
+        // a page.
+        fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0) std::_Exit(10);
+        const bool controlling = output == Unread::ControllingTerminal;
+        // A session of its own, whose controlling terminal the pseudo-terminal is.
+        if (controlling && ::setsid() < 0) std::_Exit(10);
+        fds[1] = ::open(::ptsname(fds[0]), O_RDWR | (controlling ? 0 : O_NOCTTY));
+        if (fds[1] < 0) std::_Exit(10);
+        for (int i = 0; line.size() < 256 * 1024; ++i) line += "\nmore " + std::to_string(i);
+        if (controlling) {
+            // The terminal sends what it is given as it is; the test fills it and takes a little
+            // back, so that it has room, though less than a page.
+            termios raw{};
+            if (::tcgetattr(fds[1], &raw) != 0) std::_Exit(10);
+            ::cfmakeraw(&raw);
+            const int tty = ::open("/dev/tty", O_RDWR);
+            if (::tcsetattr(fds[1], TCSANOW, &raw) != 0 || tty < 0 || ::dup2(tty, STDERR_FILENO) < 0)
+                std::_Exit(10);
+            ::close(tty);
+            const int filler = ::open(::ptsname(fds[0]), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+            if (filler < 0) std::_Exit(10);
+            const std::string block(4096, 'f');
+            pollfd room{fds[1], POLLOUT, 0};
+            do {
+                while (::write(filler, block.data(), block.size()) > 0) {}
+            } while (::poll(&room, 1, 100) > 0);  // it hands what it holds to its other end in its own time
+            ::close(filler);
+            char some[300];
+            // A pseudo-terminal may find room without waking a poll: its room is looked at again.
+            if (::read(fds[0], some, sizeof some) <= 0 ||
+                !within([&] { return !vrktest::terminalFull(fds[1]); }))
+                std::_Exit(10);
+        }
+    } else {
+        if (::pipe(fds) != 0) std::_Exit(10);
+        fill(fds[1]);
+    }
+    if (output != Unread::ControllingTerminal) ::dup2(fds[1], STDERR_FILENO);
+    if (!runAsAProbe()) std::_Exit(11);
     std::atomic<bool> done{false};
     auto ctx = pf::currentPtr();
     std::thread writer([&] {
@@ -174,7 +255,7 @@ std::vector<std::string> gSunk;
         pf::win32::diagnostic(line);
         done = true;
     });
-    if (terminal) {
+    if (output != Unread::Pipe) {
         // The writer waits for the terminal, as the kernel tells; a failure-only limit.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!vrktest::processWaitsForTerminalRoom(::getpid(), fds[1]))
@@ -188,11 +269,11 @@ std::vector<std::string> gSunk;
     // The signal thread makes the end event readable before it tells the request, so the writer may
     // give way before the request is told: wait for both.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(done && asked) && std::chrono::steady_clock::now() < limit)
+    while (!(done && gAsked) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!done) std::_Exit(13);
     writer.join();
-    if (!asked) std::_Exit(14);
+    if (!gAsked) std::_Exit(14);
     if (gSunk != std::vector<std::string>{line}) std::_Exit(15);
     // Given up: standard error is the null device now, and later lines never wait.
     struct stat err {};
@@ -205,14 +286,97 @@ std::vector<std::string> gSunk;
     std::_Exit(0);
 }
 
+// Standard error a full pipe while the program holds its end (a firmware download), the end asked
+// for: a line waits for a reader that is only slow (one that begins to read once the writer waits
+// for room) and reaches it whole; a line to a pipe whose reader is gone fails at once, standard error
+// kept; a line to a pipe that nobody reads waits the reader's patience (10 s without a byte taken),
+// then standard error is given up. The sink keeps each line. Ends the process with 0 when all of
+// that holds, otherwise with the number of the first step missed.
+[[noreturn]] void aHeldEndWaitsForASlowReader() {
+    ::signal(SIGPIPE, SIG_IGN);  // a write to a pipe whose reader is gone fails with EPIPE
+    int fds[2];
+    if (::pipe(fds) != 0) std::_Exit(10);
+    fill(fds[1]);
+    const int filled = pipeFill(fds[0]);
+    ::dup2(fds[1], STDERR_FILENO);
+    if (!runAsAProbe()) std::_Exit(11);
+    pf::win32::holdProgramEnd(true);
+    ::raise(SIGTERM);
+    if (!within([] { return gAsked.load(); })) std::_Exit(12);
+
+    const std::string line = "a line read slowly\n";
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> done{false};
+    bool wrote = false;
+    auto ctx = pf::currentPtr();
+    std::thread writer([&] {
+        pf::ThreadContextScope scope(ctx);
+        writerThread = ::gettid();
+        wrote = pf::win32::writeStandardError(line);
+        done = true;
+    });
+    // The reader begins once the writer waits for room.
+    if (!within([&] {
+            return done || (writerThread && vrktest::threadPollsForRoom(::getpid(), writerThread, fds[1]));
+        }))
+        std::_Exit(13);
+    if (done) std::_Exit(14);  // the writer did not wait for the reader
+    std::string got;
+    char page[4096];
+    within([&] {
+        pollfd p{fds[0], POLLIN, 0};
+        const ssize_t n = ::poll(&p, 1, 100) > 0 ? ::read(fds[0], page, sizeof page) : 0;
+        if (n > 0) got.append(page, static_cast<size_t>(n));
+        return n < 0 || (n == 0 && done) || got.size() >= static_cast<size_t>(filled) + line.size();
+    });
+    writer.join();
+    if (!wrote || got != std::string(static_cast<size_t>(filled), 'f') + line) std::_Exit(15);
+
+    // The reader is gone.
+    ::close(fds[0]);
+    pf::win32::diagnostic("a line whose reader is gone");
+    struct stat err {};
+    if (::fstat(STDERR_FILENO, &err) != 0 || !S_ISFIFO(err.st_mode)) std::_Exit(16);
+
+    // Nobody reads.
+    if (::pipe(fds) != 0) std::_Exit(17);
+    fill(fds[1]);
+    ::dup2(fds[1], STDERR_FILENO);
+    std::atomic<bool> finished{false};
+    std::thread watcher([&] {
+        if (!within([&] { return finished.load(); }, std::chrono::seconds(120))) std::_Exit(18);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    pf::win32::diagnostic("a line nobody reads");
+    if (std::chrono::steady_clock::now() - start < std::chrono::seconds(9)) std::_Exit(19);
+    struct stat null {};
+    if (::fstat(STDERR_FILENO, &err) != 0 || ::stat("/dev/null", &null) != 0) std::_Exit(20);
+    if (!S_ISCHR(err.st_mode) || err.st_rdev != null.st_rdev) std::_Exit(21);
+    if (gSunk != std::vector<std::string>{"a line whose reader is gone", "a line nobody reads"})
+        std::_Exit(22);
+    finished = true;
+    watcher.join();
+    std::_Exit(0);
+}
+
 TEST(StandardErrorDeathTest, AnOutputNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(lineThatGivesWay(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(lineThatGivesWay(Unread::Pipe), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StandardErrorDeathTest, ATerminalNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(lineThatGivesWay(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(lineThatGivesWay(Unread::Terminal), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StandardErrorDeathTest, AControllingTerminalNobodyReadsGivesWayToTheEndAndTheSinkKeepsTheLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lineThatGivesWay(Unread::ControllingTerminal), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StandardErrorDeathTest, AHeldEndWaitsForASlowReaderAndGivesUpOneThatTakesNothingFor10s) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(aHeldEndWaitsForASlowReader(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
