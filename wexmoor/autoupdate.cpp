@@ -108,13 +108,23 @@ int plan_minutes(update_plan* p) {
     return minutes;
 }
 
+namespace {
+// Whether a stop waits for the update's own steps. From the download on, and once a stop came while
+// it waited, through the end that follows, the outputs wait for a reader that is only slow: it is to
+// have the update's result.
+void set_stop_held(bool held) {
+    wx.stop_held = held;
+    port_wait_for_readers(held || wx.stop_came_held);
+}
+}  // namespace
+
 int run_downloads(scsidev* d, update_plan* p, const char* file) {
     scsidev* to = p->lun0 ? p->lun0 : d;
     // Stopping in the middle of a download could leave the drive without firmware: the stop waits
     // from the first WRITE BUFFER on. One asked for already is taken now, before anything is written.
-    wx.stop_held = true;
+    set_stop_held(true);
     if (port_stop_asked()) {
-        wx.stop_held = false;
+        set_stop_held(false);
         wx_stop_point();
     }
     // While the downloads write, the console interrupt is ignored and a further stop signal is held
@@ -139,7 +149,7 @@ namespace {
 // The hold ends with the update's own steps; whether a stop came while it lasted is kept.
 void end_hold() {
     if (held_stop_asked()) wx.stop_came_held = true;
-    wx.stop_held = false;
+    set_stop_held(false);
 }
 }  // namespace
 

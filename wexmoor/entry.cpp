@@ -614,6 +614,7 @@ int wexmoor_main(int argc, char** argv) {
 
 void wx_reset() {
     wx = wx_globals{};
+    port_wait_for_readers(false);
     g_stop_signal = 0;
     g_stop_again = 0;
     g_stop_again_said = false;

@@ -198,7 +198,7 @@ stdout_state& so() {
 
 // Whether a stop that was asked for waits for an update's own steps (a download has begun), or came
 // while one held it: the program then ends with that update's result, which its reader must have.
-bool stop_waits_for_update() { return port_stop_asked() && (wx.stop_held || wx.stop_came_held); }
+bool stop_waits_for_update() { return port_stop_asked() && pf::win32::programEndWaitsForReaders(); }
 
 // Waits until standard output takes bytes. Once a stop may be taken, the output is given up (what
 // the buffer holds is dropped and later output goes to the null device) and the stop is taken:
@@ -365,3 +365,5 @@ bool port_release_devices() {
 bool port_stop_asked() { return pf::win32::programEndRequested(); }
 
 void port_hold_stop_signals(bool held) { pf::win32::holdProgramEnd(held); }
+
+void port_wait_for_readers(bool wait) { pf::win32::waitForSlowReaders(wait); }

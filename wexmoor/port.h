@@ -63,6 +63,9 @@ bool port_stop_asked();
 // While held, a further such signal is held as the first one is (told to wx_stop_noted) instead of
 // ending the process at once.
 void port_hold_stop_signals(bool held);
+// While set, a stop that was asked for waits for a reader of the program's outputs (standard output,
+// standard error, the console) that is only slow, as long as it takes something within ten seconds.
+void port_wait_for_readers(bool wait);
 
 // The console: whether standard input or output is one, text to standard output (through the
 // console when it is one), key input and the console's output code page.

@@ -44,6 +44,7 @@ struct Dispatcher {
 // holds its end (a second signal is then told to it instead) and whether Ctrl-C is ignored.
 std::atomic<bool> gEndAsked{false};
 std::atomic<bool> gEndHeld{false};
+std::atomic<bool> gReadersWaitedFor{false};
 std::atomic<bool> gIgnoreCtrlC{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -229,6 +230,10 @@ bool programEndRequested() { return gEndAsked.load(); }
 void holdProgramEnd(bool held) { gEndHeld = held; }
 
 bool programEndHeld() { return gEndHeld.load(); }
+
+void waitForSlowReaders(bool wait) { gReadersWaitedFor = wait; }
+
+bool programEndWaitsForReaders() { return gEndHeld.load() || gReadersWaitedFor.load(); }
 
 int programEndEvent() {
     Dispatcher& d = dispatcher();

@@ -141,20 +141,20 @@ size_t terminalPiece(std::string_view s) {
 }
 
 // Waits until `fd` takes bytes: true then, also where the output fails (the write says so). False
-// once the output is to be given up: at once once the program's end is asked for and not held; while
-// it is held, once the reader took nothing since `taken` for the reader's patience. Where
-// `roomReported` is false (a write took nothing although room was reported), the output's report is
-// not believed: the wait looks again after k_room_recheck_ms.
+// once the output is to be given up: at once once the program's end is asked for, but while the end
+// waits for readers (programEndWaitsForReaders), once the reader took nothing since `taken` for the
+// reader's patience. Where `roomReported` is false (a write took nothing although room was reported),
+// the output's report is not believed: the wait looks again after k_room_recheck_ms.
 bool outputRoom(int fd, std::chrono::steady_clock::time_point taken, bool roomReported) {
     const int end = programEndEvent();
     for (;;) {
-        const bool patient = programEndRequested() && programEndHeld();
+        const bool patient = programEndRequested() && programEndWaitsForReaders();
         if (patient && std::chrono::steady_clock::now() - taken >= k_reader_patience) return false;
         pollfd p[2] = {{fd, static_cast<short>(roomReported ? POLLOUT : 0), 0}, {end, POLLIN, 0}};
         const int n = ::poll(p, patient || end < 0 ? 1 : 2, k_room_recheck_ms);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || p[0].revents) return true;
-        if (n > 0 && !programEndHeld()) return false;
+        if (n > 0 && !programEndWaitsForReaders()) return false;
         if (n == 0 && !roomReported) return true;
     }
 }

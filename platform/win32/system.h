@@ -176,6 +176,14 @@ bool programEndRequested();
 void holdProgramEnd(bool held);
 // Whether the program holds its end now (holdProgramEnd).
 bool programEndHeld();
+// While set, an end that was asked for still waits for a reader of the program's outputs that is
+// only slow (ReaderOutput), as a held end does, though a further signal ends the process at once
+// as ever: a program whose end brings a result its reader must have (an update's, once its
+// download began) sets it until it ends.
+void waitForSlowReaders(bool wait);
+// Whether an output's slow reader is waited for once the end is asked for: while the end is held
+// (holdProgramEnd) or waitForSlowReaders.
+bool programEndWaitsForReaders();
 // A descriptor that is readable once the end was asked for (-1 before endProgramOnSignals), for
 // waits that must end then.
 int programEndEvent();
@@ -185,9 +193,10 @@ void programEndPoint();
 
 // An output that its reader may read slowly or never: a pipe, a terminal. write() writes a text to
 // it whole however slowly it is read, yet no reader holds off the program's end: once the end is
-// asked for (endProgramOnSignals) and not held, the output is given up where it would wait; while
-// the end is held (holdProgramEnd: a firmware download), a reader that is only slow is waited for,
-// and the output is given up once the reader took nothing for 10 s. The end itself is not taken.
+// asked for (endProgramOnSignals), the output is given up where it would wait, but while the end
+// waits for readers (programEndWaitsForReaders: a firmware download and the update's end after it),
+// a reader that is only slow is waited for, and the output is given up once the reader took nothing
+// for 10 s. The end itself is not taken.
 class ReaderOutput {
 public:
     enum class Result { Written, GivenUp, Failed };
@@ -238,7 +247,7 @@ void setModuleName(std::string windowsName);
 
 // Writes `text` to standard error whole, however slowly the output is read, one writer at a time.
 // An output that nobody reads never holds off the program's end: where a write would wait once the
-// end is asked for (while it is held, once the reader took nothing for 10 s: ReaderOutput),
+// end is asked for (while it waits for readers, once the reader took nothing for 10 s: ReaderOutput),
 // standard error is given up: the rest of the text is dropped and all later output of the process
 // to it goes to the null device. False when the text was not written whole (given up, or the output
 // failed: an output that fails, a pipe whose reader is gone, stays and is tried again by the next

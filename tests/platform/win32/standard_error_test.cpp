@@ -286,13 +286,17 @@ enum class Unread {
     std::_Exit(0);
 }
 
-// Standard error a full pipe while the program holds its end (a firmware download), the end asked
+// How the program has its end wait for readers: it holds the end (a firmware download), or only has
+// the end wait for them (the update's own steps after its download, and the end that follows).
+enum class Waits { Held, ForReaders };
+
+// Standard error a full pipe while the program's end waits for readers (`how`), the end asked
 // for: a line waits for a reader that is only slow (one that begins to read once the writer waits
 // for room) and reaches it whole; a line to a pipe whose reader is gone fails at once, standard error
 // kept; a line to a pipe that nobody reads waits the reader's patience (10 s without a byte taken),
 // then standard error is given up. The sink keeps each line. Ends the process with 0 when all of
 // that holds, otherwise with the number of the first step missed.
-[[noreturn]] void aHeldEndWaitsForASlowReader() {
+[[noreturn]] void anEndThatWaitsForReadersWaitsForASlowReader(Waits how) {
     ::signal(SIGPIPE, SIG_IGN);  // a write to a pipe whose reader is gone fails with EPIPE
     int fds[2];
     if (::pipe(fds) != 0) std::_Exit(10);
@@ -300,7 +304,10 @@ enum class Unread {
     const int filled = pipeFill(fds[0]);
     ::dup2(fds[1], STDERR_FILENO);
     if (!runAsAProbe()) std::_Exit(11);
-    pf::win32::holdProgramEnd(true);
+    if (how == Waits::Held)
+        pf::win32::holdProgramEnd(true);
+    else
+        pf::win32::waitForSlowReaders(true);
     ::raise(SIGTERM);
     if (!within([] { return gAsked.load(); })) std::_Exit(12);
 
@@ -376,7 +383,13 @@ TEST(StandardErrorDeathTest, AControllingTerminalNobodyReadsGivesWayToTheEndAndT
 
 TEST(StandardErrorDeathTest, AHeldEndWaitsForASlowReaderAndGivesUpOneThatTakesNothingFor10s) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(aHeldEndWaitsForASlowReader(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(anEndThatWaitsForReadersWaitsForASlowReader(Waits::Held), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StandardErrorDeathTest, AnEndThatWaitsForReadersWaitsForASlowReaderAndGivesUpOneThatTakesNothingFor10s) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(anEndThatWaitsForReadersWaitsForASlowReader(Waits::ForReaders), ::testing::ExitedWithCode(0),
+                "");
 }
 
 }  // namespace
