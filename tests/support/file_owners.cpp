@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -58,6 +59,8 @@ void descriptorLink(int n, char* out) {
 
 void onTooLarge(int) {
     if (g_came.exchange(true)) return;
+    // The looks below fail on the numbers of no file: the interrupted program's errno stays its own.
+    const int interrupted = errno;
     int count = 0;
     for (int fd = 0; fd < kLastDescriptor && count < kMostFiles; ++fd) {
         struct stat st {};
@@ -71,6 +74,7 @@ void onTooLarge(int) {
         ++count;
     }
     g_seenCount = count;
+    errno = interrupted;
 }
 
 struct sigaction g_oldAction;
