@@ -15,11 +15,9 @@
 
 namespace vrktest {
 
-FileLooks looksOf(const std::string& path) {
+FileLooks looksOf(const std::string& path, const struct stat& st) {
     FileLooks l;
     l.path = path;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return l;
     l.exists = true;
     l.mode = st.st_mode & 07777;
     l.uid = st.st_uid;
@@ -27,6 +25,16 @@ FileLooks looksOf(const std::string& path) {
     l.links = st.st_nlink;
     l.ino = st.st_ino;
     return l;
+}
+
+FileLooks looksOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        FileLooks none;
+        none.path = path;
+        return none;
+    }
+    return looksOf(path, st);
 }
 
 namespace {
@@ -111,15 +119,7 @@ std::vector<FileLooks> FirstWrite::openFiles(const std::string& prefix, const st
     for (int i = 0; i < g_seenCount; ++i) {
         const std::string path = g_seen[i].path;
         if (path.compare(0, prefix.size(), prefix) != 0 || path == except) continue;
-        FileLooks l;
-        l.path = path;
-        l.exists = true;
-        l.mode = g_seen[i].st.st_mode & 07777;
-        l.uid = g_seen[i].st.st_uid;
-        l.gid = g_seen[i].st.st_gid;
-        l.links = g_seen[i].st.st_nlink;
-        l.ino = g_seen[i].st.st_ino;
-        out.push_back(l);
+        out.push_back(looksOf(path, g_seen[i].st));
     }
     return out;
 }
