@@ -545,9 +545,11 @@ HANDLE openDevice(std::string_view name, DWORD access, DWORD share, DWORD creati
 }
 
 // `replaces`: the new file (CREATE_NEW) is to take that file's place (pf::createReplacement), and
-// *inPlace tells whether it is to be copied over it instead.
+// *inPlace tells whether it is to be copied over it instead. A file it makes otherwise has no
+// permission beyond `permissions` from its first moment (and the umask's).
 HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creation, DWORD flags,
-                const pf::ReplacedFile* replaces = nullptr, bool* inPlace = nullptr) {
+                const pf::ReplacedFile* replaces = nullptr, bool* inPlace = nullptr,
+                mode_t permissions = 0666) {
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -588,7 +590,7 @@ HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creati
     if (flags & FILE_FLAG_WRITE_THROUGH) oflags |= O_DSYNC;
     bool appendOnly = (access & FILE_APPEND_DATA) && !(access & (FILE_WRITE_DATA | GENERIC_WRITE | GENERIC_ALL));
     if (appendOnly) oflags |= O_APPEND;
-    mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    mode_t mode = ((flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666) & permissions;
 
     // Writers open for reading too when they may, so that the shared advisory locks can be taken;
     // what the handle may do is still its own access.
@@ -718,34 +720,114 @@ DWORD copyContents(int from, int to) {
     }
 }
 
+// The copy of the file open at `from` (of status `st`) as a new file at `host`: no wider than the
+// source from its first moment, then with its mode and times. A copy that fails goes.
+DWORD copyToNewFile(int from, const struct stat& st, const std::string& host) {
+    const DWORD attr = (st.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY;
+    HANDLE dst = openFile(host, GENERIC_WRITE, 0, CREATE_NEW, attr, nullptr, nullptr, st.st_mode & 0777);
+    if (dst == INVALID_HANDLE_VALUE) return GetLastError();
+    auto d = fileOf(dst);
+    // What the umask took, given back: the copy has the source's mode.
+    ::fchmod(d->fd(), st.st_mode & 07777);
+    DWORD e = copyContents(from, d->fd());
+    if (e == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(d->fd(), times);
+    }
+    const std::string dstPath = d->hostPath();
+    d = Ref<FileObject>();
+    CloseHandle(dst);
+    if (e != 0) ::unlink(dstPath.c_str());
+    return e;
+}
+
+// The copy of the file open at `from` (of status `st`) over the file open at `to`, which it is to
+// replace. It is written whole into a new file of its own beside that file, synced, and renamed
+// over it: a copy that fails (a full disk, a read error) leaves the old file as it was. The new
+// file keeps what the user gave the old one -- its owner and group, and a mode no wider than the
+// old one's -- before its first byte (pf::createReplacement), and a symbolic link to it stays. A
+// file that no new file can take the place of whole (a second link, an owner this program may not
+// give a file) gets the whole copy over it in place, the room taken first; so does one in a folder
+// that takes no new file, as it always did.
+DWORD copyOverExisting(int from, const struct stat& st, FileObject& to) {
+    const pf::ReplacedFile old = pf::replacedFileOf(to.fd());
+    if (!old.exists) return ERROR_ACCESS_DENIED;  // a folder, a FIFO, a device: no file to replace
+    // The copy takes the source's mode, as it takes its attributes, but never widens a file that
+    // its user kept narrower.
+    pf::ReplacedFile made = old;
+    made.mode = st.st_mode & old.mode & 07777;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    const std::string file = pf::followLinks(to.hostPath());
+    std::string name;
+    int fd = -1;
+    int err = 0;
+    pf::NewFile how = pf::NewFile::Failed;
+    for (int n = 0; n < 16; ++n) {
+        name = file + ".copy" + std::to_string(::getpid()) + (n ? "." + std::to_string(n) : std::string());
+        how = pf::createReplacement(name, made, &fd);
+        err = how == pf::NewFile::Taken ? EEXIST : errno;
+        if (how != pf::NewFile::Taken) break;
+    }
+    if (fd < 0) {
+        if (err != EACCES && err != EPERM && err != ENAMETOOLONG) return errorFromErrno(err);
+        how = pf::NewFile::InPlace;
+    }
+    DWORD e = 0;
+    if (fd >= 0) {
+        e = copyContents(from, fd);
+        if (e == 0 && how == pf::NewFile::Replaces) ::futimens(fd, times);
+        if (e == 0 && ::fsync(fd) != 0) e = errorFromErrno(errno);
+    }
+    if (e == 0 && how == pf::NewFile::InPlace) {
+        if (const int r = pf::copyInPlace(fd >= 0 ? fd : from, to.fd())) {
+            e = errorFromErrno(r);
+        } else {
+            if (made.mode != old.mode) ::fchmod(to.fd(), made.mode);
+            ::futimens(to.fd(), times);
+        }
+    }
+    if (e == 0 && how == pf::NewFile::Replaces && ::rename(name.c_str(), file.c_str()) != 0)
+        e = errorFromErrno(errno);
+    if (fd >= 0) {
+        if (e != 0 || how == pf::NewFile::InPlace) ::unlink(name.c_str());
+        ::close(fd);
+    }
+    return e;
+}
+
+DWORD copyFileFrom(HANDLE src, std::string_view to, bool failIfExists) {
+    auto s = fileOf(src);
+    if (!s) return GetLastError();
+    struct stat st {};
+    if (::fstat(s->fd(), &st) != 0) return errorFromErrno(errno);
+    if (pf::isDevicePath(to)) {
+        if (!isFilePathBehindPrefix(to)) return ERROR_INVALID_FUNCTION;  // a device is no file
+        to = to.substr(4);
+    }
+    const std::string host = hostPathOf(to);
+    if (host.empty()) return ERROR_PATH_NOT_FOUND;
+    if (!failIfExists) {
+        // Opened as the copy's own, shared with no one while it is replaced.
+        HANDLE dst = openFile(host, GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+        if (dst != INVALID_HANDLE_VALUE) {
+            auto d = fileOf(dst);
+            const DWORD e = d ? copyOverExisting(s->fd(), st, *d) : GetLastError();
+            d = Ref<FileObject>();
+            CloseHandle(dst);
+            return e;
+        }
+        const DWORD e = GetLastError();
+        if (e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND) return e;
+    }
+    // A symbolic link that leads to no file yet: the copy is made where it leads, and it stays.
+    return copyToNewFile(s->fd(), st, failIfExists ? host : pf::followLinks(host));
+}
+
 DWORD copyFile(const char* from, const char* to, bool failIfExists) {
     HANDLE src = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (src == INVALID_HANDLE_VALUE) return GetLastError();
-    auto s = fileOf(src);
-    struct stat st;
-    ::fstat(s->fd(), &st);
-    DWORD attr = (st.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY;
-    HANDLE dst = CreateFileA(to, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS, attr, nullptr);
-    if (dst == INVALID_HANDLE_VALUE) {
-        DWORD e = GetLastError();
-        CloseHandle(src);
-        return e;
-    }
-    auto d = fileOf(dst);
-    // The copy has the source's mode before its first byte: a private file's copy is never open
-    // to others while it is written.
-    ::fchmod(d->fd(), st.st_mode & 07777);
-    DWORD e = copyContents(s->fd(), d->fd());
-    if (e == 0) {
-        struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(d->fd(), times);
-    }
-    std::string dstPath = d->hostPath();
-    s = Ref<FileObject>();
-    d = Ref<FileObject>();
+    const DWORD e = copyFileFrom(src, to, failIfExists);
     CloseHandle(src);
-    CloseHandle(dst);
-    if (e != 0) ::unlink(dstPath.c_str());
     return e;
 }
 

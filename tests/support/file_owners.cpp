@@ -9,16 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 namespace vrktest {
 
-FileLooks looksOf(const std::string& path) {
+FileLooks looksOf(const std::string& path, const struct stat& st) {
     FileLooks l;
     l.path = path;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return l;
     l.exists = true;
     l.mode = st.st_mode & 07777;
     l.uid = st.st_uid;
@@ -26,6 +25,16 @@ FileLooks looksOf(const std::string& path) {
     l.links = st.st_nlink;
     l.ino = st.st_ino;
     return l;
+}
+
+FileLooks looksOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        FileLooks none;
+        none.path = path;
+        return none;
+    }
+    return looksOf(path, st);
 }
 
 namespace {
@@ -58,6 +67,8 @@ void descriptorLink(int n, char* out) {
 
 void onTooLarge(int) {
     if (g_came.exchange(true)) return;
+    // The looks below fail on the numbers of no file: the interrupted program's errno stays its own.
+    const int interrupted = errno;
     int count = 0;
     for (int fd = 0; fd < kLastDescriptor && count < kMostFiles; ++fd) {
         struct stat st {};
@@ -71,6 +82,7 @@ void onTooLarge(int) {
         ++count;
     }
     g_seenCount = count;
+    errno = interrupted;
 }
 
 struct sigaction g_oldAction;
@@ -107,15 +119,7 @@ std::vector<FileLooks> FirstWrite::openFiles(const std::string& prefix, const st
     for (int i = 0; i < g_seenCount; ++i) {
         const std::string path = g_seen[i].path;
         if (path.compare(0, prefix.size(), prefix) != 0 || path == except) continue;
-        FileLooks l;
-        l.path = path;
-        l.exists = true;
-        l.mode = g_seen[i].st.st_mode & 07777;
-        l.uid = g_seen[i].st.st_uid;
-        l.gid = g_seen[i].st.st_gid;
-        l.links = g_seen[i].st.st_nlink;
-        l.ino = g_seen[i].st.st_ino;
-        out.push_back(l);
+        out.push_back(looksOf(path, g_seen[i].st));
     }
     return out;
 }

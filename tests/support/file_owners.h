@@ -21,6 +21,7 @@ struct FileLooks {
     ino_t ino = 0;
 };
 FileLooks looksOf(const std::string& path);  // stat: a symbolic link is followed
+FileLooks looksOf(const std::string& path, const struct stat& st);  // of the status `st`
 
 // While it lives, every write of this process to a regular file fails as beyond the largest file
 // the process may write (EFBIG; its file size limit is 0), the first such write stops in the

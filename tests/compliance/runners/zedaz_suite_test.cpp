@@ -2,6 +2,7 @@
 // the adapter check, and a run with nothing chosen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -239,6 +241,37 @@ TEST_F(ZedazScripts, RetrieveAsksBeforeItReplacesALocalScriptThatDiffers) {
     drv().onDialog(IDD_HVRK_ZEDAZ_SUITE).click(IDC_ZEDAZ_RETRIEVE).cancel();
     ASSERT_TRUE(drv().command(ID_TESTING_HVRK_REGRESSION));
     EXPECT_TRUE(drv().messageBoxes().empty());
+}
+
+// A script whose copy does not fit on the local disk leaves the local one as it was, and says so;
+// the others are copied.
+TEST_F(ZedazScripts, RetrieveLeavesALocalScriptWholeWhenItsCopyDoesNotFit) {
+    startOn("HVRK600", 0x40000);
+    std::filesystem::create_directories(tmp().file("disk"));
+    vrktest::SmallFileSystem disk(tmp().file("disk"), 64 * 1024);
+    if (disk.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    std::filesystem::create_directory_symlink(disk.root(), "HVRK");
+    const std::string source = tmp().file("share");
+    std::filesystem::create_directories(source);
+    std::ofstream(source + "/A.ini") << "; the share's A\n" << std::string(100 * 1024, ';') << "\n";
+    std::ofstream(source + "/C.ini") << "; the share's C\n";
+    std::ofstream("HVRK/A.ini") << "; my A\n";
+    pf::settings().set(runners::kScriptSourceSetting, source);
+    const int from = g_pLogBuffer->GetLineCount();
+    drv().answerMessageBox(IDYES, "will be replaced");
+    drv().onDialog(IDD_HVRK_ZEDAZ_SUITE).click(IDC_ZEDAZ_RETRIEVE).cancel();
+    ASSERT_TRUE(drv().command(ID_TESTING_HVRK_REGRESSION));
+    EXPECT_EQ(read("HVRK/A.ini"), "; my A\n");
+    EXPECT_EQ(read("HVRK/C.ini"), "; the share's C\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("HVRK")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ini", "C.ini"}));
+    const std::string log = logText(from);
+    EXPECT_TRUE(Has(
+        log, "Retrieve INI Files: A.ini could not be copied into " + tmp().path() + "\\HVRK\\ (error 112)\n"))
+        << log;
+    EXPECT_EQ(Count(log, "could not be copied"), 1) << log;
 }
 
 }  // namespace

@@ -2,20 +2,77 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/windows.h"
 #include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/small_file_system.h"
 
 extern char** environ;
+
+namespace {
+
+// What the files whose mode the program changes looked like just before: a file it makes with
+// more permissions than it is to have and narrows afterwards is open to others until then.
+std::atomic<bool> g_watchingModes{false};
+std::mutex g_modeChangesLock;
+std::vector<vrktest::FileLooks> g_modeChanges;
+
+// While it lives, every change of the mode of a file the program has open (fchmod) first looks at
+// that file.
+class ModeChanges {
+public:
+    ModeChanges() {
+        std::lock_guard<std::mutex> g(g_modeChangesLock);
+        g_modeChanges.clear();
+        g_watchingModes = true;
+    }
+    ~ModeChanges() { g_watchingModes = false; }
+    ModeChanges(const ModeChanges&) = delete;
+    ModeChanges& operator=(const ModeChanges&) = delete;
+    // The regular files changed whose paths begin with `prefix`, as they were before the change.
+    std::vector<vrktest::FileLooks> changed(const std::string& prefix) const {
+        std::lock_guard<std::mutex> g(g_modeChangesLock);
+        std::vector<vrktest::FileLooks> out;
+        for (const auto& l : g_modeChanges)
+            if (l.path.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+void lookBeforeModeChange(int fd) {
+    struct stat st {};
+    char path[1024];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || n <= 0) return;
+    std::lock_guard<std::mutex> g(g_modeChangesLock);
+    g_modeChanges.push_back(vrktest::looksOf(std::string(path, static_cast<size_t>(n)), st));
+}
+
+}  // namespace
+
+// The program's calls of fchmod come here (a definition of the test program's own takes the
+// place of the C library's), are looked at while a ModeChanges lives, and go on to the system.
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    if (g_watchingModes) lookBeforeModeChange(fd);
+    return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
+}
 
 namespace {
 
@@ -316,9 +373,14 @@ TEST_F(Win32Files, SharingHoldsBetweenProcesses) {
     CloseHandle(h);
 }
 
-// A copy of a private file is never open to others while it is written: it has the source's mode
-// before its first byte, as a new file and over a file that was there.
-TEST_F(Win32Files, ACopyHasItsSourcesModeBeforeItsFirstByte) {
+// A copy of a private file is never open to others while it is written: it is no wider than its
+// source from the moment it is made, as a new file and over a file that was there, where the umask
+// would have let others in.
+TEST_F(Win32Files, ACopyIsNoWiderThanItsSourceFromItsFirstMoment) {
+    struct Umask {
+        mode_t before = ::umask(022);
+        ~Umask() { ::umask(before); }
+    } umask022;
     tmp().write("private.bin", "the user's own");
     ASSERT_EQ(0, ::chmod(tmp().file("private.bin").c_str(), 0600));
     tmp().write("there.bin", "open to all");
@@ -326,24 +388,150 @@ TEST_F(Win32Files, ACopyHasItsSourcesModeBeforeItsFirstByte) {
     for (const char* to : {"new.bin", "there.bin"}) {
         SCOPED_TRACE(to);
         const std::string target = tmp().file(to);
+        const bool there = std::string(to) == "there.bin";
         {
+            ModeChanges changes;
             vrktest::FirstWrite first;
             const BOOL copied = CopyFileA("C:\\private.bin", ("C:\\" + std::string(to)).c_str(), FALSE);
             first.end();
             EXPECT_FALSE(copied);
             ASSERT_TRUE(first.came());
-            bool seen = false;
-            for (const auto& w : first.openFiles(target)) {
-                seen = true;
+            // The file that was there is open too, as it was: it is no copy.
+            const auto seen = first.openFiles(target, there ? target : "");
+            EXPECT_FALSE(seen.empty()) << "no copy was open at the first write";
+            for (const auto& w : seen) {
+                SCOPED_TRACE(w.path);
                 EXPECT_EQ(0600u, w.mode) << std::oct << w.mode;
             }
-            EXPECT_TRUE(seen);
+            for (const auto& w : changes.changed(target)) {
+                SCOPED_TRACE("before a change of its mode: " + w.path);
+                EXPECT_EQ(0u, w.mode & ~0600u) << std::oct << w.mode;
+            }
+        }
+        if (there) {
+            EXPECT_EQ(tmp().read(to), "open to all");
         }
         tmp().write("there.bin", "open to all");
         ASSERT_EQ(0, ::chmod(tmp().file("there.bin").c_str(), 0644));
         EXPECT_TRUE(CopyFileA("C:\\private.bin", ("C:\\" + std::string(to)).c_str(), FALSE));
         EXPECT_EQ(tmp().read(to), "the user's own");
         EXPECT_EQ(vrktest::looksOf(target).mode, 0600u);
+    }
+}
+
+// A copy over a file that is there keeps what the user gave that file: its owner and group, its
+// links, a symbolic link to it (whose file is written), and its mode, never wider while the copy is
+// written. A copy that fails partway leaves the file as it was, with nothing beside it. A file that
+// no new file can take the place of whole (a second link, an owner this program may not give a
+// file) gets the whole copy over it in place. The copy has the source's contents and times.
+TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerModeAndLinksAndAFailedOneLeavesItWhole) {
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto cases = vrktest::keptFileCases();
+    cases.push_back({"named through a symbolic link", 0600, false, false, true});
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp().file("share"));
+    fs::create_directories(tmp().file("local"));
+    const std::string source = tmp().file("share/A.ini");
+    tmp().write("share/A.ini", "; the share's A\n");
+    ASSERT_EQ(0, ::chmod(source.c_str(), 0666));
+    const struct timespec written[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, source.c_str(), written, 0));
+    const std::string name = tmp().file("local/A.ini");
+    const std::string target = tmp().file("local/kept.ini");
+    const std::string other = tmp().file("local/other.ini");
+    auto contents = [&](const std::string& file) { return tmp().read(file.substr(tmp().path().size() + 1)); };
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(tmp().file("local"))) n.push_back(e.path().filename());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const auto& e : fs::directory_iterator(tmp().file("local"))) fs::remove(e.path());
+        const std::string file = k.symbolicLink ? target : name;
+        tmp().write(file.substr(tmp().path().size() + 1), "; my A\n");
+        if (k.symbolicLink) fs::create_symlink(target, name);
+        const ino_t ino = vrktest::giveAway(file, k, other);
+        const std::vector<std::string> before = names();
+        std::optional<vrktest::NoChown> without;
+        if (k.noChown) {
+            without.emplace();
+            ASSERT_TRUE(without->active());
+        }
+        {
+            vrktest::FirstWrite first;
+            const BOOL copied = CopyFileA("C:\\share\\A.ini", "C:\\local\\A.ini", FALSE);
+            const DWORD error = GetLastError();
+            first.end();
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_TOO_LARGE), error);
+            ASSERT_TRUE(first.came());
+            vrktest::expectNoWiderThanTheFile(first.openFiles(tmp().file("local") + "/", file), k);
+        }
+        EXPECT_EQ("; my A\n", contents(file));
+        const vrktest::FileLooks kept = vrktest::looksOf(file);
+        EXPECT_EQ(ino, kept.ino);
+        EXPECT_EQ(k.mode, kept.mode) << std::oct << kept.mode;
+        EXPECT_EQ(vrktest::kOtherUser, kept.uid);
+        EXPECT_EQ(vrktest::kOtherGroup, kept.gid);
+        EXPECT_EQ(k.secondLink ? 2u : 1u, kept.links);
+        EXPECT_EQ(before, names());
+
+        EXPECT_TRUE(CopyFileA("C:\\share\\A.ini", "C:\\local\\A.ini", FALSE));
+        without.reset();
+        EXPECT_EQ("; the share's A\n", contents(file));
+        vrktest::expectKept(file, k, ino, other);
+        EXPECT_EQ(k.symbolicLink, fs::is_symlink(name));
+        EXPECT_EQ(before, names());
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(file.c_str(), &st));
+        EXPECT_EQ(written[1].tv_sec, st.st_mtim.tv_sec);
+    }
+}
+
+// A copy that does not fit on the disk of the file it is to replace leaves that file whole and
+// nothing beside it, also where the file has a second link and a whole copy would have been written
+// over it in place; one that fits replaces it.
+TEST_F(Win32Files, ACopyThatDoesNotFitOnTheDiskLeavesTheFileItWouldReplaceWhole) {
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp().file("small"));
+    vrktest::SmallFileSystem small(tmp().file("small"), 64 * 1024);
+    if (small.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    const std::string big(100 * 1024, 'b'), fits(8 * 1024, 'f');
+    tmp().write("big.ini", big);
+    tmp().write("fits.ini", fits);
+    const std::string file = small.root() + "/local.ini";
+    const std::string other = small.root() + "/other.ini";
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(small.root())) n.push_back(e.path().filename());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "a second link" : "one link");
+        fs::remove(other);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "; my script\n";
+        if (secondLink) fs::create_hard_link(file, other);
+        const ino_t ino = vrktest::looksOf(file).ino;
+        const std::vector<std::string> before = names();
+        EXPECT_FALSE(CopyFileA("C:\\big.ini", file.c_str(), FALSE));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), GetLastError());
+        EXPECT_EQ("; my script\n", contents(file));
+        EXPECT_EQ(ino, vrktest::looksOf(file).ino);
+        EXPECT_EQ(before, names());
+        EXPECT_TRUE(CopyFileA("C:\\fits.ini", file.c_str(), FALSE));
+        EXPECT_TRUE(fits == contents(file)) << "not the copy";
+        EXPECT_EQ(before, names());
+        if (secondLink) {
+            EXPECT_EQ(ino, vrktest::looksOf(file).ino);
+            EXPECT_TRUE(fits == contents(other)) << "the second link has other contents";
+        }
     }
 }
 
@@ -590,6 +778,18 @@ TEST_F(Win32Files, DevicePathsGoToTheInstalledNamespace) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(IOCTL_SCSI_PASS_THROUGH_DIRECT, 0x4D014u);
     EXPECT_EQ(IOCTL_STORAGE_QUERY_PROPERTY, 0x2D1400u);
+}
+
+// A device is no file: a copy to or from one is refused, and no file is made.
+TEST_F(Win32Files, ACopyToOrFromADeviceIsRefused) {
+    pf::win32::state().setDeviceNamespace(std::make_shared<TestNamespace>());
+    tmp().write("a.bin", "payload");
+    EXPECT_FALSE(CopyFileA("C:\\a.bin", "\\\\.\\Scsi0:", FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    EXPECT_FALSE(CopyFileA("\\\\.\\Scsi0:", "C:\\b.bin", FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    EXPECT_FALSE(exists("b.bin"));
+    EXPECT_EQ(tmp().read("a.bin"), "payload");
 }
 
 // Opening a FIFO for reading waits for a writer on the host; CreateFileA never waits in the open,
