@@ -310,6 +310,62 @@ private:
     }
 };
 
+// A file that grows past the limit while it is read (another program appends to it) is refused by
+// the size it reached, as one that was that large to begin with. The check the reader looks at
+// between its pieces appends to the file, after the reader took its size.
+TEST(SettingsFile, AFileThatGrowsPastTheLimitWhileItIsReadIsRefused) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("growing.ini");
+    const std::string comment = "# " + std::string(1000, 'c') + "\n";
+    const uint64_t start = makeLines(path, kLimit - 100, [&](uint64_t n) {
+        return n == 0 ? std::string("[virtual.m2]\nprofile = VRK-P3\n") : comment;
+    });
+    ASSERT_GT(start, 1u);
+    const uint64_t before = std::filesystem::file_size(path);
+    ASSERT_LE(before, kLimit);
+    // A comment line that takes the file 100 bytes past the limit.
+    const std::string more = "#" + std::string(kLimit - before + 100 - 2, '#') + "\n";
+    bool grown = false;
+    StopCheck check([&] {
+        if (!grown) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+        grown = true;
+        return false;
+    });
+    const auto s = pf::Settings::fromFile(path, false);
+    ASSERT_TRUE(grown) << "the reader looks for a stop while it reads";
+    EXPECT_EQ(tooLarge(kLimit + 100), s->fileProblem());
+    EXPECT_TRUE(s->keyNames().empty());
+    EXPECT_FALSE(s->readStopped());
+}
+
+// The line length is counted across the pieces the reader reads the file in (64 KiB each): a line
+// longer than the limit whose parts on either side of a piece's end are both shorter is refused
+// as any other overlong line.
+TEST(SettingsFile, AnOverlongLineAcrossTheReadersPiecesIsRefused) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("across.ini");
+    constexpr size_t kPiece = 65536;
+    const size_t longest = pf::Settings::kMaxLineBytes;
+    // Lines 1 to 4 end 8,000 bytes before the first piece's end; line 5 goes 8,385 bytes past it.
+    std::string text = "[virtual.m2]\nprofile = VRK-P3\n";
+    const size_t upTo = kPiece - 8000;
+    while (text.size() + longest < upTo) text += "#" + std::string(longest - 1, 'c') + "\n";
+    text += "#" + std::string(upTo - text.size() - 2, 'c') + "\n";
+    ASSERT_EQ(upTo, text.size());
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    text += "serial = " + std::string(longest + 1 - 9, 'S') + "\nport = 1\n";
+    tmp.write("across.ini", text);
+    const auto s = pf::Settings::fromFile(path, false);
+    EXPECT_EQ("is not text (line " + std::to_string(line) + " is longer than " + std::to_string(longest) +
+                  " bytes)",
+              s->fileProblem());
+    EXPECT_TRUE(s->keyNames().empty());
+    // One byte shorter, it is read.
+    text.erase(upTo + 9, 1);
+    tmp.write("across.ini", text);
+    EXPECT_EQ("", pf::Settings::fromFile(path, false)->fileProblem());
+}
+
 // A stop asked for while the file is read, or while its lines are taken apart, leaves settings
 // without keys that say so, and nothing is said of the file.
 TEST(SettingsFile, AStopDuringTheReadOrTheParseLeavesNoKeys) {
