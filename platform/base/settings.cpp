@@ -66,6 +66,13 @@ bool startsWith(const std::string_view (&name)[3], std::string_view prefix) {
     return prefix.empty();
 }
 
+// The first 8 bytes of a key as a number that orders as they do.
+uint64_t headOf(std::string_view key) {
+    uint64_t h = 0;
+    for (size_t i = 0; i < 8; ++i) h = h << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return h;
+}
+
 std::string joined(const std::string_view (&name)[3]) {
     std::string r;
     r.reserve(name[0].size() + name[1].size() + name[2].size());
@@ -351,10 +358,11 @@ bool Settings::parse() {
             continue;
         }
         if (brokenSection) continue;
-        const Entry e{span(t).at, section};
+        const Entry e{span(t).at, section, headOf(k)};
         // A key given again on the next line replaces it at once (a file of one key again and
         // again costs nothing more); the others wait for the sort below.
-        if (!entries_.empty() && entries_.back().section == section && keyOf(entries_.back()) == k)
+        if (!entries_.empty() && entries_.back().section == section && entries_.back().head == e.head &&
+            keyOf(entries_.back()) == k)
             entries_.back() = e;
         else
             entries_.push_back(e);
@@ -384,11 +392,22 @@ bool Settings::parse() {
     if (stopAsked()) return false;
     // The keys in name order, each name once with the last value the file gives it (a later line
     // lies further into the text).
+    // Two keys of different sections, neither section's name the start of the other's, are in the
+    // order of their sections (whose indexes follow their names): the names differ before either
+    // section's name ends. A section is the start of others only where it is of the next one.
+    std::vector<bool> startsOthers(sections_.size());
+    for (size_t i = 0; i + 1 < sections_.size(); ++i)
+        startsOthers[i] = view(sections_[i + 1]).substr(0, sections_[i].size) == view(sections_[i]);
     std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+        if (a.section == b.section && a.head != b.head) return a.head < b.head;
+        if (a.section != b.section && a.section < kSetKey && b.section < kSetKey &&
+            !startsOthers[std::min(a.section, b.section)])
+            return a.section < b.section;
         const int c = a.section == b.section ? keyOf(a).compare(keyOf(b))
                                              : compareNames(nameOf(a).piece, nameOf(b).piece);
         return c != 0 ? c < 0 : a.at < b.at;
     });
+    std::vector<bool>().swap(startsOthers);
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const bool last = i + 1 == entries_.size() ||
@@ -445,11 +464,11 @@ int64_t wholeNumber(const std::optional<std::string>& v, int64_t def) {
 
 int64_t Settings::getInt(const std::string& key, int64_t def) const { return wholeNumber(get(key), def); }
 
-Settings::Section Settings::section(const std::string& prefix) const {
+Settings::Section Settings::section(const std::string& prefix, size_t from) const {
     Section r;
     r.settings_ = this;
     r.prefix_ = prefix;
-    r.range_ = keyRange(prefix);
+    r.range_ = keyRange(prefix, from);
     if (useEnv_) {
         const std::string start = envName(prefix) + "_";
         for (char** e = environ; e && *e && !r.environment_; ++e)
@@ -505,7 +524,7 @@ bool Settings::getBool(const std::string& key, bool def) const {
 void Settings::set(const std::string& key, const std::string& value) {
     // A record of its own at the end of the text; the entry of the name points there.
     const uint32_t sizes[2] = {static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())};
-    const Entry e{static_cast<uint32_t>(text_.size()), kSetKey};
+    const Entry e{static_cast<uint32_t>(text_.size()), kSetKey, headOf(key)};
     text_.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
     text_ += key;
     text_ += value;
@@ -536,12 +555,40 @@ Settings::KeyParts Settings::keyParts(size_t i) const {
     return n.piece[1].empty() ? KeyParts{{}, n.piece[0]} : KeyParts{n.piece[0], n.piece[2]};
 }
 
-std::pair<size_t, size_t> Settings::keyRange(const std::string& prefix) const {
+namespace {
+// The first index from `from` on where `holds` stops holding (it holds, then does not), found by
+// steps that double and then halves: near `from`, it is found in a few looks.
+template <class Holds>
+size_t firstNotFrom(size_t from, size_t n, Holds holds) {
+    size_t lo = from, hi = from, step = 1;
+    while (hi < n && holds(hi)) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, n);
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+}  // namespace
+
+std::pair<size_t, size_t> Settings::keyRange(const std::string& prefix, size_t from) const {
     const std::string p = prefix + ".";
-    const auto first = lowerBound(p);
-    const auto last = std::partition_point(first, entries_.end(),
-                                           [&](const Entry& e) { return startsWith(nameOf(e).piece, p); });
-    return {static_cast<size_t>(first - entries_.begin()), static_cast<size_t>(last - entries_.begin())};
+    const std::string_view wanted[3] = {p, {}, {}};
+    auto before = [&](size_t i) { return compareNames(nameOf(entries_[i]).piece, wanted) < 0; };
+    from = std::min(from, entries_.size());
+    if (from > 0 && !before(from - 1)) from = 0;
+    const size_t first = from == 0 ? static_cast<size_t>(lowerBound(p) - entries_.begin())
+                                   : firstNotFrom(from, entries_.size(), before);
+    const size_t last = firstNotFrom(first, entries_.size(),
+                                     [&](size_t i) { return startsWith(nameOf(entries_[i]).piece, p); });
+    return {first, last};
 }
 
 std::vector<std::string> Settings::keyNames() const {
@@ -564,8 +611,12 @@ std::vector<std::string> Settings::subsections(const std::string& prefix) const 
     const auto [first, last] = keyRange(prefix);
     for (size_t i = first; i < last; ++i) {
         // The part of the name after the prefix, up to its next dot: the keys of one section lie
-        // together, so that a name is seldom taken twice.
+        // together, so that a name is seldom taken twice. A key of the section "prefix.name" has
+        // the name of that section, taken below.
         const Name n = nameOf(entries_[i]);
+        if (!n.piece[1].empty() && n.piece[0].size() > p.size() &&
+            n.piece[0].find('.', p.size()) == std::string_view::npos)
+            continue;
         std::string part;
         bool dot = false;
         size_t skip = p.size();
@@ -583,9 +634,12 @@ std::vector<std::string> Settings::subsections(const std::string& prefix) const 
     }
     const auto inside = std::lower_bound(sections_.begin(), sections_.end(), std::string_view(p),
                                          [&](const Span& s, std::string_view v) { return view(s) < v; });
+    // The sections' names come in name order; those of the keys seldom come at all.
+    std::sort(names.begin(), names.end());
+    const auto fromKeys = static_cast<std::ptrdiff_t>(names.size());
     for (auto it = inside; it != sections_.end() && view(*it).compare(0, p.size(), p) == 0; ++it)
         if (it->size > p.size()) names.emplace_back(view(*it).substr(p.size()));
-    std::sort(names.begin(), names.end());
+    std::inplace_merge(names.begin(), names.begin() + fromKeys, names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }

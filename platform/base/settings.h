@@ -88,8 +88,10 @@ public:
         std::string_view section, key;
     };
     KeyParts keyParts(size_t i) const;
-    // The indexes [first, last) of the names that start with prefix + ".".
-    std::pair<size_t, size_t> keyRange(const std::string& prefix) const;
+    // The indexes [first, last) of the names that start with prefix + ".". `from`: where to look
+    // first (a caller that goes through prefixes in name order gives the last range's end), found
+    // again from the start when the range lies before it.
+    std::pair<size_t, size_t> keyRange(const std::string& prefix, size_t from = 0) const;
 
     // The keys of one section, for many lookups of them (a drive's): each looks only among the
     // section's keys, and at the environment only when a variable of the section's is set. Valid
@@ -111,7 +113,7 @@ public:
         std::pair<size_t, size_t> range_;
         bool environment_ = false;  // a VRK_ variable may name one of its keys
     };
-    Section section(const std::string& prefix) const;
+    Section section(const std::string& prefix, size_t from = 0) const;
     // The "[section]" names of the file, empty sections too, in name order; sectionName(i) is the
     // i-th of sectionCount(), valid until the next set().
     std::vector<std::string> sectionNames() const;
@@ -130,11 +132,14 @@ private:
     };
     // A key: where its line's text begins in text_ ("key = value"), and the index of its section
     // in sections_, or kNoSection; a key of set() has kSetKey, and `at` is its record in text_
-    // (the key's size and the value's, 4 bytes each, then their bytes). Eight bytes, so that a
-    // file of millions of short lines costs little more than its text.
+    // (the key's size and the value's, 4 bytes each, then their bytes). `head`: the key's first 8
+    // bytes as a number that orders as they do (zeros after a shorter key), so that most of the
+    // comparisons of a sort of millions of keys need no look into the text. 16 bytes, so that a
+    // file of millions of short lines costs little more than a few times its text.
     struct Entry {
         uint32_t at;
         uint32_t section;
+        uint64_t head;
     };
     static constexpr uint32_t kNoSection = 0xFFFFFFFF, kSetKey = 0xFFFFFFFE;
     // A key's whole name as the pieces it is made of: "section" "." "key", or the key alone.

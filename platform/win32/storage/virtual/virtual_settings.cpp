@@ -40,7 +40,8 @@ std::optional<UCHAR> freeTarget(const Stack& stack, int port, UCHAR ownId) {
 // and keeps the drive out.
 class SectionKeys {
 public:
-    SectionKeys(const pf::Settings& s, const std::string& prefix) : section_(s.section(prefix)) {}
+    SectionKeys(const pf::Settings& s, const std::string& prefix, size_t from)
+        : section_(s.section(prefix, from)) {}
 
     const pf::Settings::Section& section() const { return section_; }
     std::string key(const std::string& k) const { return section_.prefix() + "." + k; }
@@ -96,12 +97,16 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, pf::ProblemLines& probl
     std::unique_ptr<const sim::Profile> uncached;
     const sim::Profile unknownProfile;
     std::set<int> fullPorts;  // the stack's ports with a unit at every target
+    size_t keysFrom = 0;
     for (const std::string& name : s.subsections("virtual")) {
         // A file of millions of drive sections takes seconds to check: a stop ends the checks.
         if (pf::Settings::stopAsked()) break;
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
-        SectionKeys keys(s, prefix);
+        // The sections come in name order, and so, mostly, do their keys: each is looked for
+        // after the last one's.
+        SectionKeys keys(s, prefix, keysFrom);
+        keysFrom = keys.section().range().second;
         // The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
         const auto [first, last] = keys.section().range();
         for (size_t k = first; k < last; ++k) {
