@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ec || where.rfind(inside, 0) != 0) s.erase(key);
     }
     vrkfuzz::InstalledStack stack;
-    std::vector<std::string> problems;
+    pf::ProblemLines problems;
     pf::win32::storage::attachVirtualDrives(*stack, session.context(), problems);
     for (const auto& lun : stack->luns()) {
         auto adapter = stack->adapter(lun.address.port);

@@ -197,13 +197,20 @@ namespace pf::win32 {
 
 bool endProgramOnSignals(std::function<void(int)> request, std::function<void()> endPoint) {
     Dispatcher& d = dispatcher();
+    {
+        std::lock_guard<std::mutex> g(d.m);
+        if (d.endEvent[0] < 0 && ::pipe2(d.endEvent, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        if (!installLocked(d)) return false;
+        d.endRequest = std::move(request);
+        d.endPoint = std::move(endPoint);
+        d.endPointThread = std::this_thread::get_id();
+    }
+    // The context the request runs in is the caller's; a program's is made here, from its settings
+    // file, which may take a while: a stop meanwhile is taken, and the reading gives way to it.
+    pf::Settings::setStopCheck(&programEndRequested);
+    auto ctx = pf::currentPtr();
     std::lock_guard<std::mutex> g(d.m);
-    if (d.endEvent[0] < 0 && ::pipe2(d.endEvent, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    if (!installLocked(d)) return false;
-    d.endRequest = std::move(request);
-    d.endContext = pf::currentPtr();
-    d.endPoint = std::move(endPoint);
-    d.endPointThread = std::this_thread::get_id();
+    d.endContext = std::move(ctx);
     return true;
 }
 

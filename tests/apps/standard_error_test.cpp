@@ -1,6 +1,8 @@
 // The built programs' standard error: a settings file that makes more start-up diagnostics than a
 // pipe holds, on a pipe that nobody reads, holds off no stop (the program ends as its stop ends
-// it, the tape saved); and a reader however slow gets every line when nobody stops the program.
+// it, the tape saved); a reader however slow gets every line when nobody stops the program; and a
+// settings file of the largest size is checked in little memory, said in a few hundred lines, and
+// gives way to a stop.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,13 +16,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/problem_lines.h"
+#include "platform/base/settings.h"
 #include "tests/apps/tape_images.h"
 #include "tests/support/fixtures.h"
 
+// A sanitizer's run-time reserves far more address space than a small limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VRK_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VRK_TEST_SANITIZED 1
+#endif
+#endif
+#ifndef VRK_TEST_SANITIZED
+#define VRK_TEST_SANITIZED 0
+#endif
 
 namespace {
 
@@ -28,8 +44,9 @@ namespace fs = std::filesystem;
 
 // Each start-up line of these settings ("<Program>: virtual drive m2: unknown key
 // virtual.m2.<key> (ignored)") is this long, so that a pipe's pages hold whole lines: once each of
-// its pages holds one, the pipe holds more than its capacity less a page.
-constexpr size_t kLineBytes = 128;
+// its pages holds one, the pipe holds more than its capacity less a page. Long lines, since the
+// programs say no more than a few hundred problems of their settings.
+constexpr size_t kLineBytes = 1024;
 
 // The failure-only limits: far above any machine's need, they keep a broken program from hanging
 // the test.
@@ -139,6 +156,21 @@ public:
             if (n <= 0) break;
             got.append(piece, static_cast<size_t>(n));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return got;
+    }
+
+    // Reads standard error to its end (the program's end, or the limit).
+    std::string readAll() {
+        std::string got;
+        char piece[65536];
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        while (std::chrono::steady_clock::now() < limit) {
+            pollfd p{err_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(err_, piece, sizeof piece);
+            if (n <= 0) break;
+            got.append(piece, static_cast<size_t>(n));
         }
         return got;
     }
@@ -261,7 +293,8 @@ TEST_F(StandardErrorOfThePrograms, ASlowReaderGetsEveryLine) {
         std::vector<std::string> lines;
         std::vector<std::string> argv{exe(*r)};
         argv.insert(argv.end(), r->args.begin(), r->args.end());
-        const auto env = settings(*r, 2000, &lines);
+        // A quarter of a megabyte of lines, fewer than the programs say before they only count.
+        const auto env = settings(*r, 250, &lines);
         Program p(argv, env, tmp().file("run"));
         ASSERT_TRUE(p.started());
         const std::string got = p.readSlowly(lines.back());
@@ -279,6 +312,105 @@ TEST_F(StandardErrorOfThePrograms, ASlowReaderGetsEveryLine) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
         EXPECT_EQ(loads_ + 1, loadsOf(image_));
+    }
+}
+
+// The programs' start on a settings file of the reader's largest size, all of it distinct unknown
+// keys: the keys a program says (one line each, the first few hundred) and how many more it counts.
+class LargeSettingsFile : public StandardErrorOfThePrograms {
+protected:
+    // The file, `end` at its end.
+    void makeFile(const std::string& end = "") {
+        std::string text = "registry.file = " + tmp().file("registry.dat") + "\n";
+        for (keys_ = 0;; ++keys_) {
+            const std::string line = "k" + std::to_string(keys_) + "=\n";
+            if (text.size() + line.size() + end.size() > pf::Settings::kMaxFileBytes) break;
+            text += line;
+        }
+        tmp().write("platform.ini", text + end);
+        fs::create_directories(tmp().file("run"));
+    }
+    std::vector<std::string> env() {
+        return {"HOME=" + tmp().path(), "XDG_CONFIG_HOME=" + tmp().file("config"),
+                "VRK_SETTINGS=" + tmp().file("platform.ini"), "QT_QPA_PLATFORM=offscreen"};
+    }
+    // How many keys the program said are unknown, on a line each or in the count after them.
+    static uint64_t keysSaid(const std::string& err, const std::string& program, size_t* lines) {
+        const std::string key = program + ": unknown key k",
+                          more = " more problems with the settings (not shown)";
+        uint64_t said = 0;
+        *lines = 0;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(key, 0) == 0) ++said, ++*lines;
+            if (line.size() > more.size() && line.compare(line.size() - more.size(), more.size(), more) == 0)
+                said += std::stoull(line.substr(program.size() + 2));
+        }
+        return said;
+    }
+    uint64_t keys_ = 0;
+};
+
+// Wexmoor checks a settings file of millions of unknown keys in a process of 400 MiB of address
+// space (a reader that keeps a string per line needs gigabytes) and says the first few hundred of
+// them, then one line that counts the rest; then it runs as always (no drive to list).
+TEST_F(LargeSettingsFile, IsCheckedInLittleMemoryAndSaysAFewHundredProblemsAndACount) {
+    makeFile();
+    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit -v 409600 && exec \"$0\" \"$@\"", exe(kWexmoor),
+                                  "list"};
+#if VRK_TEST_SANITIZED
+    argv[2] = "exec \"$0\" \"$@\"";  // a sanitizer's run-time reserves far more address space
+#endif
+    Program p(argv, env(), tmp().file("run"));
+    ASSERT_TRUE(p.started());
+    const std::string err = p.readAll();
+    const int status = p.end();
+    ASSERT_NE(-1, status);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    size_t lines = 0;
+    EXPECT_EQ(keys_, keysSaid(err, "Wexmoor", &lines));
+    EXPECT_EQ(pf::ProblemLines::kShown, lines);
+    const std::string last = "Wexmoor: " + std::to_string(keys_ - pf::ProblemLines::kShown) +
+                             " more problems with the settings (not shown)\n";
+    EXPECT_NE(std::string::npos, err.find("Wexmoor: unknown key k0 (ignored)\n")) << err.substr(0, 200);
+    EXPECT_NE(std::string::npos, err.find(last)) << err.substr(err.size() > 300 ? err.size() - 300 : 0);
+}
+
+// A stop that comes while a program reads and checks its settings file ends it at once, as a stop
+// ends it (Wexmoor with 5, Kestrelix as File > Exit does): the program does not get through the
+// file's keys first, nor to the drive at the file's end, whose new tape image it would make. The
+// stop is sent once the program takes SIGTERM, which it does just before it reads its settings.
+TEST_F(LargeSettingsFile, AStopDuringTheReadEndsTheProgramAtOnce) {
+    const std::string image = tmp().file("tape.img");
+    makeFile("[virtual.m2]\nimage = " + image + "\n");
+    const struct {
+        const ProgramRun& run;
+        int sig;
+        int code;
+    } cases[] = {
+        {kWexmoor, SIGTERM, 5},
+        {kWexmoor, SIGINT, 5},
+        {kKestrelix, SIGTERM, 0},
+        {kKestrelix, SIGHUP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.run.name) + " " + strsignal(c.sig));
+        fs::remove(image);
+        std::vector<std::string> argv{exe(c.run)};
+        argv.insert(argv.end(), c.run.args.begin(), c.run.args.end());
+        Program p(argv, env(), tmp().file("run"));
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(p.takesSigterm());
+        p.signal(c.sig);
+        const std::string err = p.readAll();
+        const int status = p.end();
+        ASSERT_NE(-1, status) << "the stop was not taken: the program still runs";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(c.code, WEXITSTATUS(status));
+        size_t lines = 0;
+        EXPECT_LT(keysSaid(err, c.run.program, &lines), keys_)
+            << "the check of the keys gave way to the stop";
+        EXPECT_FALSE(fs::exists(image)) << "the drive was attached: the stop waited for the settings";
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Each backend's one registration point; ports are numbered in this order.
 struct Backend {
     const char* name;
-    void (*attach)(Stack&, pf::Context&, std::vector<std::string>&);
+    void (*attach)(Stack&, pf::Context&, pf::ProblemLines&);
 };
 const Backend kBackends[] = {
     {"virtual", attachVirtualDrives},
@@ -27,31 +27,33 @@ const Backend kBackends[] = {
 
 // A settings file that the user named but that is not there, or no settings file at all: say
 // where the settings were looked for and how a drive is declared.
-void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems) {
+void checkSettingsFile(const pf::Settings& s, pf::ProblemLines& problems) {
     const std::string& file = s.sourcePath();
+    // A stop came while the file was read: nothing is said of what was not read.
+    if (s.readStopped()) return;
     if (const std::string& why = s.fileProblem(); !why.empty()) {
         if (why == "is empty")
-            problems.push_back("the settings file \"" + file + "\" is empty; no device is declared");
+            problems.add("the settings file \"" + file + "\" is empty; no device is declared");
         else
-            problems.push_back("error: the settings file \"" + file + "\" " + why +
-                               "; it is not read, so no device is declared");
+            problems.add("error: the settings file \"" + file + "\" " + why +
+                         "; it is not read, so no device is declared");
         return;
     }
     std::error_code ec;
     if (file.empty() || std::filesystem::exists(file, ec)) {
         // A typo of a key or a section would otherwise do nothing without a word.
-        for (std::string& p : settingsProblems(s)) problems.push_back(std::move(p));
+        settingsProblems(s, problems);
         return;
     }
     const char* named = std::getenv("VRK_SETTINGS");
     if (named && *named && file == named) {
-        problems.push_back("error: the settings file \"" + file +
-                           "\" that VRK_SETTINGS names does not exist; no device is declared");
+        problems.add("error: the settings file \"" + file +
+                     "\" that VRK_SETTINGS names does not exist; no device is declared");
         return;
     }
-    problems.push_back("no settings file: looked for \"" + file +
-                       "\" (or the file VRK_SETTINGS names); declare a virtual drive there with a section "
-                       "\"[virtual.m2]\" holding \"profile = VRK-M2\" (see README, \"Which devices exist\")");
+    problems.add("no settings file: looked for \"" + file +
+                 "\" (or the file VRK_SETTINGS names); declare a virtual drive there with a section "
+                 "\"[virtual.m2]\" holding \"profile = VRK-M2\" (see README, \"Which devices exist\")");
 }
 
 }  // namespace
@@ -59,8 +61,10 @@ void checkSettingsFile(const pf::Settings& s, std::vector<std::string>& problems
 ConfiguredStack buildConfiguredStack(pf::Context& ctx) {
     ConfiguredStack r;
     r.stack = Stack::create();
-    checkSettingsFile(ctx.settings(), r.problems);
-    for (const Backend& b : kBackends) b.attach(*r.stack, ctx, r.problems);
+    pf::ProblemLines problems;
+    checkSettingsFile(ctx.settings(), problems);
+    for (const Backend& b : kBackends) b.attach(*r.stack, ctx, problems);
+    r.problems = problems.lines();
     return r;
 }
 

@@ -69,7 +69,8 @@ namespace pf::win32::storage {
 struct ConfiguredStack {
     std::shared_ptr<Stack> stack;
     // One line per unit or target that could not be attached, per key that was ignored, and for a
-    // settings file that is missing.
+    // settings file that is missing: the first pf::ProblemLines::kShown of them, then one line
+    // that counts the others.
     std::vector<std::string> problems;
 };
 

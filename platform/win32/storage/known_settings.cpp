@@ -2,10 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <string_view>
 
 #include "platform/base/settings.h"
 #include "platform/win32/storage/settings_keys.h"
@@ -113,45 +116,79 @@ const KnownSetting kKnown[] = {
     {"kestrelix.hvrkscripts"},
 };
 
-std::vector<std::string> parts(const std::string& name) {
-    std::vector<std::string> r;
-    size_t start = 0;
-    for (;;) {
-        size_t dot = name.find('.', start);
-        r.push_back(name.substr(start, dot - start));
-        if (dot == std::string::npos) return r;
+// A name's parts between its dots, as views of it. A name of more parts than any row's is
+// unknown: `more` says so.
+struct Parts {
+    static constexpr size_t kMax = 4;
+    std::string_view part[kMax];
+    size_t count = 0;
+    bool more = false;
+};
+
+// Adds the parts of `name` to `r`.
+void addParts(Parts& r, std::string_view name) {
+    for (size_t start = 0;;) {
+        const size_t dot = name.find('.', start);
+        if (r.count == Parts::kMax) {
+            r.more = true;
+            return;
+        }
+        r.part[r.count++] =
+            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (dot == std::string_view::npos) return;
         start = dot + 1;
     }
 }
 
-bool partMatches(const std::string& pattern, const std::string& part) {
+Parts parts(std::string_view name) {
+    Parts r;
+    addParts(r, name);
+    return r;
+}
+
+bool partMatches(std::string_view pattern, std::string_view part) {
     if (pattern == "*") return !part.empty();
     if (pattern == "?") return part.size() == 1 && std::isalpha(static_cast<unsigned char>(part[0]));
     return pattern == part;
 }
 
+// The rows' names in parts, made once: a file of millions of keys is checked against them.
+struct Row {
+    const KnownSetting* setting;
+    Parts parts;
+};
+const std::vector<Row>& rows() {
+    static const std::vector<Row> r = [] {
+        std::vector<Row> all;
+        for (const KnownSetting& row : kKnown) all.push_back({&row, parts(row.name)});
+        return all;
+    }();
+    return r;
+}
+
 // The row of a key, or null.
-const KnownSetting* rowOf(const std::string& key) {
-    const std::vector<std::string> k = parts(key);
-    for (const KnownSetting& row : kKnown) {
-        const std::vector<std::string> p = parts(row.name);
-        if (p.size() != k.size()) continue;
+const KnownSetting* rowOf(const Parts& k) {
+    if (k.more) return nullptr;
+    for (const Row& row : rows()) {
+        const Parts& p = row.parts;
+        if (p.count != k.count) continue;
         bool all = true;
-        for (size_t i = 0; i < p.size() && all; ++i) all = partMatches(p[i], k[i]);
-        if (all) return &row;
+        for (size_t i = 0; i < p.count && all; ++i) all = partMatches(p.part[i], k.part[i]);
+        if (all) return row.setting;
     }
     return nullptr;
 }
 
 }  // namespace
 
-bool isKnownSection(const std::string& section) {
-    const std::vector<std::string> s = parts(section);
-    for (const KnownSetting& row : kKnown) {
-        const std::vector<std::string> p = parts(row.name);
-        if (p.size() <= s.size()) continue;
+bool isKnownSection(std::string_view section) {
+    const Parts s = parts(section);
+    if (s.more) return false;
+    for (const Row& row : rows()) {
+        const Parts& p = row.parts;
+        if (p.count <= s.count) continue;
         bool all = true;
-        for (size_t i = 0; i < s.size() && all; ++i) all = partMatches(p[i], s[i]);
+        for (size_t i = 0; i < s.count && all; ++i) all = partMatches(p.part[i], s.part[i]);
         if (all) return true;
     }
     return false;
@@ -195,48 +232,75 @@ bool isValid(const KnownSetting& row, const std::string& v) {
 
 }  // namespace
 
-bool isKnownSetting(const std::string& key) { return rowOf(key) != nullptr; }
+bool isKnownSetting(std::string_view key) { return rowOf(parts(key)) != nullptr; }
 
-std::vector<std::string> settingsProblems(const pf::Settings& s) {
+bool isKnownSetting(std::string_view section, std::string_view key) {
+    Parts p;
+    if (!section.empty()) addParts(p, section);
+    addParts(p, key);
+    return rowOf(p) != nullptr;
+}
+
+void settingsProblems(const pf::Settings& s, pf::ProblemLines& problems) {
     // The lines the reader could not take come first, in the file's order.
-    std::vector<std::string> problems = s.lineProblems();
-    std::vector<std::string> unknownSections;
-    for (const std::string& section : s.sectionNames()) {
+    for (const std::string& line : s.lineProblems()) problems.add(line);
+    problems.addNotShown(s.lineProblemsNotShown());
+    // The keys inside an unknown section (the name starts with the section's and a dot) are not
+    // reported one by one. Those of a section lie together in name order, and a section's keys
+    // hold those of the sections inside it, which come after it: each key is marked once.
+    std::vector<bool> inUnknownSection(s.keyCount());
+    // A file of millions of keys takes seconds to check: a stop is looked for now and then.
+    constexpr size_t kBetweenChecks = 4096;
+    for (size_t i = 0; i < s.sectionCount(); ++i) {
+        if (i % kBetweenChecks == 0 && pf::Settings::stopAsked()) return;
+        const std::string_view section = s.sectionName(i);
         if (isKnownSection(section)) continue;
-        problems.push_back("unknown section [" + section + "] (ignored)");
-        unknownSections.push_back(section + ".");
+        if (problems.showsMore())
+            problems.add("unknown section [" + std::string(section) + "] (ignored)");
+        else
+            problems.addNotShown(1);
+        const auto [first, last] = s.keyRange(std::string(section));
+        if (first == last || inUnknownSection[first]) continue;
+        for (size_t k = first; k < last; ++k) inUnknownSection[k] = true;
     }
-    auto inUnknownSection = [&](const std::string& key) {
-        for (const std::string& p : unknownSections)
-            if (key.compare(0, p.size(), p) == 0) return true;
-        return false;
-    };
+    // The keys of fixed names (no "*" or "?") that were checked, so that the environment's are
+    // checked once; every other key of the file is checked once as it comes.
     std::set<std::string> checked;
     auto checkValue = [&](const KnownSetting& row, const std::string& key) {
-        if (!checked.insert(key).second) return;
+        if (std::strpbrk(row.name, "*?") == nullptr && !checked.insert(key).second) return;
         auto v = s.get(key);
         if (!v || isValid(row, *v)) return;
         std::string line = key + ": \"" + *v + "\" is not valid (" + row.valid + ")";
         if (row.used) line += std::string("; ") + row.used + " is used";
-        problems.push_back(line);
+        problems.add(line);
     };
-    for (const std::string& key : s.keyNames()) {
-        if (inUnknownSection(key)) continue;
+    for (size_t i = 0; i < s.keyCount(); ++i) {
+        if (i % kBetweenChecks == 0 && pf::Settings::stopAsked()) return;
+        if (inUnknownSection[i]) continue;
+        const pf::Settings::KeyParts name = s.keyParts(i);
+        Parts p;
+        if (!name.section.empty()) addParts(p, name.section);
+        addParts(p, name.key);
         // A drive section's keys are the virtual backend's to report, with the drive's name.
-        if (key.compare(0, 8, "virtual.") == 0 && parts(key).size() > 2) continue;
-        const KnownSetting* row = rowOf(key);
-        if (!row) {
-            problems.push_back("unknown key " + key + " (ignored)");
-            continue;
+        if (p.part[0] == "virtual" && (p.count > 2 || p.more)) continue;
+        const KnownSetting* row = rowOf(p);
+        if (row) {
+            checkValue(*row, s.keyName(i));
+        } else if (problems.showsMore()) {
+            problems.add("unknown key " + s.keyName(i) + " (ignored)");
+        } else {
+            problems.addNotShown(1);
         }
-        checkValue(*row, key);
     }
     // A known key that only the environment sets is checked too.
-    for (const KnownSetting& row : kKnown) {
-        const std::string name = row.name;
-        if (name.find_first_of("*?") == std::string::npos) checkValue(row, name);
-    }
-    return problems;
+    for (const KnownSetting& row : kKnown)
+        if (std::strpbrk(row.name, "*?") == nullptr) checkValue(row, row.name);
+}
+
+std::vector<std::string> settingsProblems(const pf::Settings& s) {
+    pf::ProblemLines problems;
+    settingsProblems(s, problems);
+    return problems.lines();
 }
 
 }  // namespace pf::win32::storage

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/base/settings.h"
 #include "platform/win32/storage/ntddstor.h"
@@ -69,18 +70,23 @@ std::optional<BYTE> parseBusType(const std::string& text) {
 }
 
 AdapterSpec adapterFromSettings(const pf::Settings& s, const std::string& prefix, AdapterSpec a, std::string* problem) {
+    return adapterFromSettings(s.section(prefix), std::move(a), problem);
+}
+
+AdapterSpec adapterFromSettings(const pf::Settings::Section& s, AdapterSpec a, std::string* problem) {
     auto bad = [&](const std::string& key) {
-        if (problem && problem->empty()) *problem = prefix + "." + key + ": \"" + s.getString(prefix + "." + key) + "\" is not valid";
+        if (problem && problem->empty())
+            *problem = s.prefix() + "." + key + ": \"" + s.getString(key) + "\" is not valid";
     };
-    if (auto v = s.get(prefix + ".bustype")) {
+    if (auto v = s.get("bustype")) {
         if (auto b = parseBusType(*v))
             a.busType = *b;
         else
             bad("bustype");
     }
     auto number = [&](const char* key, DWORD* out, int64_t min, int64_t max) {
-        if (!s.get(prefix + "." + key)) return;
-        int64_t v = s.getInt(prefix + "." + key, -1);
+        if (!s.get(key)) return;
+        int64_t v = s.getInt(key, -1);
         if (v < min || v > max)
             bad(key);
         else
@@ -92,7 +98,7 @@ AdapterSpec adapterFromSettings(const pf::Settings& s, const std::string& prefix
     DWORD id = a.initiatorId;
     number("initiatorid", &id, 0, 255);
     a.initiatorId = static_cast<UCHAR>(id);
-    if (auto v = s.get(prefix + ".driver"); v && !v->empty()) a.driver = *v;
+    if (auto v = s.get("driver"); v && !v->empty()) a.driver = *v;
     return a;
 }
 

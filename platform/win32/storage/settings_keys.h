@@ -5,11 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/settings.h"
 #include "platform/win32/storage/stack.h"
-
-namespace pf {
-class Settings;
-}
 
 namespace pf::win32::storage {
 
@@ -26,6 +23,8 @@ std::optional<BYTE> parseBusType(const std::string& text);
 // `defaults` with the adapter keys of section `prefix` ("virtual.drive1") applied. A key whose value
 // makes no sense is left at its default and reported in `problem`.
 AdapterSpec adapterFromSettings(const pf::Settings& s, const std::string& prefix, AdapterSpec defaults,
+                                std::string* problem);
+AdapterSpec adapterFromSettings(const pf::Settings::Section& section, AdapterSpec defaults,
                                 std::string* problem);
 
 }  // namespace pf::win32::storage

@@ -1,15 +1,19 @@
 // The platform settings file as the reader meets it on disk: a file larger than any settings file
-// is refused by its size before a byte of it is read, one at the limit is read whole, and a binary
-// byte or an overlong line early in a large file ends the read there.
+// is refused by its size before a byte of it is read, one at the limit is read whole in little
+// memory whatever its lines, a binary byte or an overlong line early in a large file ends the
+// read there, and a stop ends it at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -177,6 +181,218 @@ TEST(SettingsFile, ABinaryByteOrAnOverlongLineEarlyInALargeFileEndsTheRead) {
         EXPECT_EQ(c.says, r.settings->fileProblem());
         EXPECT_TRUE(r.settings->keyNames().empty());
         EXPECT_LT(r.bytes.value_or(0), uint64_t{1} << 20) << "only the file's first pieces are read";
+    }
+}
+
+// A file of `bytes` at most, of the lines line(0), line(1) ... that fit.
+template <class Line>
+uint64_t makeLines(const std::string& path, uint64_t bytes, Line line) {
+    std::string text;
+    uint64_t lines = 0;
+    for (;; ++lines) {
+        const std::string next = line(lines);
+        if (text.size() + next.size() > bytes) break;
+        text += next;
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return lines;
+}
+
+// A short name of its own for each number (letters and digits), so that distinct keys stay short.
+std::string shortName(uint64_t n) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string r;
+    do {
+        r += kDigits[n % 62];
+        n /= 62;
+    } while (n);
+    return r;
+}
+
+// What the reader made of a file in a child process that may take no more than `limit` bytes of
+// address space: its keys, sections, problem lines kept and not kept ("" and the exit status
+// when the child did not get that far: out of memory).
+std::string countsInLittleMemory(const std::string& path, rlim_t limit) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        ::close(fds[0]);
+#if !VRK_TEST_SANITIZED
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+#else
+        (void)limit;
+#endif
+        try {
+            const auto s = pf::Settings::fromFile(path, false);
+            const std::string said =
+                std::to_string(s->keyCount()) + " keys, " + std::to_string(s->sectionCount()) +
+                " sections, " + std::to_string(s->lineProblems().size()) + "+" +
+                std::to_string(s->lineProblemsNotShown()) + " problems " + s->fileProblem();
+            const bool written =
+                ::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            ::_exit(written ? 0 : 4);
+        } catch (...) {
+            ::_exit(5);  // out of memory
+        }
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        said += "(child " +
+                std::string(WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                                : "exited " + std::to_string(WEXITSTATUS(status))) +
+                ")";
+    return said;
+}
+
+// A file of the limit's size costs a few times its size, whatever its lines: the shortest lines
+// (each one a problem), millions of distinct keys, keys under a section of the longest name (each
+// key's whole name that long), two keys given again and again, and millions of sections. Each is
+// read in a process of 320 MiB of address space, where a reader that keeps a string per line or
+// per whole name runs out of memory.
+TEST(SettingsFile, AFileAtTheLimitIsHeldInLittleMemoryWhateverItsLines) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("shape.ini");
+    const std::string longSection(pf::Settings::kMaxLineBytes - 2, 's');
+    const size_t shown = pf::ProblemLines::kShown;
+    const struct {
+        const char* what;
+        std::function<std::string(uint64_t)> line;
+        std::function<std::string(uint64_t lines)> says;
+    } cases[] = {
+        {"lines without \"=\"", [](uint64_t) { return std::string("x\n"); },
+         [&](uint64_t n) {
+             return "0 keys, 0 sections, " + std::to_string(shown) + "+" + std::to_string(n - shown) +
+                    " problems ";
+         }},
+        {"distinct keys", [](uint64_t n) { return shortName(n) + "=\n"; },
+         [](uint64_t n) { return std::to_string(n) + " keys, 0 sections, 0+0 problems "; }},
+        {"keys under a long section name",
+         [&](uint64_t n) { return n == 0 ? "[" + longSection + "]\n" : shortName(n) + "=\n"; },
+         [](uint64_t n) { return std::to_string(n - 1) + " keys, 1 sections, 0+0 problems "; }},
+        {"two keys again and again",
+         [](uint64_t n) { return n % 2 ? std::string("a=1\n") : std::string("b=2\n"); },
+         [](uint64_t) { return std::string("2 keys, 0 sections, 0+0 problems "); }},
+        {"distinct sections", [](uint64_t n) { return "[" + shortName(n) + "]\n"; },
+         [](uint64_t n) { return "0 keys, " + std::to_string(n) + " sections, 0+0 problems "; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t lines = makeLines(path, kLimit, c.line);
+        EXPECT_EQ(c.says(lines), countsInLittleMemory(path, rlim_t{320} << 20));
+    }
+}
+
+// The reader's stop check, for the test's own use while it runs; none again afterwards.
+class StopCheck {
+public:
+    explicit StopCheck(std::function<bool()> check) {
+        current() = std::move(check);
+        pf::Settings::setStopCheck([] { return current()(); });
+    }
+    ~StopCheck() {
+        pf::Settings::setStopCheck(nullptr);
+        current() = nullptr;
+    }
+
+private:
+    static std::function<bool()>& current() {
+        static std::function<bool()> f;
+        return f;
+    }
+};
+
+// A file that grows past the limit while it is read (another program appends to it) is refused by
+// the size it reached, as one that was that large to begin with. The check the reader looks at
+// between its pieces appends to the file, after the reader took its size.
+TEST(SettingsFile, AFileThatGrowsPastTheLimitWhileItIsReadIsRefused) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("growing.ini");
+    const std::string comment = "# " + std::string(1000, 'c') + "\n";
+    const uint64_t start = makeLines(path, kLimit - 100, [&](uint64_t n) {
+        return n == 0 ? std::string("[virtual.m2]\nprofile = VRK-P3\n") : comment;
+    });
+    ASSERT_GT(start, 1u);
+    const uint64_t before = std::filesystem::file_size(path);
+    ASSERT_LE(before, kLimit);
+    // A comment line that takes the file 100 bytes past the limit.
+    const std::string more = "#" + std::string(kLimit - before + 100 - 2, '#') + "\n";
+    bool grown = false;
+    StopCheck check([&] {
+        if (!grown) std::ofstream(path, std::ios::binary | std::ios::app) << more;
+        grown = true;
+        return false;
+    });
+    const auto s = pf::Settings::fromFile(path, false);
+    ASSERT_TRUE(grown) << "the reader looks for a stop while it reads";
+    EXPECT_EQ(tooLarge(kLimit + 100), s->fileProblem());
+    EXPECT_TRUE(s->keyNames().empty());
+    EXPECT_FALSE(s->readStopped());
+}
+
+// The line length is counted across the pieces the reader reads the file in (64 KiB each): a line
+// longer than the limit whose parts on either side of a piece's end are both shorter is refused
+// as any other overlong line.
+TEST(SettingsFile, AnOverlongLineAcrossTheReadersPiecesIsRefused) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("across.ini");
+    constexpr size_t kPiece = 65536;
+    const size_t longest = pf::Settings::kMaxLineBytes;
+    // Lines 1 to 4 end 8,000 bytes before the first piece's end; line 5 goes 8,385 bytes past it.
+    std::string text = "[virtual.m2]\nprofile = VRK-P3\n";
+    const size_t upTo = kPiece - 8000;
+    while (text.size() + longest < upTo) text += "#" + std::string(longest - 1, 'c') + "\n";
+    text += "#" + std::string(upTo - text.size() - 2, 'c') + "\n";
+    ASSERT_EQ(upTo, text.size());
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    text += "serial = " + std::string(longest + 1 - 9, 'S') + "\nport = 1\n";
+    tmp.write("across.ini", text);
+    const auto s = pf::Settings::fromFile(path, false);
+    EXPECT_EQ("is not text (line " + std::to_string(line) + " is longer than " + std::to_string(longest) +
+                  " bytes)",
+              s->fileProblem());
+    EXPECT_TRUE(s->keyNames().empty());
+    // One byte shorter, it is read.
+    text.erase(upTo + 9, 1);
+    tmp.write("across.ini", text);
+    EXPECT_EQ("", pf::Settings::fromFile(path, false)->fileProblem());
+}
+
+// A stop asked for while the file is read, or while its lines are taken apart, leaves settings
+// without keys that say so, and nothing is said of the file.
+TEST(SettingsFile, AStopDuringTheReadOrTheParseLeavesNoKeys) {
+    vrktest::TempDir tmp;
+    const std::string path = tmp.file("large.ini");
+    const uint64_t lines =
+        makeLines(path, 4 << 20, [](uint64_t n) { return "k" + shortName(n) + " = 1\nx\n"; });
+    ASSERT_GT(lines, 100000u);
+    int checks = 0;
+    {
+        StopCheck never([&] { return ++checks < 0; });
+        const auto s = pf::Settings::fromFile(path, false);
+        EXPECT_FALSE(s->readStopped());
+        EXPECT_EQ(lines, s->keyCount());
+    }
+    // The read looks once a piece of 64 KiB (64 of them), the parse once a stretch of lines.
+    ASSERT_GT(checks, 64 + 4) << "the read and the parse look for a stop now and then";
+    for (int after : {0, 10, 64 + 2, checks - 1}) {
+        SCOPED_TRACE(after);
+        int seen = 0;
+        StopCheck check([&] { return ++seen > after; });
+        const auto s = pf::Settings::fromFile(path, false);
+        EXPECT_TRUE(s->readStopped());
+        EXPECT_EQ(0u, s->keyCount());
+        EXPECT_TRUE(s->lineProblems().empty());
+        EXPECT_EQ(0u, s->lineProblemsNotShown());
+        EXPECT_EQ("", s->fileProblem());
     }
 }
 

@@ -145,10 +145,10 @@ TEST(Settings, AHeaderEndsAtItsFirstBracketAndMayBeFollowedByAComment) {
         }
         if (c.keys.size() > 1) {
             EXPECT_EQ(std::vector<std::string>{"x"}, s->subsections("virtual"));
-            EXPECT_EQ((std::set<std::string>{"clock", "virtual.x"}), s->sectionNames());
+            EXPECT_EQ((std::vector<std::string>{"clock", "virtual.x"}), s->sectionNames());
         } else {
             EXPECT_TRUE(s->subsections("virtual").empty() && s->subsections("iscsi").empty());
-            EXPECT_EQ(std::set<std::string>{"clock"}, s->sectionNames());
+            EXPECT_EQ(std::vector<std::string>{"clock"}, s->sectionNames());
         }
     }
 }

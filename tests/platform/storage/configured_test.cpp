@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/base/problem_lines.h"
 #include "platform/win32/storage/configured.h"
 #include "platform/win32/storage/known_settings.h"
 #include "platform/win32/storage/settings_keys.h"
@@ -404,6 +405,42 @@ TEST_F(ConfiguredTest, DrivesPastTheStacksLastPortAreLeftOutWithAWordThatNamesTh
     std::set<std::string> names;
     for (const LunInfo& l : luns) names.insert(l.deviceName);
     EXPECT_EQ(luns.size(), names.size());
+}
+
+// The problems of a file are said in the file's order up to a few hundred lines, whoever finds
+// them (the reader, the check of the keys, the virtual drives), then one line counts the others; a
+// file with fewer problems has each of them said.
+TEST_F(ConfiguredTest, AFewHundredProblemsAreSaidThenOneLineCountsTheRest) {
+    const size_t shown = pf::ProblemLines::kShown;
+    // 200 lines without "=" (after the fixture's two lines), 200 unknown keys, a drive section of
+    // 200 unknown keys.
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line" + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i) text += "k" + std::to_string(1000 + i) + " = 1\n";
+    text += "[virtual.m2]\n";
+    for (int i = 0; i < 200; ++i) text += "x" + std::to_string(1000 + i) + " = 1\n";
+    useSettings(text);
+    ConfiguredStack cs = buildConfiguredStack(ctx());
+    ASSERT_EQ(shown + 1, cs.problems.size());
+    EXPECT_EQ("settings line 3 has no \"=\" (ignored)", cs.problems[0]);
+    EXPECT_EQ("settings line 202 has no \"=\" (ignored)", cs.problems[199]);
+    EXPECT_EQ("unknown key k1000 (ignored)", cs.problems[200]);
+    EXPECT_EQ("unknown key k" + std::to_string(1000 + shown - 201) + " (ignored)", cs.problems[shown - 1]);
+    EXPECT_EQ(std::to_string(600 - shown) + " more problems with the settings (not shown)", cs.problems[shown]);
+    EXPECT_EQ(1u, cs.stack->luns().size()) << "the drive is attached all the same";
+
+    // One more than are said: the last one is counted too.
+    text.clear();
+    for (size_t i = 0; i <= shown; ++i) text += "k" + std::to_string(1000 + i) + " = 1\n";
+    EXPECT_EQ("1 more problem with the settings (not shown)", settingsProblems(*pf::Settings::fromText(text)).back());
+    // As many as are said: every one of them.
+    text.clear();
+    for (size_t i = 0; i < shown; ++i) text += "[virtual.m2]\nk" + std::to_string(1000 + i) + " = 1\n";
+    useSettings(text);
+    cs = buildConfiguredStack(ctx());
+    ASSERT_EQ(shown, cs.problems.size());
+    EXPECT_EQ("virtual drive m2: unknown key virtual.m2.k" + std::to_string(1000 + shown - 1) + " (ignored)",
+              cs.problems.back());
 }
 
 TEST(SettingsValues, SizesNumbersAndYesNo) {

@@ -423,7 +423,7 @@ DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, boo
     return e;
 }
 
-void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
+void attachIscsiTargets(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems) {
     const pf::Settings& s = ctx.settings();
     int port = -1;
     UCHAR next = 0;
@@ -437,7 +437,7 @@ void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>
         spec.secret = s.getString(prefix + ".secret");
         const std::string what = "iscsi target " + name + " (" + spec.portal + " " + spec.targetName + "): ";
         if (spec.portal.empty() || spec.targetName.empty()) {
-            problems.push_back(what + "portal and target are needed");
+            problems.add(what + "portal and target are needed");
             continue;
         }
         if (spec.portal.find(':') == std::string::npos) spec.portal += ":3260";
@@ -447,16 +447,16 @@ void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>
             a.driver = "iscsiprt";
             std::string problem;
             port = stack.addAdapter(adapterFromSettings(s, prefix, a, &problem));
-            if (!problem.empty()) problems.push_back(what + problem);
+            if (!problem.empty()) problems.add(what + problem);
             if (port < 0) {
-                problems.push_back(what + "not attached: the storage stack has no adapter left (" +
-                                   std::to_string(Stack::kMaxAdapters) + " at most)");
+                problems.add(what + "not attached: the storage stack has no adapter left (" +
+                             std::to_string(Stack::kMaxAdapters) + " at most)");
                 return;
             }
         }
         std::string failure;
         if (DWORD e = attachIscsiTarget(stack, port, spec, s.getBool(prefix + ".claimed", true), &next, nullptr, &failure))
-            problems.push_back(what + failure + " (error " + std::to_string(e) + ")");
+            problems.add(what + failure + " (error " + std::to_string(e) + ")");
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/problem_lines.h"
 #include "platform/win32/storage/backend.h"
 #include "platform/win32/storage/stack.h"
 
@@ -106,6 +107,6 @@ DWORD attachIscsiTarget(Stack& stack, int port, const IscsiTargetSpec& spec, boo
                         std::shared_ptr<IscsiSession>* session = nullptr, std::string* failure = nullptr);
 
 // The iscsi backend's registration: the targets of the [iscsi.NAME] sections (configured.h).
-void attachIscsiTargets(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems);
+void attachIscsiTargets(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems);
 
 }  // namespace pf::win32::storage

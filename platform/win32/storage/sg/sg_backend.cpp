@@ -243,7 +243,7 @@ std::shared_ptr<LunBackend> makeSgLun(const SgDevice& device) { return std::make
 
 }  // namespace sg
 
-void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
+void attachSgDevices(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems) {
     const pf::Settings& s = ctx.settings();
     if (!s.getBool("sg.enabled", false)) return;
     const std::string root = s.getString("sg.sysfs", "/sys");
@@ -279,12 +279,12 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
             }
             std::string problem;
             a = adapterFromSettings(s, "sg", a, &problem);
-            if (!problem.empty()) problems.push_back("sg: " + problem);
+            if (!problem.empty()) problems.add("sg: " + problem);
             p = ports.emplace(d.host, stack.addAdapter(a)).first;
         }
         if (p->second < 0) {
-            problems.push_back("sg: " + d.devicePath + " not attached: the storage stack has no adapter left (" +
-                               std::to_string(Stack::kMaxAdapters) + " at most)");
+            problems.add("sg: " + d.devicePath + " not attached: the storage stack has no adapter left (" +
+                         std::to_string(Stack::kMaxAdapters) + " at most)");
             continue;
         }
         LunSpec spec;
@@ -294,7 +294,7 @@ void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& p
         spec.claimed = s.getBool("sg.claimed", true);
         spec.backend = sg::makeSgLun(d);
         if (DWORD e = stack.attachLun(p->second, spec))
-            problems.push_back("sg: " + d.devicePath + " not attached (error " + std::to_string(e) + ")");
+            problems.add("sg: " + d.devicePath + " not attached (error " + std::to_string(e) + ")");
     }
 }
 

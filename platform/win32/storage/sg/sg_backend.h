@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/problem_lines.h"
 #include "platform/win32/storage/backend.h"
 #include "platform/win32/storage/sg/sg_sysfs.h"
 #include "platform/win32/storage/stack.h"
@@ -40,6 +41,6 @@ std::shared_ptr<LunBackend> makeSgLun(const SgDevice& device);
 
 // The sg backend's registration: every SCSI generic device, one adapter per SCSI host, when the
 // setting sg.enabled is on (configured.h).
-void attachSgDevices(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems);
+void attachSgDevices(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems);
 
 }  // namespace pf::win32::storage

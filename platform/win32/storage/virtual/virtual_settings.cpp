@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/base/context.h"
 #include "platform/base/paths.h"
@@ -38,12 +40,14 @@ std::optional<UCHAR> freeTarget(const Stack& stack, int port, UCHAR ownId) {
 // and keeps the drive out.
 class SectionKeys {
 public:
-    SectionKeys(const pf::Settings& s, std::string prefix) : s_(s), prefix_(std::move(prefix)) {}
+    SectionKeys(const pf::Settings& s, const std::string& prefix, size_t from)
+        : section_(s.section(prefix, from)) {}
 
-    std::string key(const std::string& k) const { return prefix_ + "." + k; }
-    std::optional<std::string> raw(const std::string& k) const { return s_.get(key(k)); }
+    const pf::Settings::Section& section() const { return section_; }
+    std::string key(const std::string& k) const { return section_.prefix() + "." + k; }
+    std::optional<std::string> raw(const std::string& k) const { return section_.get(k); }
     void bad(const std::string& k, const std::string& why) {
-        bad_.push_back(key(k) + ": \"" + s_.getString(key(k)) + "\" is not valid (" + why + ")");
+        bad_.push_back(key(k) + ": \"" + section_.getString(k) + "\" is not valid (" + why + ")");
     }
     void badLine(std::string line) { bad_.push_back(std::move(line)); }
     const std::vector<std::string>& faults() const { return bad_; }
@@ -72,52 +76,86 @@ public:
     }
 
 private:
-    const pf::Settings& s_;
-    std::string prefix_;
+    pf::Settings::Section section_;
     std::vector<std::string> bad_;
 };
 
 }  // namespace
 
-void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems) {
+void attachVirtualDrives(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems) {
     const pf::Settings& s = ctx.settings();
     std::map<int64_t, int> ports;  // the settings' port number -> the stack's
     // Drives past the stack's last port: the first one's section, and how many more.
     std::string firstLeftOut;
     size_t moreLeftOut = 0;
     std::map<std::string, std::string> imageDrives;  // the images of the drives attached -> the drive
+    // The profiles by the names the sections give (null: no such profile). Making one takes longer
+    // than all of a drive's other checks, and a file may hold millions of drive sections; only so
+    // many names are kept.
+    constexpr size_t kProfilesKept = 64;
+    std::map<std::string, std::unique_ptr<const sim::Profile>> profiles;
+    std::unique_ptr<const sim::Profile> uncached;
+    const sim::Profile unknownProfile;
+    std::set<int> fullPorts;  // the stack's ports with a unit at every target
+    size_t keysFrom = 0;
     for (const std::string& name : s.subsections("virtual")) {
+        // A file of millions of drive sections takes seconds to check: a stop ends the checks.
+        if (pf::Settings::stopAsked()) break;
         const std::string prefix = "virtual." + name;
         const std::string what = "virtual drive " + name + ": ";
-        SectionKeys keys(s, prefix);
+        // The sections come in name order, and so, mostly, do their keys: each is looked for
+        // after the last one's.
+        SectionKeys keys(s, prefix, keysFrom);
+        keysFrom = keys.section().range().second;
         // The keys a [virtual.NAME] section may hold (configured.h); anything else is reported as unknown.
-        for (const std::string& k : s.keysWithPrefix(prefix))
-            if (!isKnownSetting(k)) problems.push_back(what + "unknown key " + k + " (ignored)");
+        const auto [first, last] = keys.section().range();
+        for (size_t k = first; k < last; ++k) {
+            const pf::Settings::KeyParts key = s.keyParts(k);
+            if (isKnownSetting(key.section, key.key)) continue;
+            if (problems.showsMore())
+                problems.add(what + "unknown key " + s.keyName(k) + " (ignored)");
+            else
+                problems.addNotShown(1);
+        }
 
-        const std::string profileName = s.getString(prefix + ".profile", "VRK-M2");
-        sim::Profile profile;
-        if (!sim::findProfile(profileName, &profile)) keys.badLine("unknown profile \"" + profileName + "\"");
+        const std::string profileName = keys.section().getString("profile", "VRK-M2");
+        auto known = profiles.find(profileName);
+        const sim::Profile* found = known != profiles.end() ? known->second.get() : nullptr;
+        if (known == profiles.end()) {
+            auto made = std::make_unique<sim::Profile>();
+            if (!sim::findProfile(profileName, made.get())) made.reset();
+            found = made.get();
+            if (profiles.size() < kProfilesKept)
+                profiles.emplace(profileName, std::move(made));
+            else
+                uncached = std::move(made);
+        }
+        if (!found) keys.badLine("unknown profile \"" + profileName + "\"");
+        // The drive's profile is made from it only for a drive that is attached.
+        const sim::Profile& base = found ? *found : unknownProfile;
         // The drive answers its serial in a field of kSerialBytes of ASCII text: anything else would
         // be shown cut or empty. An empty value is refused as the section's other keys refuse one.
-        if (auto serial = keys.raw("serial")) {
+        std::optional<std::string> serial = keys.raw("serial");
+        if (serial) {
             const bool ascii =
                 std::all_of(serial->begin(), serial->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-            if (ascii && !serial->empty() && serial->size() <= sim::kSerialBytes)
-                profile.identity.serial = *serial;
-            else
+            if (!ascii || serial->empty() || serial->size() > sim::kSerialBytes) {
+                serial.reset();
                 keys.bad("serial",
                          "1 to " + std::to_string(sim::kSerialBytes) + " characters of printable ASCII");
+            }
         }
 
         // The blank cartridge: any size costs only what is written on it.
         auto capacity = keys.bytes("capacity");
         auto earlyWarning = keys.bytes("early-warning");
-        if (capacity) profile.medium.capacityBytes = *capacity;
-        if (earlyWarning) profile.medium.earlyWarningMargin = *earlyWarning;
-        if (profile.medium.capacityBytes == 0) keys.bad("capacity", "more than 0 bytes");
-        else if ((capacity || earlyWarning) && profile.medium.earlyWarningMargin >= profile.medium.capacityBytes)
-            keys.badLine(keys.key("early-warning") + ": " + std::to_string(profile.medium.earlyWarningMargin) +
-                         " bytes is not less than the capacity of " + std::to_string(profile.medium.capacityBytes) +
+        const uint64_t capacityBytes = capacity.value_or(base.medium.capacityBytes);
+        const uint64_t earlyWarningMargin = earlyWarning.value_or(base.medium.earlyWarningMargin);
+        if (capacityBytes == 0)
+            keys.bad("capacity", "more than 0 bytes");
+        else if ((capacity || earlyWarning) && earlyWarningMargin >= capacityBytes)
+            keys.badLine(keys.key("early-warning") + ": " + std::to_string(earlyWarningMargin) +
+                         " bytes is not less than the capacity of " + std::to_string(capacityBytes) +
                          " bytes");
 
         const bool readOnly = keys.yesNo("image-readonly", false);
@@ -128,56 +166,62 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         spec.reportVendorId = keys.yesNo("vendorid", true);
         VirtualLunOptions lunOptions;
         // Task files reach the drive's ATA side on the SATA profiles unless the settings say otherwise.
-        lunOptions.ata = keys.yesNo("ata", profile.interface == sim::BusType::Sata);
+        lunOptions.ata = keys.yesNo("ata", base.interface == sim::BusType::Sata);
         // The group as a plain number and a flag (g++ 12 warns of an optional used as a map key).
         const auto port = keys.number("port", INT64_MIN, INT64_MAX, "a whole number");
         const bool grouped = port.has_value();
-        const int64_t group = port.value_or(0);
+        const int64_t groupNumber = port.value_or(0);
         auto target = keys.number("target", 0, 255, "0 to 255");
         auto lun = keys.number("lun", 0, 255, "0 to 255");
 
         // The adapter: the group's, or a new one from this section's adapter keys.
-        auto known = grouped ? ports.find(group) : ports.end();
+        auto group = grouped ? ports.find(groupNumber) : ports.end();
         AdapterSpec adapter;
-        if (known != ports.end()) {
-            adapter = *stack.adapter(known->second);
+        if (group != ports.end()) {
+            adapter = *stack.adapter(group->second);
         } else {
             AdapterSpec defaults;
-            defaults.busType = virtualBusType(profile.interface);
-            if (profile.interface == sim::BusType::Sata) defaults.driver = "atapi";
+            defaults.busType = virtualBusType(base.interface);
+            if (base.interface == sim::BusType::Sata) defaults.driver = "atapi";
             std::string problem;
-            adapter = adapterFromSettings(s, prefix, defaults, &problem);
+            adapter = adapterFromSettings(keys.section(), defaults, &problem);
             if (!problem.empty()) keys.badLine(problem);
         }
         if (target && *target == adapter.initiatorId)
             keys.badLine(keys.key("target") + ": " + std::to_string(*target) + " is the adapter's own id");
 
         if (!keys.faults().empty()) {
-            for (const std::string& f : keys.faults()) problems.push_back(what + f + "; the drive is not attached");
+            for (const std::string& f : keys.faults()) problems.add(what + f + "; the drive is not attached");
             continue;
         }
-        if (known == ports.end() && stack.adapterCount() >= Stack::kMaxAdapters) {
+        if (group == ports.end() && stack.adapterCount() >= Stack::kMaxAdapters) {
             if (firstLeftOut.empty())
                 firstLeftOut = name;
             else
                 ++moreLeftOut;
             continue;
         }
-        if (known != ports.end() && !target) {
-            target = freeTarget(stack, known->second, adapter.initiatorId);
+        if (group != ports.end() && !target) {
+            if (!fullPorts.count(group->second))
+                target = freeTarget(stack, group->second, adapter.initiatorId);
             if (!target) {
-                problems.push_back(what + "not attached: its adapter (port " + std::to_string(known->second) +
-                                   ") has a unit at every target");
+                fullPorts.insert(group->second);
+                problems.add(what + "not attached: its adapter (port " + std::to_string(group->second) +
+                             ") has a unit at every target");
                 continue;
             }
         }
+        sim::Profile profile = base;
+        if (serial) profile.identity.serial = *serial;
+        profile.medium.capacityBytes = capacityBytes;
+        profile.medium.earlyWarningMargin = earlyWarningMargin;
 
         // The tape image: loaded when it exists, saved back on unload and at the end unless read-only.
         // A damaged image keeps the drive out, so that nothing is ever saved over it.
         sim::DriveOptions options;
         options.clock = ctx.clockPtr();
         options.autoReload = autoReload;
-        const std::string image = s.getString(prefix + ".image");
+        const std::string image = keys.section().getString("image");
         std::string imagePath;
         std::shared_ptr<sim::Drive> drive;
         // The program's lock on the image while its drive keeps the cartridge there: a second
@@ -194,8 +238,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             std::string imageKey = std::filesystem::weakly_canonical(imagePath, ec).string();
             if (ec) imageKey = imagePath;
             if (auto other = imageDrives.find(imageKey); other != imageDrives.end()) {
-                problems.push_back(what + "tape image \"" + image + "\" is the image of virtual drive " +
-                                   other->second + " already; the drive is not attached");
+                problems.add(what + "tape image \"" + image + "\" is the image of virtual drive " +
+                             other->second + " already; the drive is not attached");
                 continue;
             }
             const std::string held = "another program holds the tape image \"" + image + "\"";
@@ -227,7 +271,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                 const std::string notFound =
                     "tape image \"" + image + "\" not found; a blank cartridge is loaded";
                 if (readOnly) {
-                    problems.push_back(what + notFound);
+                    problems.add(what + notFound);
                     drive = blankDrive;
                     break;
                 }
@@ -237,7 +281,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                 auto blank = blankDrive->cartridge();
                 switch (blank ? sim::makeTapeImage(*blank, imagePath, &error, *lock) : sim::NewImage::Made) {
                     case sim::NewImage::Made:
-                        problems.push_back(what + notFound + " and saved there");
+                        problems.add(what + notFound + " and saved there");
                         drive = blankDrive;
                         keep = true;
                         break;
@@ -245,8 +289,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
                     case sim::NewImage::Busy: out = held; break;
                     case sim::NewImage::Failed:
                         // Said once: no later save tries the image again.
-                        problems.push_back(what + notFound + " and kept in memory only (" +
-                                           imageReason(error, imagePath) + ")");
+                        problems.add(what + notFound + " and kept in memory only (" +
+                                     imageReason(error, imagePath) + ")");
                         lock.reset();
                         drive = blankDrive;
                         break;
@@ -269,7 +313,7 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
             if (keep) sim::removeUnfinishedSaves(imagePath);
         }
         if (!out.empty()) {
-            problems.push_back(what + out + "; the drive is not attached");
+            problems.add(what + out + "; the drive is not attached");
             continue;
         }
         if (keep) {
@@ -290,11 +334,11 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         }
 
         int stackPort;
-        if (known != ports.end()) {
-            stackPort = known->second;
+        if (group != ports.end()) {
+            stackPort = group->second;
         } else {
             stackPort = stack.addAdapter(adapter);
-            if (grouped) ports[group] = stackPort;
+            if (grouped) ports[groupNumber] = stackPort;
         }
         // A new adapter has no unit yet.
         if (!target) target = freeTarget(stack, stackPort, adapter.initiatorId);
@@ -302,8 +346,8 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         spec.lun = lun ? static_cast<UCHAR>(*lun) : 0;
         spec.backend = makeVirtualLun(drive, lunOptions);
         if (DWORD e = stack.attachLun(stackPort, spec))
-            problems.push_back(what + "not attached at port " + std::to_string(stackPort) + " target " +
-                               std::to_string(spec.target) + " (error " + std::to_string(e) + ")");
+            problems.add(what + "not attached at port " + std::to_string(stackPort) + " target " +
+                         std::to_string(spec.target) + " (error " + std::to_string(e) + ")");
     }
     if (!firstLeftOut.empty()) {
         std::string line = "virtual drive " + firstLeftOut + ": not attached";
@@ -311,9 +355,9 @@ void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string
         if (moreLeftOut > 1)
             line += ", nor are the " + std::to_string(moreLeftOut) +
                     " drive sections after it that need an adapter of their own";
-        problems.push_back(line + ": one storage stack addresses " + std::to_string(Stack::kMaxAdapters) +
-                           " adapters (ports 0 to " + std::to_string(Stack::kMaxAdapters - 1) +
-                           "); drives that name one port share an adapter");
+        problems.add(line + ": one storage stack addresses " + std::to_string(Stack::kMaxAdapters) +
+                     " adapters (ports 0 to " + std::to_string(Stack::kMaxAdapters - 1) +
+                     "); drives that name one port share an adapter");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/problem_lines.h"
 #include "platform/win32/storage/stack.h"
 
 namespace pf {
@@ -12,6 +13,6 @@ class Context;
 
 namespace pf::win32::storage {
 
-void attachVirtualDrives(Stack& stack, pf::Context& ctx, std::vector<std::string>& problems);
+void attachVirtualDrives(Stack& stack, pf::Context& ctx, pf::ProblemLines& problems);
 
 }  // namespace pf::win32::storage
