@@ -25,18 +25,7 @@
 #include "platform/base/settings.h"
 #include "tests/apps/tape_images.h"
 #include "tests/support/fixtures.h"
-
-// A sanitizer's run-time reserves far more address space than a small limit allows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VRK_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VRK_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef VRK_TEST_SANITIZED
-#define VRK_TEST_SANITIZED 0
-#endif
+#include "tests/support/sanitized.h"
 
 namespace {
 

@@ -19,18 +19,7 @@
 
 #include "platform/base/settings.h"
 #include "tests/support/fixtures.h"
-
-// A sanitizer's run-time reserves far more address space than a small limit allows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VRK_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VRK_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef VRK_TEST_SANITIZED
-#define VRK_TEST_SANITIZED 0
-#endif
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -55,6 +44,47 @@ std::optional<uint64_t> bytesRead() {
 void makeSparse(const std::string& path, const std::string& start, uint64_t size) {
     std::ofstream(path, std::ios::binary) << start;
     ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(size))) << std::strerror(errno);
+}
+
+// What `said` gives, run in a child process that may take no more than `limit` bytes of address
+// space (under a sanitizer, without the limit), followed by how the child ended when it did not end
+// well: "(child ended by signal 6)", "(child exited 5)" (out of memory).
+std::string inLittleMemory(rlim_t limit, const std::function<std::string()>& said) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        ::close(fds[0]);
+#if !VRK_TEST_SANITIZED
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+#else
+        (void)limit;
+#endif
+        // Never back into the test's own run: whatever happens, the child ends here.
+        try {
+            const std::string text = said();
+            const bool written =
+                ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            ::_exit(written ? 0 : 4);
+        } catch (...) {
+            ::_exit(5);  // out of memory, as a reader of the whole file runs
+        }
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return text + "(child lost)";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += "(child " +
+                std::string(WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                                : "exited " + std::to_string(WEXITSTATUS(status))) +
+                ")";
+    return text;
 }
 
 // What the reader says of the file, and how many bytes the process read meanwhile (none counted:
@@ -101,36 +131,8 @@ TEST(SettingsFile, AFileFarLargerThanMemoryIsRefusedInAProcessOfLittleAddressSpa
     const std::string huge = tmp.file("huge.ini");
     constexpr uint64_t kSize = uint64_t{20} << 30;
     makeSparse(huge, "[virtual.m2]\nprofile = VRK-M2\n", kSize);
-    int fds[2];
-    ASSERT_EQ(0, ::pipe(fds));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        // Under a sanitizer only the text is checked.
-#if !VRK_TEST_SANITIZED
-        const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-#endif
-        // Never back into the test's own run: whatever happens, the child ends here.
-        try {
-            const std::string said = pf::Settings::fromFile(huge, false)->fileProblem();
-            const bool written =
-                ::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-            ::_exit(written ? 0 : 4);
-        } catch (...) {
-            ::_exit(5);  // out of memory, as a reader of the whole file runs
-        }
-    }
-    ::close(fds[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string said =
+        inLittleMemory(rlim_t{1} << 30, [&] { return pf::Settings::fromFile(huge, false)->fileProblem(); });
     EXPECT_EQ(tooLarge(kSize), said);
 }
 
@@ -210,47 +212,14 @@ std::string shortName(uint64_t n) {
 }
 
 // What the reader made of a file in a child process that may take no more than `limit` bytes of
-// address space: its keys, sections, problem lines kept and not kept ("" and the exit status
-// when the child did not get that far: out of memory).
+// address space: its keys, sections, problem lines kept and not kept (inLittleMemory).
 std::string countsInLittleMemory(const std::string& path, rlim_t limit) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0) return "no child";
-    if (pid == 0) {
-        ::close(fds[0]);
-#if !VRK_TEST_SANITIZED
-        const rlimit rl{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
-#else
-        (void)limit;
-#endif
-        try {
-            const auto s = pf::Settings::fromFile(path, false);
-            const std::string said =
-                std::to_string(s->keyCount()) + " keys, " + std::to_string(s->sectionCount()) +
-                " sections, " + std::to_string(s->lineProblems().size()) + "+" +
-                std::to_string(s->lineProblemsNotShown()) + " problems " + s->fileProblem();
-            const bool written =
-                ::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-            ::_exit(written ? 0 : 4);
-        } catch (...) {
-            ::_exit(5);  // out of memory
-        }
-    }
-    ::close(fds[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        said += "(child " +
-                std::string(WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                                : "exited " + std::to_string(WEXITSTATUS(status))) +
-                ")";
-    return said;
+    return inLittleMemory(limit, [&] {
+        const auto s = pf::Settings::fromFile(path, false);
+        return std::to_string(s->keyCount()) + " keys, " + std::to_string(s->sectionCount()) + " sections, " +
+               std::to_string(s->lineProblems().size()) + "+" + std::to_string(s->lineProblemsNotShown()) +
+               " problems " + s->fileProblem();
+    });
 }
 
 // A file of the limit's size costs a few times its size, whatever its lines: the shortest lines
