@@ -65,6 +65,7 @@ private:
 
 class DeviceFixture : public vrktest::PlatformFixture {
 protected:
+    explicit DeviceFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : PlatformFixture(mode) {}
     void SetUp() override;
     void TearDown() override;
 

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "apps/kestrelix/commands.h"
 #include "platform/afx/core/afxcontext.h"
 #include "apps/kestrelix/resources.h"
+#include "platform/win32/storage/configured.h"
+#include "platform/win32/storage/storage.h"
 #include "shell/SettingsStore.h"
 #include "shell/command_registry.h"
 #include "shell/connection.h"
@@ -99,6 +103,30 @@ void ShellFixture::connect(int row) {
         .click(IDC_CONNECT);
     ASSERT_TRUE(drv_->command(ID_SETUP_CONNECTION));
     ASSERT_NE(g_pCurrentDevice, nullptr);
+}
+
+void ShellFixture::startRunMainDrive(bool defaultCartridge) {
+    std::ifstream settings(vrktest::sourceRoot() + "/data/run-main.ini");
+    std::stringstream all;
+    all << settings.rdbuf();
+    const std::string text = all.str();
+    const size_t from = text.find("[virtual.");
+    ASSERT_NE(from, std::string::npos);
+    std::string section = text.substr(from);
+    if (defaultCartridge) {
+        const size_t capacity = section.find("\ncapacity = ");
+        ASSERT_NE(capacity, std::string::npos);
+        section.erase(capacity + 1, section.find('\n', capacity + 1) - capacity);
+    }
+    auto context = pf::Context::make(pf::Settings::fromText(section, false), ctx().clockPtr());
+    auto configured = pf::win32::storage::buildConfiguredStack(*context);
+    ASSERT_TRUE(configured.problems.empty()) << configured.problems[0];
+    stack_ = configured.stack;
+    pf::win32::storage::install(stack_);
+    startApp();
+    connect();
+    tick(2000);
+    EXPECT_NE(barControl(IDC_HOST_NAME).text.Find("VRK-M2"), -1);
 }
 
 void ShellFixture::closeApp() {

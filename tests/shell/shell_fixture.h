@@ -29,8 +29,10 @@ namespace shelltest {
 
 class ShellFixture : public devicetest::DeviceFixture {
 protected:
-    // With `scripted` false no driver is made: the test installs its own (the Qt renderer).
-    explicit ShellFixture(bool scripted = true) : scripted_(scripted) {}
+    // With `scripted` false no driver is made: the test installs its own (the Qt renderer). The
+    // clock is virtual unless `mode` says otherwise.
+    explicit ShellFixture(bool scripted = true, pf::ClockMode mode = pf::ClockMode::Virtual)
+        : DeviceFixture(mode), scripted_(scripted) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -43,6 +45,13 @@ protected:
     // Chooses "SCSI Connection..." and connects to a row of the list (the first is preselected);
     // scripted driver only.
     void connect(int row = 0);
+    // The drive of the README's run command: the [virtual.*] sections scripts/run-main writes
+    // (from data/run-main.ini) on the storage stack the settings declare, built as the program
+    // builds it on the fixture's clock, the program started and connected to it; with
+    // `defaultCartridge` the drive has the default cartridge of 64 MiB in place of its own (a
+    // whole-tape run of 8 GiB is a long run). drive_ stays empty: what that drive receives is not
+    // recorded. Scripted driver only.
+    void startRunMainDrive(bool defaultCartridge = false);
     // Closes the main window as File > Exit does.
     void closeApp();
     // A new application object, as a second start of the program makes (call startApp next).

@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/afx/core/afxcontext.h"
-#include "platform/win32/storage/configured.h"
-#include "platform/win32/storage/storage.h"
 #include "sim/drive.h"
 #include "tools/canned_testing.h"
 
@@ -27,30 +23,6 @@ void ToolsFixture::start(const DriveSetup& setup) {
     connect();
     tick(2000);  // the splash screen is gone
     ASSERT_EQ(g_bSosAvailable, setup.console ? 1 : 0);
-}
-
-void ToolsFixture::startRunMainDrive(bool defaultCartridge) {
-    std::ifstream settings(vrktest::sourceRoot() + "/data/run-main.ini");
-    std::stringstream all;
-    all << settings.rdbuf();
-    const std::string text = all.str();
-    const size_t from = text.find("[virtual.");
-    ASSERT_NE(from, std::string::npos);
-    std::string section = text.substr(from);
-    if (defaultCartridge) {
-        const size_t capacity = section.find("\ncapacity = ");
-        ASSERT_NE(capacity, std::string::npos);
-        section.erase(capacity + 1, section.find('\n', capacity + 1) - capacity);
-    }
-    auto context = pf::Context::make(pf::Settings::fromText(section, false), ctx().clockPtr());
-    auto configured = pf::win32::storage::buildConfiguredStack(*context);
-    ASSERT_TRUE(configured.problems.empty()) << configured.problems[0];
-    stack_ = configured.stack;
-    pf::win32::storage::install(stack_);
-    startApp();
-    connect();
-    tick(2000);
-    EXPECT_NE(barControl(IDC_HOST_NAME).text.Find("VRK-M2"), -1);
 }
 
 afx::ui::ScriptedDriver::DialogRecord ToolsFixture::run(UINT command, UINT templateId, const Script& script) {

@@ -36,13 +36,6 @@ protected:
     // A drive of the setup on an adapter of its own, the program started and connected to it.
     void start(const DriveSetup& setup = {});
 
-    // The drive of the README's run command: the [virtual.*] section scripts/run-main writes (from
-    // data/run-main.ini) on the storage stack the settings declare, the program started and
-    // connected to it; with `defaultCartridge` the drive has the default cartridge of 64 MiB in
-    // place of its own (a whole-tape run of 8 GiB is a long run). drive_ stays empty: what that
-    // drive receives is not recorded.
-    void startRunMainDrive(bool defaultCartridge);
-
     // Scripts the dialog, chooses its menu command and waits until the worker it started has
     // ended; the progress values the worker posted are in progress(). Returns what the dialog
     // showed at its end. A command without a dialog takes template 0 (and no script).

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "compliance/runners/regression_dialogs.h"
 #include "compliance/runners/regression_worker.h"
 #include "compliance/runners/test_classes.h"
 #include "log/log_buffer.h"
@@ -57,6 +58,7 @@ inline void CheckCondition(sim::ScsiResult& res, uint8_t key, uint8_t asc, uint8
 
 class RunnersFixture : public shelltest::ShellFixture {
 protected:
+    explicit RunnersFixture(pf::ClockMode mode = pf::ClockMode::Virtual) : ShellFixture(true, mode) {}
     // The drive of the profile on its adapter, cartridges of `cartridge` bytes (0: the profile's),
     // the program connected to it, Windows XP recorded, the operator answering.
     void start(const std::string& profile, DWORD maxTransfer = k1MiB, uint64_t cartridge = uint64_t(2) << 30) {
@@ -95,6 +97,25 @@ protected:
         });
         previous_ = previous;
         liveBefore_ = runners::LiveTestObjects();
+    }
+    // Kestrelix on the drive of the README's run command (startRunMainDrive), Windows XP recorded.
+    void startRunMain() {
+        startRunMainDrive();
+        g_nOsVersion = 7;
+    }
+    // Runs "most tests (no intervention)" of the TQ dialog with the Morvale personality and the
+    // validation files of data/validation, chosen as a user chooses them (with 5 in the index box,
+    // which the runs of all ignore), and waits for it to end.
+    void runNoInterventionSelection() {
+        drv().answerFileDialog(validationFile("Vrk3Morvale.exc").c_str());
+        drv().onDialog(IDD_TQ_REGRESSION)
+            .select(runners::kTqControls.testList, 1)
+            .type(runners::kTqControls.indexBox, "5")
+            .select(runners::kTqControls.personList, 0)
+            .click(runners::kTqControls.browse)
+            .click(runners::kTqControls.execute);
+        ASSERT_TRUE(drv().command(ID_TESTING_TQ_COMPLIANCE));
+        awaitWorkers();
     }
     void TearDown() override {
         afx::context().setMessageBoxHandler(previous_);
