@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/base/settings.h"
+#include "tests/support/short_names.h"
 
 extern char** environ;
 
@@ -37,16 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A short name for the n-th of many: base 62, so that distinct names stay as short as they can.
-std::string shortName(uint64_t n) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string r;
-    do {
-        r += kDigits[n % 62];
-        n /= 62;
-    } while (n);
-    return r;
-}
+using vrktest::shortName;
 
 struct Shape {
     const char* name;

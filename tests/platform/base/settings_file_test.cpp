@@ -20,6 +20,7 @@
 #include "platform/base/settings.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/sanitized.h"
+#include "tests/support/short_names.h"
 
 namespace {
 
@@ -200,16 +201,7 @@ uint64_t makeLines(const std::string& path, uint64_t bytes, Line line) {
     return lines;
 }
 
-// A short name of its own for each number (letters and digits), so that distinct keys stay short.
-std::string shortName(uint64_t n) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string r;
-    do {
-        r += kDigits[n % 62];
-        n /= 62;
-    } while (n);
-    return r;
-}
+using vrktest::shortName;
 
 // What the reader made of a file in a child process that may take no more than `limit` bytes of
 // address space: its keys, sections, problem lines kept and not kept (inLittleMemory).
