@@ -7,6 +7,7 @@
 #include "platform/win32/windows.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
+#include "zedaz/HarnessUtility.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct OutputSlot {
     BYTE stamp = 1;     // stamp flag for stamp modes 0 and 1
     BYTE channel = 0;   // 0 ordinary lines, 67 CDB lines
     LONG threshold = 0; // lowest level that reaches the slot (compared unsigned)
+    CString name;       // the file's name, to say it when a write fails
+    BYTE told = 0;      // a failed write has been said on the screen
 };
 
 OutputSlot g_slots[LogFile::SlotCount];
@@ -30,10 +33,27 @@ void recomputeHighest() {
         if (!g_slots[i].free) g_highestSlot = i;
 }
 
-bool writeBytes(const OutputSlot& s, const char* text, size_t length) {
+// A log that stops taking the run's lines (a full disk) is said once on the screen, with the
+// system's reason: the run goes on, and its result would otherwise stand on a cut-off log.
+void tellWriteFailed(OutputSlot& s, DWORD error) {
+    if (s.told) return;
+    s.told = 1;
+    char reason[256];
+    HarnessUtility::GetSystemErrorText(error, reason, sizeof reason);
+    size_t n = std::strlen(reason);
+    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ')) reason[--n] = '\0';
+    PrintScreen("Unable to write log file %s: %s\r\n", s.name.GetString(), reason);
+}
+
+bool writeBytes(OutputSlot& s, const char* text, size_t length) {
     if (length == 0) return true;
     DWORD done = 0;
-    return WriteFile(s.file, text, static_cast<DWORD>(length), &done, nullptr) && done == length;
+    SetLastError(NO_ERROR);
+    if (WriteFile(s.file, text, static_cast<DWORD>(length), &done, nullptr) && done == length) return true;
+    // A short write without an error is a disk that filled up.
+    const DWORD error = GetLastError();
+    tellWriteFailed(s, error != NO_ERROR ? error : ERROR_DISK_FULL);
+    return false;
 }
 
 // "MM/DD hh:mm:ss.mmm  " of the clock's time; half a millisecond or more rounds up, except at 999.
@@ -47,7 +67,7 @@ void formatStamp(char* out, size_t size) {
 }
 
 // Writes to one slot: the blank lines, the stamp when asked, then the text.
-bool writeToSlot(const OutputSlot& s, bool stamped, const char* text, int blankLines) {
+bool writeToSlot(OutputSlot& s, bool stamped, const char* text, int blankLines) {
     for (int i = 0; i < blankLines; ++i)
         if (!writeBytes(s, "\r\n", 2)) return false;
     if (stamped) {
@@ -156,6 +176,7 @@ bool LogFile::Open(const char* name, bool append, BYTE channel) {
     }
     // A reused slot starts as a fresh one: a threshold or selector of an earlier file must not stick.
     g_slots[index] = OutputSlot{};
+    g_slots[index].name = name_;
     g_slots[index].file = h;
     g_slots[index].free = 0;
     g_slots[index].channel = channel;
@@ -233,7 +254,7 @@ bool LogFile::Emit(DWORD level, BYTE channel, int audience, int stampMode, const
         return false;
     if (!text) text = "";
     for (int i = 0; i <= g_highestSlot; ++i) {
-        const OutputSlot& s = g_slots[i];
+        OutputSlot& s = g_slots[i];
         if (!inUse(s)) continue;
         const bool addressed = (audience == AudienceSelected && s.selector) ||
                                (audience == AudienceUnselected && !s.selector) || audience == AudienceAll;
@@ -252,7 +273,7 @@ bool LogFile::Write(DWORD level, BYTE channel, int audience, int stampMode, cons
 bool LogFile::WriteChannel(BYTE channel, const char* text, int blankLines) {
     if (!text) text = "";
     for (int i = 0; i <= g_highestSlot; ++i) {
-        const OutputSlot& s = g_slots[i];
+        OutputSlot& s = g_slots[i];
         if (!inUse(s) || !s.selector || s.channel != channel) continue;
         if (!writeToSlot(s, s.stamp != 0, text, blankLines)) return false;
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "platform/win32/windows.h"
+#include "tests/support/small_file_system.h"
 #include "tests/zedaz/harness_fixture.h"
 #include "zedaz/HarnessCommon.h"
 #include "zedaz/HarnessParameters.h"
@@ -180,6 +182,40 @@ TEST_F(Logs, OpenAppendReopenAndOwnWrites) {
     b.SetSelector(0);
     EXPECT_FALSE(LogFile::AnySelectedOutput());
     EXPECT_FALSE(a.SetLevel(1));  // closed: no slot
+}
+
+// A log on a disk that filled up is said once on the screen, with the system's reason; the writes
+// say they failed, as before, and the other logs keep their lines.
+TEST_F(Logs, ALogThatCannotBeWrittenIsSaidOnceOnTheScreen) {
+    std::filesystem::create_directories(tmp().file("small"));
+    SmallFileSystem small(tmp().file("small"), 64 * 1024);
+    if (small.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    const std::string name = small.root() + "/full.log";
+    LogFile full;
+    ASSERT_TRUE(full.Open(name.c_str(), false, 0));
+    const std::string big(128 * 1024, 'x');
+    EXPECT_FALSE(full.WriteOwn(big.c_str()));
+    EXPECT_FALSE(LogFile::Emit(4, 0, AudienceAll, StampNever, "next\r\n"));
+    const std::string said = "Unable to write log file " + name + ": ";
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++n;
+        return n;
+    };
+    const std::string text = screen();
+    ASSERT_EQ(1, count(text)) << text;
+    const size_t reason = text.find(said) + said.size();
+    const size_t end = text.find("\r\n", reason);
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_GT(end, reason) << "no reason given: " << text;
+    full.Close();
+    // The file opened again starts afresh: its next failure is said again.
+    ASSERT_TRUE(full.Open(name.c_str(), true, 0));
+    EXPECT_FALSE(full.WriteOwn(big.c_str()));
+    EXPECT_EQ(2, count(screen())) << screen();
+    full.Close();
+    EXPECT_EQ("next\r\n", fileA());
+    EXPECT_EQ("next\r\n", fileB());
 }
 
 class Stamps : public Logs {
