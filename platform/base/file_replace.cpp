@@ -91,6 +91,15 @@ NewFile createReplacement(const std::string& hostPath, const ReplacedFile& repla
     return how;
 }
 
+NewFile createReplacementAt(const std::string& stem, const ReplacedFile& replaced, std::string* name, int* fd) {
+    NewFile how = NewFile::Taken;
+    for (int n = 0; n < 16 && how == NewFile::Taken; ++n) {
+        *name = n ? stem + "." + std::to_string(n) : stem;
+        how = createReplacement(*name, replaced, fd);
+    }
+    return how;
+}
+
 int copyInPlace(int from, int to) {
     struct stat st {};
     if (::fstat(from, &st) != 0) return errno;

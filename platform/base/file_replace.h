@@ -52,6 +52,10 @@ enum class NewFile {
 // the umask) and Replaces.
 NewFile createReplacement(const std::string& hostPath, const ReplacedFile& replaced, int* fd);
 
+// createReplacement at `stem`, or, where another file has that name, at `stem` ".1" to ".15":
+// Taken only when all 16 are. *name is the name tried last (the new file's, where one was made).
+NewFile createReplacementAt(const std::string& stem, const ReplacedFile& replaced, std::string* name, int* fd);
+
 // Copies the whole file open at `from` over the one open at `to`, both from their starts, cuts
 // `to` to that length and syncs it. Room for the new length is taken first where the file system
 // can, so that a disk without room fails before a byte of `to` changes. 0, or the errno of what

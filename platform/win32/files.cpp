@@ -760,14 +760,8 @@ DWORD copyOverExisting(int from, const struct stat& st, FileObject& to) {
     const std::string file = pf::followLinks(to.hostPath());
     std::string name;
     int fd = -1;
-    int err = 0;
-    pf::NewFile how = pf::NewFile::Failed;
-    for (int n = 0; n < 16; ++n) {
-        name = file + ".copy" + std::to_string(::getpid()) + (n ? "." + std::to_string(n) : std::string());
-        how = pf::createReplacement(name, made, &fd);
-        err = how == pf::NewFile::Taken ? EEXIST : errno;
-        if (how != pf::NewFile::Taken) break;
-    }
+    pf::NewFile how = pf::createReplacementAt(file + ".copy" + std::to_string(::getpid()), made, &name, &fd);
+    const int err = how == pf::NewFile::Taken ? EEXIST : errno;
     if (fd < 0) {
         if (err != EACCES && err != EPERM && err != ENAMETOOLONG) return errorFromErrno(err);
         how = pf::NewFile::InPlace;

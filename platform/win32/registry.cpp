@@ -336,12 +336,8 @@ static LONG save(const std::string& path, Registry::Impl& im) {
     const pf::ReplacedFile replaced = pf::replacedFileAt(file);
     std::string tmp;
     int fd = -1;
-    pf::NewFile how = pf::NewFile::Failed;
-    for (int n = 0; n < 16 && fd < 0; ++n) {
-        tmp = file + ".tmp" + std::to_string(::getpid()) + (n ? "." + std::to_string(n) : std::string());
-        how = pf::createReplacement(tmp, replaced, &fd);
-        if (how != pf::NewFile::Taken) break;
-    }
+    const pf::NewFile how =
+        pf::createReplacementAt(file + ".tmp" + std::to_string(::getpid()), replaced, &tmp, &fd);
     bool ok = fd >= 0 && writeWhole(fd, out.str()) && ::fsync(fd) == 0;
     if (ok && how == pf::NewFile::InPlace) {
         ok = pf::copyOverFile(fd, file, replaced) == 0;

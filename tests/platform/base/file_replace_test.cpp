@@ -133,6 +133,29 @@ TEST(FileReplacement, WithNoOldFileTheNewOneIsAsAnyNewFileAndANameThatIsThereIsN
     EXPECT_EQ(errno, ENOENT);
 }
 
+// A taken name is passed over for the next of its 16 (the name itself, then ".1" to ".15"); once
+// all are taken, none is opened.
+TEST(FileReplacement, ATakenNameIsPassedOverForTheNextOfSixteen) {
+    vrktest::TempDir tmp;
+    tmp.write("old", "old contents");
+    const pf::ReplacedFile replaced = pf::replacedFileAt(tmp.file("old"));
+    const std::string stem = tmp.file("old.tmp42");
+    tmp.write("old.tmp42", "left by a crash");
+    std::filesystem::create_symlink(tmp.file("old"), tmp.file("old.tmp42.1"));
+    std::string name;
+    int fd = -1;
+    ASSERT_EQ(NewFile::Replaces, pf::createReplacementAt(stem, replaced, &name, &fd));
+    ::close(fd);
+    EXPECT_EQ(name, stem + ".2");
+    EXPECT_EQ(tmp.read("old.tmp42"), "left by a crash");
+    EXPECT_EQ(tmp.read("old"), "old contents");
+    for (int n = 3; n < 16; ++n) tmp.write("old.tmp42." + std::to_string(n), "taken");
+    EXPECT_EQ(NewFile::Taken, pf::createReplacementAt(stem, replaced, &name, &fd));
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(name, stem + ".15");
+    EXPECT_EQ(tmp.read("old.tmp42.15"), "taken");
+}
+
 TEST(FileReplacement, ACopyInPlaceKeepsTheFileAndFailsOnAFullDiskBeforeItChangesIt) {
     vrktest::TempDir tmp;
     const std::string mountPoint = tmp.file("small");
