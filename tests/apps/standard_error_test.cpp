@@ -212,15 +212,18 @@ protected:
 const ProgramRun kWexmoor{"wexmoor", "Wexmoor", {"list"}};
 const ProgramRun kKestrelix{"kestrelix", "Kestrelix", {}};
 
+// A program, a stop signal sent to it, and the code it ends with.
+struct StopCase {
+    const ProgramRun& run;
+    int sig;
+    int code;
+};
+
 // Started with standard error on a pipe nobody reads, each program waits in its start-up lines
 // until a stop comes; the stop ends it as a stop always does, the tape saved: Wexmoor with 5 (a
 // quit), Kestrelix as File > Exit does (0).
 TEST_F(StandardErrorOfThePrograms, AStopEndsAProgramThatWaitsToWriteToAPipeNobodyReads) {
-    const struct {
-        const ProgramRun& run;
-        int sig;
-        int code;
-    } cases[] = {
+    const StopCase cases[] = {
         {kWexmoor, SIGTERM, 5},
         {kWexmoor, SIGHUP, 5},
         {kKestrelix, SIGTERM, 0},
@@ -372,11 +375,7 @@ TEST_F(LargeSettingsFile, IsCheckedInLittleMemoryAndSaysAFewHundredProblemsAndAC
 TEST_F(LargeSettingsFile, AStopDuringTheReadEndsTheProgramAtOnce) {
     const std::string image = tmp().file("tape.img");
     makeFile("[virtual.m2]\nimage = " + image + "\n");
-    const struct {
-        const ProgramRun& run;
-        int sig;
-        int code;
-    } cases[] = {
+    const StopCase cases[] = {
         {kWexmoor, SIGTERM, 5},
         {kWexmoor, SIGINT, 5},
         {kKestrelix, SIGTERM, 0},
