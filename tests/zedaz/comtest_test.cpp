@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/crt/crt_conio.h"
 #include "platform/crt/rand.h"
 #include "sim/vendor.h"
+#include "tests/support/small_file_system.h"
 #include "tests/zedaz/data_modules_fixture.h"
 #include "zedaz/CommonZedaz/TestComTest.h"
 #include "zedaz/HarnessCommon.h"
@@ -134,6 +136,29 @@ TEST_F(ComTest, APassWithAFixedSeedWritesReadsAndSpacesAgainstItsMaps) {
     ASSERT_FALSE(merged.empty());
     EXPECT_EQ(map[0], merged[0]);
     EXPECT_EQ(tapeAsMergedMap(), std::vector<std::string>(merged.begin() + 1, merged.end()));
+}
+
+// A map that the disk cannot take (full: not a block is left) fails its write pass: a read pass
+// against a map cut short checks the tape against a part of what was written.
+TEST_F(ComTest, AMapThatCannotBeWrittenFailsItsWritePass) {
+    startMix("HVRK600", 1, "");
+    std::filesystem::create_directories(tmp().file("small"));
+    SmallFileSystem small(tmp().file("small"), 64 * 1024);
+    if (small.root().empty()) GTEST_SKIP() << "no file system of its own can be made here";
+    {
+        std::ofstream filler(small.root() + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    ASSERT_EQ(0, ::chdir(small.root().c_str()));
+    TestComTest m(tester);
+    EXPECT_FALSE(m.Run());
+    ASSERT_EQ(0, ::chdir(tmp().path().c_str()));
+    const std::string log = standardLog();
+    EXPECT_NE(std::string::npos, log.find("*** ERROR: VarWritePass(): Unable to write map file\r\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("      Variable Block Read Pass\r\n")) << log;
+    EXPECT_TRUE(logged("  SUBTEST 1: FAIL-- KX ComTest 1\r\n"));
 }
 
 TEST_F(ComTest, SubtestTwoSkipsADriveThatIsNoVrkP3) {

@@ -39,6 +39,15 @@ struct MapCloser {
     }
 };
 
+// Closes a map that a write pass wrote: false when the disk did not take all of it (a full disk).
+// The passes that follow would check the tape against a map cut short.
+bool closeMap(FILE*& file) {
+    const bool written = crt::ferror(file) == 0;
+    const bool closed = crt::fclose(file) == 0;
+    file = nullptr;
+    return written && closed;
+}
+
 // A block length raised to the next multiple of the drive's granule; one outside the drive's
 // limits becomes half its maximum.
 DWORD toGranule(DWORD length) {
@@ -568,8 +577,10 @@ bool TestComTest::VarWritePass(DWORD limit) {
     }
     while (ring_.Count() > 0) ring_.PopToFile(map);
     mapLine(map, "%lx %lx\n", EndOfDataKey, DWORD(1));
-    crt::fclose(map);
-    map = nullptr;
+    if (!closeMap(map)) {
+        tester.ReportError("VarWritePass(): Unable to write map file\r\n");
+        return false;
+    }
     ModuleLogAndShow("      End Variable Block Write Pass: Wrote 0x%lx blocks, %g MBs\r\n", blocks, kilobytes / 1024);
     return true;
 }
@@ -713,8 +724,10 @@ bool TestComTest::FixedWritePass(DWORD limit) {
     }
     while (ring_.Count() > 0) ring_.PopToFile(map);
     mapLine(map, "%lx 1\n", EndOfDataKey);
-    crt::fclose(map);
-    map = nullptr;
+    if (!closeMap(map)) {
+        tester.ReportError("FixedWritePass(): Unable to write map file\r\n");
+        return false;
+    }
     ModuleLogAndShow("      End Fixed Block Write Pass: Wrote 0x%lx blocks, %lf MBs\r\n", blocks, kilobytes / 1024);
     return true;
 }
@@ -754,6 +767,6 @@ bool TestComTest::MergeMap() {
     }
     flush();
     crt::fclose(in);
-    crt::fclose(out);
+    if (!closeMap(out)) return ModuleTester->ReportFailure(Source, __LINE__, true);
     return true;
 }
