@@ -122,6 +122,22 @@ public:
         }
         return false;
     }
+    // Waits until the program has the file at `path` open (a drive holds its tape image). False when
+    // it ended first or the limit passed.
+    bool holdsFile(const std::string& path) {
+        const auto limit = std::chrono::steady_clock::now() + kLimit;
+        std::error_code ec;
+        const std::filesystem::path wanted = std::filesystem::canonical(path, ec);
+        while (!ended() && std::chrono::steady_clock::now() < limit) {
+            const std::filesystem::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+            for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
+                std::error_code rec;
+                if (std::filesystem::read_symlink(fd.path(), rec) == wanted) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
     void signal(int sig) const { ::kill(pid_, sig); }
     // Waits for the end: its wait status, or -1 when the program still runs after the limit.
     int end() {
@@ -268,7 +284,9 @@ TEST_F(StandardErrorOfThePrograms, AStopEndsKestrelixOnAPipeFullBeforeItStarts) 
     const auto env = settings(kKestrelix, 0, &lines);
     Program p({exe(kKestrelix)}, env, tmp().file("run"), true);
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.takesSigterm());
+    // The stop comes once its drive holds the tape image: one that comes sooner may end the program
+    // before its drive comes (it takes a stop from its start on), and then no cartridge is loaded.
+    ASSERT_TRUE(p.holdsFile(image_)) << "the program's drive holds its tape image";
     p.signal(SIGTERM);
     const int status = p.end();
     ASSERT_NE(-1, status) << "the stop was not taken: the program still runs";
