@@ -157,15 +157,13 @@ void CSettingsStore::Store() {
                             CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareExclusive);
     if (!bOpen) return;
     // The records go over the file's old bytes, but are put together in memory and written to a
-    // file beside it that takes its place only once it is whole: a full disk or a crash halfway
-    // through leaves the old settings as they were. The new file has the old one's mode, owner and
-    // group from the start; one that cannot take its place whole (a second link, an owner this
-    // program may not give a file) is copied over it once written. A name that is a symbolic link
-    // is stored at the file it leads to, and the link stays.
+    // file beside it that takes its place only once it is whole: whatever ends the store, the name
+    // gives the old settings or the new ones, whole. The new file has the old one's mode, owner
+    // and group from the start, as far as this program may give them. A name that is a symbolic
+    // link is stored at the file it leads to, and the link stays.
     const CString strFile = FileToReplace(m_strFilePath);
     CString strNew;
     bool bMade = false;
-    bool bInPlace = false;
     BOOL bWritten = FALSE;
     try {
         CMemFile image;
@@ -181,15 +179,13 @@ void CSettingsStore::Store() {
         for (CSettingsRecord* pRecord : m_records) pRecord->Store(ar);
         ar.Close();
         DWORD error = 0;
-        HANDLE h = CreateFileBeside(strFile, m_file.m_hFile, strNew, error, bInPlace);
+        HANDLE h = CreateFileBeside(strFile, m_file.m_hFile, strNew, error);
         bMade = h != INVALID_HANDLE_VALUE;
         if (bMade) {
             CFile out(h);
             try {
                 out.Write(image.Data().data(), static_cast<UINT>(image.Data().size()));
                 out.Flush();
-                if (bInPlace && !pf::win32::copyFileInPlace(out.m_hFile, m_file.m_hFile))
-                    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), strFile);
                 out.Close();
                 bWritten = TRUE;
             } catch (CException* e) {
@@ -202,6 +198,6 @@ void CSettingsStore::Store() {
         e->Delete();
     }
     m_file.Abort();
-    if (bWritten && !bInPlace && MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) return;
+    if (bWritten && MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) return;
     if (bMade) DeleteFileBeside(strNew);
 }

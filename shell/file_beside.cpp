@@ -1,23 +1,16 @@
 #include "shell/file_beside.h"
 
-#include <random>
-
 #include "platform/base/file_replace.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
 
-HANDLE CreateFileBeside(const CString& path, HANDLE replaced, CString& name, DWORD& error, bool& inPlace) {
-    constexpr int kNames = 16;
-    std::random_device random;
-    for (int n = 1; n <= kNames; ++n) {
-        name = path + ".new";
-        if (n > 1) name.AppendFormat(".%08x", static_cast<unsigned>(random()));
-        HANDLE h = pf::win32::createReplacementFile(name, replaced, &inPlace);
-        if (h != INVALID_HANDLE_VALUE) return h;
-        error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    return INVALID_HANDLE_VALUE;
+HANDLE CreateFileBeside(const CString& path, HANDLE replaced, CString& name, DWORD& error) {
+    std::string made;
+    HANDLE h = pf::win32::createReplacementFileBeside(
+        path, replaced, [](int n) { return n ? ".new." + pf::randomTag(n) : std::string(".new"); }, &made);
+    name = made.c_str();
+    if (h == INVALID_HANDLE_VALUE) error = ::GetLastError();
+    return h;
 }
 
 void DeleteFileBeside(const CString& name) {

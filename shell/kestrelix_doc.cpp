@@ -33,13 +33,21 @@ BOOL CKestrelixDoc::OnNewDocument() {
 
 BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     // The log goes into a new file beside the one named, which takes that file's place only once
-    // it is whole and on the disk: a full disk or a failure halfway leaves the log saved there
-    // before as it was. What is there but no file of a disk (a device) is written as the
-    // framework writes, in place.
+    // it is whole and on the disk: whatever ends the save, the name gives the log saved there
+    // before or the new one, whole. What is there but no file of a disk (a device) is written as
+    // the framework writes, in place.
     const CString strFile = FileToReplace(lpszPathName);
     CFile held;
     CFileException fe;
-    if (::GetFileAttributesA(strFile) != INVALID_FILE_ATTRIBUTES) {
+    const DWORD attributes = ::GetFileAttributesA(strFile);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // Also a name that is a link to a folder: no file to write, whatever its permissions.
+        CString text;
+        text.Format("Unable to write to %s, it is a folder.", lpszPathName);
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
         // Opened as the framework opens the file it writes, so that a read-only file or one that
         // another program has open is refused as ever; held until the new file replaces it.
         if (!held.Open(strFile, CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
@@ -53,18 +61,9 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     }
     CString strNew;
     DWORD error = 0;
-    // The new file has the old one's mode, owner and group from the start; one that cannot take
-    // its place whole (a second link, an owner this program may not give a file) is copied over
-    // it once written.
-    bool inPlace = false;
-    HANDLE h = CreateFileBeside(strFile, held.m_hFile, strNew, error, inPlace);
-    // A file one may write in a folder one may not add to, or a name so long that the folder takes
-    // none longer: written in place, as ever.
-    if (h == INVALID_HANDLE_VALUE && ((error == ERROR_ACCESS_DENIED && held.m_hFile != CFile::hFileNull) ||
-                                      error == ERROR_FILENAME_EXCED_RANGE)) {
-        held.Abort();
-        return CRichEditDoc::OnSaveDocument(lpszPathName);
-    }
+    // The new file has the old one's mode, owner and group from the start, as far as this program
+    // may give them.
+    HANDLE h = CreateFileBeside(strFile, held.m_hFile, strNew, error);
     if (h == INVALID_HANDLE_VALUE) {
         // Every name beside it taken: no reason of the file's own.
         const int cause = error == ERROR_FILE_EXISTS
@@ -84,8 +83,6 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         // On the disk before it takes the old file's place: room the system only promised runs
         // out here, not later unseen.
         file.Flush();
-        if (inPlace && !pf::win32::copyFileInPlace(file.m_hFile, held.m_hFile))
-            CFileException::ThrowOsError(static_cast<LONG>(::GetLastError()), strFile);
         file.Close();
     } catch (CException* e) {
         file.Abort();
@@ -95,9 +92,8 @@ BOOL CKestrelixDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         return FALSE;
     }
     held.Abort();
-    if (inPlace) {
-        DeleteFileBeside(strNew);
-    } else if (!::MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) {
+    // The rename parts the file from a second link, whose name keeps the log saved before.
+    if (!::MoveFileExA(strNew, strFile, MOVEFILE_REPLACE_EXISTING)) {
         const auto moveError = static_cast<LONG>(::GetLastError());
         DeleteFileBeside(strNew);
         CFileException cannot(CFileException::OsErrorToException(moveError), moveError, lpszPathName);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -279,40 +278,20 @@ TapeImageLock::Outcome TapeImageLock::take(const std::string& path, std::shared_
 namespace {
 
 constexpr size_t kSaveTagDigits = 8;
-// What the short form of a save's new file adds to the image's cut name: "~", the 8 hex digits of
-// the name's CRC-32, the tag, ".tmp".
-constexpr size_t kShortFormTail = 1 + 8 + kSaveTagDigits + 4;
+// The short form's suffix: the tag and ".tmp".
+constexpr size_t kShortFormSuffix = kSaveTagDigits + 4;
 
-std::string hex8(uint32_t v) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", v);
-    return digits;
-}
-
-// The short form's name up to its tag: the image's name cut so that the whole name is no longer
-// than the image's own (never inside a UTF-8 character), "~", and the CRC-32 of the whole name, so
-// that the short files of images that begin alike stay apart.
-std::string shortFormHead(const std::string& name) {
-    size_t keep = name.size() > kShortFormTail ? name.size() - kShortFormTail : 0;
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size());
-    return name.substr(0, keep) + "~" + hex8(static_cast<uint32_t>(crc));
-}
+// The short form's name up to its tag (pf::shortNameHead): no longer than the image's own name.
+std::string shortFormHead(const std::string& name) { return pf::shortNameHead(name, kShortFormSuffix); }
 
 // The name of a save's new file beside the image: "<image>.<tag>.tmp", or, where the folder takes
 // no name that long, the short form "<head><tag>.tmp", no longer than the image's name (of 21 bytes
 // or more). The tag's 8 hex digits are random, so that no two saves, of this program or of others,
 // ever write one file: a save never waits for another program's new file, nor removes it.
 std::string saveFileName(const std::string& path, int attempt, bool shortForm) {
-    uint32_t tag = 0;
-    // Without random bytes yet (early at boot), names that differ by program and attempt will do:
-    // a name that is taken is only a reason to try the next one.
-    if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag))
-        tag = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
-    if (!shortForm) return path + "." + hex8(tag) + ".tmp";
-    const size_t slash = path.rfind('/');
-    const size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, name) + shortFormHead(path.substr(name)) + hex8(tag) + ".tmp";
+    const std::string tag = pf::randomTag(attempt);
+    if (!shortForm) return path + "." + tag + ".tmp";
+    return pf::nameBeside(path, tag + ".tmp", true);
 }
 
 // Whether `rest` is a save's tag and the ending: 8 lowercase hex digits, ".tmp".
@@ -371,11 +350,11 @@ namespace {
 
 // A new file beside the image, this save's own and locked, at *tmp (-1: none; *busy when other
 // programs' clean-ups took each new file before it was locked), made with what it takes over from
-// the image it replaces (*inPlace: it is to be copied over the image instead). A clean-up of what
+// the image it replaces. A clean-up of what
 // interrupted saves left can find the new file before it is locked and remove it: the file is
 // locked first, then checked to be the one the name still gives, else made anew under another name.
 int newSaveFile(const std::string& path, const pf::ReplacedFile& replaced, std::string* tmp, std::string* why,
-                bool* busy, bool* inPlace) {
+                bool* busy) {
     int lastError = 0;
     bool shortForm = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -383,7 +362,6 @@ int newSaveFile(const std::string& path, const pf::ReplacedFile& replaced, std::
         *tmp = saveFileName(path, attempt, shortForm);
         int fd = -1;
         const pf::NewFile made = pf::createReplacement(*tmp, replaced, &fd);
-        *inPlace = made == pf::NewFile::InPlace;
         if (fd < 0) {
             lastError = errno;
             if (made == pf::NewFile::Taken) continue;  // the name is another's: another name
@@ -447,10 +425,9 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
     std::string tmp;
     std::string why;
     bool busy = false;
-    bool inPlace = false;
     // A new image replaces nothing, whatever appears meanwhile: it is made as any new file.
     const pf::ReplacedFile replaced = makes ? pf::ReplacedFile{} : pf::replacedFileAt(path);
-    int fd = newSaveFile(path, replaced, &tmp, &why, &busy, &inPlace);
+    int fd = newSaveFile(path, replaced, &tmp, &why, &busy);
     if (fd < 0) return setError("cannot create: " + why, busy ? NewImage::Busy : NewImage::Failed);
     const int keep = ::dup(fd);  // holds the lock once the stream is closed
     std::FILE* f = ::fdopen(fd, "wb");
@@ -546,17 +523,6 @@ NewImage save(Cartridge& c, const std::string& path, std::string* error, TapeIma
             ::unlink(tmp.c_str());
             ::close(keep);
             return setError("it is no longer the file this program holds");
-        }
-        if (inPlace) {
-            // The image keeps its file, links, owner and lock: the whole new image, written, goes
-            // over it.
-            const int e = pf::copyOverFile(keep, path, replaced);
-            ::unlink(tmp.c_str());
-            ::close(keep);
-            if (e == pf::kNotTheReplacedFile)
-                return setError("cannot replace the image: another file took its name");
-            if (e != 0) return setError("cannot replace the image: " + reasonOf(e));
-            return NewImage::Made;
         }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {
             const int e = errno;

@@ -1,12 +1,14 @@
 #include "platform/base/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <vector>
 
 namespace pf {
 
@@ -25,21 +27,37 @@ ReplacedFile fromStat(const struct stat& st) {
     return r;
 }
 
-// Gives the new file at `fd` what it takes over from `replaced`, or tells why it cannot.
-NewFile takeOver(const ReplacedFile& replaced, int fd) {
-    // A rename would leave the file's other names on the old contents.
-    if (replaced.links > 1) return NewFile::InPlace;
-    const uid_t uid = replaced.uid;
-    const gid_t gid = replaced.gid;
+// Gives the new file at `fd` what it takes over from `replaced`. The group first and then the mode,
+// while the file is still this program's: a program that may give a file away need not be able to
+// change its mode once it has (root without CAP_FOWNER). The owner then, and last the set-id bits,
+// which giving a file away clears: only where owner and group are both the old file's, so that no
+// set-id file ever belongs to another owner than the old one's. What may not be given stays the
+// saver's. False (errno set) only where the mode cannot be set.
+bool takeOver(const ReplacedFile& replaced, int fd) {
     struct stat made {};
-    if (::fstat(fd, &made) != 0) return NewFile::Failed;
-    if ((made.st_uid != uid || made.st_gid != gid) &&
-        ::fchown(fd, made.st_uid != uid ? uid : static_cast<uid_t>(-1),
-                 made.st_gid != gid ? gid : static_cast<gid_t>(-1)) != 0)
-        return NewFile::InPlace;  // an owner or group that this program may not give a file
-    // After the owner: giving a file away may clear its set-id bits.
-    if (::fchmod(fd, replaced.mode) != 0) return NewFile::Failed;
-    return NewFile::Replaces;
+    if (::fstat(fd, &made) != 0) return false;
+    const bool groupKept = made.st_gid == replaced.gid || ::fchown(fd, static_cast<uid_t>(-1), replaced.gid) == 0;
+    constexpr mode_t kSetId = S_ISUID | S_ISGID;
+    if (::fchmod(fd, replaced.mode & ~kSetId) != 0) return false;
+    const bool ownerKept = made.st_uid == replaced.uid || ::fchown(fd, replaced.uid, static_cast<gid_t>(-1)) == 0;
+    // A set-id bit that cannot be given back (root without CAP_FOWNER, the file given away) stays off.
+    if ((replaced.mode & kSetId) && ownerKept && groupKept) (void)::fchmod(fd, replaced.mode);
+    return true;
+}
+
+uint32_t crc32Of(const std::string& s) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : s) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string hex8(uint32_t v) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(v));
+    return digits;
 }
 
 }  // namespace
@@ -75,68 +93,67 @@ NewFile createReplacement(const std::string& hostPath, const ReplacedFile& repla
     const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
     const int made = ::open(hostPath.c_str(), flags, replaced.exists ? replaced.mode & S_IRWXU : 0666);
     if (made < 0) return errno == EEXIST ? NewFile::Taken : NewFile::Failed;
-    if (!replaced.exists) {
-        *fd = made;
-        return NewFile::Replaces;
-    }
-    const NewFile how = takeOver(replaced, made);
-    if (how == NewFile::Failed) {
+    if (replaced.exists && !takeOver(replaced, made)) {
         const int e = errno;
         ::unlink(hostPath.c_str());
         ::close(made);
         errno = e;
-        return how;
+        return NewFile::Failed;
     }
     *fd = made;
-    return how;
+    return NewFile::Replaces;
 }
 
-NewFile createReplacementAt(const std::string& stem, const ReplacedFile& replaced, std::string* name, int* fd) {
-    NewFile how = NewFile::Taken;
-    for (int n = 0; n < 16 && how == NewFile::Taken; ++n) {
-        *name = n ? stem + "." + std::to_string(n) : stem;
-        how = createReplacement(*name, replaced, fd);
-    }
-    return how;
+std::string shortNameHead(const std::string& name, size_t suffixLength) {
+    const size_t tail = 1 + 8 + suffixLength;
+    size_t keep = name.size() > tail ? name.size() - tail : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + "~" + hex8(crc32Of(name));
 }
 
-int copyInPlace(int from, int to) {
-    struct stat st {};
-    if (::fstat(from, &st) != 0) return errno;
-    const off_t length = st.st_size;
-    // Blocks for the whole new length, the size unchanged: a disk without them says so now.
-    if (length > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS && errno != EINVAL)
-        return errno;
-    std::vector<char> buf(1 << 16);
-    off_t at = 0;
-    while (at < length) {
-        const ssize_t n = ::pread(from, buf.data(), buf.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;  // shorter now than it was: what it holds is copied
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(to, buf.data() + done, static_cast<size_t>(n - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) return errno;
-            done += w;
+std::string nameBeside(const std::string& path, const std::string& suffix, bool shortForm) {
+    if (!shortForm) return path + suffix;
+    const size_t slash = path.find_last_of("/\\");
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + shortNameHead(path.substr(name), suffix.size()) + suffix;
+}
+
+int makeBeside(const std::string& file, const std::function<std::string(int n)>& suffix,
+               const std::function<int(const std::string& name)>& make, std::string* name) {
+    int e = EEXIST;
+    bool shortForm = false;
+    for (int n = 0; n < 16 && e == EEXIST; ++n) {
+        *name = nameBeside(file, suffix(n), shortForm);
+        e = make(*name);
+        // The short form is no longer than the file's own name, which the folder took.
+        if (e == ENAMETOOLONG && !shortForm) {
+            shortForm = true;
+            --n;
+            e = EEXIST;
         }
-        at += n;
     }
-    if (::ftruncate(to, at) != 0) return errno;
-    if (::fsync(to) != 0) return errno;
-    return 0;
+    return e;
 }
 
-int copyOverFile(int from, const std::string& hostPath, const ReplacedFile& replaced) {
-    // Never waits: what has the name now may be a FIFO.
-    const int to = ::open(hostPath.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (to < 0) return errno;
-    const ReplacedFile now = replacedFileOf(to);
-    int e = now.exists && now.dev == replaced.dev && now.ino == replaced.ino ? copyInPlace(from, to)
-                                                                             : kNotTheReplacedFile;
-    if (::close(to) != 0 && e == 0) e = errno;
-    return e;
+NewFile createBeside(const std::string& file, const std::function<std::string(int n)>& suffix,
+                     const ReplacedFile& replaced, std::string* name, int* fd) {
+    NewFile how = NewFile::Taken;
+    const int e = makeBeside(
+        file, suffix,
+        [&](const std::string& at) {
+            how = createReplacement(at, replaced, fd);
+            return how == NewFile::Replaces ? 0 : how == NewFile::Taken ? EEXIST : errno;
+        },
+        name);
+    errno = e;
+    return how;
+}
+
+std::string randomTag(int attempt) {
+    uint32_t tag = 0;
+    if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag))
+        tag = static_cast<uint32_t>(::getpid()) * 2654435761u + static_cast<uint32_t>(attempt);
+    return hex8(tag);
 }
 
 }  // namespace pf

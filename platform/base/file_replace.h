@@ -1,18 +1,19 @@
-// Saving over a file by writing a new file beside it and renaming that over the old one, without
-// losing what its user gave the old file: its mode, its owner and group, and its links.
+// Saving over a file by writing a whole new file beside it and renaming that over the old one,
+// without losing what its user gave the old file: its mode, its owner and its group.
 //
-// The new file is made with no more than the owner's permissions of the file it replaces, then
-// given that file's owner and group and then its whole mode, on its open descriptor, before a byte
-// of it is written: no one who may not read the old file can open the new one, not even while it
-// is still empty (a permission is looked at only when a file is opened). Where no new file can
-// take the old one's place whole -- it has more than one link, which a rename would part, or an
-// owner or group this program cannot give a file -- the save still writes its whole new contents
-// into a file of its own beside it first, so that a full disk fails before the old file is
-// touched, and then copies them over the old file in place.
+// The new file is made with no more than the owner's permissions of the file it replaces, given
+// that file's group and mode while it is still this program's, then its owner, on its open
+// descriptor, before a byte of it is written: no one who may not read the old file can open the
+// new one, not even while it is still empty (a permission is looked at only when a file is
+// opened). What the program may not give a file stays its own: the owner, or the group, is then the
+// saver's, and the set-id bits go (they are kept only where owner and group both are). The rename
+// gives the name the new file whole at once: whatever ends the program, the name gives the old file
+// or the new one. A file with a second link parts from it: the other names keep the old contents.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace pf {
@@ -39,9 +40,7 @@ ReplacedFile replacedFileOf(int fd);
 std::string followLinks(const std::string& hostPath);
 
 enum class NewFile {
-    Replaces,  // it has the old file's owner, group and mode: written whole, it is renamed over it
-    InPlace,   // it is this program's, no wider than the owner's part of the old mode: written
-               // whole, it is copied over the old file (copyInPlace) and removed
+    Replaces,  // made, with what it takes over from the old file: written whole, it is renamed over it
     Taken,     // the name is another file's (errno EEXIST): no file made, another name is tried
     Failed,    // no file made; errno says why
 };
@@ -49,22 +48,32 @@ enum class NewFile {
 // Makes the new file at `hostPath` that is to take `replaced`'s place: always a file of its own,
 // never one that was there (nor what a symbolic link there leads to), opened for reading and
 // writing, close-on-exec, at *fd. With no `replaced` file it is made as any new file (0666 less
-// the umask) and Replaces.
+// the umask).
 NewFile createReplacement(const std::string& hostPath, const ReplacedFile& replaced, int* fd);
 
-// createReplacement at `stem`, or, where another file has that name, at `stem` ".1" to ".15":
-// Taken only when all 16 are. *name is the name tried last (the new file's, where one was made).
-NewFile createReplacementAt(const std::string& stem, const ReplacedFile& replaced, std::string* name, int* fd);
+// The last part of `path` (after its last '/' or '\') with `suffix`, as the name of a new file
+// beside it: the whole name and the suffix; or, `shortForm`, for a folder that takes no name that
+// long, the name cut short so that the result is no longer than the name itself (never inside a
+// UTF-8 character), "~" and the 8 hex digits of the name's CRC-32, then the suffix: files whose
+// names begin alike keep apart. Given with the folder part of `path`.
+std::string nameBeside(const std::string& path, const std::string& suffix, bool shortForm);
+// The short form's part before the suffix, of the name `name` (no folder) and a suffix of
+// `suffixLength` bytes.
+std::string shortNameHead(const std::string& name, size_t suffixLength);
 
-// Copies the whole file open at `from` over the one open at `to`, both from their starts, cuts
-// `to` to that length and syncs it. Room for the new length is taken first where the file system
-// can, so that a disk without room fails before a byte of `to` changes. 0, or the errno of what
-// failed.
-int copyInPlace(int from, int to);
+// Tries the names beside `file`, nameBeside(file, suffix(n)) for n = 0 to 15, with `make`, which
+// makes the new file at a name and gives 0, or the errno of why it could not: EEXIST (the name is
+// another file's) passes on to the next name, ENAMETOOLONG (the folder takes no name that long)
+// once to the names' short form. 0, or the errno of the last try; *name is the name tried last.
+int makeBeside(const std::string& file, const std::function<std::string(int n)>& suffix,
+               const std::function<int(const std::string& name)>& make, std::string* name);
 
-// copyInPlace over the file at `hostPath`, which must still be the file `replaced` describes:
-// 0, the errno of what failed, or kNotTheReplacedFile when another file has taken that name.
-inline constexpr int kNotTheReplacedFile = -1;
-int copyOverFile(int from, const std::string& hostPath, const ReplacedFile& replaced);
+// makeBeside with createReplacement: Taken only when all 16 names are.
+NewFile createBeside(const std::string& file, const std::function<std::string(int n)>& suffix,
+                     const ReplacedFile& replaced, std::string* name, int* fd);
+
+// Eight random lowercase hex digits, for names of new files that no other save picks; without
+// random bytes yet (early at boot), digits that differ by program and `attempt`.
+std::string randomTag(int attempt);
 
 }  // namespace pf

@@ -544,12 +544,11 @@ HANDLE openDevice(std::string_view name, DWORD access, DWORD share, DWORD creati
     return publishHandle(Ref<KernelObject>::adopt(r.object));
 }
 
-// `replaces`: the new file (CREATE_NEW) is to take that file's place (pf::createReplacement), and
-// *inPlace tells whether it is to be copied over it instead. A file it makes otherwise has no
-// permission beyond `permissions` from its first moment (and the umask's).
+// `replaces`: the new file (CREATE_NEW) is to take that file's place (pf::createReplacement). A
+// file it makes otherwise has no permission beyond `permissions` from its first moment (and the
+// umask's).
 HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creation, DWORD flags,
-                const pf::ReplacedFile* replaces = nullptr, bool* inPlace = nullptr,
-                mode_t permissions = 0666) {
+                const pf::ReplacedFile* replaces = nullptr, mode_t permissions = 0666) {
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -596,8 +595,7 @@ HANDLE openFile(const std::string& host, DWORD access, DWORD share, DWORD creati
     // what the handle may do is still its own access.
     int fd = -1;
     if (replaces) {
-        const pf::NewFile how = pf::createReplacement(host, *replaces, &fd);
-        *inPlace = how == pf::NewFile::InPlace;
+        pf::createReplacement(host, *replaces, &fd);
     } else if (a.write) {
         fd = ::open(host.c_str(), oflags | O_RDWR, mode);
         if (fd < 0 && errno == EACCES && !(oflags & O_EXCL)) fd = ::open(host.c_str(), oflags | O_WRONLY, mode);
@@ -724,7 +722,7 @@ DWORD copyContents(int from, int to) {
 // source from its first moment, then with its mode and times. A copy that fails goes.
 DWORD copyToNewFile(int from, const struct stat& st, const std::string& host) {
     const DWORD attr = (st.st_mode & S_IWUSR) ? 0 : FILE_ATTRIBUTE_READONLY;
-    HANDLE dst = openFile(host, GENERIC_WRITE, 0, CREATE_NEW, attr, nullptr, nullptr, st.st_mode & 0777);
+    HANDLE dst = openFile(host, GENERIC_WRITE, 0, CREATE_NEW, attr, nullptr, st.st_mode & 0777);
     if (dst == INVALID_HANDLE_VALUE) return GetLastError();
     auto d = fileOf(dst);
     // What the umask took, given back: the copy has the source's mode.
@@ -743,12 +741,11 @@ DWORD copyToNewFile(int from, const struct stat& st, const std::string& host) {
 
 // The copy of the file open at `from` (of status `st`) over the file open at `to`, which it is to
 // replace. It is written whole into a new file of its own beside that file, synced, and renamed
-// over it: a copy that fails (a full disk, a read error) leaves the old file as it was. The new
-// file keeps what the user gave the old one -- its owner and group, and a mode no wider than the
-// old one's -- before its first byte (pf::createReplacement), and a symbolic link to it stays. A
-// file that no new file can take the place of whole (a second link, an owner this program may not
-// give a file) gets the whole copy over it in place, the room taken first; so does one in a folder
-// that takes no new file, as it always did.
+// over it: a copy that fails (a full disk, a read error, a folder that takes no new file, a rename
+// refused) leaves the old file as it was. The new file keeps what the user gave the old one -- its
+// owner and group, and a mode no wider than the old one's -- before its first byte
+// (pf::createReplacement), and a symbolic link to it stays; a second link of the old file keeps
+// the old contents.
 DWORD copyOverExisting(int from, const struct stat& st, FileObject& to) {
     const pf::ReplacedFile old = pf::replacedFileOf(to.fd());
     if (!old.exists) return ERROR_ACCESS_DENIED;  // a folder, a FIFO, a device: no file to replace
@@ -756,36 +753,20 @@ DWORD copyOverExisting(int from, const struct stat& st, FileObject& to) {
     // its user kept narrower.
     pf::ReplacedFile made = old;
     made.mode = st.st_mode & old.mode & 07777;
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
     const std::string file = pf::followLinks(to.hostPath());
+    const std::string stem = ".copy" + std::to_string(::getpid());
     std::string name;
     int fd = -1;
-    pf::NewFile how = pf::createReplacementAt(file + ".copy" + std::to_string(::getpid()), made, &name, &fd);
-    const int err = how == pf::NewFile::Taken ? EEXIST : errno;
-    if (fd < 0) {
-        if (err != EACCES && err != EPERM && err != ENAMETOOLONG) return errorFromErrno(err);
-        how = pf::NewFile::InPlace;
-    }
-    DWORD e = 0;
-    if (fd >= 0) {
-        e = copyContents(from, fd);
-        if (e == 0 && how == pf::NewFile::Replaces) ::futimens(fd, times);
-        if (e == 0 && ::fsync(fd) != 0) e = errorFromErrno(errno);
-    }
-    if (e == 0 && how == pf::NewFile::InPlace) {
-        if (const int r = pf::copyInPlace(fd >= 0 ? fd : from, to.fd())) {
-            e = errorFromErrno(r);
-        } else {
-            if (made.mode != old.mode) ::fchmod(to.fd(), made.mode);
-            ::futimens(to.fd(), times);
-        }
-    }
-    if (e == 0 && how == pf::NewFile::Replaces && ::rename(name.c_str(), file.c_str()) != 0)
-        e = errorFromErrno(errno);
-    if (fd >= 0) {
-        if (e != 0 || how == pf::NewFile::InPlace) ::unlink(name.c_str());
-        ::close(fd);
-    }
+    const pf::NewFile how = pf::createBeside(
+        file, [&](int n) { return n ? stem + "." + std::to_string(n) : stem; }, made, &name, &fd);
+    if (fd < 0) return errorFromErrno(how == pf::NewFile::Taken ? EEXIST : errno);
+    DWORD e = copyContents(from, fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (e == 0) ::futimens(fd, times);
+    if (e == 0 && ::fsync(fd) != 0) e = errorFromErrno(errno);
+    if (e == 0 && ::rename(name.c_str(), file.c_str()) != 0) e = errorFromErrno(errno);
+    if (e != 0) ::unlink(name.c_str());
+    ::close(fd);
     return e;
 }
 
@@ -864,8 +845,7 @@ std::string currentDirectory() {
 
 }  // namespace
 
-HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced, bool* inPlace) {
-    *inPlace = false;
+HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced) {
     pf::ReplacedFile old;
     if (replaced != INVALID_HANDLE_VALUE && replaced != nullptr) {
         Ref<FileObject> f = fileOf(replaced);
@@ -876,19 +856,29 @@ HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced, bool* inPlace) 
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return openFile(hostPathOf(lpFileName), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL, &old, inPlace);
+    return openFile(hostPathOf(lpFileName), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &old);
 }
 
-BOOL copyFileInPlace(HANDLE from, HANDLE to) {
-    Ref<FileObject> f = fileOf(from);
-    Ref<FileObject> t = f ? fileOf(to) : Ref<FileObject>();
-    if (!f || !t) return FALSE;
-    if (const int e = pf::copyInPlace(f->fd(), t->fd())) {
-        SetLastError(errorFromErrno(e));
-        return FALSE;
+HANDLE createReplacementFileBeside(LPCSTR lpFileName, HANDLE replaced,
+                                   const std::function<std::string(int n)>& suffix, std::string* name) {
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
     }
-    return TRUE;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_FILE_EXISTS;
+    const int e = pf::makeBeside(
+        lpFileName, suffix,
+        [&](const std::string& at) {
+            h = createReplacementFile(at.c_str(), replaced);
+            if (h != INVALID_HANDLE_VALUE) return 0;
+            error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return EEXIST;
+            return error == ERROR_FILENAME_EXCED_RANGE ? ENAMETOOLONG : EIO;
+        },
+        name);
+    if (e != 0) SetLastError(error);
+    return e == 0 ? h : INVALID_HANDLE_VALUE;
 }
 
 bool waitForFifoWriter(HANDLE h, const std::function<bool()>& stop) {

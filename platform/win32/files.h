@@ -220,16 +220,16 @@ std::string wholeFileProblem(std::string_view windowsPath, uint64_t maxBytes);
 // The new file of a save that is to take the place of the file open at `replaced` (none:
 // INVALID_HANDLE_VALUE), made as CreateFileA(lpFileName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
 // CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr) makes a file, but with that file's mode, owner and
-// group before it is returned (pf::createReplacement). *inPlace: no new file can take that place
-// whole (the file has more than one link, or an owner or group this program may not give a file),
-// and the handle is of a file of the program's own, no wider than the old one, to be written whole
-// and copied over the old file (copyFileInPlace).
-HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced, bool* inPlace);
+// group before it is returned, as far as the program may give them (pf::createReplacement): once
+// written whole, it is renamed over that file.
+HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced);
 
-// Copies the whole file open at `from` over the one open at `to`, in place, and cuts `to` to that
-// length (pf::copyInPlace). FALSE with the last error on failure: ERROR_DISK_FULL where the disk
-// has no room for it, `to` then left as it was.
-BOOL copyFileInPlace(HANDLE from, HANDLE to);
+// createReplacementFile beside `lpFileName`, at the first of its names (pf::makeBeside with
+// `suffix`) that no file has, in their short form where the folder takes no name that long; *name
+// is its Windows name. INVALID_HANDLE_VALUE with the last error (ERROR_FILE_EXISTS: every name
+// was taken) when none can be made.
+HANDLE createReplacementFileBeside(LPCSTR lpFileName, HANDLE replaced,
+                                   const std::function<std::string(int n)>& suffix, std::string* name);
 
 // A file opened for reading never waits in its open (CreateFileA), so that no reader of a program's
 // own files is held by a FIFO. A reader that takes a FIFO on purpose calls this after the open: it

@@ -331,20 +331,14 @@ static LONG save(const std::string& path, Registry::Impl& im) {
     for (int i = 0; i < 3; ++i) Registry::Impl::write(out, im.roots[i], rootName(static_cast<RegistryRoot>(i)));
     // The keys go into a new file of this change's own beside the file (never one that was there:
     // a link would lead the change elsewhere), with its mode, owner and group from the start, and
-    // take its place once they are on the disk. A file that no new file can replace whole (a
-    // second link, an owner this program may not give a file) gets them copied over it instead.
+    // take its place once they are on the disk: the name gives the old keys or the new ones whole.
     const pf::ReplacedFile replaced = pf::replacedFileAt(file);
+    const std::string stem = ".tmp" + std::to_string(::getpid());
     std::string tmp;
     int fd = -1;
-    const pf::NewFile how =
-        pf::createReplacementAt(file + ".tmp" + std::to_string(::getpid()), replaced, &tmp, &fd);
+    pf::createBeside(file, [&](int n) { return n ? stem + "." + std::to_string(n) : stem; }, replaced, &tmp, &fd);
     bool ok = fd >= 0 && writeWhole(fd, out.str()) && ::fsync(fd) == 0;
-    if (ok && how == pf::NewFile::InPlace) {
-        ok = pf::copyOverFile(fd, file, replaced) == 0;
-        ::unlink(tmp.c_str());
-    } else if (ok) {
-        ok = std::rename(tmp.c_str(), file.c_str()) == 0;
-    }
+    if (ok) ok = std::rename(tmp.c_str(), file.c_str()) == 0;
     if (fd >= 0) ::close(fd);
     if (!ok) {
         if (fd >= 0) ::unlink(tmp.c_str());

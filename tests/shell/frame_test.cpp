@@ -23,7 +23,9 @@
 #include "shell/settings/font.h"
 #include "shell/splash.h"
 #include "tests/shell/shell_fixture.h"
+#include "shell/file_beside.h"
 #include "tests/support/file_owners.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/small_file_system.h"
 
 namespace shelltest {
@@ -774,10 +776,9 @@ TEST_F(Frame, ASaveBesideTheNewFilesOfSavesCutShortPassesOverThem) {
 }
 
 // A save keeps what the log's user gave the file: its mode, never wider while the new file is
-// written, its owner and group, and its links. A file that no new file can replace whole (a second
-// link, an owner this program may not give a file) is written beside it first and then over it in
-// place: it stays the same file.
-TEST_F(Frame, ASaveKeepsTheFilesModeOwnerGroupAndLinks) {
+// written, and its owner and group as far as the program may give them. A second link parts: it
+// keeps the log saved before.
+TEST_F(Frame, ASaveKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
     if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     auto cases = vrktest::keptFileCases();
     cases.push_back({"read-only", 0444});
@@ -793,11 +794,8 @@ TEST_F(Frame, ASaveKeepsTheFilesModeOwnerGroupAndLinks) {
         const ino_t ino = vrktest::giveAway(file, k, other);
         log(1, (std::string(k.what) + "\n").c_str());
         tick(1000);
-        std::optional<vrktest::NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<vrktest::CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         const size_t boxes = drv().messageBoxes().size();
         {
             vrktest::FirstWrite first;
@@ -818,7 +816,7 @@ TEST_F(Frame, ASaveKeepsTheFilesModeOwnerGroupAndLinks) {
         EXPECT_EQ(tmp().read("kept.log"), savedLog());
         vrktest::expectKept(file, k, ino, other);
         if (k.secondLink) {
-            EXPECT_EQ(tmp().read("other.log"), savedLog());
+            EXPECT_EQ(tmp().read("other.log"), "the log saved before\r\n");
         }
         EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
     }
@@ -846,6 +844,128 @@ TEST_F(Frame, ALogOfTheLongestNameTheFolderTakesIsSavedAndSavedAgain) {
         EXPECT_FALSE(doc()->IsModified());
         EXPECT_EQ(vrktest::namesBeside(tmp().file(name)), std::vector<std::string>{});
     }
+}
+
+// A name that leaves no room for the new file's name beside it (252 bytes and more, or 243 to 251
+// once "<name>.new" is taken) is saved through a new file of a name the folder takes, never by
+// cutting the old file: a save whose writes all fail (as on a disk that takes no more) leaves the
+// old log whole, and a save that can write puts the new one in its place.
+TEST_F(Frame, ALongNameWhoseWritesFailKeepsTheLogSavedBefore) {
+    startApp();
+    const std::string old(8000, 'o');
+    const struct {
+        size_t length;
+        bool newTaken;
+    } cases[] = {{252, false}, {255, false}, {243, true}, {251, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.newTaken ? ", .new taken" : ""));
+        const std::string base = std::string(c.length - 4, 'n') + ".log";
+        tmp().write(base, old);
+        if (c.newTaken) tmp().write(base + ".new", "the user's own");
+        const std::vector<std::string> before = vrktest::namesIn(tmp().path());
+        log(10, "a line of the log, number %d\n");
+        tick(1000);
+        const size_t boxes = drv().messageBoxes().size();
+        const std::string name = "C:\\" + base;
+        {
+            vrktest::FirstWrite first;
+            drv().answerFileDialog(name.c_str());
+            const bool ran = drv().command(ID_FILE_SAVE_AS);
+            first.end();
+            ASSERT_TRUE(ran);
+            EXPECT_TRUE(first.came());
+        }
+        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << "the failed save is said";
+        EXPECT_TRUE(tmp().read(base) == old) << "the log saved before was cut: " << tmp().read(base).size() << " bytes";
+        EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
+        drv().answerFileDialog(name.c_str());
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << drv().messageBoxes().back().text;
+        EXPECT_TRUE(tmp().read(base) == savedLog()) << "not the log";
+        EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
+        if (c.newTaken) {
+            EXPECT_EQ(tmp().read(base + ".new"), "the user's own");
+        }
+        std::filesystem::remove(tmp().file(base));
+        if (c.newTaken) std::filesystem::remove(tmp().file(base + ".new"));
+    }
+}
+
+// The new file's names beside the log: "<name>.new", then "<name>.new." and eight hex digits from
+// the system's random bytes, a new draw for each name; when all 16 names are taken the save says so
+// in the framework's box and touches none of them.
+TEST_F(Frame, TheNamesBesideTheLogAreRandomAndASaveWithAllOfThemTakenSaysSo) {
+    startApp();
+    log(3);
+    tick(2000);
+    tmp().write("run.log", "the log saved before\r\n");
+    tmp().write("run.log.new", "the user's own");
+    // Two new files at once, both of the save's own kind: their random parts differ.
+    std::vector<std::string> made;
+    for (int i = 0; i < 2; ++i) {
+        CString name;
+        DWORD error = 0;
+        HANDLE h = CreateFileBeside("C:\\run.log", INVALID_HANDLE_VALUE, name, error);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << error;
+        ::CloseHandle(h);
+        const std::string windowsName = name.GetString();
+        made.push_back(windowsName.substr(windowsName.rfind('\\') + 1));
+        EXPECT_EQ(made.back().size(), std::string("run.log.new.").size() + 8) << made.back();
+        EXPECT_EQ(made.back().rfind("run.log.new.", 0), 0u) << made.back();
+        EXPECT_EQ(made.back().find_first_not_of("0123456789abcdef", 12), std::string::npos) << made.back();
+    }
+    EXPECT_NE(made[0], made[1]);
+    for (const std::string& m : made) std::filesystem::remove(tmp().file(m));
+
+    // Every name taken: the 15 random ones are known in advance.
+    std::vector<uint32_t> tags;
+    for (uint32_t n = 1; n <= 15; ++n) tags.push_back(0x1000u * n + 0xabcu);
+    for (uint32_t t : tags) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", t);
+        tmp().write(std::string("run.log.new.") + hex, "taken");
+    }
+    const std::vector<std::string> before = vrktest::namesIn(tmp().path());
+    {
+        vrktest::ScriptedRandom random(tags);
+        drv().answerFileDialog("C:\\run.log");
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        EXPECT_EQ(random.given(), tags.size());
+    }
+    ASSERT_EQ(drv().messageBoxes().size(), 1u);
+    EXPECT_EQ(drv().messageBoxes().back().text, "Invalid filename.");
+    EXPECT_EQ(tmp().read("run.log"), "the log saved before\r\n");
+    EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
+    for (const std::string& n : before) {
+        if (n.rfind("run.log.new.", 0) == 0) {
+            EXPECT_EQ(tmp().read(n), "taken") << n;
+        }
+    }
+    EXPECT_TRUE(doc()->IsModified());
+}
+
+// A name that is a folder, or a symbolic link to one, says that it is a folder, not that it is
+// read-only or opened by someone else; nothing is written there.
+TEST_F(Frame, ASaveToAFolderSaysItIsAFolder) {
+    startApp();
+    log(3);
+    tick(2000);
+    std::filesystem::create_directory(tmp().file("logs"));
+    std::filesystem::create_directory_symlink(tmp().file("logs"), tmp().file("linked.log"));
+    for (const char* name : {"C:\\logs", "C:\\linked.log"}) {
+        SCOPED_TRACE(name);
+        const size_t boxes = drv().messageBoxes().size();
+        drv().answerFileDialog(name);
+        ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
+        ASSERT_EQ(drv().messageBoxes().size(), boxes + 1);
+        EXPECT_EQ(std::string(drv().messageBoxes().back().text.GetString()),
+                  std::string("Unable to write to ") + name + ", it is a folder.");
+        EXPECT_TRUE(std::filesystem::is_directory(tmp().file("logs")));
+        EXPECT_EQ(vrktest::namesIn(tmp().file("logs")), std::vector<std::string>{});
+        EXPECT_TRUE(doc()->IsModified());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp().file("linked.log")));
+    EXPECT_EQ(vrktest::namesBeside(tmp().file("linked.log")), std::vector<std::string>{});
 }
 
 TEST_F(Frame, FileNewEmptiesTheViewUntilTheNextLineAndTheBufferKeepsEverything) {

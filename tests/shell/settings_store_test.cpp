@@ -283,10 +283,9 @@ TEST_F(SettingsFileTest, AFileOfTheNewFilesNameIsNeitherWrittenNorFollowedNorRem
 }
 
 // A store keeps what the user gave the settings file: its mode, never wider while the new file is
-// written, its owner and group, its links, and a symbolic link to it, whose target is stored over.
-// A file that no new file can replace whole (a second link, an owner this program may not give a
-// file) is written beside it first and then over it in place.
-TEST_F(SettingsFileTest, AStoreKeepsTheFilesModeOwnerGroupAndLinks) {
+// written, its owner and group as far as the program may give them, and a symbolic link to it,
+// whose target is stored over. A second link parts: it keeps the settings stored before.
+TEST_F(SettingsFileTest, AStoreKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
     if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     auto cases = vrktest::keptFileCases();
     cases.push_back({"read-only, a second link", 0444, true});
@@ -310,11 +309,8 @@ TEST_F(SettingsFileTest, AStoreKeepsTheFilesModeOwnerGroupAndLinks) {
         CSettingsStore s;
         s.Load();
         s.m_pInquirySettings->m_nMode = ++mode;
-        std::optional<vrktest::NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<vrktest::CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         {
             vrktest::FirstWrite first;
             s.Store();
@@ -330,7 +326,7 @@ TEST_F(SettingsFileTest, AStoreKeepsTheFilesModeOwnerGroupAndLinks) {
         EXPECT_EQ(after.m_pInquirySettings->m_nMode, mode);
         vrktest::expectKept(file, k, ino, other);
         if (k.secondLink) {
-            EXPECT_EQ(readConfigFile(other), readConfigFile(file));
+            EXPECT_EQ(readConfigFile(other), sampleImage());
         }
         EXPECT_EQ(k.symbolicLink, std::filesystem::is_symlink(config()));
         EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});

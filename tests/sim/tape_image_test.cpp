@@ -901,10 +901,10 @@ TEST_F(TapeImage, AnImageNamedThroughALinkIsSavedAtItsTarget) {
 }
 
 // A save keeps what the image's user gave it: its mode, never wider while the new image is written,
-// its owner and group, and its links. An image that no new file can replace whole (a second link,
-// an owner this program may not give a file) is written whole beside it first, then over it in
-// place: a full disk leaves it whole, and the lock stays on it.
-TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
+// and its owner and group as far as the program may give them; the lock goes with the name to the
+// new image. A second link parts: it keeps the image saved before, also when a full disk fails a
+// later save.
+TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerAndGroupAndPartsFromASecondLink) {
     namespace fs = std::filesystem;
     if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     auto c = drive().cartridge();
@@ -917,6 +917,7 @@ TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
         std::string error;
         ASSERT_TRUE(saveTapeImage(*c, path, &error)) << error;
         const ino_t ino = vrktest::giveAway(path, k, other);
+        const std::string before = slurp(path);
         std::shared_ptr<TapeImageLock> lock;
         ASSERT_EQ(TapeImageLock::Outcome::Locked, TapeImageLock::take(path, &lock, &error)) << error;
         // The tape changes, and what its save must write is saved elsewhere to compare.
@@ -924,11 +925,8 @@ TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
         ASSERT_TRUE(saveTapeImage(*c, tmp().file("want.img"), &error)) << error;
         const std::string want = slurp(tmp().file("want.img"));
         fs::remove(tmp().file("want.img"));
-        std::optional<vrktest::NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<vrktest::CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         {
             vrktest::FirstWrite first;
             const bool saved = saveTapeImage(*c, path, &error, lock.get());
@@ -948,6 +946,7 @@ TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
         EXPECT_EQ(TapeImageLock::Outcome::Held, TapeImageLock::take(path, &second, &error))
             << "the lock stays";
         if (!k.secondLink) continue;
+        EXPECT_TRUE(slurp(other) == before) << "the second link lost the image it held";
         // A disk that fills up under the save: the image and its links stay as they were.
         c->attributes()[0x0806] = MamAttribute{0, false, {++round}};
         const TapeImageWriteFault full{9000, ENOSPC};
@@ -955,6 +954,7 @@ TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerGroupAndLinks) {
         EXPECT_EQ("tape image " + path + ": write failed: no space left on the device", error);
         EXPECT_TRUE(slurp(path) == want) << "the image saved before was touched";
         EXPECT_EQ(ino, vrktest::looksOf(other).ino);
+        EXPECT_TRUE(slurp(other) == before);
         EXPECT_EQ(Names{}, namesBeside(path));
     }
 }

@@ -134,22 +134,39 @@ bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
 
 }  // namespace
 
-NoChown::NoChown() {
+WithoutCapability::WithoutCapability(int capability) : capability_(capability) {
     __user_cap_data_struct data[2] = {};
     if (!capabilities(data, false)) return;
-    auto& word = data[CAP_TO_INDEX(CAP_CHOWN)];
-    if (!(word.effective & CAP_TO_MASK(CAP_CHOWN))) return;
-    word.effective &= ~CAP_TO_MASK(CAP_CHOWN);
+    auto& word = data[CAP_TO_INDEX(capability_)];
+    if (!(word.effective & CAP_TO_MASK(capability_))) return;
+    word.effective &= ~CAP_TO_MASK(capability_);
     active_ = capabilities(data, true);
 }
 
-NoChown::~NoChown() {
+WithoutCapability::~WithoutCapability() {
     if (!active_) return;
     __user_cap_data_struct data[2] = {};
     if (!capabilities(data, false)) return;
-    data[CAP_TO_INDEX(CAP_CHOWN)].effective |= CAP_TO_MASK(CAP_CHOWN);
+    data[CAP_TO_INDEX(capability_)].effective |= CAP_TO_MASK(capability_);
     capabilities(data, true);
 }
+
+NoChown::NoChown() : WithoutCapability(CAP_CHOWN) {}
+
+NoFowner::NoFowner() : WithoutCapability(CAP_FOWNER) {}
+
+uid_t KeptFileCase::savedUid() const { return noChown ? ::geteuid() : kOtherUser; }
+
+gid_t KeptFileCase::savedGid() const { return noChown ? ::getegid() : kOtherGroup; }
+
+mode_t KeptFileCase::savedMode() const { return noChown || noFowner ? mode & ~mode_t(06000) : mode; }
+
+CaseRights::CaseRights(const KeptFileCase& k) {
+    if (k.noChown) chown_.emplace();
+    if (k.noFowner) fowner_.emplace();
+}
+
+bool CaseRights::active() const { return (!chown_ || chown_->active()) && (!fowner_ || fowner_->active()); }
 
 std::vector<KeptFileCase> keptFileCases() {
     return {
@@ -157,6 +174,10 @@ std::vector<KeptFileCase> keptFileCases() {
         {"the group may read", 0640},
         {"a second link", 0640, true},
         {"an owner that cannot be kept", 0644, false, true},
+        {"set-id", 06750},
+        {"set-id, an owner that cannot be kept", 06750, false, true},
+        {"saved without the right to set another's mode", 0640, false, false, false, true},
+        {"set-id, saved without the right to set another's mode", 06750, false, false, false, true},
     };
 }
 
@@ -172,25 +193,26 @@ bool expectNoWiderThanTheFile(const std::vector<FileLooks>& written, const KeptF
     for (const auto& w : written) {
         SCOPED_TRACE(w.path);
         EXPECT_EQ(0u, w.mode & ~k.mode) << std::oct << "wider than the file: " << w.mode;
-        if (k.inPlace()) continue;
-        EXPECT_EQ(k.mode, w.mode) << std::oct << w.mode;
-        EXPECT_EQ(kOtherUser, w.uid);
-        EXPECT_EQ(kOtherGroup, w.gid);
+        EXPECT_EQ(k.savedMode(), w.mode) << std::oct << w.mode;
+        EXPECT_EQ(k.savedUid(), w.uid);
+        EXPECT_EQ(k.savedGid(), w.gid);
     }
     return !written.empty();
 }
 
 void expectKept(const std::string& path, const KeptFileCase& k, ino_t ino, const std::string& other) {
     const FileLooks saved = looksOf(path);
-    EXPECT_EQ(k.mode, saved.mode) << std::oct << saved.mode;
-    EXPECT_EQ(kOtherUser, saved.uid);
-    EXPECT_EQ(kOtherGroup, saved.gid);
-    if (k.inPlace()) {
-        EXPECT_EQ(ino, saved.ino) << "not written in place";
-    }
+    EXPECT_EQ(k.savedMode(), saved.mode) << std::oct << saved.mode;
+    EXPECT_EQ(k.savedUid(), saved.uid);
+    EXPECT_EQ(k.savedGid(), saved.gid);
+    EXPECT_NE(ino, saved.ino) << "written in place, not renamed over";
+    EXPECT_EQ(1u, saved.links);
     if (k.secondLink) {
-        EXPECT_EQ(2u, saved.links);
-        EXPECT_EQ(ino, looksOf(other).ino);
+        const FileLooks kept = looksOf(other);
+        EXPECT_EQ(ino, kept.ino) << "the second name lost its file";
+        EXPECT_EQ(1u, kept.links);
+        EXPECT_EQ(k.mode, kept.mode) << std::oct << kept.mode;
+        EXPECT_EQ(kOtherUser, kept.uid);
     }
 }
 

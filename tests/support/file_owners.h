@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,19 +46,34 @@ private:
     bool ended_ = false;
 };
 
-// While it lives, the calling thread may not give a file to another owner or group (its CAP_CHOWN
-// is off), as a program of an ordinary user: a file it makes stays its own. `active()` is false
-// where the process had no such right to begin with.
-class NoChown {
+// While it lives, the calling thread has the capability `capability` (CAP_CHOWN, CAP_FOWNER, ...) off,
+// as a program of an ordinary user has. `active()` is false where the process had no such right to
+// begin with.
+class WithoutCapability {
 public:
-    NoChown();
-    ~NoChown();
-    NoChown(const NoChown&) = delete;
-    NoChown& operator=(const NoChown&) = delete;
+    explicit WithoutCapability(int capability);
+    ~WithoutCapability();
+    WithoutCapability(const WithoutCapability&) = delete;
+    WithoutCapability& operator=(const WithoutCapability&) = delete;
     bool active() const { return active_; }
 
 private:
+    int capability_;
     bool active_ = false;
+};
+
+// The calling thread may not give a file to another owner or group (CAP_CHOWN off): a file it
+// makes stays its own.
+class NoChown : public WithoutCapability {
+public:
+    NoChown();
+};
+
+// The calling thread may not change the mode of a file that is not its own (CAP_FOWNER off): it may
+// still give its files away.
+class NoFowner : public WithoutCapability {
+public:
+    NoFowner();
 };
 
 // Whether this process may give files to other owners and groups (it runs as root): tests of what
@@ -75,24 +91,41 @@ struct KeptFileCase {
     bool secondLink = false;    // the file has a second name
     bool noChown = false;       // the save runs without the right to give a file away (NoChown)
     bool symbolicLink = false;  // the save is given a symbolic link to the file
-    // No new file can take the file's place whole: it is written in place.
-    bool inPlace() const { return secondLink || noChown; }
+    bool noFowner = false;      // the save runs without the right to set the mode of another's file
+    // What the new file has once saved: the old owner and group where the save may give them, else
+    // the saver's; the old mode, its set-id bits only where owner and group are kept.
+    uid_t savedUid() const;
+    gid_t savedGid() const;
+    mode_t savedMode() const;
 };
 // What every such test covers: another user's file, private and open to its group, with a second
-// link, and of an owner the save cannot keep.
+// link, of an owner the save cannot give a file to, set-id, and saved without CAP_FOWNER.
 std::vector<KeptFileCase> keptFileCases();
+
+// While it lives, the calling thread has only the rights the case's save runs with (NoChown,
+// NoFowner). `active()`: every right the case takes away was there to take.
+class CaseRights {
+public:
+    explicit CaseRights(const KeptFileCase& k);
+    bool active() const;
+
+private:
+    std::optional<NoChown> chown_;
+    std::optional<NoFowner> fowner_;
+};
 
 // Makes the file at `path` kOtherUser's and kOtherGroup's, with the case's mode, and gives it the
 // second name `other` where the case has one. Its inode.
 ino_t giveAway(const std::string& path, const KeptFileCase& k, const std::string& other);
 
 // What the save's own files open at its first write (FirstWrite::openFiles) may be: never wider
-// than the file; the one that is to take its place with its mode, owner and group already. False
-// (with the failures added) when none was open.
+// than the file; with the mode, owner and group the saved file is to have already. False (with the
+// failures added) when none was open.
 bool expectNoWiderThanTheFile(const std::vector<FileLooks>& written, const KeptFileCase& k);
 
-// The file at `path` once saved: with its mode, owner and group; where it was written in place the
-// same file (inode `ino`), with its second name `other` where it has one.
+// The file at `path` once saved: a new file (never the inode `ino` of the file saved over), with
+// the case's saved mode, owner and group; its second name `other`, where it had one, still the old
+// file (inode `ino`), whose contents the caller checks.
 void expectKept(const std::string& path, const KeptFileCase& k, ino_t ino, const std::string& other);
 
 }  // namespace vrktest

@@ -377,10 +377,9 @@ TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
 }
 
 // A rewrite keeps what the user gave the zip file: its mode, never wider while the new file is
-// written, its owner and group, and its links. A file that no new file can replace whole (a second
-// link, an owner this program may not give a file) gets the whole new zip file copied over it in
-// place.
-TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerGroupAndLinks) {
+// written, and its owner and group as far as the program may give them. A second link parts: it
+// keeps the zip file as it was.
+TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerAndGroupAndPartsFromASecondLink) {
     if (!mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     const std::string zipPath = path("kept.dmz");
     const std::string other = path("other.dmz");
@@ -396,11 +395,8 @@ TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerGroupAndLinks) {
         }
         const ino_t ino = giveAway(zipPath, k, other);
         const std::string before = tmp().read("kept.dmz");
-        std::optional<NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         const std::string member = "b" + std::to_string(++round) + ".dmp";
         DumpZipFile zip;
         ASSERT_TRUE(zip.Open(zipPath.c_str()));
@@ -418,6 +414,9 @@ TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerGroupAndLinks) {
         without.reset();
         EXPECT_EQ((std::vector<std::string>{"a.dmp", member}), names("kept.dmz"));
         expectKept(zipPath, k, ino, other);
+        if (k.secondLink) {
+            EXPECT_EQ(before, tmp().read("other.dmz"));
+        }
         EXPECT_EQ(0u, temporaries());
         EXPECT_EQ(namesBeside(zipPath), std::vector<std::string>{});
     }

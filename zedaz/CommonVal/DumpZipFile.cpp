@@ -111,12 +111,12 @@ void toZipDate(const SYSTEMTIME& f, zip_fileinfo& info) {
 // A new file that the system names in `folder` (prefix "zip"), made anew as the file that is to
 // take the place of the one open at `replaced`: with its mode, owner and group before a byte of it
 // is written, so that no one who may not read the old zip file opens the new one while it is
-// empty. `inPlace`: it is to be copied over the old file instead.
-bool newFileFor(HANDLE replaced, const char* folder, char (&name)[MAX_PATH], bool& inPlace) {
+// empty.
+bool newFileFor(HANDLE replaced, const char* folder, char (&name)[MAX_PATH]) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (GetTempFileNameA(folder, "zip", 0, name) == 0) return false;
         DeleteFileA(name);
-        HANDLE h = pf::win32::createReplacementFile(name, replaced, &inPlace);
+        HANDLE h = pf::win32::createReplacementFile(name, replaced);
         if (h != INVALID_HANDLE_VALUE) return CloseHandle(h) != FALSE;
         if (GetLastError() != ERROR_FILE_EXISTS) return false;  // else taken meanwhile: another name
     }
@@ -148,7 +148,7 @@ public:
         char folder[MAX_PATH] = {};
         char name[MAX_PATH] = {};
         if (GetTempPathA(MAX_PATH, folder) == 0) return false;
-        if (!newFileFor(old_, folder, name, inPlace_)) return false;
+        if (!newFileFor(old_, folder, name)) return false;
         path_ = name;
         zip_ = zipOpen(hostPath(name).c_str(), APPEND_STATUS_CREATE);
         return zip_ != nullptr;
@@ -163,12 +163,10 @@ public:
     // the new one: deleting it first would lose it whenever the move then failed. Where the
     // temporary folder lies on another file system, the file is first copied beside the target, so
     // that a copy that fails (a full disk) leaves the old file whole. A read-only zip file is not
-    // replaced. One that no new file can replace whole (a second link, an owner this program may
-    // not give a file) gets the whole new file copied over it in place, its room taken first.
+    // replaced.
     bool moveTo(const CString& target) {
         const DWORD attributes = GetFileAttributesA(target.GetString());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-        if (inPlace_) return copyOver(target);
         if (MoveFileExA(path_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
             path_.clear();
             return true;
@@ -180,8 +178,7 @@ public:
         if (n == 0 || n >= MAX_PATH || !filePart) return false;
         *filePart = '\0';
         char beside[MAX_PATH] = {};
-        bool besideInPlace = false;
-        if (!newFileFor(old_, full, beside, besideInPlace)) return false;
+        if (!newFileFor(old_, full, beside)) return false;
         if (!CopyFileA(path_.c_str(), beside, FALSE) || !MoveFileExA(beside, target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
             removeOwnFile(beside);
             return false;
@@ -190,23 +187,9 @@ public:
     }
 
 private:
-    bool copyOver(const CString& target) {
-        HANDLE from = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        HANDLE to = CreateFileA(target.GetString(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const bool copied = from != INVALID_HANDLE_VALUE && to != INVALID_HANDLE_VALUE &&
-                            pf::win32::copyFileInPlace(from, to) != FALSE;
-        if (from != INVALID_HANDLE_VALUE) CloseHandle(from);
-        if (to != INVALID_HANDLE_VALUE) CloseHandle(to);
-        return copied;
-    }
-
     zipFile zip_ = nullptr;
     std::string path_;
     HANDLE old_ = INVALID_HANDLE_VALUE;  // the zip file replaced, whose mode and owner the new one takes
-    bool inPlace_ = false;
 };
 
 bool writeBytes(zipFile zip, const BYTE* data, DWORD length) {

@@ -419,12 +419,12 @@ TEST_F(Win32Files, ACopyIsNoWiderThanItsSourceFromItsFirstMoment) {
     }
 }
 
-// A copy over a file that is there keeps what the user gave that file: its owner and group, its
-// links, a symbolic link to it (whose file is written), and its mode, never wider while the copy is
-// written. A copy that fails partway leaves the file as it was, with nothing beside it. A file that
-// no new file can take the place of whole (a second link, an owner this program may not give a
-// file) gets the whole copy over it in place. The copy has the source's contents and times.
-TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerModeAndLinksAndAFailedOneLeavesItWhole) {
+// A copy over a file that is there keeps what the user gave that file: its owner and group (as far
+// as the program may give them), a symbolic link to it (whose file is written), and its mode, never
+// wider while the copy is written. A copy that fails partway leaves the file as it was, with
+// nothing beside it. A second link parts: it keeps the old contents. The copy has the source's
+// contents and times.
+TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerAndModeAndAFailedOneLeavesItWhole) {
     if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     auto cases = vrktest::keptFileCases();
     cases.push_back({"named through a symbolic link", 0600, false, false, true});
@@ -433,7 +433,8 @@ TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerModeAndLinksAndAFailedOneLeavesItW
     fs::create_directories(tmp().file("local"));
     const std::string source = tmp().file("share/A.ini");
     tmp().write("share/A.ini", "; the share's A\n");
-    ASSERT_EQ(0, ::chmod(source.c_str(), 0666));
+    // Every bit a case's file may have: the copy's mode is the old file's, limited by the source's.
+    ASSERT_EQ(0, ::chmod(source.c_str(), 06777));
     const struct timespec written[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(0, ::utimensat(AT_FDCWD, source.c_str(), written, 0));
     const std::string name = tmp().file("local/A.ini");
@@ -454,11 +455,8 @@ TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerModeAndLinksAndAFailedOneLeavesItW
         if (k.symbolicLink) fs::create_symlink(target, name);
         const ino_t ino = vrktest::giveAway(file, k, other);
         const std::vector<std::string> before = names();
-        std::optional<vrktest::NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<vrktest::CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         {
             vrktest::FirstWrite first;
             const BOOL copied = CopyFileA("C:\\share\\A.ini", "C:\\local\\A.ini", FALSE);
@@ -484,15 +482,21 @@ TEST_F(Win32Files, ACopyOverAFileKeepsItsOwnerModeAndLinksAndAFailedOneLeavesItW
         vrktest::expectKept(file, k, ino, other);
         EXPECT_EQ(k.symbolicLink, fs::is_symlink(name));
         EXPECT_EQ(before, names());
+        // The source's times, where the program may set them on a file given away.
         struct stat st {};
         ASSERT_EQ(0, ::stat(file.c_str(), &st));
-        EXPECT_EQ(written[1].tv_sec, st.st_mtim.tv_sec);
+        if (!k.noFowner) {
+            EXPECT_EQ(written[1].tv_sec, st.st_mtim.tv_sec);
+        }
+        if (k.secondLink) {
+            EXPECT_EQ("; my A\n", contents(other));
+        }
     }
 }
 
 // A copy that does not fit on the disk of the file it is to replace leaves that file whole and
-// nothing beside it, also where the file has a second link and a whole copy would have been written
-// over it in place; one that fits replaces it.
+// nothing beside it, also where the file has a second link; one that fits replaces it, and a second
+// link keeps what it held.
 TEST_F(Win32Files, ACopyThatDoesNotFitOnTheDiskLeavesTheFileItWouldReplaceWhole) {
     namespace fs = std::filesystem;
     fs::create_directories(tmp().file("small"));
@@ -528,9 +532,10 @@ TEST_F(Win32Files, ACopyThatDoesNotFitOnTheDiskLeavesTheFileItWouldReplaceWhole)
         EXPECT_TRUE(CopyFileA("C:\\fits.ini", file.c_str(), FALSE));
         EXPECT_TRUE(fits == contents(file)) << "not the copy";
         EXPECT_EQ(before, names());
+        EXPECT_NE(ino, vrktest::looksOf(file).ino) << "written in place";
         if (secondLink) {
-            EXPECT_EQ(ino, vrktest::looksOf(file).ino);
-            EXPECT_TRUE(fits == contents(other)) << "the second link has other contents";
+            EXPECT_EQ(ino, vrktest::looksOf(other).ino);
+            EXPECT_EQ("; my script\n", contents(other)) << "the second link lost what it held";
         }
     }
 }

@@ -238,11 +238,10 @@ TEST_F(Win32Registry, VolatileKeysElsewhereAndAnUnreadableFileKeptAside) {
 }
 
 // A change keeps what the user gave the registry file: its mode, never wider while the new file is
-// written, its owner and group, its links, and a symbolic link to it, whose target is written. A
-// file that no new file can replace whole (a second link, an owner this program may not give a
-// file) is written beside it first and then over it in place. A file of the new file's name is
-// neither followed nor removed.
-TEST_F(Win32Registry, AChangeKeepsTheFilesModeOwnerGroupAndLinks) {
+// written, its owner and group as far as the program may give them, and a symbolic link to it,
+// whose target is written. A second link parts: it keeps the keys written before. A file of the new
+// file's name is neither followed nor removed.
+TEST_F(Win32Registry, AChangeKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
     if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
     auto cases = vrktest::keptFileCases();
     cases.push_back({"named through a symbolic link", 0600, false, false, true});
@@ -269,11 +268,8 @@ TEST_F(Win32Registry, AChangeKeepsTheFilesModeOwnerGroupAndLinks) {
         }
         const ino_t ino = vrktest::giveAway(file, k, other);
         const std::string before = contents(file);
-        std::optional<vrktest::NoChown> without;
-        if (k.noChown) {
-            without.emplace();
-            ASSERT_TRUE(without->active());
-        }
+        std::optional<vrktest::CaseRights> without(std::in_place, k);
+        ASSERT_TRUE(without->active());
         const std::string key = "Software\\After" + std::to_string(++round);
         {
             vrktest::FirstWrite first;
@@ -293,6 +289,9 @@ TEST_F(Win32Registry, AChangeKeepsTheFilesModeOwnerGroupAndLinks) {
         without.reset();
         EXPECT_NE(contents(file).find("After" + std::to_string(round)), std::string::npos);
         vrktest::expectKept(file, k, ino, other);
+        if (k.secondLink) {
+            EXPECT_EQ(contents(other), before);
+        }
         EXPECT_EQ(k.symbolicLink, std::filesystem::is_symlink(name));
         EXPECT_EQ(tmp().read("victim"), "the user's own");
         EXPECT_TRUE(std::filesystem::is_symlink(name + ".tmp" + std::to_string(::getpid())));
