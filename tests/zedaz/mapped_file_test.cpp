@@ -1,5 +1,6 @@
 // The mapped file of the dump zip files, on files in a temporary folder: its modes, lengths and
-// views, and that a failed step leaves no handle behind to keep the next open out.
+// views, that a failed step leaves no handle behind to keep the next open out, and that the file
+// is opened once, never again by its name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/win32/files.h"
 #include "tests/support/fixtures.h"
 #include "zedaz/CommonVal/MappedFile.h"
 
@@ -171,19 +173,42 @@ TEST_F(Mapped, AFailedOpenOrStepHoldsNoHandleOfTheFile) {
     MappedFile writer;
     EXPECT_TRUE(writer.Open(big.c_str(), true));
     writer.Close();
+}
 
-    // A file gone from its folder between two steps: the step fails and the object is closed.
-    tmp().write("gone.dmp", "1234");
-    ASSERT_TRUE(f.Open(path("gone.dmp").c_str(), true));
-    std::filesystem::remove(path("gone.dmp"));
-    EXPECT_FALSE(f.SetAppendMode(true));
-    EXPECT_EQ(MappedFile::Closed, f.Mode());
-    tmp().write("gone.dmp", "1234");
-    ASSERT_TRUE(f.Open(path("gone.dmp").c_str(), true));
-    std::filesystem::remove(path("gone.dmp"));
-    EXPECT_FALSE(f.SetSize(8));
-    EXPECT_EQ(MappedFile::Closed, f.Mode());
-    EXPECT_FALSE(exists("gone.dmp"));
+// A file gone from its folder between two steps, its name taken by another file: every step acts
+// on the file held, and the one of that name now is never opened.
+TEST_F(Mapped, EveryStepActsOnTheFileHeldNeverOnWhatItsNameGivesNow) {
+    MappedFile f;
+    tmp().write("held.dmp", "1234");
+    ASSERT_TRUE(f.Open(path("held.dmp").c_str(), true));
+    std::filesystem::rename(path("held.dmp"), path("moved.dmp"));
+    tmp().write("held.dmp", "another's");
+    ASSERT_TRUE(f.SetAppendMode(true));
+    EXPECT_EQ(4u, f.Size());
+    ASSERT_TRUE(f.SetSize(8));
+    ASSERT_NE(nullptr, f.Data());
+    std::memcpy(f.Data() + 4, "5678", 4);
+    ASSERT_TRUE(f.SetSize(6));
+    f.Close();
+    EXPECT_EQ("123456", content("moved.dmp"));
+    EXPECT_EQ("another's", content("held.dmp"));
+}
+
+// A file taken over from its maker is held the same way, and closed with the object.
+TEST_F(Mapped, AFileTakenOverFromItsMakerIsHeldAndClosedWithTheObject) {
+    MappedFile f;
+    HANDLE made = CreateFileA(path("made.dmp").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, made);
+    ASSERT_TRUE(f.Adopt(made, "made"));
+    EXPECT_EQ(MappedFile::Append, f.Mode());
+    EXPECT_EQ("made", f.Name().str());
+    EXPECT_FALSE(openableWritable("made.dmp"));
+    ASSERT_TRUE(f.SetSize(3));
+    std::memcpy(f.Data(), "abc", 3);
+    f.Close();
+    EXPECT_EQ("abc", content("made.dmp"));
+    EXPECT_TRUE(openableWritable("made.dmp"));
 }
 
 }  // namespace

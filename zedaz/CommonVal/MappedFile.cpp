@@ -20,6 +20,18 @@ bool MappedFile::Open(const char* path, bool writable) {
                                    nullptr);
     if (file_ == INVALID_HANDLE_VALUE) return false;
     name_ = path;
+    return map(writable);
+}
+
+bool MappedFile::Adopt(HANDLE file, const char* name) {
+    if (mode_ != Closed) Close();
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) return false;
+    file_ = file;
+    name_ = name ? name : "";
+    return map(true);
+}
+
+bool MappedFile::map(bool writable) {
     // A file of 4 GiB or more does not fit the 32-bit size: mapping its low part would hand the
     // zip code a cut file as if it were whole.
     DWORD high = 0;
@@ -39,13 +51,17 @@ bool MappedFile::Open(const char* path, bool writable) {
     return true;
 }
 
-void MappedFile::Close() {
-    // What is held is released, whatever the mode: a failed step may hold a handle before the mode is set.
+void MappedFile::unmap() {
     if (view_ != nullptr) UnmapViewOfFile(view_);
     if (mapping_ != nullptr) CloseHandle(mapping_);
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     view_ = nullptr;
     mapping_ = nullptr;
+}
+
+void MappedFile::Close() {
+    // What is held is released, whatever the mode: a failed step may hold a handle before the mode is set.
+    unmap();
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     size_ = 0;
     name_.Empty();
@@ -55,13 +71,9 @@ void MappedFile::Close() {
 bool MappedFile::SetAppendMode(bool append) {
     if (append == (mode_ == Append)) return true;
     if (mode_ == Closed || mode_ == MappedReadOnly) return false;
-    const CString path = name_;
-    Close();
-    if (!append) return Open(path, true);
-    file_ = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) return false;
+    unmap();
+    if (!append) return map(true);
     mode_ = Append;
-    name_ = path;
     LONG high = 0;
     const DWORD end = SetFilePointer(file_, 0, &high, FILE_END);
     if ((end == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) || high != 0) return fail();
@@ -72,17 +84,12 @@ bool MappedFile::SetAppendMode(bool append) {
 bool MappedFile::SetSize(DWORD length) {
     if (mode_ != MappedReadWrite && mode_ != Append) return false;
     if (length == size_) return true;
-    const CString path = name_;
-    Close();
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    unmap();
     LONG high = 0;
-    const DWORD at = SetFilePointer(file, static_cast<LONG>(length), &high, FILE_BEGIN);
+    const DWORD at = SetFilePointer(file_, static_cast<LONG>(length), &high, FILE_BEGIN);
     const bool moved = at != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
-    const bool sized = moved && SetEndOfFile(file);
-    CloseHandle(file);
-    if (!sized) return false;
-    return Open(path, true);
+    if (!moved || !SetEndOfFile(file_)) return fail();
+    return map(true);
 }
 
 BYTE* MappedFile::Data() {

@@ -3,9 +3,10 @@
 // after giving the target the member's length.
 //
 // An empty file cannot be mapped: opened writable it is held in append mode instead (the file open
-// for writing at its end, no view) until it is given a length. Nothing here logs; every operation
-// answers false at the first failing system call and then holds no handle of the file, so a failed
-// open never keeps the next one out (a writable open shares nothing).
+// for writing at its end, no view) until it is given a length. The file is opened once: every
+// later step acts on the file held, never on what its name gives by then. Nothing here logs; every
+// operation answers false at the first failing system call and then holds no handle of the file,
+// so a failed open never keeps the next one out (a writable open shares nothing).
 //
 // A fuzz target or a test drives a parser from bytes by writing them to a file and opening it
 // read-only: Data() and Size() are then the bytes.
@@ -35,6 +36,10 @@ public:
     // writing, or held in append mode when empty. True when open in mode 1, 2 or 3. An open object
     // is closed first.
     virtual bool Open(const char* path, bool writable);
+    // As a writable Open, on a file the caller made and holds open for reading and writing: the
+    // object takes the handle over (closed by Close, also when this fails). `name` is only told
+    // back by Name().
+    bool Adopt(HANDLE file, const char* name);
     // Releases view, mapping and file; any mode.
     virtual void Close();
 
@@ -56,6 +61,10 @@ public:
 private:
     // Close, then false: every failure path.
     bool fail();
+    // Maps the file held whole (or holds it in append mode when empty and writable).
+    bool map(bool writable);
+    // Releases view and mapping, keeping the file.
+    void unmap();
 
     BYTE* view_ = nullptr;
     HANDLE file_ = INVALID_HANDLE_VALUE;
