@@ -1,12 +1,18 @@
 // The dump zip files' wrapper over minizip, on files in a temporary folder: new and rewritten zip
 // files, member order and replacement, carried members kept byte for byte, extraction of the n-th
 // matching member, comments, removal, zip files that are outside input (hostile names, names met
-// twice, a damaged member, a file that is no zip file), and rewrites that cannot replace the file
-// (a full disk beyond the temporary folder's, a read-only file).
+// twice, a damaged member, a file that is no zip file), rewrites that cannot replace the file (a
+// full disk, a read-only file, a folder that takes no new file), and the files a rewrite or an
+// extraction makes, written only through the handles they were made with.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +25,7 @@
 #include "platform/win32/files.h"
 #include "tests/support/file_owners.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/name_swap.h"
 #include "tests/support/small_file_system.h"
 #include "zedaz/CommonVal/DumpZipFile.h"
 
@@ -343,7 +350,7 @@ TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
     const std::string first = noise(20000, 1), second = noise(10000, 2), third = noise(40000, 3);
     DumpZipFile zip;
     ASSERT_TRUE(zip.Open(zipPath.c_str()));
-    // Across file systems a rewrite that fits beside the old file replaces it.
+    // The temporary folder lies on another file system: the new file is made beside the old one.
     ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", first)}, true, 0));
     ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", second)}, true, 0));
     auto read = [&] {
@@ -352,7 +359,7 @@ TEST_F(ZipFile, ARewriteThatDoesNotFitOnTheZipFilesDiskLeavesItWhole) {
     };
     ASSERT_GT(read().size(), 30000u);
     if (mayGiveFilesAway()) {
-        // Copied beside it from the temporary folder's disk, the new file is the old one's too.
+        // Made beside it, the new file is the old one's too.
         ASSERT_EQ(0, ::chown(zipPath.c_str(), kOtherUser, kOtherGroup));
         ASSERT_EQ(0, ::chmod(zipPath.c_str(), 0600));
         ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", second)}, true, 0));
@@ -406,10 +413,10 @@ TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerAndGroupAndPartsFromASecondLink
             first.end();
             EXPECT_FALSE(added);
             ASSERT_TRUE(first.came());
-            expectNoWiderThanTheFile(first.openFiles(tmp().file("temp") + "/"), k);
+            expectNoWiderThanTheFile(first.openFiles(zipPath + ".", zipPath), k);
         }
         EXPECT_EQ(before, tmp().read("kept.dmz"));
-        EXPECT_EQ(0u, temporaries());
+        EXPECT_EQ(namesBeside(zipPath), std::vector<std::string>{});
         ASSERT_TRUE(zip.AddFiles({memoryEntry(member, "second")}, true, -1));
         without.reset();
         EXPECT_EQ((std::vector<std::string>{"a.dmp", member}), names("kept.dmz"));
@@ -420,6 +427,159 @@ TEST_F(ZipFile, ARewriteKeepsTheZipFilesModeOwnerAndGroupAndPartsFromASecondLink
         EXPECT_EQ(0u, temporaries());
         EXPECT_EQ(namesBeside(zipPath), std::vector<std::string>{});
     }
+}
+
+// Root rewrites another user's zip file while that user, who may write the folder the new file is
+// made in, takes its name for a link to a private file of root's at the moment it is made: the
+// rewrite never writes what the link leads to. Where the new file was made in the temporary folder,
+// the zip file still gets it whole, with its old owner, group and mode.
+TEST_F(ZipFile, ARewritesNewFileIsWrittenOnlyThroughTheHandleItWasMadeWith) {
+    if (!mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    const std::string victim = path("private.bin");
+    tmp().write("private.bin", "root's own");
+    ASSERT_EQ(0, ::chmod(victim.c_str(), 0600));
+    fs::create_directories(path("zips"));
+    const std::string zipPath = path("zips/their.dmz");
+    for (const std::string folder : {"temp", "zips"}) {
+        SCOPED_TRACE(folder);
+        fs::remove(zipPath);
+        {
+            DumpZipFile zip;
+            ASSERT_TRUE(zip.Open(zipPath.c_str()));
+            ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", "first")}, true, -1));
+        }
+        ASSERT_EQ(0, ::chown(zipPath.c_str(), kOtherUser, kOtherGroup));
+        ASSERT_EQ(0, ::chmod(zipPath.c_str(), 0640));
+        DumpZipFile zip;
+        ASSERT_TRUE(zip.Open(zipPath.c_str()));
+        bool added = false;
+        std::vector<std::string> swapped;
+        {
+            SwapAtOpen owner(path(folder), victim, {"their.dmz"});
+            if (!owner.active()) GTEST_SKIP() << "no fanotify watch can be set here";
+            added = zip.AddFiles({memoryEntry("b.dmp", "second")}, true, -1);
+            swapped = owner.swapped();
+        }
+        EXPECT_EQ("root's own", tmp().read("private.bin"));
+        const FileLooks v = looksOf(victim);
+        EXPECT_EQ(0600u, v.mode) << std::oct << v.mode;
+        EXPECT_EQ(0u, v.uid);
+        if (folder == "zips") {
+            // Its owner may do with the new file's name what it likes; the file itself is made there.
+            EXPECT_FALSE(swapped.empty());
+            continue;
+        }
+        EXPECT_TRUE(added);
+        EXPECT_EQ((std::vector<std::string>{"a.dmp", "b.dmp"}), names("zips/their.dmz"));
+        EXPECT_EQ("second", extract("zips/their.dmz", "b.dmp"));
+        struct stat st {};
+        ASSERT_EQ(0, ::lstat(zipPath.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        const FileLooks z = looksOf(zipPath);
+        EXPECT_EQ(0640u, z.mode) << std::oct << z.mode;
+        EXPECT_EQ(kOtherUser, z.uid);
+        EXPECT_EQ(kOtherGroup, z.gid);
+        EXPECT_EQ(namesBeside(zipPath), std::vector<std::string>{});
+    }
+}
+
+// The same moment for the file an extraction makes in the temporary folder.
+TEST_F(ZipFile, ExtractZipMemberWritesItsFileOnlyThroughTheHandleItWasMadeWith) {
+    const std::string victim = path("private.bin");
+    tmp().write("private.bin", "root's own, longer than the member");
+    ASSERT_EQ(0, ::chmod(victim.c_str(), 0600));
+    {
+        DumpZipFile zip;
+        ASSERT_TRUE(zip.Open(path("m.zip").c_str()));
+        ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", "the member")}, true, -1));
+    }
+    CString out;
+    {
+        SwapAtOpen other(tmp().file("temp"), victim);
+        if (!other.active()) GTEST_SKIP() << "no fanotify watch can be set here (it needs root)";
+        ExtractZipMember(path("m.zip").c_str(), ".dmp", 0, out);
+        EXPECT_FALSE(other.swapped().empty()) << "no file was made in the temporary folder";
+    }
+    EXPECT_EQ("root's own, longer than the member", tmp().read("private.bin"));
+    // Unwatched, the extraction's file holds the member.
+    for (const auto& e : fs::directory_iterator(tmp().file("temp"))) fs::remove(e.path());
+    ASSERT_TRUE(ExtractZipMember(path("m.zip").c_str(), ".dmp", 0, out));
+    std::ifstream f(out.str(), std::ios::binary);
+    EXPECT_EQ("the member", std::string(std::istreambuf_iterator<char>(f), {}));
+}
+
+// A folder that takes no new file, not even from root: immutable where the file system has the
+// flag, else without the right to write; as it was again once it goes.
+class ShutFolder {
+public:
+    explicit ShutFolder(const std::string& folder) : folder_(folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!immutable_) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string probe = folder + "/probe";
+        const int made = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        shut_ = made < 0;
+        if (made >= 0) {
+            ::close(made);
+            ::unlink(probe.c_str());
+        }
+    }
+    ~ShutFolder() {
+        if (immutable_) {
+            const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+    ShutFolder(const ShutFolder&) = delete;
+    ShutFolder& operator=(const ShutFolder&) = delete;
+    bool shut() const { return shut_; }
+
+private:
+    std::string folder_;
+    bool immutable_ = false;
+    bool shut_ = false;
+};
+
+// Where the zip file's folder takes no new file, the rewrite fails and the zip file stays whole:
+// it is never written in place.
+TEST_F(ZipFile, ARewriteInAFolderThatTakesNoNewFileFailsAndLeavesTheZipFileWhole) {
+    fs::create_directories(path("shut"));
+    const std::string zipPath = path("shut/z.dmz");
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(zipPath.c_str()));
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", "first")}, true, -1));
+    const std::string bytes = tmp().read("shut/z.dmz");
+    {
+        ShutFolder shut(path("shut"));
+        if (!shut.shut()) GTEST_SKIP() << "no folder can be shut to this process here";
+        EXPECT_FALSE(zip.AddFiles({memoryEntry("b.dmp", "second")}, true, -1));
+    }
+    EXPECT_EQ(bytes, tmp().read("shut/z.dmz"));
+    EXPECT_EQ(std::vector<std::string>{"z.dmz"}, namesIn(path("shut")));
+    EXPECT_EQ(0u, temporaries());
+}
+
+// A zip file whose name leaves no room for the new file's ending gets a new file of a shorter name.
+TEST_F(ZipFile, AZipFileOfTheLongestNameIsRewrittenBesideItself) {
+    const std::string name = std::string(251, 'n') + ".dmz";  // 255 bytes: the longest name
+    const std::string zipPath = path(name);
+    DumpZipFile zip;
+    ASSERT_TRUE(zip.Open(zipPath.c_str()));
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("a.dmp", "first")}, true, -1));
+    ASSERT_TRUE(zip.AddFiles({memoryEntry("b.dmp", "second")}, true, -1));
+    EXPECT_EQ((std::vector<std::string>{"a.dmp", "b.dmp"}), names(name));
+    EXPECT_EQ(0u, temporaries());
 }
 
 TEST_F(ZipFile, AReadOnlyZipFileIsNotReplaced) {

@@ -3,8 +3,10 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <random>
 #include <set>
 
+#include "platform/base/file_replace.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/files.h"
 #include "zedaz/CommonVal/MappedFile.h"
@@ -108,87 +110,133 @@ void toZipDate(const SYSTEMTIME& f, zip_fileinfo& info) {
     info.tmz_date.tm_sec = f.wSecond;
 }
 
-// A new file that the system names in `folder` (prefix "zip"), made anew as the file that is to
-// take the place of the one open at `replaced`: with its mode, owner and group before a byte of it
-// is written, so that no one who may not read the old zip file opens the new one while it is
-// empty.
-bool newFileFor(HANDLE replaced, const char* folder, char (&name)[MAX_PATH]) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (GetTempFileNameA(folder, "zip", 0, name) == 0) return false;
-        DeleteFileA(name);
-        HANDLE h = pf::win32::createReplacementFile(name, replaced);
-        if (h != INVALID_HANDLE_VALUE) return CloseHandle(h) != FALSE;
-        if (GetLastError() != ERROR_FILE_EXISTS) return false;  // else taken meanwhile: another name
+// minizip's file functions over a file this program made and holds: the open hands out that file
+// (the name minizip is given is never opened), and the close leaves it to its holder.
+struct HeldFile {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool failed = false;
+};
+
+voidpf ZCALLBACK openHeld(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK readHeld(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* held = static_cast<HeldFile*>(stream);
+    DWORD done = 0;
+    if (!ReadFile(held->file, buffer, static_cast<DWORD>(size), &done, nullptr)) held->failed = true;
+    return done;
+}
+
+uLong ZCALLBACK writeHeld(voidpf, voidpf stream, const void* buffer, uLong size) {
+    auto* held = static_cast<HeldFile*>(stream);
+    DWORD done = 0;
+    if (!WriteFile(held->file, buffer, static_cast<DWORD>(size), &done, nullptr) || done != size) held->failed = true;
+    return done;
+}
+
+ZPOS64_T ZCALLBACK tellHeld(voidpf, voidpf stream) {
+    auto* held = static_cast<HeldFile*>(stream);
+    LARGE_INTEGER zero{}, at{};
+    if (!SetFilePointerEx(held->file, zero, &at, FILE_CURRENT)) {
+        held->failed = true;
+        return static_cast<ZPOS64_T>(-1);
     }
-    return false;
+    return static_cast<ZPOS64_T>(at.QuadPart);
 }
 
-// Removes a file of this program's own, also where it has a read-only file's mode.
-void removeOwnFile(const char* name) {
-    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(name);
+long ZCALLBACK seekHeld(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* held = static_cast<HeldFile*>(stream);
+    const DWORD method = origin == ZLIB_FILEFUNC_SEEK_SET   ? FILE_BEGIN
+                         : origin == ZLIB_FILEFUNC_SEEK_CUR ? FILE_CURRENT
+                                                            : FILE_END;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(held->file, distance, nullptr, method) ? 0 : -1;
 }
 
-// A zip file being written and the temporary file it lives in.
+int ZCALLBACK closeHeld(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK errorHeld(voidpf, voidpf stream) { return static_cast<HeldFile*>(stream)->failed ? 1 : 0; }
+
+zlib_filefunc64_def heldFileFunctions(HeldFile& held) {
+    zlib_filefunc64_def f{};
+    f.zopen64_file = openHeld;
+    f.zread_file = readHeld;
+    f.zwrite_file = writeHeld;
+    f.ztell64_file = tellHeld;
+    f.zseek64_file = seekHeld;
+    f.zclose_file = closeHeld;
+    f.zerror_file = errorHeld;
+    f.opaque = &held;
+    return f;
+}
+
+// The new file that is to take the place of the zip file at `target` (open at `replaced`, or none),
+// beside it as "<zip>.<8 random hex digits>.tmp" (in the short form where the folder takes no name
+// that long), made anew with its mode, owner and group before a byte of it is written
+// (pf::win32::createReplacementFileBeside): no one who may not read the old zip file opens the new
+// one, and the file given away is written only through the handle it was made with.
+HANDLE newFileBeside(const std::string& target, HANDLE replaced, std::string& name) {
+    HANDLE h = pf::win32::createReplacementFileBeside(
+        target.c_str(), replaced, [](int n) { return "." + pf::randomTag(n) + ".tmp"; }, &name);
+    if (h == INVALID_HANDLE_VALUE) name.clear();
+    return h;
+}
+
+// A zip file being written into a new file beside the one it is to replace.
 class ZipWriter {
 public:
     ~ZipWriter() {
         if (zip_) zipClose(zip_, nullptr);
-        if (!path_.empty()) removeOwnFile(path_.c_str());
+        if (held_.file != INVALID_HANDLE_VALUE) CloseHandle(held_.file);
+        // Never one of a read-only mode (open refuses a read-only zip file), so no mode of whatever
+        // has the name now is changed to remove it.
+        if (!name_.empty()) DeleteFileA(name_.c_str());
         if (old_ != INVALID_HANDLE_VALUE) CloseHandle(old_);
     }
-    // A new zip file that is to take the place of `target`.
+    // A new zip file that is to take the place of `target`. A read-only zip file, or a folder that
+    // takes no new file, fails it: the zip file is then left as it was.
     bool open(const CString& target) {
+        if (readOnly(target)) return false;
         if (GetFileAttributesA(target.GetString()) != INVALID_FILE_ATTRIBUTES) {
             old_ = CreateFileA(target.GetString(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
             if (old_ == INVALID_HANDLE_VALUE) return false;
         }
-        char folder[MAX_PATH] = {};
-        char name[MAX_PATH] = {};
-        if (GetTempPathA(MAX_PATH, folder) == 0) return false;
-        if (!newFileFor(old_, folder, name)) return false;
-        path_ = name;
-        zip_ = zipOpen(hostPath(name).c_str(), APPEND_STATUS_CREATE);
+        held_.file = newFileBeside(hostPath(target), old_, name_);
+        if (held_.file == INVALID_HANDLE_VALUE) return false;
+        zlib_filefunc64_def functions = heldFileFunctions(held_);
+        zip_ = zipOpen2_64(name_.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
         return zip_ != nullptr;
     }
     zipFile get() const { return zip_; }
+    // Ends the zip file and brings it to the disk.
     bool close(const CString& comment) {
         const int r = zipClose(zip_, comment.IsEmpty() ? nullptr : comment.GetString());
         zip_ = nullptr;
-        return r == ZIP_OK;
+        return r == ZIP_OK && !held_.failed && FlushFileBuffers(held_.file);
     }
-    // Puts the finished file in the place of `target`, which goes only with the rename that brings
-    // the new one: deleting it first would lose it whenever the move then failed. Where the
-    // temporary folder lies on another file system, the file is first copied beside the target, so
-    // that a copy that fails (a full disk) leaves the old file whole. A read-only zip file is not
-    // replaced.
+    // Renames the finished file over `target`, which goes only with the rename that brings the new
+    // one: deleting it first would lose it whenever the rename then failed. A read-only zip file is
+    // not replaced; where the rename is refused the rewrite fails and the old file stays whole.
     bool moveTo(const CString& target) {
-        const DWORD attributes = GetFileAttributesA(target.GetString());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-        if (MoveFileExA(path_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
-            path_.clear();
-            return true;
-        }
-        if (GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
-        char full[MAX_PATH] = {};
-        LPSTR filePart = nullptr;
-        const DWORD n = GetFullPathNameA(target.GetString(), MAX_PATH, full, &filePart);
-        if (n == 0 || n >= MAX_PATH || !filePart) return false;
-        *filePart = '\0';
-        char beside[MAX_PATH] = {};
-        if (!newFileFor(old_, full, beside)) return false;
-        if (!CopyFileA(path_.c_str(), beside, FALSE) || !MoveFileExA(beside, target.GetString(), MOVEFILE_REPLACE_EXISTING)) {
-            removeOwnFile(beside);
-            return false;
-        }
+        if (readOnly(target)) return false;
+        const BOOL closed = CloseHandle(held_.file);
+        held_.file = INVALID_HANDLE_VALUE;
+        if (!closed || !MoveFileExA(name_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) return false;
+        name_.clear();
         return true;
     }
 
 private:
+    static bool readOnly(const CString& target) {
+        const DWORD attributes = GetFileAttributesA(target.GetString());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    }
+
     zipFile zip_ = nullptr;
-    std::string path_;
+    HeldFile held_;
+    std::string name_;                   // the new file's host path, until it is renamed
     HANDLE old_ = INVALID_HANDLE_VALUE;  // the zip file replaced, whose mode and owner the new one takes
 };
 
@@ -325,12 +373,16 @@ bool DumpZipFile::FindEntry(const CString& fullName, ZipEntry& out) {
 }
 
 bool DumpZipFile::ExtractEntry(const ZipEntry& entry, const CString& destination) {
+    MappedFile target;
+    return target.Open(destination, true) && extractInto(entry, target);
+}
+
+bool DumpZipFile::extractInto(const ZipEntry& entry, MappedFile& target) {
     Unzip zip(path_);
     if (!zip) return false;
     if (unzLocateFile(zip.get(), entry.GetFullName().GetString(), 1) != UNZ_OK) return false;
     const DWORD size = entry.GetUncompressedSize();
-    MappedFile target;
-    if (!target.Open(destination, true) || !target.SetSize(size)) return false;
+    if (!target.SetSize(size)) return false;
     if (unzOpenCurrentFile(zip.get()) != UNZ_OK) return false;
     BYTE* data = target.Data();
     DWORD done = 0;
@@ -431,6 +483,29 @@ bool DumpZipFile::RemoveMember(const CString& fullName) {
     return rewrite(table);
 }
 
+namespace {
+
+// A new file of this program's own in the system's temporary folder ("dmp" prefix), made here and
+// held: its name, in a folder others may write, is never opened again by this code.
+HANDLE newTemporaryFile(CString& name) {
+    char folder[MAX_PATH] = {};
+    if (GetTempPathA(MAX_PATH, folder) == 0) return INVALID_HANDLE_VALUE;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char made[MAX_PATH] = {};
+        if (GetTempFileNameA(folder, "dmp", 1 + random() % 0xFFFF, made) == 0) break;
+        HANDLE h = CreateFileA(made, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            name = made;
+            return h;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) break;  // else another's: another name
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
 bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out) {
     out.Empty();
     DumpZipFile zip;
@@ -441,10 +516,12 @@ bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CStrin
     for (const ZipEntry& e : all) {
         if (e.GetName().Find(text.GetString()) < 0) continue;
         if (found++ != n) continue;
-        char folder[MAX_PATH] = {};
-        char name[MAX_PATH] = {};
-        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "dmp", 0, name) == 0) return false;
-        if (!zip.ExtractEntry(e, name)) {
+        CString name;
+        HANDLE made = newTemporaryFile(name);
+        if (made == INVALID_HANDLE_VALUE) return false;
+        MappedFile target;
+        if (!target.Adopt(made, name) || !zip.extractInto(e, target)) {
+            target.Close();  // held unshared: it goes only once closed
             DeleteFileA(name);
             return false;
         }

@@ -1,8 +1,10 @@
 // A zip file as a list of member descriptions, over minizip: listing, extracting one member to a
 // file, adding files or blocks of memory, removing a member and changing the comment. Every change
-// rewrites the whole zip file into a temporary file ("zip" prefix, the system's temporary folder)
-// that then replaces the old one, so the zip file on disk is never half written; a failed rewrite
-// leaves it as it was. Nothing here logs: every operation answers false at the first error.
+// rewrites the whole zip file into a new file beside it ("<zip>.<8 hex digits>.tmp"), made with the
+// old zip file's mode, owner and group and written only through the handle it was made with, that
+// is then synced and renamed over the old one: the zip file on disk is never half written, and a
+// failed rewrite (a folder that takes no new file, a full disk, a refused rename) leaves it as it
+// was. Nothing here logs: every operation answers false at the first error.
 //
 // The drive dump writer stores its ".dmz" files through DumpZipFile and unpacks a dump that the
 // drive sent as a zip file through ExtractZipMember. A zip file is outside input: a member's name
@@ -20,6 +22,8 @@
 #include "platform/win32/types.h"
 
 // One member's description.
+class MappedFile;
+
 class ZipEntry {
 public:
     ZipEntry() = default;
@@ -129,9 +133,12 @@ public:
     bool ListMembers(ZipEntryList& out, bool missingIsEmpty);
 
 private:
+    friend bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out);
     using MemberTable = std::map<std::string, ZipEntry>;
-    // The rewrite of AddFiles, Close and RemoveMember: the table into a temporary zip file, which
-    // then replaces the file at the path.
+    // The member of the entry's full name, whole, into the file the target holds open; closes it.
+    bool extractInto(const ZipEntry& entry, MappedFile& target);
+    // The rewrite of AddFiles, Close and RemoveMember: the table into a new zip file beside the
+    // file at the path, which it then replaces.
     bool rewrite(const MemberTable& table);
 
     CString path_;
@@ -140,6 +147,7 @@ private:
 };
 
 // The n-th member (from 0), in list order, whose file-name part contains the text (case-
-// sensitive), extracted into a new temporary file whose path goes to out. False when there is no
-// such member or it cannot be extracted (then no temporary file is left).
+// sensitive), extracted into a new temporary file whose path goes to out: a file of the program's
+// own, made and written through one handle. False when there is no such member or it cannot be
+// extracted (then no temporary file is left).
 bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out);
