@@ -7,15 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace vrktest {
 
-SwapAtOpen::SwapAtOpen(const std::string& folder, const std::string& linkTo, std::vector<std::string> kept)
+SwapAtOpen::SwapAtOpen(const std::string& folder, const std::string& linkTo,
+                       std::function<bool(const std::string& name)> takes)
     : folder_(folder),
       linkTo_(linkTo),
-      kept_(std::move(kept)) {
+      takes_(std::move(takes)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
     if (fan_ < 0) return;
@@ -78,7 +78,7 @@ void SwapAtOpen::answer(int fd) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || path.substr(0, slash) != folder_) return;
     const std::string name = path.substr(slash + 1);
-    if (std::find(kept_.begin(), kept_.end(), name) != kept_.end()) return;
+    if (takes_ && !takes_(name)) return;
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
         return;

@@ -4,7 +4,7 @@
 // what the link leads to; one that writes through the handle it made the file with never does.
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +15,10 @@ namespace vrktest {
 class SwapAtOpen {
 public:
     // Watches `folder` (fanotify permission events, so the opening thread waits meanwhile) and
-    // swaps every regular file opened there but the names in `kept` for a link to `linkTo`.
-    SwapAtOpen(const std::string& folder, const std::string& linkTo, std::vector<std::string> kept = {});
+    // swaps every regular file opened there whose name `takes` (by default every one) for a link
+    // to `linkTo`.
+    SwapAtOpen(const std::string& folder, const std::string& linkTo,
+               std::function<bool(const std::string& name)> takes = {});
     ~SwapAtOpen();
     SwapAtOpen(const SwapAtOpen&) = delete;
     SwapAtOpen& operator=(const SwapAtOpen&) = delete;
@@ -31,7 +33,7 @@ private:
 
     std::string folder_;
     std::string linkTo_;
-    std::vector<std::string> kept_;
+    std::function<bool(const std::string& name)> takes_;
     int fan_ = -1;
     int stop_ = -1;
     std::thread thread_;

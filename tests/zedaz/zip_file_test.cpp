@@ -455,7 +455,7 @@ TEST_F(ZipFile, ARewritesNewFileIsWrittenOnlyThroughTheHandleItWasMadeWith) {
         bool added = false;
         std::vector<std::string> swapped;
         {
-            SwapAtOpen owner(path(folder), victim, {"their.dmz"});
+            SwapAtOpen owner(path(folder), victim, [](const std::string& name) { return name != "their.dmz"; });
             if (!owner.active()) GTEST_SKIP() << "no fanotify watch can be set here";
             added = zip.AddFiles({memoryEntry("b.dmp", "second")}, true, -1);
             swapped = owner.swapped();
