@@ -4,6 +4,8 @@
 // the "/dump" command line, the dump module and the dump offered after a failed subtest.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "platform/crt/crt_conio.h"
 #include "platform/win32/files.h"
 #include "sim/vendor.h"
+#include "tests/support/name_swap.h"
 #include "tests/zedaz/chain_modules_fixture.h"
 #include "tests/zedaz/harness_fixture.h"
 #include "zedaz/CommonVal/Dump.h"
@@ -238,6 +241,38 @@ TEST_F(Dumps, AFailedReadLeavesNoZipFile) {
     EXPECT_EQ(1, screenLog().count("    ERROR: Read Buffer command failed"));
     EXPECT_NE(std::string::npos, standardLog().find("Failure at Line "));
     EXPECT_TRUE(filesEnding(".dmz").empty());
+}
+
+// The current folder and the temporary one may be folders that others write: the names of the
+// temporary file and of the extracted member, taken by a link to a private file of root's at the
+// moment each file is made, never lead the dump to that file. It is neither written nor read into
+// the zip file, which holds the drive's dump.
+TEST_F(Dumps, TheDumpsFilesAreWrittenAndReadOnlyThroughTheirHandles) {
+    const std::string secret = "root's own, not the drive's";
+    for (const char* profile : {"HVRK220", "HVRK600"}) {
+        SCOPED_TRACE(profile);
+        TearDown();
+        SetUp();
+        const std::string victim = tmp().file("private.bin");
+        tmp().write("private.bin", secret);
+        ASSERT_EQ(0, ::chmod(victim.c_str(), 0600));
+        onDrive(profile, "RACE001");
+        Dump dump;
+        bool took = false;
+        {
+            SwapAtOpen current(tmp().path(), victim, [](const std::string& name) { return name == "Iwd.tmp"; });
+            SwapAtOpen temporary(tmp().file("temp"), victim);
+            if (!current.active() || !temporary.active()) GTEST_SKIP() << "no fanotify watch can be set here";
+            took = dump.TakeDump();
+            EXPECT_EQ(std::vector<std::string>{"Iwd.tmp"}, current.swapped());
+        }
+        EXPECT_TRUE(took) << standardLog();
+        EXPECT_EQ(secret, tmp().read("private.bin"));
+        const std::string image = member("RACE001--000.dmz");
+        EXPECT_EQ(0u, image.find("VRKDUMP1 live dump"));
+        EXPECT_EQ(0x18000u, sectionsStart(image));
+        EXPECT_EQ(std::string::npos, image.find(secret));
+    }
 }
 
 TEST_F(Dumps, TheOperatingSystemSectionIs48Bytes) {

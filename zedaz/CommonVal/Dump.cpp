@@ -247,13 +247,13 @@ bool Dump::AddHostSections(HANDLE file) {
 
 // ---- the zip file ----------------------------------------------------------------------------------
 
-bool Dump::WriteDumpZip(const CString& dataFile, const CString& zipPath, const CString& memberName) {
+bool Dump::WriteDumpZip(HANDLE dataFile, const CString& zipPath, const CString& memberName) {
     DeleteFileA(zipPath.GetString());
     DumpZipFile zip;
     if (!zip.Open(zipPath)) return false;
     ZipEntry entry;
     entry.SetFullName(memberName);
-    entry.SetSourcePath(dataFile);
+    entry.SetSourceFile(dataFile);
     if (!zip.AddFiles({entry}, true, -1)) return false;
     return zip.Close();
 }
@@ -297,8 +297,12 @@ bool Dump::TakeDump() {
     CloseHandle(probe);
     DeleteFileA(DumpFileName.GetString());
 
-    HANDLE temporary = CreateFileA(DumpTemporaryFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
+    // The temporary file is always a new one, never a file or link of that name that was there, and
+    // the dump is read, added to and zipped through the handles the files were made with: the
+    // current folder may be one that others write, who could take a name in the meantime.
+    DeleteFileA(DumpTemporaryFile);
+    HANDLE temporary = CreateFileA(DumpTemporaryFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (temporary == INVALID_HANDLE_VALUE) {
         PrintScreen("    ERROR: Couldn't open temporary file\r\n");
         reportError("Couldn't open temporary file\r\n");
@@ -306,46 +310,48 @@ bool Dump::TakeDump() {
     }
     bool writeFailed = false;
     const bool read = readBufferInto(temporary, id, chunkSize, capacity, writeFailed);
-    CloseHandle(temporary);
     if (writeFailed) {
+        CloseHandle(temporary);
         DeleteFileA(DumpTemporaryFile);
         PrintScreen("    ERROR: Trying to write to temporary file\r\n");
         reportError("Error trying to write to temporary file\r\n");
         return false;
     }
-    if (!read) return false;
+    if (!read) {
+        CloseHandle(temporary);
+        return false;
+    }
 
     // A drive that compresses its dump sends a zip file holding a ".dmp" member.
     CString extracted;
-    CString dataFile = DumpTemporaryFile;
-    if (ExtractZipMember(DumpTemporaryFile, ".dmp", 0, extracted)) {
+    HANDLE extractedFile = INVALID_HANDLE_VALUE;
+    HANDLE data = temporary;
+    if (ExtractZipMember(temporary, ".dmp", 0, extracted, &extractedFile)) {
         PrintScreen("      Data was compressed\n");
-        dataFile = extracted;
+        data = extractedFile;
     } else {
         PrintScreen("      Older drive without compression\n");
     }
+    const auto closeAll = [&] {
+        CloseHandle(temporary);
+        if (extractedFile != INVALID_HANDLE_VALUE) CloseHandle(extractedFile);
+    };
 
-    HANDLE data = CreateFileA(dataFile.GetString(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (data == INVALID_HANDLE_VALUE) {
-        PrintScreen("    ERROR: Couldn't open temporary file\r\n");
-        reportError("Couldn't open temporary file\r\n");
-        return false;
-    }
     if (SetFilePointer(data, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
-        CloseHandle(data);
+        closeAll();
         PrintScreen("    ERROR: Couldn't go to the end of the temporary file\r\n");
         reportError("Couldn't go to the end of the temporary file\r\n");
         return false;
     }
-    const bool sections = AddHostSections(data);
-    CloseHandle(data);
-    if (!sections) {
+    if (!AddHostSections(data)) {
+        closeAll();
         PrintScreen("    ERROR: Trying to append text sections\r\n");
         return false;
     }
 
-    if (!WriteDumpZip(dataFile, DumpFileName, memberNameOf(DumpFileName))) {
+    const bool zipped = WriteDumpZip(data, DumpFileName, memberNameOf(DumpFileName));
+    closeAll();
+    if (!zipped) {
         PrintScreen("    ERROR: Unable to compress dump file.  Are you out of disk space?\r\n");
         reportError("Couldn't compress dump file.  Are you out of disk space?\r\n");
         DeleteFileA(DumpTemporaryFile);

@@ -28,8 +28,9 @@ public:
     bool TakeDump();
     // Every host section, in order; false at the first that cannot be written.
     bool AddHostSections(HANDLE file);
-    // The data file as the one member of a new zip file at the path (a file there is replaced).
-    bool WriteDumpZip(const CString& dataFile, const CString& zipPath, const CString& memberName);
+    // The data file, held open for reading, as the one member of a new zip file at the path (a file
+    // there is replaced).
+    bool WriteDumpZip(HANDLE dataFile, const CString& zipPath, const CString& memberName);
 };
 
 // The serial-number text of the dump file name: the drive's serial as far as it arrived, ended at

@@ -20,9 +20,29 @@ constexpr DWORD ReadPiece = 0x40000000;
 
 std::string hostPath(const CString& path) { return pf::win32::hostPathOf(path.GetString()); }
 
+// minizip's file functions over a file this program holds open (HeldFile, below).
+struct HeldFile;
+zlib_filefunc64_def heldFileFunctions(HeldFile& held);
+
+// minizip's file functions over a file this program holds: the open hands out that file (the name
+// minizip is given is never opened), and the close leaves it to its holder.
+struct HeldFile {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool failed = false;
+};
+
 class Unzip {
 public:
-    explicit Unzip(const CString& path) : file_(unzOpen(hostPath(path).c_str())) {}
+    // The zip file held open at `held`, else the one at `path`.
+    Unzip(const CString& path, HANDLE held) {
+        if (held == INVALID_HANDLE_VALUE) {
+            file_ = unzOpen(hostPath(path).c_str());
+            return;
+        }
+        held_.file = held;
+        zlib_filefunc64_def functions = heldFileFunctions(held_);
+        file_ = unzOpen2_64("held", &functions);
+    }
     ~Unzip() { close(); }
     Unzip(const Unzip&) = delete;
     Unzip& operator=(const Unzip&) = delete;
@@ -36,7 +56,8 @@ public:
     }
 
 private:
-    unzFile file_;
+    unzFile file_ = nullptr;
+    HeldFile held_;
 };
 
 bool fieldsToFileTime(const SYSTEMTIME& fields, ULONGLONG& time) {
@@ -109,13 +130,6 @@ void toZipDate(const SYSTEMTIME& f, zip_fileinfo& info) {
     info.tmz_date.tm_min = f.wMinute;
     info.tmz_date.tm_sec = f.wSecond;
 }
-
-// minizip's file functions over a file this program made and holds: the open hands out that file
-// (the name minizip is given is never opened), and the close leaves it to its holder.
-struct HeldFile {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    bool failed = false;
-};
 
 voidpf ZCALLBACK openHeld(voidpf opaque, const void*, int) { return opaque; }
 
@@ -281,14 +295,24 @@ bool writeCarriedEntry(zipFile zip, const ZipEntry& e, MappedFile& old) {
     return zipCloseFileInZipRaw(zip, e.GetUncompressedSize(), e.GetCrc32()) == ZIP_OK;
 }
 
-// A file on disk, compressed from a read-only mapping, dated by its last write (UTC).
+// A file on disk, or one the caller holds open, compressed from a read-only mapping, dated by its
+// last write (UTC).
 bool writeSourceEntry(zipFile zip, const ZipEntry& e) {
-    WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    if (!GetFileAttributesExA(e.GetSourcePath().GetString(), GetFileExInfoStandard, &attributes)) return false;
+    const HANDLE held = e.GetSourceFile();
+    FILETIME written{};
+    if (held != INVALID_HANDLE_VALUE) {
+        if (!GetFileTime(held, nullptr, nullptr, &written)) return false;
+    } else {
+        WIN32_FILE_ATTRIBUTE_DATA attributes{};
+        if (!GetFileAttributesExA(e.GetSourcePath().GetString(), GetFileExInfoStandard, &attributes)) return false;
+        written = attributes.ftLastWriteTime;
+    }
     SYSTEMTIME fields{};
-    if (!FileTimeToSystemTime(&attributes.ftLastWriteTime, &fields)) return false;
+    if (!FileTimeToSystemTime(&written, &fields)) return false;
     MappedFile source;
-    if (!source.Open(e.GetSourcePath(), false)) return false;
+    if (!(held != INVALID_HANDLE_VALUE ? source.Borrow(held, e.GetSourcePath(), false)
+                                       : source.Open(e.GetSourcePath(), false)))
+        return false;
     zip_fileinfo info{};
     toZipDate(fields, info);
     if (zipOpenNewFileInZip2(zip, e.GetFullName().GetString(), &info, nullptr, 0, nullptr, 0, commentOf(e), Z_DEFLATED,
@@ -323,10 +347,27 @@ bool ZipEntry::GetTimeFields(SYSTEMTIME& fields) const {
 
 bool DumpZipFile::Open(const CString& path) {
     path_ = path;
+    held_ = INVALID_HANDLE_VALUE;
     comment_.Empty();
     dirty_ = 0;
     if (path.IsEmpty()) return false;
-    Unzip zip(path);
+    return readComment();
+}
+
+bool DumpZipFile::OpenHeld(HANDLE file) {
+    path_.Empty();
+    held_ = file;
+    comment_.Empty();
+    dirty_ = 0;
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) {
+        held_ = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    return readComment();
+}
+
+bool DumpZipFile::readComment() {
+    Unzip zip(path_, held_);
     if (!zip) return true;
     char comment[TextBufferSize] = {};
     if (unzGetGlobalComment(zip.get(), comment, TextBufferSize - 1) < 0) return false;
@@ -336,7 +377,7 @@ bool DumpZipFile::Open(const CString& path) {
 
 bool DumpZipFile::ListMembers(ZipEntryList& out, bool missingIsEmpty) {
     out.clear();
-    Unzip zip(path_);
+    Unzip zip(path_, held_);
     if (!zip) return missingIsEmpty;
     if (!listAll(zip.get(), out)) return false;
     return zip.close();
@@ -378,7 +419,7 @@ bool DumpZipFile::ExtractEntry(const ZipEntry& entry, const CString& destination
 }
 
 bool DumpZipFile::extractInto(const ZipEntry& entry, MappedFile& target) {
-    Unzip zip(path_);
+    Unzip zip(path_, held_);
     if (!zip) return false;
     if (unzLocateFile(zip.get(), entry.GetFullName().GetString(), 1) != UNZ_OK) return false;
     const DWORD size = entry.GetUncompressedSize();
@@ -408,7 +449,7 @@ bool DumpZipFile::ExtractEntryByName(const CString& fullName, const CString& des
 }
 
 DWORD DumpZipFile::GetMemberCount() {
-    Unzip zip(path_);
+    Unzip zip(path_, held_);
     if (!zip) return 0;
     unz_global_info info{};
     if (unzGetGlobalInfo(zip.get(), &info) != UNZ_OK) return 0;
@@ -416,6 +457,7 @@ DWORD DumpZipFile::GetMemberCount() {
 }
 
 bool DumpZipFile::rewrite(const MemberTable& table) {
+    if (held_ != INVALID_HANDLE_VALUE) return false;  // no name to put a new zip file at
     bool carries = false;
     for (const auto& [name, e] : table) carries |= e.IsMember();
     MappedFile old;
@@ -428,7 +470,8 @@ bool DumpZipFile::rewrite(const MemberTable& table) {
         if (e.IsMember())
             ok = writeCarriedEntry(writer.get(), e, old);
         else if (e.GetMemoryData() != nullptr)
-            ok = e.GetSourcePath().IsEmpty() && writeMemoryEntry(writer.get(), e);
+            ok = e.GetSourcePath().IsEmpty() && e.GetSourceFile() == INVALID_HANDLE_VALUE &&
+                 writeMemoryEntry(writer.get(), e);
         else
             ok = writeSourceEntry(writer.get(), e);
         if (!ok) return false;
@@ -466,13 +509,14 @@ bool DumpZipFile::Close() {
         if (!rewrite(table)) return false;
     }
     path_.Empty();
+    held_ = INVALID_HANDLE_VALUE;
     comment_.Empty();
     return true;
 }
 
 bool DumpZipFile::RemoveMember(const CString& fullName) {
     {
-        Unzip zip(path_);
+        Unzip zip(path_, held_);
         if (!zip || unzLocateFile(zip.get(), fullName.GetString(), 1) != UNZ_OK) return false;
     }
     MemberTable table;
@@ -506,10 +550,9 @@ HANDLE newTemporaryFile(CString& name) {
 
 }  // namespace
 
-bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out) {
-    out.Empty();
-    DumpZipFile zip;
-    if (!zip.Open(zipPath)) return false;
+// The n-th member whose name holds the text, into a new temporary file whose name goes to `out`;
+// with `kept`, the file stays open there for the caller.
+bool extractMember(DumpZipFile& zip, const CString& text, int n, CString& out, HANDLE* kept) {
     ZipEntryList all;
     if (!zip.ListMembers(all, false)) return false;
     int found = 0;
@@ -520,13 +563,29 @@ bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CStrin
         HANDLE made = newTemporaryFile(name);
         if (made == INVALID_HANDLE_VALUE) return false;
         MappedFile target;
-        if (!target.Adopt(made, name) || !zip.extractInto(e, target)) {
-            target.Close();  // held unshared: it goes only once closed
+        const bool held = kept ? target.Borrow(made, name, true) : target.Adopt(made, name);
+        if (!held || !zip.extractInto(e, target)) {
+            target.Close();
+            if (kept) CloseHandle(made);  // held unshared: it goes only once closed
             DeleteFileA(name);
             return false;
         }
+        if (kept) *kept = made;
         out = name;
         return true;
     }
     return false;
+}
+
+bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out) {
+    out.Empty();
+    DumpZipFile zip;
+    return zip.Open(zipPath) && extractMember(zip, text, n, out, nullptr);
+}
+
+bool ExtractZipMember(HANDLE zipFile, const CString& text, int n, CString& out, HANDLE* file) {
+    out.Empty();
+    *file = INVALID_HANDLE_VALUE;
+    DumpZipFile zip;
+    return zip.OpenHeld(zipFile) && extractMember(zip, text, n, out, file);
 }

@@ -45,6 +45,9 @@ public:
     // A file on disk whose contents the member is to hold.
     const CString& GetSourcePath() const { return sourcePath_; }
     void SetSourcePath(const CString& path) { sourcePath_ = path; }
+    // Or a file the caller holds open for reading, read through that handle and never by a name.
+    HANDLE GetSourceFile() const { return sourceFile_; }
+    void SetSourceFile(HANDLE file) { sourceFile_ = file; }
     // Caller memory the member is to hold (the length becomes the uncompressed size).
     const void* GetMemoryData() const { return memoryData_; }
     void SetMemoryData(const void* data, DWORD length) {
@@ -82,6 +85,7 @@ private:
     CString folder_;
     CString comment_;
     CString sourcePath_;
+    HANDLE sourceFile_ = INVALID_HANDLE_VALUE;
     const void* memoryData_ = nullptr;
     ULONGLONG time_ = 0;
     LONG level_ = -1;  // the compression library's default
@@ -106,6 +110,9 @@ public:
     // False for an empty path. A file that is missing or no zip file stands for a new, empty zip
     // file (true); else its comment is read.
     bool Open(const CString& path);
+    // A zip file the caller holds open for reading, listed and extracted through that handle only
+    // (its name is never opened); it cannot be rewritten. False for no handle.
+    bool OpenHeld(HANDLE file);
     bool GetFirstEntry(ZipEntry& out);
     // The member after the one whose full name is the current entry's.
     bool GetNextEntry(const ZipEntry& current, ZipEntry& out);
@@ -133,15 +140,18 @@ public:
     bool ListMembers(ZipEntryList& out, bool missingIsEmpty);
 
 private:
-    friend bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out);
+    friend bool extractMember(DumpZipFile& zip, const CString& text, int n, CString& out, HANDLE* kept);
     using MemberTable = std::map<std::string, ZipEntry>;
     // The member of the entry's full name, whole, into the file the target holds open; closes it.
     bool extractInto(const ZipEntry& entry, MappedFile& target);
     // The rewrite of AddFiles, Close and RemoveMember: the table into a new zip file beside the
     // file at the path, which it then replaces.
     bool rewrite(const MemberTable& table);
+    // Open's and OpenHeld's reading of the comment.
+    bool readComment();
 
     CString path_;
+    HANDLE held_ = INVALID_HANDLE_VALUE;  // OpenHeld's file, the caller's
     CString comment_;
     BYTE dirty_ = 0;
 };
@@ -151,3 +161,7 @@ private:
 // own, made and written through one handle. False when there is no such member or it cannot be
 // extracted (then no temporary file is left).
 bool ExtractZipMember(const CString& zipPath, const CString& text, int n, CString& out);
+// The same from a zip file the caller holds open for reading (OpenHeld); the new file is handed
+// over open for reading and writing at *file (the caller closes it), so that it need not be opened
+// again by its name either.
+bool ExtractZipMember(HANDLE zipFile, const CString& text, int n, CString& out, HANDLE* file);

@@ -31,6 +31,15 @@ bool MappedFile::Adopt(HANDLE file, const char* name) {
     return map(true);
 }
 
+bool MappedFile::Borrow(HANDLE file, const char* name, bool writable) {
+    if (mode_ != Closed) Close();
+    if (file == INVALID_HANDLE_VALUE || file == nullptr) return false;
+    file_ = file;
+    borrowed_ = true;
+    name_ = name ? name : "";
+    return map(writable);
+}
+
 bool MappedFile::map(bool writable) {
     // A file of 4 GiB or more does not fit the 32-bit size: mapping its low part would hand the
     // zip code a cut file as if it were whole.
@@ -61,8 +70,9 @@ void MappedFile::unmap() {
 void MappedFile::Close() {
     // What is held is released, whatever the mode: a failed step may hold a handle before the mode is set.
     unmap();
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (file_ != INVALID_HANDLE_VALUE && !borrowed_) CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
+    borrowed_ = false;
     size_ = 0;
     name_.Empty();
     mode_ = Closed;

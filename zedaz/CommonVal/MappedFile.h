@@ -40,6 +40,9 @@ public:
     // object takes the handle over (closed by Close, also when this fails). `name` is only told
     // back by Name().
     bool Adopt(HANDLE file, const char* name);
+    // As Open, on a file the caller holds open (for reading, and for writing when `writable`) and
+    // keeps: Close leaves the handle open.
+    bool Borrow(HANDLE file, const char* name, bool writable);
     // Releases view, mapping and file; any mode.
     virtual void Close();
 
@@ -72,4 +75,5 @@ private:
     DWORD size_ = 0;
     CString name_;
     int mode_ = Closed;
+    bool borrowed_ = false;  // the handle is the caller's
 };
