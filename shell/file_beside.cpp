@@ -13,10 +13,7 @@ HANDLE CreateFileBeside(const CString& path, HANDLE replaced, CString& name, DWO
     return h;
 }
 
-void DeleteFileBeside(const CString& name) {
-    ::SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(name);
-}
+void DeleteFileBeside(const CString& name) { pf::win32::removeNewFile(name); }
 
 CString FileToReplace(const CString& path) {
     const std::string host = pf::win32::hostPathOf(path.GetString());

@@ -14,7 +14,8 @@
 // taken) when none can be made.
 HANDLE CreateFileBeside(const CString& path, HANDLE replaced, CString& name, DWORD& error);
 
-// Removes `name`, a save's own new file, also where it has a read-only file's mode.
+// Removes `name`, a save's own new file, also where it has a read-only file's mode: by its name
+// alone, never changing the mode of what has the name now (pf::win32::removeNewFile).
 void DeleteFileBeside(const CString& name);
 
 // The file a save of `path` replaces: where the name is a symbolic link, the file it leads to

@@ -881,6 +881,15 @@ HANDLE createReplacementFileBeside(LPCSTR lpFileName, HANDLE replaced,
     return e == 0 ? h : INVALID_HANDLE_VALUE;
 }
 
+BOOL removeNewFile(LPCSTR lpFileName) {
+    const std::string host = hostPathOf(lpFileName ? lpFileName : "");
+    if (host.empty() || ::unlink(host.c_str()) != 0) {
+        SetLastError(host.empty() ? ERROR_PATH_NOT_FOUND : pathErrorFromErrno(errno, host));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 bool waitForFifoWriter(HANDLE h, const std::function<bool()>& stop) {
     Ref<FileObject> f = fileOf(h);
     struct stat st {};

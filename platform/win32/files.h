@@ -231,6 +231,11 @@ HANDLE createReplacementFile(LPCSTR lpFileName, HANDLE replaced);
 HANDLE createReplacementFileBeside(LPCSTR lpFileName, HANDLE replaced,
                                    const std::function<std::string(int n)>& suffix, std::string* name);
 
+// Removes the new file of a save that did not take its place, at `lpFileName`, whatever its mode:
+// only the name goes (unlink: what has taken the name, a link too, is removed, never followed), and
+// no mode is changed on the way, as DeleteFileA's rule for a read-only file would ask.
+BOOL removeNewFile(LPCSTR lpFileName);
+
 // A file opened for reading never waits in its open (CreateFileA), so that no reader of a program's
 // own files is held by a FIFO. A reader that takes a FIFO on purpose calls this after the open: it
 // waits, as opening the FIFO waits on the host, until a writer has come (it wrote, or came and

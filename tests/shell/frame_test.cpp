@@ -944,6 +944,42 @@ TEST_F(Frame, TheNamesBesideTheLogAreRandomAndASaveWithAllOfThemTakenSaysSo) {
     EXPECT_TRUE(doc()->IsModified());
 }
 
+// A save cut short removes its own new file by the name alone: where another program has put a
+// symbolic link in its place meanwhile (a folder others may write), the link goes and the file it
+// leads to keeps its mode, although the new file had a read-only file's.
+TEST_F(Frame, ASaveCutShortRemovesItsNewFileByNameNeverWhatALinkThereLeadsTo) {
+    startApp();
+    log(3);
+    tick(2000);
+    tmp().write("kept.log", "the log saved before\r\n");
+    ASSERT_EQ(0, ::chmod(tmp().file("kept.log").c_str(), 0444));
+    tmp().write("victim", "another's file");
+    ASSERT_EQ(0, ::chmod(tmp().file("victim").c_str(), 0444));
+    struct Swap {
+        std::string made, moved, victim;
+    } swap{tmp().file("kept.log.new"), tmp().file("moved"), tmp().file("victim")};
+    {
+        vrktest::FirstWrite first(
+            [](void* arg) {
+                auto* s = static_cast<Swap*>(arg);
+                ::rename(s->made.c_str(), s->moved.c_str());
+                ::symlink(s->victim.c_str(), s->made.c_str());
+            },
+            &swap);
+        drv().answerFileDialog("C:\\kept.log");
+        const bool ran = drv().command(ID_FILE_SAVE_AS);
+        first.end();
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(first.came());
+    }
+    EXPECT_EQ(drv().messageBoxes().size(), 1u) << "the failed save is said";
+    EXPECT_EQ(vrktest::looksOf(tmp().file("victim")).mode, 0444u) << std::oct << vrktest::looksOf(tmp().file("victim")).mode;
+    EXPECT_EQ(tmp().read("victim"), "another's file");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp().file("kept.log.new"))));
+    EXPECT_EQ(tmp().read("kept.log"), "the log saved before\r\n");
+    EXPECT_TRUE(std::filesystem::exists(tmp().file("moved"))) << "the swap did not come";
+}
+
 // A name that is a folder, or a symbolic link to one, says that it is a folder, not that it is
 // read-only or opened by someone else; nothing is written there.
 TEST_F(Frame, ASaveToAFolderSaysItIsAFolder) {

@@ -49,6 +49,8 @@ struct Seen {
 Seen g_seen[kMostFiles];
 std::atomic<int> g_seenCount{0};
 std::atomic<bool> g_came{false};
+void (*g_action)(void*) = nullptr;
+void* g_actionArg = nullptr;
 
 // "/proc/self/fd/<n>" without the library's formatting, which a handler may not call.
 void descriptorLink(int n, char* out) {
@@ -82,6 +84,7 @@ void onTooLarge(int) {
         ++count;
     }
     g_seenCount = count;
+    if (g_action) g_action(g_actionArg);
     errno = interrupted;
 }
 
@@ -90,7 +93,11 @@ struct rlimit g_oldLimit;
 
 }  // namespace
 
-FirstWrite::FirstWrite() {
+FirstWrite::FirstWrite() : FirstWrite(nullptr, nullptr) {}
+
+FirstWrite::FirstWrite(void (*atFirstWrite)(void*), void* arg) {
+    g_action = atFirstWrite;
+    g_actionArg = arg;
     g_came = false;
     g_seenCount = 0;
     struct sigaction sa {};

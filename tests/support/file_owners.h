@@ -31,6 +31,9 @@ FileLooks looksOf(const std::string& path, const struct stat& st);  // of the st
 class FirstWrite {
 public:
     FirstWrite();
+    // `atFirstWrite(arg)` also runs at that moment, in the signal handler (so it may make only
+    // async-signal-safe calls): what another program could do to the files while the save runs.
+    FirstWrite(void (*atFirstWrite)(void*), void* arg);
     ~FirstWrite();
     FirstWrite(const FirstWrite&) = delete;
     FirstWrite& operator=(const FirstWrite&) = delete;
