@@ -151,11 +151,14 @@ void CSettingsStore::Store() {
     if (!NotASettingsFile(m_strFilePath).empty()) return;
     // Overwriting a file this run never read would lose whatever it held: keep a copy first.
     if (m_bKeepUnreadFile && CopyFileA(m_strFilePath, m_strFilePath + ".bak", FALSE)) m_bKeepUnreadFile = FALSE;
-    BOOL bOpen = FALSE;
-    for (int i = 0; i < kStoreOpenAttempts && !bOpen; ++i)
-        bOpen = m_file.Open(m_strFilePath,
-                            CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareExclusive);
-    if (!bOpen) return;
+    // A file that is there is held while the new one is made to replace it; where none is, none is
+    // made under the name before the new one is whole, so that the name never gives an empty file.
+    if (::GetFileAttributesA(m_strFilePath) != INVALID_FILE_ATTRIBUTES) {
+        BOOL bOpen = FALSE;
+        for (int i = 0; i < kStoreOpenAttempts && !bOpen; ++i)
+            bOpen = m_file.Open(m_strFilePath, CFile::modeReadWrite | CFile::shareExclusive);
+        if (!bOpen) return;
+    }
     // The records go over the file's old bytes, but are put together in memory and written to a
     // file beside it that takes its place only once it is whole: whatever ends the store, the name
     // gives the old settings or the new ones, whole. The new file has the old one's mode, owner
@@ -167,7 +170,8 @@ void CSettingsStore::Store() {
     BOOL bWritten = FALSE;
     try {
         CMemFile image;
-        std::vector<BYTE> old(static_cast<size_t>(std::min<ULONGLONG>(m_file.GetLength(), kMaxSettingsFileBytes)));
+        const ULONGLONG length = m_file.m_hFile != CFile::hFileNull ? m_file.GetLength() : 0;
+        std::vector<BYTE> old(static_cast<size_t>(std::min<ULONGLONG>(length, kMaxSettingsFileBytes)));
         if (!old.empty()) {
             m_file.SeekToBegin();
             UINT n = m_file.Read(old.data(), static_cast<UINT>(old.size()));
