@@ -202,22 +202,23 @@ public:
     ~ZipWriter() {
         if (zip_) zipClose(zip_, nullptr);
         if (held_.file != INVALID_HANDLE_VALUE) CloseHandle(held_.file);
-        // Never one of a read-only mode (open refuses a read-only zip file), so no mode of whatever
-        // has the name now is changed to remove it.
-        if (!name_.empty()) DeleteFileA(name_.c_str());
+        // By the name alone: no mode of whatever has the name now is changed to remove it.
+        if (!name_.empty()) pf::win32::removeNewFile(name_.c_str());
         if (old_ != INVALID_HANDLE_VALUE) CloseHandle(old_);
     }
-    // A new zip file that is to take the place of `target`. A read-only zip file, or a folder that
-    // takes no new file, fails it: the zip file is then left as it was.
+    // A new zip file that is to take the place of `target`; where that is a symbolic link, of the
+    // file it leads to (made there when it does not exist yet), so that the link stays, as every
+    // save does. A read-only zip file, or a folder that takes no new file, fails it: the zip file is
+    // then left as it was.
     bool open(const CString& target) {
-        if (readOnly(target)) return false;
-        if (GetFileAttributesA(target.GetString()) != INVALID_FILE_ATTRIBUTES) {
-            old_ = CreateFileA(target.GetString(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        file_ = pf::followLinks(hostPath(target));
+        if (readOnly()) return false;
+        if (GetFileAttributesA(file_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            old_ = CreateFileA(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (old_ == INVALID_HANDLE_VALUE) return false;
         }
-        held_.file = newFileBeside(hostPath(target), old_, name_);
+        held_.file = newFileBeside(file_, old_, name_);
         if (held_.file == INVALID_HANDLE_VALUE) return false;
         zlib_filefunc64_def functions = heldFileFunctions(held_);
         zip_ = zipOpen2_64(name_.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
@@ -230,26 +231,27 @@ public:
         zip_ = nullptr;
         return r == ZIP_OK && !held_.failed && FlushFileBuffers(held_.file);
     }
-    // Renames the finished file over `target`, which goes only with the rename that brings the new
-    // one: deleting it first would lose it whenever the rename then failed. A read-only zip file is
-    // not replaced; where the rename is refused the rewrite fails and the old file stays whole.
-    bool moveTo(const CString& target) {
-        if (readOnly(target)) return false;
+    // Renames the finished file over the zip file, which goes only with the rename that brings the
+    // new one: deleting it first would lose it whenever the rename then failed. A read-only zip file
+    // is not replaced; where the rename is refused the rewrite fails and the old file stays whole.
+    bool moveTo() {
+        if (readOnly()) return false;
         const BOOL closed = CloseHandle(held_.file);
         held_.file = INVALID_HANDLE_VALUE;
-        if (!closed || !MoveFileExA(name_.c_str(), target.GetString(), MOVEFILE_REPLACE_EXISTING)) return false;
+        if (!closed || !MoveFileExA(name_.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
         name_.clear();
         return true;
     }
 
 private:
-    static bool readOnly(const CString& target) {
-        const DWORD attributes = GetFileAttributesA(target.GetString());
+    bool readOnly() const {
+        const DWORD attributes = GetFileAttributesA(file_.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     }
 
     zipFile zip_ = nullptr;
     HeldFile held_;
+    std::string file_;                   // the zip file's host path, a symbolic link followed
     std::string name_;                   // the new file's host path, until it is renamed
     HANDLE old_ = INVALID_HANDLE_VALUE;  // the zip file replaced, whose mode and owner the new one takes
 };
@@ -479,7 +481,7 @@ bool DumpZipFile::rewrite(const MemberTable& table) {
     if (!writer.close(comment_)) return false;
     old.Close();
     dirty_ = 0;
-    return writer.moveTo(path_);
+    return writer.moveTo();
 }
 
 bool DumpZipFile::AddFiles(const ZipEntryList& entries, bool replace, LONG level) {
