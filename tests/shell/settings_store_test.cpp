@@ -249,6 +249,28 @@ TEST_F(SettingsFileTest, WriteFailureKeepsTheOldFileAndEndsTheStoreQuietly) {
     EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1586);
 }
 
+// Where no settings file is yet, a store that fails makes none: the name never gives an empty or
+// cut file, only the whole new one once a store succeeds.
+TEST_F(SettingsFileTest, AFirstStoreThatFailsLeavesNoFileUnderTheName) {
+    ASSERT_FALSE(std::filesystem::exists(config()));
+    CSettingsStore s;
+    s.Load();
+    s.m_pInquirySettings->m_nMode = 1587;
+    {
+        vrktest::FirstWrite fails;
+        s.Store();
+        fails.end();
+        EXPECT_TRUE(fails.came());
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(config())))
+        << "a file of " << std::filesystem::file_size(config()) << " bytes under the name";
+    EXPECT_EQ(vrktest::namesBeside(config()), std::vector<std::string>{});
+    s.Store();
+    CSettingsStore after;
+    after.Load();
+    EXPECT_EQ(after.m_pInquirySettings->m_nMode, 1587);
+}
+
 // The store's new file is a file of its own: a file or a link that has its name ("Kestrelix.config.new",
 // one the user keeps, or one a store cut short left) is neither written, nor followed, nor removed.
 TEST_F(SettingsFileTest, AFileOfTheNewFilesNameIsNeitherWrittenNorFollowedNorRemoved) {
