@@ -1,9 +1,9 @@
 // Kestrelix's main window in Qt widgets on the offscreen platform, connected to a virtual VRK-M2
 // through the menu and the connection dialog as a person does it: a picture of the window, and
 // from the widgets the device caption of the dialog bar and the last line of the log view; keys
-// typed into Qt's own Save As dialog; the status bar's panes as their widgets show them; the
-// splash screen on the screen and the pictures of the commands; the log view following the end of
-// the log.
+// typed into Qt's own Save As dialog and its question before it replaces a file; the status bar's
+// panes as their widgets show them; the splash screen on the screen and the pictures of the
+// commands; the log view following the end of the log.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -126,35 +127,50 @@ protected:
         ASSERT_TRUE(runUntil([] { return g_pCurrentDevice != nullptr; }));
         EXPECT_TRUE(clicked);
     }
+    struct SaveAsTyped {
+        QString title, typed;
+        bool openAfterEnter = false;
+    };
+    // File > Save As with `name` typed key by key in the test's folder, then Enter: every key goes
+    // through the application, past the driver's key routing, to the field that has the focus in
+    // Qt's own file dialog. `beforeEnter` runs just before Enter. A dialog that the keys did not
+    // end is cancelled then, so that the test goes on to fail.
+    SaveAsTyped saveAsTyping(const QString& name, const std::function<void(QFileDialog*)>& beforeEnter = {}) {
+        SaveAsTyped t;
+        bool answered = false;
+        qt->whenModal([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (files && edit) {
+                t.title = files->windowTitle();
+                files->setDirectory(QString::fromStdString(tmp().path()));
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // what the dialog proposed goes
+                QTest::keyClicks(edit, name);
+                t.typed = edit->text();
+                if (beforeEnter) beforeEnter(files);
+                QTest::keyClick(edit, Qt::Key_Return);
+                t.openAfterEnter = files->isVisible();
+            }
+            if (auto* d = qobject_cast<QDialog*>(dialog); d && d->isVisible()) d->reject();
+            answered = true;
+        });
+        if (!choose(QStringLiteral("&File"), QStringLiteral("Save &As..."))) {
+            ADD_FAILURE() << "File > Save As... cannot be chosen";
+            return t;
+        }
+        EXPECT_TRUE(runUntil([&] { return answered; }));
+        qt->processEvents();
+        return t;
+    }
     std::unique_ptr<afx::qt::QtDriver> qt;
 };
 
 TEST_F(KestrelixWindow, KeysTypedIntoSaveAsNameTheFileTheLogIsSavedIn) {
     startShown();
     g_pLogBuffer->AppendLine("A line typed into the log", FALSE);
-    // In the test's folder, a name typed key by key: every key goes through the application, past
-    // the driver's key routing, to the field that has the focus in Qt's own file dialog.
-    QString typed;
-    bool answered = false;
-    qt->whenModal([&](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (files && name) {
-            files->setDirectory(QString::fromStdString(tmp().path()));
-            name->setFocus();
-            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);  // what the dialog proposed goes
-            QTest::keyClicks(name, QStringLiteral("Run 7 log.txt"));
-            typed = name->text();
-            QTest::keyClick(name, Qt::Key_Return);
-        }
-        // A dialog that the keys did not end is cancelled, so that the test goes on to fail.
-        if (auto* d = qobject_cast<QDialog*>(dialog); d && d->isVisible()) d->reject();
-        answered = true;
-    });
-    ASSERT_TRUE(choose(QStringLiteral("&File"), QStringLiteral("Save &As...")));
-    ASSERT_TRUE(runUntil([&] { return answered; }));
-    qt->processEvents();
-    EXPECT_EQ(typed, QStringLiteral("Run 7 log.txt"));
+    const SaveAsTyped t = saveAsTyping(QStringLiteral("Run 7 log.txt"));
+    EXPECT_EQ(t.typed, QStringLiteral("Run 7 log.txt"));
     ASSERT_TRUE(std::filesystem::exists(tmp().file("Run 7 log.txt")));
     EXPECT_NE(tmp().read("Run 7 log.txt").find("A line typed into the log"), std::string::npos);
     EXPECT_EQ(doc()->GetTitle(), "Run 7 log.txt");
@@ -169,6 +185,42 @@ TEST_F(KestrelixWindow, KeysTypedIntoSaveAsNameTheFileTheLogIsSavedIn) {
     });
     ASSERT_TRUE(choose(QStringLiteral("&File"), QStringLiteral("Save &As...")));
     ASSERT_TRUE(runUntil([&] { return closed; }));
+}
+
+// Save As onto a file that exists: Qt's save dialog asks first, under its own title. No keeps the
+// dialog open and the file as it was; Yes replaces the file with the log.
+TEST_F(KestrelixWindow, SaveAsOntoAFileThatExistsAsksInQtsDialogFirst) {
+    startShown();
+    g_pLogBuffer->AppendLine("A line of the log that replaces the file", FALSE);
+    const std::string before = "the log saved before\r\n";
+    tmp().write("kept.log", before);
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        QString asked, askedTitle;
+        const SaveAsTyped t = saveAsTyping(QStringLiteral("kept.log"), [&](QFileDialog* files) {
+            // The question runs a loop of its own once the name is entered: it is answered there.
+            QTimer::singleShot(0, files, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = box->text();
+                    askedTitle = box->windowTitle();
+                    box->button(answer)->click();
+                }
+            });
+        });
+        EXPECT_EQ(t.title, QStringLiteral("Save As"));
+        EXPECT_EQ(askedTitle, t.title);
+        EXPECT_EQ(asked, QStringLiteral("kept.log already exists.\nDo you want to replace it?"));
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(t.openAfterEnter);
+            EXPECT_EQ(tmp().read("kept.log"), before);
+            EXPECT_EQ(doc()->GetPathName(), "");
+        } else {
+            EXPECT_FALSE(t.openAfterEnter);
+            EXPECT_NE(tmp().read("kept.log").find("A line of the log that replaces the file"),
+                      std::string::npos);
+            EXPECT_EQ(doc()->GetTitle(), "kept.log");
+        }
+    }
 }
 
 TEST_F(KestrelixWindow, TheStatusBarShowsEveryChangeOfItsPanesAtOnce) {

@@ -46,6 +46,17 @@ protected:
     }
     int firstVisibleLine() { return afx::ui::ui().find(view()->m_hWnd)->firstVisibleLine; }
     int viewLineCount() { return view()->GetRichEditCtrl().GetLineCount(); }
+    // The texts of the message boxes so far.
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (const auto& b : drv().messageBoxes()) texts.emplace_back(b.text.GetString());
+        return texts;
+    }
+    // Save As onto a file that exists: the save dialog's question, answered Yes.
+    std::string replaceWhenAsked(const char* name) {
+        drv().answerMessageBox(IDYES, "already exists");
+        return std::string(name) + " already exists.\nDo you want to replace it?";
+    }
     // The log as File > Save writes it: every line the buffer holds, "\r\n" line ends.
     std::string savedLog() const {
         std::string saved;
@@ -714,9 +725,10 @@ TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt)
     tick(2000);
     tmp().write("run.log", std::string(20000, 'o'));
     tmp().write("run.log.new", "the user's own\r\n");
+    const std::string replaceRun = replaceWhenAsked("C:\\run.log");
     drv().answerFileDialog("C:\\run.log");
     ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(drv().messageBoxes().empty());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{replaceRun});
     EXPECT_EQ(tmp().read("run.log"), savedLog());
     EXPECT_EQ(tmp().read("run.log.new"), "the user's own\r\n");
     EXPECT_EQ(vrktest::namesBeside(tmp().file("run.log")), std::vector<std::string>{"run.log.new"});
@@ -730,9 +742,10 @@ TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt)
     std::filesystem::create_symlink(tmp().file("share/kept.log"), tmp().file("linked.log"));
     log(1, "one more\n");
     tick(1000);
+    const std::string replaceLinked = replaceWhenAsked("C:\\linked.log");
     drv().answerFileDialog("C:\\linked.log");
     ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(drv().messageBoxes().empty());
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{replaceRun, replaceLinked}));
     EXPECT_TRUE(std::filesystem::is_symlink(tmp().file("linked.log")));
     EXPECT_EQ(tmp().read("share/kept.log"), savedLog());
     EXPECT_EQ(std::filesystem::status(tmp().file("share/kept.log")).permissions(),
@@ -746,7 +759,8 @@ TEST_F(Frame, ASaveReplacesTheFileWholeAndKeepsTheUsersFileBesideItAndALinkToIt)
     tick(1000);
     drv().answerFileDialog("C:\\dangling.log");
     ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{replaceRun, replaceLinked}))
+        << "no file there to replace";
     EXPECT_TRUE(std::filesystem::is_symlink(tmp().file("dangling.log")));
     EXPECT_EQ(tmp().read("share/first.log"), savedLog());
     EXPECT_EQ(vrktest::namesBeside(tmp().file("share/first.log")), std::vector<std::string>{});
@@ -766,9 +780,10 @@ TEST_F(Frame, ASaveBesideTheNewFilesOfSavesCutShortPassesOverThem) {
         tmp().write(left.back(), "cut short " + std::to_string(n));
     }
     std::sort(left.begin(), left.end());
+    const std::string replaceRun = replaceWhenAsked("C:\\run.log");
     drv().answerFileDialog("C:\\run.log");
     ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-    EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{replaceRun});
     EXPECT_EQ(tmp().read("run.log"), savedLog());
     EXPECT_EQ(vrktest::namesBeside(tmp().file("run.log")), left);
     EXPECT_EQ(tmp().read("run.log.new16"), "cut short 16");
@@ -797,6 +812,7 @@ TEST_F(Frame, ASaveKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
         std::optional<vrktest::CaseRights> without(std::in_place, k);
         ASSERT_TRUE(without->active());
         const size_t boxes = drv().messageBoxes().size();
+        const std::string replaceKept = replaceWhenAsked("C:\\kept.log");
         {
             vrktest::FirstWrite first;
             drv().answerFileDialog("C:\\kept.log");
@@ -806,13 +822,17 @@ TEST_F(Frame, ASaveKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
             ASSERT_TRUE(first.came());
             vrktest::expectNoWiderThanTheFile(first.openFiles(tmp().path() + "/", file), k);
         }
-        ASSERT_EQ(drv().messageBoxes().size(), boxes + 1) << "the write that failed is said";
+        ASSERT_EQ(drv().messageBoxes().size(), boxes + 2) << "the question, then the write that failed";
+        EXPECT_EQ(boxTexts()[boxes], replaceKept);
+        EXPECT_NE(boxTexts()[boxes + 1], replaceKept);
         EXPECT_EQ(tmp().read("kept.log"), "the log saved before\r\n");
         EXPECT_EQ(vrktest::namesBeside(file), std::vector<std::string>{});
+        replaceWhenAsked("C:\\kept.log");
         drv().answerFileDialog("C:\\kept.log");
         ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
         without.reset();
-        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << drv().messageBoxes().back().text;
+        EXPECT_EQ(drv().messageBoxes().size(), boxes + 3) << drv().messageBoxes().back().text;
+        EXPECT_EQ(boxTexts().back(), replaceKept);
         EXPECT_EQ(tmp().read("kept.log"), savedLog());
         vrktest::expectKept(file, k, ino, other);
         if (k.secondLink) {
@@ -826,6 +846,7 @@ TEST_F(Frame, ASaveKeepsTheFilesModeOwnerAndGroupAndPartsFromASecondLink) {
 // beside them fits, the log is written in place, as it always was.
 TEST_F(Frame, ALogOfTheLongestNameTheFolderTakesIsSavedAndSavedAgain) {
     startApp();
+    std::vector<std::string> asked;  // the boxes: only the questions before the saves over a file
     for (size_t length : {size_t(250), size_t(251), size_t(252), size_t(255)}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 4, 'n') + ".log";
@@ -833,13 +854,14 @@ TEST_F(Frame, ALogOfTheLongestNameTheFolderTakesIsSavedAndSavedAgain) {
         tick(1000);
         drv().answerFileDialog(("C:\\" + name).c_str());
         ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-        EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+        EXPECT_EQ(boxTexts(), asked);
         EXPECT_EQ(tmp().read(name), savedLog());
         log(1, "one more\n");
         tick(1000);
+        asked.push_back(replaceWhenAsked(("C:\\" + name).c_str()));
         drv().answerFileDialog(("C:\\" + name).c_str());
         ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-        EXPECT_TRUE(drv().messageBoxes().empty()) << drv().messageBoxes().front().text;
+        EXPECT_EQ(boxTexts(), asked);
         EXPECT_EQ(tmp().read(name), savedLog());
         EXPECT_FALSE(doc()->IsModified());
         EXPECT_EQ(vrktest::namesBeside(tmp().file(name)), std::vector<std::string>{});
@@ -867,6 +889,7 @@ TEST_F(Frame, ALongNameWhoseWritesFailKeepsTheLogSavedBefore) {
         tick(1000);
         const size_t boxes = drv().messageBoxes().size();
         const std::string name = "C:\\" + base;
+        const std::string replace = replaceWhenAsked(name.c_str());
         {
             vrktest::FirstWrite first;
             drv().answerFileDialog(name.c_str());
@@ -875,12 +898,16 @@ TEST_F(Frame, ALongNameWhoseWritesFailKeepsTheLogSavedBefore) {
             ASSERT_TRUE(ran);
             EXPECT_TRUE(first.came());
         }
-        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << "the failed save is said";
+        ASSERT_EQ(drv().messageBoxes().size(), boxes + 2) << "the question, then the failed save";
+        EXPECT_EQ(boxTexts()[boxes], replace);
+        EXPECT_NE(boxTexts()[boxes + 1], replace);
         EXPECT_TRUE(tmp().read(base) == old) << "the log saved before was cut: " << tmp().read(base).size() << " bytes";
         EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
+        replaceWhenAsked(name.c_str());
         drv().answerFileDialog(name.c_str());
         ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
-        EXPECT_EQ(drv().messageBoxes().size(), boxes + 1) << drv().messageBoxes().back().text;
+        EXPECT_EQ(drv().messageBoxes().size(), boxes + 3) << drv().messageBoxes().back().text;
+        EXPECT_EQ(boxTexts().back(), replace);
         EXPECT_TRUE(tmp().read(base) == savedLog()) << "not the log";
         EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
         if (c.newTaken) {
@@ -926,14 +953,14 @@ TEST_F(Frame, TheNamesBesideTheLogAreRandomAndASaveWithAllOfThemTakenSaysSo) {
         tmp().write(std::string("run.log.new.") + hex, "taken");
     }
     const std::vector<std::string> before = vrktest::namesIn(tmp().path());
+    const std::string replaceRun = replaceWhenAsked("C:\\run.log");
     {
         vrktest::ScriptedRandom random(tags);
         drv().answerFileDialog("C:\\run.log");
         ASSERT_TRUE(drv().command(ID_FILE_SAVE_AS));
         EXPECT_EQ(random.given(), tags.size());
     }
-    ASSERT_EQ(drv().messageBoxes().size(), 1u);
-    EXPECT_EQ(drv().messageBoxes().back().text, "Invalid filename.");
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{replaceRun, "Invalid filename."}));
     EXPECT_EQ(tmp().read("run.log"), "the log saved before\r\n");
     EXPECT_EQ(vrktest::namesIn(tmp().path()), before);
     for (const std::string& n : before) {
@@ -958,6 +985,7 @@ TEST_F(Frame, ASaveCutShortRemovesItsNewFileByNameNeverWhatALinkThereLeadsTo) {
     struct Swap {
         std::string made, moved, victim;
     } swap{tmp().file("kept.log.new"), tmp().file("moved"), tmp().file("victim")};
+    std::string replace;
     {
         vrktest::FirstWrite first(
             [](void* arg) {
@@ -967,12 +995,15 @@ TEST_F(Frame, ASaveCutShortRemovesItsNewFileByNameNeverWhatALinkThereLeadsTo) {
             },
             &swap);
         drv().answerFileDialog("C:\\kept.log");
+        replace = replaceWhenAsked("C:\\kept.log");
         const bool ran = drv().command(ID_FILE_SAVE_AS);
         first.end();
         ASSERT_TRUE(ran);
         ASSERT_TRUE(first.came());
     }
-    EXPECT_EQ(drv().messageBoxes().size(), 1u) << "the failed save is said";
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u) << "the failed save is said";
+    EXPECT_EQ(texts[0], replace);
     EXPECT_EQ(vrktest::looksOf(tmp().file("victim")).mode, 0444u) << std::oct << vrktest::looksOf(tmp().file("victim")).mode;
     EXPECT_EQ(tmp().read("victim"), "another's file");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp().file("kept.log.new"))));

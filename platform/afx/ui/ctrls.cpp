@@ -348,6 +348,11 @@ BOOL CRichEditCtrl::CanUndo() const { return msg<BOOL>(this, EM_CANUNDO); }
 // ---------------------------------------------------------------------------------------------
 // Common dialogs.
 
+CString afx::ui::withDefaultExtension(const CString& path, const CString& defaultExt) {
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return defaultExt.IsEmpty() || path.Find('.', slash + 1) >= 0 ? path : path + "." + defaultExt;
+}
+
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags, LPCTSTR lpszFilter,
                          CWnd* pParentWnd, DWORD, BOOL)
     : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog) {
@@ -380,10 +385,7 @@ INT_PTR CFileDialog::DoModal() {
     req.flags = m_ofn.Flags;
     INT_PTR r = afx::ui::showFileDialog(req);
     if (r != IDOK) return IDCANCEL;
-    CString path = req.path;
-    // A name without an extension gets the default one, as the common dialog adds it.
-    int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    if (!req.defaultExt.IsEmpty() && path.Find('.', slash + 1) < 0) path += "." + req.defaultExt;
+    const CString path = afx::ui::withDefaultExtension(req.path, req.defaultExt);
     std::snprintf(m_szFileName, sizeof m_szFileName, "%s", path.GetString());
     if (m_ofn.lpstrFile && m_ofn.lpstrFile != m_szFileName && m_ofn.nMaxFile > 0)
         std::snprintf(m_ofn.lpstrFile, m_ofn.nMaxFile, "%s", path.GetString());

@@ -50,6 +50,10 @@ struct FileDialogRequest {
     bool readOnly = false;
 };
 
+// The name a file dialog returns for `path`: a name without an extension gets the default one
+// (without its dot), as the common dialog adds it before it checks or returns the name.
+CString withDefaultExtension(const CString& path, const CString& defaultExt);
+
 struct FontDialogRequest {
     HWND owner = nullptr;
     LOGFONT font{};

@@ -1,8 +1,11 @@
 #include "platform/afx/ui/scripted.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/afx/ui/afxext.h"
+#include "platform/base/paths.h"
+#include "platform/win32/files.h"
 
 namespace afx::ui {
 
@@ -251,6 +254,10 @@ void ScriptedDriver::runModalLoop(CWnd& wnd) {
 
 int ScriptedDriver::messageBox(const MessageBoxRequest& req) {
     std::lock_guard<std::mutex> g(m_);
+    return answerBox(req);
+}
+
+int ScriptedDriver::answerBox(const MessageBoxRequest& req) {
     MessageBoxRecord r;
     r.text = req.text;
     r.caption = req.caption;
@@ -273,19 +280,44 @@ int ScriptedDriver::messageBox(const MessageBoxRequest& req) {
     return r.answer;
 }
 
+// The save dialog's question before it returns the name of a file that exists: a warning box of
+// the dialog's own, under its title, whose No (its default) leaves the dialog open.
+bool ScriptedDriver::replaceConfirmed(const FileDialogRequest& req, const CString& path) {
+    if (req.open || !(req.flags & OFN_OVERWRITEPROMPT)) return true;
+    const DWORD attrib = ::GetFileAttributesA(path);
+    if (attrib == INVALID_FILE_ATTRIBUTES || (attrib & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    // The box names the file in full: a name relative to the current folder is completed.
+    CString full = path;
+    if (pf::mapPath(path.GetString()).rfind('/', 0) != 0) {
+        std::vector<char> buf(::GetFullPathNameA(path, 0, nullptr, nullptr) + 1);
+        if (::GetFullPathNameA(path, static_cast<DWORD>(buf.size()), buf.data(), nullptr) > 0)
+            full = buf.data();
+    }
+    MessageBoxRequest box;
+    box.owner = req.owner;
+    box.caption = req.title;
+    box.text = full + " already exists.\nDo you want to replace it?";
+    box.type = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+    return answerBox(box) == IDYES;
+}
+
 INT_PTR ScriptedDriver::fileDialog(FileDialogRequest& req) {
     std::lock_guard<std::mutex> g(m_);
     FileDialogRecord rec;
     INT_PTR result = IDCANCEL;
-    if (!fileAnswers_.empty()) {
+    // A No to the dialog's question keeps it open: the next scripted answer is the next name chosen.
+    for (;;) {
+        if (fileAnswers_.empty()) {
+            notes_.push_back("file dialog \"" + req.title.str() + "\" without a scripted answer; cancelled");
+            break;
+        }
         FileAnswer a = fileAnswers_.front();
         fileAnswers_.erase(fileAnswers_.begin());
-        if (a.ok) {
-            req.path = a.path;
-            result = IDOK;
-        }
-    } else {
-        notes_.push_back("file dialog \"" + req.title.str() + "\" without a scripted answer; cancelled");
+        if (!a.ok) break;
+        if (!replaceConfirmed(req, withDefaultExtension(a.path, req.defaultExt))) continue;
+        req.path = a.path;
+        result = IDOK;
+        break;
     }
     rec.request = req;
     rec.result = result;

@@ -13,6 +13,12 @@
 // without a scripted answer takes its default button, a file or font dialog without one is
 // cancelled; each is noted. Nothing waits for a person, so a run never hangs on the user interface.
 //
+// A save dialog whose flags hold OFN_OVERWRITEPROMPT asks before it returns the name of a file that
+// exists, as the system's does: a Yes/No box (answered and recorded as any other, default No)
+//   "<full path> already exists.\nDo you want to replace it?"
+// under the dialog's title. No keeps the dialog open: the next scripted file answer is the next
+// name chosen, and with none left the dialog is cancelled.
+//
 // The main window is driven from the test's thread, which is the user-interface thread: command()
 // chooses a menu item as a person would (the update handlers run first, a disabled item does
 // nothing), toolbar() presses a toolbar button, key() types an accelerator, pump() processes what
@@ -155,6 +161,9 @@ public:
 
 private:
     DialogScript& add(DialogScript s);
+    // With m_ held.
+    int answerBox(const MessageBoxRequest& req);
+    bool replaceConfirmed(const FileDialogRequest& req, const CString& path);
     void note(std::string text);
 
     mutable std::mutex m_;

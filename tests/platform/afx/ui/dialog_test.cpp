@@ -1,14 +1,16 @@
 // Dialogs under the scripted driver: templates and their pixel rectangles, data exchange with the
-// framework's prompts, radio groups, enabling rules, list controls, and what a script that runs out
-// leaves behind.
+// framework's prompts, radio groups, enabling rules, list controls, what a script that runs out
+// leaves behind, and the save dialog's question before it replaces a file.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <ostream>
 
 #include "platform/afx/ui/afxcmn.h"
+#include "platform/afx/ui/afxdlgs.h"
 #include "platform/afx/ui/scripted.h"
 #include "tests/support/fixtures.h"
 
@@ -409,6 +411,78 @@ TEST_F(DialogTest, ARunOutScriptCancelsAndUnansweredBoxesTakeTheirDefault) {
     EXPECT_FALSE(boxes[0].scripted);
     EXPECT_TRUE(boxes[1].scripted);
     EXPECT_TRUE(drv->dialogs().back().cancelledByDriver);
+}
+
+// A save dialog whose flags ask for it (OFN_OVERWRITEPROMPT, among the dialog's default flags)
+// asks before it returns a file that exists, under its own title: Yes returns the name, No keeps
+// the dialog open for the next name chosen and cancels it when none comes. A new name, a folder,
+// a save dialog without the flag and an Open dialog are not asked about; no dialog writes the file.
+TEST_F(DialogTest, ASaveDialogAsksBeforeItReturnsAFileThatExists) {
+    tmp().write("run.log", "saved before\r\n");
+    std::filesystem::create_directory(tmp().file("logs"));
+    const std::string ask = " already exists.\nDo you want to replace it?";
+    const DWORD prompt = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    struct Case {
+        const char* what;
+        BOOL open;
+        DWORD flags;
+        const char* defaultExt;
+        std::vector<const char*> names;  // chosen in turn
+        std::vector<int> answers;        // to the questions in turn
+        INT_PTR result;
+        std::string path;                // what the dialog returns
+        std::vector<std::string> asked;  // the files the questions named
+    };
+    const std::vector<Case> cases = {
+        {"Yes replaces", FALSE, prompt, nullptr, {"C:\\run.log"}, {IDYES}, IDOK, "C:\\run.log", {"C:\\run.log"}},
+        {"No, and no other name", FALSE, prompt, nullptr, {"C:\\run.log"}, {IDNO}, IDCANCEL, "C:\\first.log",
+         {"C:\\run.log"}},
+        {"No, then a new name", FALSE, prompt, nullptr, {"C:\\run.log", "C:\\new.log"}, {IDNO}, IDOK, "C:\\new.log",
+         {"C:\\run.log"}},
+        {"No, then the same name and Yes", FALSE, prompt, nullptr, {"C:\\run.log", "C:\\run.log"}, {IDNO, IDYES}, IDOK,
+         "C:\\run.log", {"C:\\run.log", "C:\\run.log"}},
+        {"unanswered: No", FALSE, prompt, nullptr, {"C:\\run.log"}, {}, IDCANCEL, "C:\\first.log", {"C:\\run.log"}},
+        {"the default extension added", FALSE, prompt, "log", {"C:\\run"}, {IDYES}, IDOK, "C:\\run.log",
+         {"C:\\run.log"}},
+        {"another case of the name", FALSE, prompt, nullptr, {"C:\\RUN.LOG"}, {IDYES}, IDOK, "C:\\RUN.LOG",
+         {"C:\\RUN.LOG"}},
+        {"a name in the current folder", FALSE, prompt, nullptr, {"run.log"}, {IDYES}, IDOK, "run.log",
+         {tmp().file("run.log")}},
+        {"a new name", FALSE, prompt, nullptr, {"C:\\other.log"}, {}, IDOK, "C:\\other.log", {}},
+        {"a folder", FALSE, prompt, nullptr, {"C:\\logs"}, {}, IDOK, "C:\\logs", {}},
+        {"without the flag", FALSE, OFN_HIDEREADONLY, nullptr, {"C:\\run.log"}, {}, IDOK, "C:\\run.log", {}},
+        {"an Open dialog", TRUE, prompt, nullptr, {"C:\\run.log"}, {}, IDOK, "C:\\run.log", {}},
+    };
+    // Names without a folder are in the current one: the test's folder, for the case's length.
+    struct Cwd {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~Cwd() { std::filesystem::current_path(before); }
+    } cwd;
+    std::filesystem::current_path(tmp().path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv->clearRecords();
+        for (const char* n : c.names) drv->answerFileDialog(n);
+        for (int a : c.answers) drv->answerMessageBox(a, "already exists");
+        CFileDialog dlg(c.open, c.defaultExt, "C:\\first.log", c.flags);
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(dlg.GetPathName(), c.path.c_str());
+        const auto boxes = drv->messageBoxes();
+        ASSERT_EQ(boxes.size(), c.asked.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, (c.asked[i] + ask).c_str());
+            EXPECT_EQ(boxes[i].caption, "Save As");
+            EXPECT_EQ(boxes[i].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
+            EXPECT_EQ(boxes[i].answer, i < c.answers.size() ? c.answers[i] : IDNO);
+            EXPECT_EQ(boxes[i].scripted, i < c.answers.size());
+        }
+        EXPECT_EQ(drv->fileDialogs().size(), 1u);
+        EXPECT_EQ(tmp().read("run.log"), "saved before\r\n");
+        // Every name and answer of the case was taken: none is left for the next dialog or box.
+        CFileDialog next(TRUE);
+        EXPECT_EQ(next.DoModal(), IDCANCEL);
+        EXPECT_EQ(AfxMessageBox("The file already exists.", MB_OKCANCEL), IDOK);
+    }
 }
 
 TEST_F(DialogTest, AListViewInReportFormKeepsColumnsRowsAndOneSelection) {

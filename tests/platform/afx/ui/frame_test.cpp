@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/afx/ui/afxext.h"
@@ -323,6 +324,60 @@ TEST_F(FrameTest, SaveAsWritesTheDocumentAndNewAsksBeforeDroppingChanges) {
     CString text;
     ctrl.GetWindowText(text);
     EXPECT_EQ(text, "");
+}
+
+// The framework's save prompt (Save As, Save of an untitled document, a saved copy) asks before it
+// replaces a file that exists: Yes replaces it, No replaces nothing and the save is cancelled. Save
+// of a document that has its name writes it without a question.
+TEST_F(FrameTest, SavePromptsAskBeforeReplacingAFileAndSaveOfANamedDocumentDoesNot) {
+    ASSERT_TRUE(app->InitInstance());
+    CDocument* doc = frame()->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = tmp().file("log.txt");
+    const std::string question = path + " already exists.\nDo you want to replace it?";
+    const std::string kept = "a log saved before\r\n";
+    auto boxTexts = [&] {
+        std::vector<std::string> t;
+        for (const auto& b : drv->messageBoxes()) t.emplace_back(b.text.GetString());
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"Save As, No", [&] { return drv->command(ID_FILE_SAVE_AS); }, IDNO},
+        {"Save of an untitled document, No", [&] { return drv->command(ID_FILE_SAVE); }, IDNO},
+        {"a saved copy, No", [&] { return doc->DoSave(nullptr, FALSE) == FALSE; }, IDNO},
+        {"a saved copy, Yes", [&] { return doc->DoSave(nullptr, FALSE) == TRUE; }, IDYES},
+        {"Save As, Yes", [&] { return drv->command(ID_FILE_SAVE_AS); }, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv->clearRecords();
+        tmp().write("log.txt", kept);
+        drv->answerFileDialog(path.c_str());
+        drv->answerMessageBox(c.answer, "already exists");
+        ASSERT_TRUE(c.save());
+        auto files = drv->fileDialogs();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].request.flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT),
+                  static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{question});
+        EXPECT_EQ(files[0].result, c.answer == IDYES ? IDOK : IDCANCEL);
+        EXPECT_EQ(tmp().read("log.txt"), c.answer == IDYES ? "line one\r\nline two\r\n" : kept);
+        // Only Save As names the document after the file; a copy leaves it untitled.
+        EXPECT_EQ(doc->GetPathName(), std::string(c.what) == "Save As, Yes" ? path.c_str() : "");
+    }
+
+    // The document has its name now: Save writes the file again without a dialog or a question.
+    drv->clearRecords();
+    tmp().write("log.txt", kept);
+    ASSERT_TRUE(drv->command(ID_FILE_SAVE));
+    EXPECT_TRUE(drv->fileDialogs().empty());
+    EXPECT_TRUE(drv->messageBoxes().empty());
+    EXPECT_EQ(tmp().read("log.txt"), "line one\r\nline two\r\n");
 }
 
 TEST_F(FrameTest, ExitClosesTheFrameAndEndsTheLoop) {
