@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <thread>
@@ -597,6 +598,40 @@ TEST_F(DialogTest, TheFileAndFontDialogsAnswerWithWhatWasChosen) {
     drv->whenModal([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     CFileDialog open(TRUE);
     EXPECT_EQ(open.DoModal(), IDCANCEL);
+}
+
+// A program asked to end while Qt's save dialog asks whether to replace a file closes the question
+// with the dialog, as their Cancel would: nothing is chosen and nothing waits for a person.
+TEST_F(DialogTest, AnEndRequestClosesQtsQuestionOverTheSaveDialog) {
+    startDriver();
+    tmp().write("kept.log", "saved before\r\n");
+    bool asked = false, outlived = false;
+    drv->whenModal([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        QTimer::singleShot(0, fd, [&, fd] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            asked = true;
+            afx::ui::ui().requestEnd();
+            // Once the end has closed the save dialog, a question still open outlived it: it is
+            // answered here, so that the test goes on to fail instead of waiting.
+            auto* watch = new QTimer(box);
+            QObject::connect(watch, &QTimer::timeout, box, [&, fd, box] {
+                if (fd->isVisible() || !box->isVisible()) return;
+                outlived = true;
+                box->button(QMessageBox::No)->click();
+            });
+            watch->start(1);
+        });
+        fd->selectFile(QString::fromStdString(tmp().file("kept.log")));
+        static_cast<QDialog*>(fd)->accept();  // the OK button
+    });
+    CFileDialog save(FALSE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(outlived);
+    EXPECT_EQ(tmp().read("kept.log"), "saved before\r\n");
 }
 
 TEST_F(DialogTest, AReportListShowsItsColumnsAndRowsAndAClickedRowIsTheModelsSelection) {

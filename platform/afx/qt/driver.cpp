@@ -324,7 +324,12 @@ void QtDriver::endLoops() {
     // A program that is asked to end closes its boxes as their Cancel would.
     if (ui_.endRequested())
         for (const QPointer<QDialog>& b : boxes_)
-            if (b) b->reject();
+            if (b) {
+                // Qt's own question over a box (the save dialog's "already exists") goes first.
+                for (QDialog* asked : b->findChildren<QDialog*>())
+                    if (asked->isVisible()) asked->reject();
+                b->reject();
+            }
     bool quit = ui_.quitPosted();
     for (const Loop& l : modal_)
         if (quit || !l.wnd->m_hWnd || !l.wnd->ContinueModal()) l.loop->quit();
