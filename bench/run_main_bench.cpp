@@ -4,8 +4,8 @@
 // the tests run it on the virtual one. It prints the wall time, the machine's load meanwhile, and
 // the result (objects that succeeded, and the failure lines of those that did not). The drive's
 // timings (tape motion, the write delay of 20 s) pass in real time, so the run takes over an hour;
-// its buffered-data checks race the write delay, so a heavily loaded machine can fail them. Not a
-// test: it reports.
+// the checks that race those delays (the README lists them with their margins) fail where the host
+// stalls longer than a margin, as a heavily loaded machine can. Not a test: it reports.
 //
 //   bench_run_main
 //
