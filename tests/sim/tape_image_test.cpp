@@ -959,6 +959,39 @@ TEST_F(TapeImage, ASaveKeepsTheImagesModeOwnerAndGroupAndPartsFromASecondLink) {
     }
 }
 
+// Where the rename over the image is refused (another user's image in that user's sticky folder,
+// saved by a program that may neither give the image away nor override the folder's rule), the
+// save fails with that reason and leaves the image whole: it is never written in place instead.
+TEST_F(TapeImage, ASaveWhoseRenameIsRefusedFailsAndLeavesTheImageWhole) {
+    namespace fs = std::filesystem;
+    if (!vrktest::mayGiveFilesAway()) GTEST_SKIP() << "files of other users can be made only as root";
+    auto c = drive().cartridge();
+    const std::string folder = tmp().file("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(0, ::chown(folder.c_str(), vrktest::kOtherUser, vrktest::kOtherGroup));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 01777));
+    const std::string image = folder + "/tape.img";
+    std::string error;
+    ASSERT_TRUE(saveTapeImage(*c, image, &error)) << error;
+    ASSERT_EQ(0, ::chown(image.c_str(), vrktest::kOtherUser, vrktest::kOtherGroup));
+    ASSERT_EQ(0, ::chmod(image.c_str(), 0666));
+    const std::string before = slurp(image);
+    const ino_t ino = vrktest::looksOf(image).ino;
+    c->attributes()[0x0806] = MamAttribute{0, false, {0x5A}};
+    vrktest::KeptFileCase rights{"neither give away nor override", 0666};
+    rights.noChown = true;
+    rights.noFowner = true;
+    {
+        vrktest::CaseRights without(rights);
+        ASSERT_TRUE(without.active());
+        EXPECT_FALSE(saveTapeImage(*c, image, &error));
+    }
+    EXPECT_EQ("tape image " + image + ": cannot replace the image: Operation not permitted", error);
+    EXPECT_TRUE(slurp(image) == before) << "the image was written";
+    EXPECT_EQ(ino, vrktest::looksOf(image).ino);
+    EXPECT_EQ(Names{}, namesBeside(image));
+}
+
 TEST(TapeImageName, IsAlwaysAPlainName) {
     EXPECT_EQ(plainImageName("VS00000001"), "VS00000001");
     EXPECT_EQ(plainImageName("../../etc/passwd"), "passwd");
