@@ -7,6 +7,16 @@ function(vrk_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} Threads::Threads PRIVATE ${A_DEPS})
 endfunction()
 
+# vrk_program(<name> <source>...)
+#   A program for users. Each takes the standard descriptors it was started without before
+#   anything else runs (platform/base/standard_descriptors.cpp): no file of its own gets their
+#   numbers.
+function(vrk_program name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${VRK_SOURCE_ROOT})
+  target_link_libraries(${name} PRIVATE platform_program)
+endfunction()
+
 # The whole-program runs (vrk_gtest WHOLE) and their shuffle seed (another seed, another order).
 # They check what does not change under a sanitizer, each of their tests runs alone there as well,
 # and they would take the sanitizer stages several times their plain time: the sanitizer builds
