@@ -208,6 +208,8 @@ bool stop_waits_for_update() { return port_stop_asked() && pf::win32::programEnd
 bool stdout_room() {
     auto& s = so();
     if (s.given_up) return false;
+    // An output that fails says so in the write itself; one not open for writing never has room.
+    if (!pf::openForWriting(1)) return true;
     const int end = pf::win32::programEndEvent();
     bool patient = false;
     for (;;) {

@@ -1,5 +1,6 @@
 #include "platform/base/file_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace pf {
@@ -23,6 +24,11 @@ std::string wholeFileProblem(const std::string& hostPath, uint64_t maxBytes) {
     const auto size = static_cast<uint64_t>(st.st_size);
     if (size > maxBytes) return tooLargeText(size, maxBytes);
     return "";
+}
+
+bool openForWriting(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 }  // namespace pf

@@ -25,4 +25,8 @@ std::string tooLargeText(uint64_t size, uint64_t maxBytes);
 // what that means); otherwise notAFileText() or tooLargeText(). Never opens the file.
 std::string wholeFileProblem(const std::string& hostPath, uint64_t maxBytes);
 
+// Whether the descriptor is open for writing. A wait for room on one that is not never ends (the
+// reading end of a pipe never has room), where a write fails at once and says why (EBADF).
+bool openForWriting(int fd);
+
 }  // namespace pf

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "platform/base/context.h"
+#include "platform/base/file_check.h"
 #include "platform/base/settings.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/state.h"
@@ -192,10 +193,13 @@ int ReaderOutput::writingDescription(int fd) {
 ReaderOutput::Result ReaderOutput::write(int fd, std::string_view text) {
     const bool terminal = ::isatty(fd) == 1;
     const int out = terminal ? writingDescription(fd) : fd;
+    // A description not open for writing never has room (the reading end of a pipe): its write
+    // says at once what is wrong.
+    const bool waits = pf::openForWriting(out);
     auto taken = std::chrono::steady_clock::now();
     bool roomReported = true;
     while (!text.empty()) {
-        if (!outputRoom(fd, taken, roomReported)) return Result::GivenUp;
+        if (waits && !outputRoom(fd, taken, roomReported)) return Result::GivenUp;
         // A write of at most PIPE_BUF bytes to a pipe that has room does not wait. One that takes
         // nothing, where it would wait, is tried again a moment later.
         const size_t piece = terminal ? terminalPiece(text) : std::min<size_t>(text.size(), PIPE_BUF);

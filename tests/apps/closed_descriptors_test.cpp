@@ -1,8 +1,8 @@
-// The built programs started with standard input, output or error closed (`>&-`): each run ends;
-// no file or pipe of the program's own takes the number and receives the program's lines (a tape
-// image, the log, the pipe of its end event); a standard output that was closed is an output that
-// cannot be written ("Bad file descriptor"); a standard error that was closed costs its lines and
-// nothing else.
+// The built programs started with standard input, output or error closed (`>&-`), or with one of
+// them on the reading end of a pipe, which never has room: each run ends; no file or pipe of the
+// program's own takes the number and receives the program's lines (a tape image, the log, the
+// pipe of its end event); a standard output that was closed is an output that cannot be written
+// ("Bad file descriptor"); a standard error that was closed costs its lines and nothing else.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,8 +31,9 @@ namespace fs = std::filesystem;
 // from hanging the test.
 constexpr auto kLimit = std::chrono::seconds(120);
 
-// What a standard descriptor of the program is: what a shell gives it, or closed.
-enum class Fd { Open, Closed };
+// What a standard descriptor of the program is: what a shell gives it, closed, or the reading end
+// of a pipe whose writing end the test holds open (not what the program takes it for either).
+enum class Fd { Open, Closed, ReadEnd };
 
 struct Layout {
     const char* name;
@@ -45,6 +46,8 @@ const Layout kLayouts[] = {
     {"2>&-", {Fd::Open, Fd::Open, Fd::Closed}},
     {"1>&- 2>&-", {Fd::Open, Fd::Closed, Fd::Closed}},
     {"0<&- 1>&- 2>&-", {Fd::Closed, Fd::Closed, Fd::Closed}},
+    {"1<&pipe", {Fd::Open, Fd::ReadEnd, Fd::Open}},
+    {"2<&pipe", {Fd::Open, Fd::Open, Fd::ReadEnd}},
 };
 
 std::string slurp(const std::string& path) {
@@ -78,6 +81,12 @@ public:
             int p[2];
             switch (layout.fd[fd]) {
                 case Fd::Closed: posix_spawn_file_actions_addclose(&fa, fd); break;
+                case Fd::ReadEnd:
+                    if (::pipe2(p, O_CLOEXEC) != 0) return;
+                    given[fd] = p[0];
+                    held_.push_back(p[1]);
+                    posix_spawn_file_actions_adddup2(&fa, p[0], fd);
+                    break;
                 case Fd::Open:
                     if (fd == 0) {
                         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -103,6 +112,7 @@ public:
         }
         for (int fd : read_)
             if (fd >= 0) ::close(fd);
+        for (int fd : held_) ::close(fd);
     }
     bool started() const { return pid_ > 0; }
     void signal(int sig) const { ::kill(pid_, sig); }
@@ -172,6 +182,7 @@ private:
     pid_t pid_ = -1;
     int status_ = 0;
     int read_[2] = {-1, -1};
+    std::vector<int> held_;
     std::string text_[2];
 };
 
