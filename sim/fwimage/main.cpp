@@ -12,12 +12,14 @@
 //       --format raw|hex|frm     raw bytes (default), Intel HEX records, or behind the 1088-byte
 //                                data header
 //       --damage header|payload  flip one byte after the checksums are made (refused images)
-//   vrk-fwimage check FILE       shows the header and checks both checksums (exit 1 when faulty)
+//   vrk-fwimage check FILE       shows the header and checks both checksums (exit 1 when faulty,
+//                                2 when it cannot be read or standard output cannot be written)
 //   vrk-fwimage manifest LIST DIR
 //       makes every image LIST names into DIR; a line is "FILE key=value ..." with the keys
 //       product, revision, personality, boot, payload, seed, pad, format, damage (values with
 //       blanks in double quotes), '#' starts a comment
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +187,14 @@ bool make(Options o, std::string* error) {
     return writeFile(o.out, image.data(), image.size()) || (*error = "cannot write " + o.out, false);
 }
 
+// Whether standard output took the report; one it did not take is said, and the check fails.
+bool reportWritten() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return true;
+    std::cerr << "vrk-fwimage: cannot write to standard output: " << std::strerror(errno ? errno : EIO) << "\n";
+    return false;
+}
+
 int check(const std::string& path) {
     std::vector<uint8_t> b;
     if (!readFile(path, &b)) {
@@ -201,6 +211,7 @@ int check(const std::string& path) {
         f = sim::checkFirmwareImage(b.data(), b.size(), &i);
     }
     std::cout << path << ": " << sim::imageFaultText(f) << "\n";
+    if (!reportWritten()) return 2;
     return f == sim::ImageFault::None ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/firmware_image.h"
 #include "tests/apps/tape_images.h"
 #include "tests/support/fixtures.h"
 #include "tests/wexmoor/wrapped_text.h"
@@ -313,6 +314,34 @@ TEST_F(ClosedDescriptors, KestrelixComesToItsWindowsAndKeepsItsLinesOutOfItsFile
             EXPECT_EQ(1u, count(c.err(), line)) << c.err();
         }
         expectImageSaved(loads);
+    }
+}
+
+// vrk-fwimage's report of an image: on a standard output that cannot be written, the tool says so
+// on standard error and fails (2, as an image it cannot read); else the report is whole.
+TEST_F(ClosedDescriptors, FirmwareImageToolSaysAStandardOutputThatCannotBeWritten) {
+    const std::string image = fs::absolute(vrktest::binaryRoot()).string() + "/data/firmware/VRKM2A7.IMG";
+    ASSERT_TRUE(fs::exists(image)) << image;
+    const std::string checked = image + ": " + sim::imageFaultText(sim::ImageFault::None) + "\n";
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(std::string("vrk-fwimage check ") + l.name);
+        Child c({exe("/sim/fwimage/vrk-fwimage"), "check", image}, {}, tmp().file("run"), l);
+        ASSERT_TRUE(c.started());
+        int code = -1;
+        ASSERT_TRUE(exitedWith(c.end(), &code)) << c.err();
+        if (writable(l.fd[1])) {
+            EXPECT_EQ(0, code) << c.err();
+            EXPECT_EQ(0u, c.out().rfind("product:     VRK-M2\n", 0)) << c.out();
+            EXPECT_TRUE(c.out().size() > checked.size() &&
+                        c.out().compare(c.out().size() - checked.size(), checked.size(), checked) == 0)
+                << c.out();
+            EXPECT_EQ("", c.err());
+        } else {
+            EXPECT_EQ(2, code);
+            if (writable(l.fd[2])) {
+                EXPECT_EQ("vrk-fwimage: cannot write to standard output: Bad file descriptor\n", c.err());
+            }
+        }
     }
 }
 
