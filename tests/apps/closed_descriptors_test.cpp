@@ -68,13 +68,7 @@ class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
           const Layout& layout) {
-        std::vector<std::string> all = vrktest::environmentWith(env);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp, envp;
-        for (auto& a : args) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        for (auto& s : all) envp.push_back(s.data());
-        envp.push_back(nullptr);
+        vrktest::SpawnWords words(argv, env);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         int given[3] = {-1, -1, -1};
@@ -101,7 +95,7 @@ public:
             }
         }
         posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        if (posix_spawn(&pid_, argp[0], &fa, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, words.argv()[0], &fa, nullptr, words.argv(), words.envp()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
         for (int fd : given)
             if (fd >= 0) ::close(fd);

@@ -58,13 +58,7 @@ class Program {
 public:
     Program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& folder, bool full = false) {
-        std::vector<std::string> all = vrktest::environmentWith(env);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp, envp;
-        for (auto& a : args) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        for (auto& s : all) envp.push_back(s.data());
-        envp.push_back(nullptr);
+        vrktest::SpawnWords words(argv, env);
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         if (full) fillPipe(fds[1]);
@@ -74,7 +68,7 @@ public:
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
         posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        if (posix_spawn(&pid_, argp[0], &fa, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, words.argv()[0], &fa, nullptr, words.argv(), words.envp()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
         ::close(fds[1]);
         err_ = fds[0];

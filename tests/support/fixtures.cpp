@@ -118,6 +118,14 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& entries
     return all;
 }
 
+SpawnWords::SpawnWords(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    : args_(argv), env_(environmentWith(env)) {
+    for (auto& a : args_) argp_.push_back(a.data());
+    argp_.push_back(nullptr);
+    for (auto& e : env_) envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+}
+
 std::string sourceRoot() {
     const char* s = std::getenv("VRK_TEST_SOURCE_ROOT");
     return s ? s : ".";

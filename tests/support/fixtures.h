@@ -74,6 +74,20 @@ std::vector<std::string> namesIn(const std::string& folder);
 // The test's environment with `entries` ("NAME=value") in place of the variables they name, for a
 // program the test starts.
 std::vector<std::string> environmentWith(const std::vector<std::string>& entries);
+// The words of a program the test starts and its environment (environmentWith(env)), as
+// posix_spawn and execve take them.
+class SpawnWords {
+public:
+    SpawnWords(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    SpawnWords(const SpawnWords&) = delete;
+    SpawnWords& operator=(const SpawnWords&) = delete;
+    char* const* argv() { return argp_.data(); }
+    char* const* envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> args_, env_;
+    std::vector<char*> argp_, envp_;
+};
 
 std::string sourceRoot();  // the repository root (VRK_TEST_SOURCE_ROOT)
 std::string binaryRoot();  // the build folder (VRK_TEST_BINARY_ROOT)
