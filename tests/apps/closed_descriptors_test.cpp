@@ -56,6 +56,10 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -273,12 +277,9 @@ TEST_F(ClosedDescriptors, WexmoorEndsAndSaysAStandardOutputThatCannotBeWritten) 
                     EXPECT_TRUE(wxtest::holdsWrapped(log, verb + said)) << log;
                 }
                 EXPECT_EQ(std::string::npos, log.find("unknown key")) << log;
-                const std::string last = "exit(" + std::to_string(code) + ")\n";
-                EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
-                    << log;
+                EXPECT_TRUE(endsWith(log, "exit(" + std::to_string(code) + ")\n")) << log;
             }
             expectImageSaved(loads);
-            if (HasFatalFailure()) return;
         }
     }
 }
@@ -326,9 +327,7 @@ TEST_F(ClosedDescriptors, FirmwareImageToolSaysAStandardOutputThatCannotBeWritte
         if (writable(l.fd[1])) {
             EXPECT_EQ(0, code) << c.err();
             EXPECT_EQ(0u, c.out().rfind("product:     VRK-M2\n", 0)) << c.out();
-            EXPECT_TRUE(c.out().size() > checked.size() &&
-                        c.out().compare(c.out().size() - checked.size(), checked.size(), checked) == 0)
-                << c.out();
+            EXPECT_TRUE(endsWith(c.out(), checked)) << c.out();
             EXPECT_EQ("", c.err());
         } else {
             EXPECT_EQ(2, code);
