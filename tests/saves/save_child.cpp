@@ -50,9 +50,9 @@ bool dropCapability(int capability) {
 }
 
 // "UID:GID:GROUP": that user, its group, and one group more.
-bool becomeUser(const std::string& spec) {
+bool becomeUser(const std::string& ids) {
     unsigned uid = 0, gid = 0, group = 0;
-    if (std::sscanf(spec.c_str(), "%u:%u:%u", &uid, &gid, &group) != 3) return false;
+    if (std::sscanf(ids.c_str(), "%u:%u:%u", &uid, &gid, &group) != 3) return false;
     const gid_t groups[1] = {static_cast<gid_t>(group)};
     return ::setgroups(1, groups) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
 }
