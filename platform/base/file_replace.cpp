@@ -21,9 +21,6 @@ ReplacedFile fromStat(const struct stat& st) {
     r.mode = st.st_mode & 07777;
     r.uid = st.st_uid;
     r.gid = st.st_gid;
-    r.links = st.st_nlink;
-    r.dev = st.st_dev;
-    r.ino = st.st_ino;
     return r;
 }
 

@@ -24,9 +24,6 @@ struct ReplacedFile {
     mode_t mode = 0;      // permission, set-id and sticky bits
     uid_t uid = 0;
     gid_t gid = 0;
-    nlink_t links = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
 };
 
 // The file at `hostPath` (a symbolic link is followed), or the one open at `fd`; `exists` is false
