@@ -18,6 +18,9 @@
 //       makes every image LIST names into DIR; a line is "FILE key=value ..." with the keys
 //       product, revision, personality, boot, payload, seed, pad, format, damage (values with
 //       blanks in double quotes), '#' starts a comment
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/file_replace.h"
 #include "sim/firmware_image.h"
 
 namespace {
@@ -95,10 +99,37 @@ bool readFile(const std::string& path, std::vector<uint8_t>* out) {
     return true;
 }
 
+// The file at `path` as a whole new file renamed over the one there (with its mode, owner and group
+// as far as this program may give them; a symbolic link stays and its file is replaced): whatever
+// ends the tool, the name gives the old image or the new one whole. A device or a FIFO is written
+// as it is.
 bool writeFile(const std::string& path, const void* data, size_t n) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-    return static_cast<bool>(f);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::ofstream f(path, std::ios::binary);
+        f.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+        f.close();
+        return static_cast<bool>(f);
+    }
+    const std::string file = pf::followLinks(path);
+    std::string made;
+    int fd = -1;
+    if (pf::createBeside(file, [](int k) { return "." + pf::randomTag(k) + ".tmp"; }, pf::replacedFileAt(file), &made,
+                         &fd) != pf::NewFile::Replaces)
+        return false;
+    const char* p = static_cast<const char*>(data);
+    bool ok = true;
+    for (size_t done = 0; ok && done < n;) {
+        const ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += static_cast<size_t>(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(made.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(made.c_str());
+    return ok;
 }
 
 // One option with its value (make's flags and the manifest's keys share the names).

@@ -424,6 +424,40 @@ TEST_F(Programs, TheReadmeFirmwareExampleMakesAnImageWexmoorUpdatesADriveWith) {
     EXPECT_NE(std::string::npos, out.find("The firmware update completed.")) << out;
 }
 
+// An image made over one that is there is a whole new file renamed over it: where the disk has no
+// room for it, the old image stays whole and nothing is left beside it; with room the new one
+// takes its place with the old one's mode, and a second name keeps the old image.
+TEST_F(Programs, AFirmwareImageMadeOverAnotherLeavesTheOldOneWholeOrTakesItsPlace) {
+    std::string out;
+    if (run({"unshare", "-rm", "true"}, {}, &out) != 0) GTEST_SKIP() << "no user namespaces here: " << out;
+    const std::string old = tmp().file("old.img");
+    ASSERT_EQ(0, run({fwimage_, "make", "-p", "VRK-M2", "-r", "V420", "--payload-size", "40000", "--pad", "0", "-o", old},
+                     {}, &out))
+        << out;
+    const std::string before = slurp(old);
+    fs::create_directory(tmp().file("small"));
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs small && cp old.img small/FW.IMG && chmod 640 small/FW.IMG"
+                               " && ln small/FW.IMG small/OTHER.IMG && \"" + fwimage_ +
+                               "\" make -p VRK-M2 -r V430 --payload-size 40000 --pad 0 -o small/FW.IMG; echo made=$?;"
+                               " cp small/FW.IMG full.img; ls small > full.ls; rm small/OTHER.IMG; \"" + fwimage_ +
+                               "\" make -p VRK-M2 -r V430 --payload-size 20000 --pad 0 -o small/FW.IMG; echo made=$?;"
+                               " ln small/FW.IMG small/OTHER.IMG; \"" + fwimage_ +
+                               "\" make -p VRK-M2 -r V431 --payload-size 20000 --pad 0 -o small/FW.IMG; echo made=$?;"
+                               " cp small/FW.IMG new.img; cp small/OTHER.IMG other.img; stat -c %a small/FW.IMG > mode";
+    ASSERT_EQ(0, run({"unshare", "-rm", "sh", "-c", "cd \"" + tmp().path() + "\" && " + script}, {}, &out)) << out;
+    // No room for a second 40 KB image beside the first: it fails, the old image whole.
+    EXPECT_NE(std::string::npos, out.find("vrk-fwimage: cannot write small/FW.IMG")) << out;
+    EXPECT_TRUE(slurp(tmp().file("full.img")) == before) << "the old image was cut";
+    EXPECT_EQ("FW.IMG\nOTHER.IMG\n", slurp(tmp().file("full.ls")));
+    // With room: the new image, its mode kept; the second name keeps the one it held.
+    EXPECT_NE(std::string::npos, out.find("made=1\nmade=0\nmade=0\n")) << out;
+    ASSERT_EQ(0, run({fwimage_, "check", tmp().file("new.img")}, {}, &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("V431")) << out;
+    ASSERT_EQ(0, run({fwimage_, "check", tmp().file("other.img")}, {}, &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("V430")) << out;
+    EXPECT_EQ("640\n", slurp(tmp().file("mode")));
+}
+
 TEST_F(Programs, FirmwareImagesAreRefusedRatherThanCut) {
     struct Case {
         std::vector<std::string> args;
